@@ -1,0 +1,11 @@
+/* SfygoX: the device library of the Pulvo suite.
+ * The one header a caller includes. The functions are grouped by family in the headers below. */
+#ifndef SFYGOX_H
+#define SFYGOX_H
+
+#include "sfygox_types.h"
+
+/* Status of the last call; never changes it. */
+SFX_API uint8_t GetCurrentWizardState(void);
+
+#endif

@@ -1,0 +1,14 @@
+// Start and end of the library: the start routine runs once when the library is loaded,
+// the end routine when it is unloaded.
+#include "state.h"
+
+namespace sfygox {
+namespace {
+
+__attribute__((constructor)) void LibraryStart() {
+  SetWizardState(7);
+  SetWizardState(0);
+}
+
+}  // namespace
+}  // namespace sfygox
