@@ -6,7 +6,7 @@ namespace sfygox {
 namespace {
 
 __attribute__((constructor)) void LibraryStart() {
-  SetWizardState(7);
+  ResetSharedState();
   SetWizardState(0);
 }
 

@@ -1,21 +1,75 @@
 #include "state.h"
 
-#include <mutex>
-
 namespace sfygox {
 namespace {
-std::mutex g_stateMutex;
-uint8_t g_wizardState = 7;  // "initialising" until the start routine has run
+
+template <typename T>
+class Guarded {
+ public:
+  explicit Guarded(T initial) : value_(initial) {}
+  void Set(T v) {
+    std::lock_guard lock(mutex_);
+    value_ = v;
+  }
+  T Get() {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  T Take() {
+    std::lock_guard lock(mutex_);
+    T v = value_;
+    value_ = T{};
+    return v;
+  }
+
+ private:
+  std::mutex mutex_;
+  T value_;
+};
+
+Guarded<uint8_t> g_wizardState{7};
+Guarded<int32_t> g_busy{0};
+Guarded<uint8_t> g_userBreak{0};
+Guarded<int32_t> g_percent{0};
+Guarded<uint8_t> g_onlineReady{0};
+
 }  // namespace
 
-void SetWizardState(uint8_t code) {
-  std::lock_guard lock(g_stateMutex);
-  g_wizardState = code;
+void SetWizardState(uint8_t code) { g_wizardState.Set(code); }
+uint8_t ReadWizardState() { return g_wizardState.Get(); }
+
+void SetBusyState(int32_t value) { g_busy.Set(value); }
+bool IsLibraryIdle() { return g_busy.Get() == 0; }
+bool IsWorkerRunning() { return g_busy.Get() == 1; }
+
+void SetUserBreakFlag(uint8_t value) { g_userBreak.Set(value); }
+uint8_t TakeUserBreakFlag() { return g_userBreak.Take(); }
+
+int32_t ReadPercentDone() { return g_percent.Get(); }
+
+void SetOnlineDataReady(uint8_t value) { g_onlineReady.Set(value); }
+uint8_t ReadOnlineDataReady() { return g_onlineReady.Get(); }
+
+TProgress::TProgress() { g_percent.Set(0); }
+
+void TProgress::SetTotal(int32_t total) {
+  total_ = total;
+  done_ = 0;
+  g_percent.Set(0);
 }
 
-uint8_t ReadWizardState() {
-  std::lock_guard lock(g_stateMutex);
-  return g_wizardState;
+void TProgress::SetDone(int32_t done) {
+  done_ = done < total_ ? done : total_;
+  // A worker sets a positive total first; with none there is nothing to report.
+  g_percent.Set(total_ > 0 ? static_cast<int32_t>(static_cast<int64_t>(done_) * 100 / total_) : 0);
+}
+
+void ResetSharedState() {
+  g_wizardState.Set(7);
+  g_busy.Set(0);
+  g_userBreak.Set(0);
+  g_percent.Set(0);
+  g_onlineReady.Set(0);
 }
 
 }  // namespace sfygox
