@@ -6,7 +6,7 @@ namespace {
 template <typename T>
 class Guarded {
  public:
-  explicit Guarded(T initial) : value_(initial) {}
+  constexpr explicit Guarded(T initial) : value_(initial) {}
   void Set(T v) {
     std::lock_guard lock(mutex_);
     value_ = v;
@@ -27,11 +27,11 @@ class Guarded {
   T value_;
 };
 
-Guarded<uint8_t> g_wizardState{7};
-Guarded<int32_t> g_busy{0};
-Guarded<uint8_t> g_userBreak{0};
-Guarded<int32_t> g_percent{0};
-Guarded<uint8_t> g_onlineReady{0};
+constinit Guarded<uint8_t> g_wizardState{7};
+constinit Guarded<int32_t> g_busy{0};
+constinit Guarded<uint8_t> g_userBreak{0};
+constinit Guarded<int32_t> g_percent{0};
+constinit Guarded<uint8_t> g_onlineReady{0};
 
 }  // namespace
 
