@@ -4,7 +4,7 @@
 // (LL, L, N or H), joined by "_".
 #pragma once
 
-#include "settings/boundary_enums.h"
+#include <sfygox/sfygox_enums.h>
 #include "settings/settings_records.h"
 
 #include <cstdint>

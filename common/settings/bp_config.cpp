@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <span>
+#include <string_view>
 
 namespace pulvo {
 
@@ -27,16 +28,9 @@ TBPConnectSettings BPConnectSettings;
 std::array<bool, kChronosFitCount> ChronosFitChecked{};
 QString LanguageCode;
 
-const char* const ChartPanelKeys[kChartPanelCount] = {"ciAct",  "ciSYSDIA", "ciPP",    "ciHRT",   "ciDP",
-                                                      "ciRWTT", "ciPWVao",  "ciAIx",   "cidPdt",  "ciSYSao",
-                                                      "ciAIxao", "ciPPA",   "ciED",    "ciSEVR"};
-
-const char* const TableColumnKeys[kTableColumnCount] = {
-    "tiNUM",   "tiTIME", "tiCaus",  "tiPos", "tiAct",  "tiN_mv",  "tiVBAT", "tiSYS",  "tiSYS_A", "tiMBP",
-    "tiDIA",   "tiDIA_A", "tiPP",   "tiHRT", "tiDP",   "tiRWTT",  "tiPWVao", "tiAIx", "tidPdt",  "tiSYSao",
-    "tiAIxao", "tiPPA",  "tiED",    "tiSEVR", "tiQual", "tiEX",   "tiCOMM", "tiW"};
-
 namespace {
+
+QString Name(std::string_view key) { return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())); }
 
 const QString kSystem = QStringLiteral("SYSTEM");
 
@@ -72,43 +66,43 @@ class Reader {
  public:
   Reader(TBPIni& ini, const QString& section) : ini_(ini), section_(section) {}
 
-  void Bool(const char* key, bool& field, bool def, Saved = Saved::Yes) {
-    field = ini_.genGetProfileBool(QLatin1String(key), section_, def);
+  void Bool(std::string_view key, bool& field, bool def, Saved = Saved::Yes) {
+    field = ini_.genGetProfileBool(Name(key), section_, def);
   }
   template <typename T>
-  void Int(const char* key, T& field, T def, Saved = Saved::Yes) {
-    const int32_t v = ini_.genGetProfileInt(QLatin1String(key), section_, def);
+  void Int(std::string_view key, T& field, T def, Saved = Saved::Yes) {
+    const int32_t v = ini_.genGetProfileInt(Name(key), section_, def);
     field = Fits<T>(v) ? static_cast<T>(v) : def;
   }
-  void Long(const char* key, int32_t& field, int32_t def) {
-    field = ini_.genGetProfileLong(QLatin1String(key), section_, def);
+  void Long(std::string_view key, int32_t& field, int32_t def) {
+    field = ini_.genGetProfileLong(Name(key), section_, def);
   }
-  void Str(const char* key, QString& field, const QString& def, Saved = Saved::Yes) {
-    field = ini_.genGetProfileString(QLatin1String(key), section_, def);
+  void Str(std::string_view key, QString& field, const QString& def, Saved = Saved::Yes) {
+    field = ini_.genGetProfileString(Name(key), section_, def);
   }
   // A Bool key held as 1 or 0.
-  void BoolAsInt(const char* key, int16_t& field, int16_t def) {
-    field = ini_.genGetProfileBool(QLatin1String(key), section_, def != 0) ? 1 : 0;
+  void BoolAsInt(std::string_view key, int16_t& field, int16_t def) {
+    field = ini_.genGetProfileBool(Name(key), section_, def != 0) ? 1 : 0;
   }
   // A period stored in hours and held in minutes.
-  void Hours(const char* key, int16_t& minutes, int16_t defMinutes) {
-    const int64_t v = int64_t{ini_.genGetProfileInt(QLatin1String(key), section_, defMinutes / 60)} * 60;
+  void Hours(std::string_view key, int16_t& minutes, int16_t defMinutes) {
+    const int64_t v = int64_t{ini_.genGetProfileInt(Name(key), section_, defMinutes / 60)} * 60;
     minutes = Fits<int16_t>(v) ? static_cast<int16_t>(v) : defMinutes;
   }
   // A [USER] text kept in code page 866, cut to width characters when width is not 0.
-  void DosStr(const char* key, QString& field, int width) {
-    field = FromStoredDosText(ini_.genGetProfileString(QLatin1String(key), section_, QString()));
+  void DosStr(std::string_view key, QString& field, int width) {
+    field = FromStoredDosText(ini_.genGetProfileString(Name(key), section_, QString()));
     if (width > 0) field.truncate(width);
   }
   // One "0" or "1" per element; other characters and positions beyond the elements are skipped.
-  void Digits(const char* key, std::span<bool> elements) {
-    const QString text = ini_.genGetProfileString(QLatin1String(key), section_, QString());
+  void Digits(std::string_view key, std::span<bool> elements) {
+    const QString text = ini_.genGetProfileString(Name(key), section_, QString());
     for (qsizetype p = 0; p < text.size() && p < static_cast<qsizetype>(elements.size()); ++p) {
       if (text[p] == u'0' || text[p] == u'1') elements[p] = text[p] == u'1';
     }
   }
-  void Password(const char* key, QString& field) {
-    field = UnprotectPassword(ini_.genGetProfileString(QLatin1String(key), section_, QString()));
+  void Password(std::string_view key, QString& field) {
+    field = UnprotectPassword(ini_.genGetProfileString(Name(key), section_, QString()));
   }
 
  private:
@@ -124,34 +118,34 @@ class Writer {
  public:
   Writer(TBPIni& ini, const QString& section) : ini_(ini), section_(section) {}
 
-  void Bool(const char* key, bool& field, bool, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileBool(QLatin1String(key), section_, field);
+  void Bool(std::string_view key, bool& field, bool, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileBool(Name(key), section_, field);
   }
   template <typename T>
-  void Int(const char* key, T& field, T, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileInt(QLatin1String(key), section_, field);
+  void Int(std::string_view key, T& field, T, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileInt(Name(key), section_, field);
   }
-  void Long(const char* key, int32_t& field, int32_t) { ini_.genSetProfileLong(QLatin1String(key), section_, field); }
-  void Str(const char* key, QString& field, const QString&, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileString(QLatin1String(key), section_, field);
+  void Long(std::string_view key, int32_t& field, int32_t) { ini_.genSetProfileLong(Name(key), section_, field); }
+  void Str(std::string_view key, QString& field, const QString&, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileString(Name(key), section_, field);
   }
-  void BoolAsInt(const char* key, int16_t& field, int16_t) {
-    ini_.genSetProfileBool(QLatin1String(key), section_, field != 0);
+  void BoolAsInt(std::string_view key, int16_t& field, int16_t) {
+    ini_.genSetProfileBool(Name(key), section_, field != 0);
   }
-  void Hours(const char* key, int16_t& minutes, int16_t) {
-    ini_.genSetProfileInt(QLatin1String(key), section_, minutes / 60);
+  void Hours(std::string_view key, int16_t& minutes, int16_t) {
+    ini_.genSetProfileInt(Name(key), section_, minutes / 60);
   }
-  void DosStr(const char* key, QString& field, int) {
-    ini_.genSetProfileString(QLatin1String(key), section_, ToStoredDosText(field));
+  void DosStr(std::string_view key, QString& field, int) {
+    ini_.genSetProfileString(Name(key), section_, ToStoredDosText(field));
   }
-  void Digits(const char* key, std::span<bool> elements) {
+  void Digits(std::string_view key, std::span<bool> elements) {
     QString text;
     for (bool e : elements) text += e ? u'1' : u'0';
-    ini_.genSetProfileString(QLatin1String(key), section_, text);
+    ini_.genSetProfileString(Name(key), section_, text);
   }
-  void Password(const char* key, QString& field) {
+  void Password(std::string_view key, QString& field) {
     // Never in clear: when it cannot be sealed, nothing takes its place.
-    ini_.genSetProfileString(QLatin1String(key), section_, ProtectPassword(field).value_or(QString()));
+    ini_.genSetProfileString(Name(key), section_, ProtectPassword(field).value_or(QString()));
   }
 
  private:
@@ -264,8 +258,8 @@ void VisitChronosFit(IO& io, std::array<bool, kChronosFitCount>& checked) {
 template <class IO>
 void VisitInterface(IO& io, TInterfaceSettings& s) {
   const TInterfaceSettings d;
-  for (int n = 0; n < kChartPanelCount; ++n) io.Bool(ChartPanelKeys[n], s.ChPanelIndex[n], d.ChPanelIndex[n]);
-  for (int n = 0; n < kTableColumnCount; ++n) io.Bool(TableColumnKeys[n], s.BPColumnIdx[n], d.BPColumnIdx[n]);
+  for (int n = 0; n < kChartPanelCount; ++n) io.Bool(ChartInterfaceKeys[n], s.ChPanelIndex[n], d.ChPanelIndex[n]);
+  for (int n = 0; n < kColumnCount; ++n) io.Bool(ColumnInterfaceKeys[n], s.BPColumnIdx[n], d.BPColumnIdx[n]);
   io.Bool("time_line_view", s.timelineview, d.timelineview);
   io.Bool("signals_time_line_view", s.signals_timelineview, d.signals_timelineview);
   io.Bool("resume_view", s.resumeview, d.resumeview);
@@ -568,25 +562,25 @@ void SaveAllSettings() {
   SaveAnalyseSettings();
 }
 
-QString CorrCellValueName(int valueKind) {
-  if (valueKind < 0 || valueKind >= kValueKindCount) return QString();
+QString CorrCellValueName(TValue valueKind) {
+  if (valueKind >= kValueKindCount) return QString();
   return QString::fromLatin1(ValueShortNames[valueKind]).left(5).trimmed();
 }
 
 namespace {
 
-QString CorrCellKey(int a, int b) {
+QString CorrCellKey(TValue a, TValue b) {
   return QStringLiteral("CorrCells_") + CorrCellValueName(a) + u'_' + CorrCellValueName(b);
 }
 
 }  // namespace
 
-bool GetCorrCellChecked(int a, int b) {
+bool GetCorrCellChecked(TValue a, TValue b) {
   TBPIni ini;  // the user's key store, never the settings file
   return ini.genGetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), false);
 }
 
-void SetCorrCellChecked(int a, int b, bool value) {
+void SetCorrCellChecked(TValue a, TValue b, bool value) {
   TBPIni ini;
   ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
 }

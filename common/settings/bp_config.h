@@ -30,10 +30,6 @@ extern TBPConnectSettings BPConnectSettings;
 extern std::array<bool, kChronosFitCount> ChronosFitChecked;
 extern QString LanguageCode;
 
-// The section keys of the trend panels (by TBPChartIdx) and the readings-table columns (by TColIndex).
-extern const char* const ChartPanelKeys[kChartPanelCount];
-extern const char* const TableColumnKeys[kTableColumnCount];
-
 // [SYSTEM] IniSinch into the IniSinch flag and [SYSTEM] Language into LanguageCode (default
 // DefaultLanguageCode of the program's folder). Run by the start-up before the language is applied.
 void LoadLanguageSettings();
@@ -61,11 +57,11 @@ void SaveReportSettings();
 void SaveAllSettings();
 
 // The value kind's short name cut to five characters, as the regressions grid's keys use it.
-QString CorrCellValueName(int valueKind);
+QString CorrCellValueName(TValue valueKind);
 // The [REPORT] key "CorrCells_<a>_<b>" of the regressions grid; always in the user's key store, never in
 // the settings file.
-bool GetCorrCellChecked(int a, int b);
-void SetCorrCellChecked(int a, int b, bool value);
+bool GetCorrCellChecked(TValue a, TValue b);
+void SetCorrCellChecked(TValue a, TValue b, bool value);
 
 // Every global back to the defaults of an empty store (as when the program starts).
 void ResetAllSettings();

@@ -40,7 +40,7 @@ void ApplySystemSettings(TSystemOptionsRec& options) {
 
 void SetExamCounters(const TExamSettings& exam, const TDateLib& today) {
   ExamCounter = static_cast<uint16_t>(exam.ExamCount < 0 ? 0 : exam.ExamCount);
-  TDateLib last;
+  TDateLib last{};
   if (!StrToDateLib(last, exam.LastDateStr, true, today) || !SameDateLib(last, today)) ExamCounter = 0;
   ExamErrorNumber = static_cast<uint16_t>(exam.ErrorNumber < 0 ? 0 : exam.ErrorNumber);
 }
@@ -56,6 +56,21 @@ std::array<ModeFlagValue, 8> DefaultModeFlags(const TExamSettings& exam) {
       {14, LibBool(exam.AVF == 0)},  // start in verification mode is off when set
       {15, LibBool(exam.PMDD > 0)},  // advanced features off
   }};
+}
+
+void FillDefaultProgramming(const TExamSettings& exam, SfxBPInfoLib& info) {
+  // A negative interval is outside what the library's unsigned fields take: it counts as 0.
+  auto interval = [](int16_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v); };
+  info._MeasIntervActive = interval(exam.DAY);
+  info._MeasIntervPassive = interval(exam.NIGHT);
+  info._MeasIntervSpecial = interval(exam.SPEC);
+  info._ActivePeriodFrom = exam.DAY_From;
+  info._ActivePeriodTo = exam.DAY_To;
+  info._SpecialPeriodFrom = exam.SPEC_From;
+  info._SpecialPeriodTo = exam.SPEC_To;
+  info._MorningPeriodFrom = exam.MORN_From;
+  info._MorningPeriodTo = exam.MORN_To;
+  for (const ModeFlagValue& flag : DefaultModeFlags(exam)) info._ModeFlags[flag.element] = flag.value;
 }
 
 void ApplyExamSettings() {

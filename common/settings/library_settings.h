@@ -7,10 +7,11 @@
 #pragma once
 
 #include "settings/analyse_bounds.h"
-#include "settings/boundary_enums.h"
+#include <sfygox/sfygox_enums.h>
 #include "settings/settings_records.h"
 #include "util/dates.h"
 
+#include <sfygox/sfygox_records.h>
 #include <sfygox/sfygox_types.h>
 
 #include <array>
@@ -62,21 +63,7 @@ std::array<ModeFlagValue, 8> DefaultModeFlags(const TExamSettings& exam);
 // Writes the scheduler settings into a programming record that holds the library's default set-up:
 // the day, night and special intervals, the six period limits and the mode flags above. The morning
 // interval and everything else keep the default's values.
-template <class BPInfo>
-void FillDefaultProgramming(const TExamSettings& exam, BPInfo& info) {
-  // A negative interval is outside what the library's unsigned fields take: it counts as 0.
-  auto interval = [](int16_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v); };
-  info._MeasIntervActive = interval(exam.DAY);
-  info._MeasIntervPassive = interval(exam.NIGHT);
-  info._MeasIntervSpecial = interval(exam.SPEC);
-  info._ActivePeriodFrom = exam.DAY_From;
-  info._ActivePeriodTo = exam.DAY_To;
-  info._SpecialPeriodFrom = exam.SPEC_From;
-  info._SpecialPeriodTo = exam.SPEC_To;
-  info._MorningPeriodFrom = exam.MORN_From;
-  info._MorningPeriodTo = exam.MORN_To;
-  for (const ModeFlagValue& flag : DefaultModeFlags(exam)) info._ModeFlags[flag.element] = flag.value;
-}
+void FillDefaultProgramming(const TExamSettings& exam, SfxBPInfoLib& info);
 
 // SetExamCounters for today, then the scheduler settings into the library's default programming record;
 // the system options first (ApplySystemSettings).

@@ -3,22 +3,22 @@
 // folder (archive, export and GDT folders) are filled by the loader.
 #pragma once
 
+#include "records/boundary_tables.h"
+#include "records/meas_defs.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace pulvo {
 
-// Number of trend panels (TBPChartIdx), readings-table columns (TColIndex), report pages and report
-// parameter boxes, chronobiology export switches.
-inline constexpr int kChartPanelCount = 14;
-inline constexpr int kTableColumnCount = 28;
+// Number of report pages and report parameter boxes, chronobiology export switches.
 inline constexpr int kReportContentCount = 25;
 inline constexpr int kReportParamCount = 4;
 inline constexpr int kChronosFitCount = 25;
 
 struct TSystemOptionsRec {
-  int32_t PossiblePortDeviceType = 60;  // the port kinds a monitor search covers (COM, FTDI, BT, MC... as bits)
+  int32_t PossiblePortDeviceType = DefaultPortDeviceTypes;  // the port kinds a monitor search covers
   int32_t CurrentInterfaceFormView = 0;
   bool NotCheckConnections = false;
   bool ABPM_Wizard = false;  // start the data preparation wizard after reading a monitor
@@ -149,7 +149,7 @@ struct TInterfaceSettings {
   std::array<bool, kChartPanelCount> ChPanelIndex = {true,  true,  false, true,  false, false, true,
                                                      false, false, false, false, false, false, false};
   // Readings-table columns shown, by TColIndex.
-  std::array<bool, kTableColumnCount> BPColumnIdx = {true,  true,  true,  true,  false, false, false,
+  std::array<bool, kColumnCount> BPColumnIdx = {true,  true,  true,  true,  false, false, false,
                                                      true,  false, true,  true,  false, true,  true,
                                                      false, false, true,  true,  false, true,  true,
                                                      true,  false, false, true,  false, true,  true};

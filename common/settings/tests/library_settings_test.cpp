@@ -1,5 +1,6 @@
 #include "sandbox.h"
 #include "settings/library_settings.h"
+#include "records/lib_records.h"
 #include "util/exam_id.h"
 
 #include <map>
@@ -75,17 +76,12 @@ TEST(ExamCounters, StartAgainOnANewDay) {
   }
 }
 
-// The programming record's fields the default programming touches, as the library's record has them.
-struct ProgrammingRecord {
-  uint16_t _MeasIntervActive = 5, _MeasIntervPassive = 5, _MeasIntervSpecial = 5, _MeasIntervMorning = 5;
-  int16_t _ActivePeriodFrom = 5, _ActivePeriodTo = 5, _SpecialPeriodFrom = 5, _SpecialPeriodTo = 5;
-  int16_t _MorningPeriodFrom = 5, _MorningPeriodTo = 5;
-  bool16 _ModeFlags[16] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
-};
-
 TEST(DefaultProgramming, TakesTheSchedulerSettings) {
   TExamSettings exam;  // the defaults: sound, auscultation, orthostatic trigger, protection on; AuroVerif 1
-  ProgrammingRecord info;
+  // A default record whose every value shows whether it was changed.
+  TBPInfoLib info;
+  info._MeasIntervMorning = 5;
+  for (bool16& flag : info._ModeFlags) flag = 5;
   FillDefaultProgramming(exam, info);
   EXPECT_EQ(info._MeasIntervActive, 15);
   EXPECT_EQ(info._MeasIntervPassive, 30);

@@ -278,11 +278,11 @@ TEST_F(SectionsTest, StoredLanguageWinsOverTheDefault) {
 }
 
 TEST_F(SectionsTest, CorrelationCellsLiveInTheUsersKeyStoreOnly) {
-  EXPECT_EQ(CorrCellValueName(1), QStringLiteral("SYS"));
-  EXPECT_EQ(CorrCellValueName(26), QStringLiteral("CAVIa")) << "five characters";
-  EXPECT_FALSE(GetCorrCellChecked(1, 2));
-  SetCorrCellChecked(1, 2, true);
-  EXPECT_TRUE(GetCorrCellChecked(1, 2));
+  EXPECT_EQ(CorrCellValueName(viSYS), QStringLiteral("SYS"));
+  EXPECT_EQ(CorrCellValueName(viCAVIao), QStringLiteral("CAVIa")) << "five characters";
+  EXPECT_FALSE(GetCorrCellChecked(viSYS, viDIA));
+  SetCorrCellChecked(viSYS, viDIA, true);
+  EXPECT_TRUE(GetCorrCellChecked(viSYS, viDIA));
   EXPECT_EQ(UserStore().Read(Key("REPORT"), QStringLiteral("CorrCells_SYS_DIA")), KeyValue::Integer(1));
   EXPECT_FALSE(IniValue(QStringLiteral("REPORT"), QStringLiteral("CorrCells_SYS_DIA")));
 }
