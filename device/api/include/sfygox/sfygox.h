@@ -4,6 +4,7 @@
 #define SFYGOX_H
 
 #include "sfygox_types.h"
+#include "sfygox_monitor.h"
 
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
