@@ -4,8 +4,14 @@
 #define SFYGOX_H
 
 #include "sfygox_types.h"
+#include "sfygox_enums.h"
+#include "sfygox_records.h"
 
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
+
+#include "sfygox_files.h"
+#include "sfygox_options.h"
+#include "sfygox_process.h"
 
 #endif
