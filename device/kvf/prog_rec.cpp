@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "kvf/exam_rows.h"
-#include "kvf/util_local.h"
+#include "util/dates.h"
+#include "util/text.h"
 
 namespace sfygox {
 namespace {
@@ -160,11 +161,11 @@ int BPInfoDayEndAbs(const TProgRec& rec, int d) {
 
 bool BPInfoIsDayTime(const TProgRec& rec, int t) {
   int d = BPInfoDayIndex(rec, t);
-  return !TimeInPeriodLocal(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
+  return !TimeInPeriod(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
 }
 
 bool BPInfoIsSpecTime(const TProgRec& rec, int t) {
-  return TimeInPeriodLocal(PositiveMod1440(t), rec.specStart, rec.specEnd);
+  return TimeInPeriod(PositiveMod1440(t), rec.specStart, rec.specEnd);
 }
 
 bool BPInfoInProperInterval(const TProgRec& rec, int t, uint8_t area) {
@@ -285,7 +286,7 @@ bool BPInfoValidInitTime(const TProgRec& rec) {
   if (gSetupRuleWord == 0) return true;
   int len = (rec.dayEnd - rec.dayStart + 1440) % 1440;
   int x = (rec.startTime - rec.dayStart + 1440) % 1440;
-  return TimeInPeriodLocal(x, 0, len) && rec.dayStart <= rec.startTime;
+  return TimeInPeriod(x, 0, len) && rec.dayStart <= rec.startTime;
 }
 
 bool BPInfoValidModeBits(const TProgRec& rec) {
@@ -306,7 +307,7 @@ int16_t ReadingTime(const TReadingRow& row) { return row.time; }
 
 uint8_t ReadingEditState(const TReadingRow& row) {
   std::string code = row.editCode.Text();
-  for (char& c : code) c = static_cast<char>(UpCaseCyrLocal(static_cast<uint8_t>(c)));
+  for (char& c : code) c = UpCaseCyr(c);
   for (uint8_t i = 0; i < kEditStatusCount; ++i)
     if (code == kEditStatusCodes[i]) return i;
   return kEsManualEdit;
