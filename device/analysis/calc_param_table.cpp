@@ -7,22 +7,16 @@
 #include "analysis/kind_texts.h"
 #include "analysis/rounding.h"
 #include "analysis/util_local.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace sfygox {
 namespace {
 
-std::string Trimmed(const char* s) {
-  std::string t(s);
-  const auto first = t.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const auto last = t.find_last_not_of(" \t");
-  return t.substr(first, last - first + 1);
-}
-
 std::string Formatted(double x, int width, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
-  return Trimmed(buf);
+  return TrimBlanks(buf);
 }
 
 void CutTo40(std::string& s) {
@@ -125,7 +119,7 @@ std::string TCalcParamTable::GetValueText(TValue v, TTimeArea a) const {
     case kTypeReadingRef:
       return exam_ != nullptr ? MinutesToHHMMLocal(exam_->RowMinute(ints_[cell]) % 1440) : "";
     case kTypeSingle:
-      return HoursToHMMLocal(reals_[cell]);
+      return HoursToHMM(reals_[cell]);
     default:
       return "";
   }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/numeric_local.h"
+#include "analysis/numeric.h"
 
 namespace sfygox {
 namespace {
@@ -45,15 +45,20 @@ TCosinorComponent CosinorComponent(double c1, double c2, double s1, double s2, i
 TCosinorFit FitCosinor(const THourTable& hours) {
   constexpr int kPoints = 24;
   constexpr int kTerms = 5;
-  std::array<std::array<double, kTerms>, kPoints> design{};
+  std::array<double, kPoints * kTerms> design{};
   std::array<double, kPoints> y{};
   const double w = kOmega;
   for (int i = 1; i <= kPoints; ++i) {
     y[i - 1] = hours[i];
-    design[i - 1] = {1.0, std::cos(w * i), std::sin(w * i), std::cos(2 * w * i), std::sin(2 * w * i)};
+    const double row[kTerms] = {1.0, std::cos(w * i), std::sin(w * i), std::cos(2 * w * i), std::sin(2 * w * i)};
+    for (int k = 0; k < kTerms; ++k) design[(i - 1) * kTerms + k] = row[k];
   }
   TCosinorFit fit;
-  SvdFitLocal(design, y, fit.variances, fit.coefficients);
+  const FitResult r = SvdFit(design, kTerms, y);
+  for (int k = 0; k < kTerms; ++k) {
+    fit.coefficients[k] = r.coefficients[k];
+    fit.variances[k] = r.variances[k];
+  }
   const auto& c = fit.coefficients;
   const auto& s = fit.variances;
   fit.day = CosinorComponent(c[1], c[2], s[1], s[2], 1);

@@ -6,16 +6,17 @@
 
 #include "analysis/enums_local.h"
 #include "analysis/text_pair.h"
+#include "kvf/prog_rec.h"
 
 namespace sfygox {
 
-inline constexpr int kEditStatusCount = 8;
-
 struct TEditStatusDef {
-  const char* code;  // empty for an included reading
-  bool automatic;    // set by the library only
+  bool automatic;  // set by the library only
   TextPair text;
 };
+
+// The code of a status ("" for an included reading, "EE", "AE", ...); esManualEdit's for any other value.
+const char* EditStatusCode(int status);
 
 // The status's row; any value beyond the table gives the row of esManualEdit.
 const TEditStatusDef& EditStatusDef(int status);

@@ -64,7 +64,10 @@ TErrIdx FirstWith(int code, Field field) {
 const TErrDef& ErrDef(int index) { return kErrors[index >= 0 && index < kErrIdxCount ? index : eiUNKNOWN]; }
 
 TErrIdx ErrIdxByCode(int code) { return FirstWith(code, &TErrDef::ownCode); }
-TErrIdx ErrIdxByAltCode(int code) { return code < 0 ? eiUNKNOWN : FirstWith(code, &TErrDef::altCode); }
+TErrIdx ErrIdxByAltCode(int code) {
+  if (code < 0) return eiUNKNOWN;
+  return FirstWith(code, &TErrDef::altCode);
+}
 TErrIdx MeasErrorIdx(int monitorCode) { return FirstWith(monitorCode, &TErrDef::monitorCode); }
 TErrIdx ErrIdxFromFlag(int flag) { return flag == 0 ? eiOK : eiSYSABS; }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "analysis/util_local.h"
+#include "analysis/numeric.h"
 
 namespace sfygox {
 namespace {
@@ -23,24 +23,28 @@ THourTable BucketMeans(std::span<const T> minutes, std::span<const V> values) {
 
 // The points (x_b, mean) of the buckets with a mean above 0, wrapped by one day at both ends.
 struct TWrappedPoints {
-  std::vector<double> x;
-  std::vector<double> y;
+  std::vector<float> x;
+  std::vector<float> y;
+
+  double At(double t) const {
+    return InterpolateLinear(std::span<const float>(x), std::span<const float>(y), t);
+  }
 };
 
 TWrappedPoints WrappedPoints(const THourTable& means) {
   TWrappedPoints p;
   for (int b = 1; b <= 24; ++b) {
     if (means[b] > 0) {
-      p.x.push_back((b - 1) * 60.0);
+      p.x.push_back((b - 1) * 60.0f);
       p.y.push_back(means[b]);
     }
   }
   if (p.x.empty()) return p;
-  const double firstX = p.x.front(), firstY = p.y.front();
-  const double lastX = p.x.back(), lastY = p.y.back();
-  p.x.insert(p.x.begin(), lastX - 1440.0);
+  const float firstX = p.x.front(), firstY = p.y.front();
+  const float lastX = p.x.back(), lastY = p.y.back();
+  p.x.insert(p.x.begin(), lastX - 1440.0f);
   p.y.insert(p.y.begin(), lastY);
-  p.x.push_back(firstX + 1440.0);
+  p.x.push_back(firstX + 1440.0f);
   p.y.push_back(firstY);
   return p;
 }
@@ -62,7 +66,7 @@ THourTable HourlyAverages(std::span<const int16_t> minutes, std::span<const int1
   const TWrappedPoints p = WrappedPoints(means);
   if (p.x.empty()) return table;
   for (int h = 1; h <= 24; ++h)
-    if (HasValueNear(means, h)) table[h] = static_cast<float>(InterpolateLinearLocal(p.x, p.y, h * 60.0));
+    if (HasValueNear(means, h)) table[h] = static_cast<float>(p.At(h * 60.0));
   return table;
 }
 
@@ -70,7 +74,7 @@ bool HourlyValuesOnTheSpot(std::span<const int> minutes, std::span<const float> 
   cells = BucketMeans(minutes, values);
   const TWrappedPoints p = WrappedPoints(cells);
   if (p.x.empty()) return false;
-  for (int h = 1; h <= 24; ++h) cells[h] = static_cast<float>(InterpolateLinearLocal(p.x, p.y, h * 60.0));
+  for (int h = 1; h <= 24; ++h) cells[h] = static_cast<float>(p.At(h * 60.0));
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "analysis/util_local.h"
 
 namespace sfygox {
 namespace {
@@ -14,41 +13,41 @@ std::optional<double> Excess(double x, TAreaMask areas, const TLoadLimits& limit
   return side == TLoadSide::Above ? x - *limit : *limit - x;
 }
 
-}  // namespace
-
-void AccumulateTimeLoad(std::span<const double> t, std::span<const double> v, int first, int last,
-                        const TAreasOfMinute& areasOf, const TLoadLimits& limits, TLoadSide side,
-                        TLoadAreas& out) {
-  if (t.empty()) return;
-  for (int minute = first; minute <= last; ++minute) {
-    const TAreaMask areas = areasOf(minute);
-    const std::optional<double> d = Excess(InterpolateLinearLocal(t, v, minute), areas, limits, side);
-    if (!d) continue;
-    for (int a = taALL24; a <= taSpec; ++a) {
-      if ((areas & (1u << a)) == 0) continue;
-      TLoadArea& area = out[a];
-      ++area.minutes;
-      if (*d > 0) {
-        area.excessSum += *d;
-        ++area.excessMinutes;
-      }
+void Count(TLoadArea& area, double d, bool timeWeighted) {
+  if (timeWeighted) {
+    ++area.minutes;
+    if (d > 0) {
+      area.excessSum += d;
+      ++area.excessMinutes;
     }
+  } else {
+    ++area.readings;
+    if (d > 0) ++area.readingsAbove;
   }
 }
 
-void AccumulateReadingLoad(std::span<const double> t, std::span<const double> v, const TAreasOfMinute& areasOf,
-                           const TLoadLimits& limits, TLoadSide side, TLoadAreas& out) {
-  for (std::size_t k = 0; k < t.size() && k < v.size(); ++k) {
-    const int minute = static_cast<int>(t[k]);
-    const TAreaMask areas = areasOf(minute);
-    const std::optional<double> d = Excess(v[k], areas, limits, side);
+void Judge(double x, TAreaMask areas, std::span<TLoadPass> passes, bool timeWeighted) {
+  for (TLoadPass& pass : passes) {
+    const std::optional<double> d = Excess(x, areas, pass.limits, pass.side);
     if (!d) continue;
-    for (int a = taALL24; a <= taSpec; ++a) {
-      if ((areas & (1u << a)) == 0) continue;
-      ++out[a].readings;
-      if (*d > 0) ++out[a].readingsAbove;
-    }
+    for (int a = taALL24; a <= taSpec; ++a)
+      if ((areas & (1u << a)) != 0) Count(pass.areas[a], *d, timeWeighted);
   }
+}
+
+}  // namespace
+
+void AccumulateTimeLoad(const TypedArray& t, const TypedArray& v, std::size_t n, int first, int last,
+                        const TAreasOfMinute& areasOf, std::span<TLoadPass> passes) {
+  if (n == 0) return;
+  for (int minute = first; minute <= last; ++minute)
+    Judge(InterpolateLinear(t, v, minute), areasOf(minute), passes, true);
+}
+
+void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TAreasOfMinute& areasOf,
+                           std::span<TLoadPass> passes) {
+  for (std::size_t k = 1; k <= n; ++k)
+    Judge(ArrayElement(v, k), areasOf(static_cast<int>(ArrayElement(t, k))), passes, false);
 }
 
 }  // namespace sfygox

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "analysis/enums_local.h"
+#include "analysis/numeric.h"
 
 namespace sfygox {
 
@@ -43,15 +44,22 @@ struct TLoadArea {
 
 using TLoadAreas = std::array<TLoadArea, 4>;
 
-// Time-weighted pass: every whole minute from `first` to `last` (both included), the value interpolated
-// linearly between the points (t, v). A moment whose period has no limit is not counted at all, so a
-// period without limits has no load rather than a full one.
-void AccumulateTimeLoad(std::span<const double> t, std::span<const double> v, int first, int last,
-                        const TAreasOfMinute& areasOf, const TLoadLimits& limits, TLoadSide side,
-                        TLoadAreas& out);
+// One side of a load: its limits and the sums per area.
+struct TLoadPass {
+  TLoadLimits limits;
+  TLoadSide side;
+  TLoadAreas areas{};
+};
 
-// Reading-weighted pass over the points themselves; the same rule for a period without limits.
-void AccumulateReadingLoad(std::span<const double> t, std::span<const double> v, const TAreasOfMinute& areasOf,
-                           const TLoadLimits& limits, TLoadSide side, TLoadAreas& out);
+// Time-weighted passes: every whole minute from `first` to `last` (both included), the value interpolated
+// linearly between the points (t, v) (arrays of n elements, counted from 1), judged by each
+// pass. A moment whose period has no limit is not counted at all, so a period without limits has no
+// load rather than a full one.
+void AccumulateTimeLoad(const TypedArray& t, const TypedArray& v, std::size_t n, int first, int last,
+                        const TAreasOfMinute& areasOf, std::span<TLoadPass> passes);
+
+// Reading-weighted pass over the n points themselves; the same rule for a period without limits.
+void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TAreasOfMinute& areasOf,
+                           std::span<TLoadPass> passes);
 
 }  // namespace sfygox
