@@ -96,6 +96,7 @@ class TKVFStream {
   int64_t pos_ = 0;
   int status_ = kStreamOk;
   int errno_ = 0;
+  bool dead_ = false;  // a file that could not be opened: every operation fails
   TKVFFile* file_ = nullptr;
   uint16_t memCapacity_ = 1024;
 };

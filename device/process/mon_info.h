@@ -26,6 +26,11 @@ inline constexpr size_t kMiVariant = 161;  // uint16 model variant 0..3
 inline constexpr size_t kMiOptionA = 163;
 inline constexpr size_t kMiOptionB = 165;
 
+// Channel kinds (byte 1 of a channel descriptor).
+inline constexpr uint8_t kChannelKindPressure = 0;
+inline constexpr uint8_t kChannelKindECG = 1;
+inline constexpr uint8_t kChannelKindTones = 2;
+
 inline size_t ChannelKindOffset(int f) { return 86 + 8 * static_cast<size_t>(f); }  // f = 1..count
 
 uint16_t MonCapacity(std::span<const uint8_t> info);
