@@ -1,13 +1,42 @@
-// Start and end of the library: the start routine runs once when the library is loaded,
-// the end routine when it is unloaded.
-#include "state.h"
+// Start and end of the library: the start routine runs once when the library is loaded, before the first
+// export call; the end routine runs once when it is unloaded and frees every handle still open.
+#include "api/codepage.h"
+#include "api/handles.h"
+#include "api/state.h"
 
 namespace sfygox {
 namespace {
 
+constinit bool g_started = false;
+constinit bool g_ended = false;
+
 __attribute__((constructor)) void LibraryStart() {
-  ResetSharedState();
+  if (g_started) return;
+  g_started = true;
+
+  // The archive index object is created here (archive index part).
+  // The cosinor angular frequency is a compile-time constant of the analysis; no stream types need registering.
+  // The port helpers mark all 256 COM port numbers eligible and release the USB-serial binding here (link).
+
+  // Shared state.
+  // The link's session globals (SDK binding, link option defaults) are set here (link).
+  ResetTextOptions();
+  ResetSharedState();  // status 7 until the start ends; idle, no user break, no online data
+  // The default programming record template is copied into the current programming record here.
+  ResetProcessHandleTable();
+
+  // The cached COM port table is forgotten here (link).
+  ResetKVFHandleTable();
+  // The debug mode is set to 0 here (link options).
+
   SetWizardState(0);
+}
+
+__attribute__((destructor)) void LibraryEnd() {
+  if (!g_started || g_ended) return;
+  g_ended = true;
+  FreeAllHandles();
+  // The archive index object is disposed here (archive index part).
 }
 
 }  // namespace

@@ -10,4 +10,8 @@
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
 
+#include "sfygox_files.h"
+#include "sfygox_options.h"
+#include "sfygox_process.h"
+
 #endif

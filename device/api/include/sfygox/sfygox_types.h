@@ -3,7 +3,7 @@
  * Conventions of every export:
  *  - booleans are 16-bit: 0 false, -1 true; an argument counts as true when its 16 bits are not all zero;
  *  - counts and indexes are signed 16-bit, -1 meaning none or failure where a function says so;
- *  - byte arguments are taken modulo 256;
+ *  - byte arguments are declared int32_t and taken modulo 256 (only their low byte counts);
  *  - reals are IEEE single precision;
  *  - texts are zero-terminated 8-bit strings in code page Windows-1251 (or 866 when OEM text is on),
  *    written into caller buffers cut to a fixed width;
