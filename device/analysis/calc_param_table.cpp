@@ -6,7 +6,7 @@
 
 #include "analysis/kind_texts.h"
 #include "analysis/rounding.h"
-#include "analysis/util_local.h"
+#include "util/dates.h"
 #include "util/numbers.h"
 #include "util/text.h"
 
@@ -117,7 +117,7 @@ std::string TCalcParamTable::GetValueText(TValue v, TTimeArea a) const {
   if (cell < 0) return "";
   switch (Def().valueType) {
     case kTypeReadingRef:
-      return exam_ != nullptr ? MinutesToHHMMLocal(exam_->RowMinute(ints_[cell]) % 1440) : "";
+      return exam_ != nullptr ? MinutesToHHMM(exam_->RowMinute(ints_[cell]) % 1440) : "";
     case kTypeSingle:
       return HoursToHMM(reals_[cell]);
     default:
@@ -183,7 +183,8 @@ TBndIdx TCalcParamTable::BoundExceeded(TValue v, TTimeArea a) const {
   const BoundList& list = bounds_[CellIndex(v, a)];
   if (list.empty()) return bndUndef;
   const auto [zone, previous] = ZoneOf(list, JudgedValue(v, a));
-  return zone != nullptr ? zone->zone : bndUndef;
+  if (zone == nullptr) return bndUndef;
+  return zone->zone;
 }
 
 std::string TCalcParamTable::LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/text_pair.h"
 
 namespace sfygox {

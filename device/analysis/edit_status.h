@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/text_pair.h"
 #include "kvf/prog_rec.h"
 

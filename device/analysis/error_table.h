@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/text_pair.h"
 
 namespace sfygox {

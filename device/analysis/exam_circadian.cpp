@@ -10,7 +10,7 @@
 #include "analysis/morning_trend.h"
 #include "analysis/reading_values.h"
 #include "analysis/smoothing.h"
-#include "analysis/util_local.h"
+#include "util/dates.h"
 
 namespace sfygox {
 namespace {
@@ -120,7 +120,7 @@ bool CalcHourAvg(const TExamData& exam, int kind, THourTable& cells) {
 bool HasReadingInPeriod(const TExamData& exam, int from, int to) {
   const auto& t = EvalState(exam).lists[kListTime];
   for (int k = 1; k <= exam.validCount && k < static_cast<int>(t.size()); ++k)
-    if (TimeInPeriodLocal(t[k] % 1440, from, to)) return true;
+    if (TimeInPeriod(t[k] % 1440, from, to)) return true;
   return false;
 }
 

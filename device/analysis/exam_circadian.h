@@ -2,7 +2,7 @@
 // with the fitted curves, and the morning parameters.
 #pragma once
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/hourly.h"
 #include "kvf/exam_data.h"
 

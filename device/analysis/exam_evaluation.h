@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "kvf/exam_data.h"
 
 namespace sfygox {

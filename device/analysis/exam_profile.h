@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analysis/correlation.h"
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "kvf/exam_data.h"
 
 namespace sfygox {

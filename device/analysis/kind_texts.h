@@ -1,7 +1,7 @@
 // Names, keys and units of the value kinds, time areas and bound zones, in both library languages.
 #pragma once
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/text_pair.h"
 
 namespace sfygox {

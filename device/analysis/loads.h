@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "analysis/numeric.h"
 
 namespace sfygox {

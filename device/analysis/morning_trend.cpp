@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "analysis/rounding.h"
-#include "analysis/util_local.h"
+#include "util/dates.h"
 
 namespace sfygox {
 
@@ -15,7 +15,7 @@ TMorningWindow MorningWindowExtremes(std::span<const int16_t> minutes, std::span
   const std::size_t n = std::min(minutes.size(), values.size());
   for (std::size_t k = 1; k < n; ++k) {
     const int m = minutes[k] % 1440;
-    if (!TimeInPeriodLocal(m, from, to)) continue;
+    if (!TimeInPeriod(m, from, to)) continue;
     const int x = values[k];
     if (x > w.highest) {
       w.highest = x;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "analysis/enums_local.h"
+#include <sfygox/sfygox_enums.h>
 #include "kvf/exam_data.h"
 
 namespace sfygox {
