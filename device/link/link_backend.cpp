@@ -1,0 +1,208 @@
+#include "link/link_backend.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "api/bpinfo.h"
+#include "api/codepage.h"
+#include "api/handles.h"
+#include "api/shim.h"
+#include "api/state.h"
+#include "kvf/exam_data.h"
+#include "link/link_options.h"
+#include "link/monitor_download.h"
+#include "link/monitor_open.h"
+#include "link/monitor_session.h"
+#include "link/operation.h"
+#include "link/programming_records.h"
+#include "transport/com_ports.h"
+#include "transport/port_device.h"
+#include "util/text.h"
+
+namespace sfygox {
+namespace {
+
+constexpr int32_t kWordTrue = 0xFFFF;
+constexpr std::size_t kPathWidth = 255;
+constexpr uint8_t kPortKinds = 6;
+
+bool16 Refuse(uint8_t code) {
+  SetWizardState(code);
+  return SFX_FALSE;
+}
+
+int32_t RefuseWord(uint8_t code) {
+  SetWizardState(code);
+  return 0;
+}
+
+// A caller text trimmed of blanks and control characters at both ends.
+std::string TrimmedId(const char* text) {
+  std::string s = TextFromCaller(text).substr(0, kPathWidth);
+  auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && blankOrControl(s.back())) s.pop_back();
+  s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), blankOrControl));
+  return s;
+}
+
+bool OpenedForData(const TMonitorDevice* m) {
+  return m != nullptr && (m->OpenKind() == kOpenReading || m->OpenKind() == kOpenProgramming);
+}
+
+// The state that says a kind's transport cannot be used here.
+uint8_t UnavailableState(PortKind kind) {
+  switch (kind) {
+    case PortKind::pdt_COM: return SFX_NO_COM_PORT;
+    case PortKind::pdt_FTDI: return SFX_USB_NOT_CONNECTED;
+    case PortKind::pdt_BT: return SFX_BLUETOOTH_NOT_FOUND;
+    case PortKind::pdt_MC: return SFX_FILE_READ_ERROR;
+    default: return SFX_HID_NOT_CONNECTED;
+  }
+}
+
+// The newest generation's interface code for a selection.
+uint8_t VendalInterfaceCode(PortKind kind, int32_t port) {
+  switch (kind) {
+    case PortKind::pdt_COM: return port > 0 ? 4 : 0;
+    case PortKind::pdt_FTDI: return 2;
+    case PortKind::pdt_BT: return 3;
+    case PortKind::pdt_MC: return 1;
+    case PortKind::pdt_HID: return 5;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool16 LinkMonitorBackend::BeginOpenMonitor(int16_t interfaceIndex) {
+  // Only the selected interface can be opened: no device-interface list is kept in this build.
+  auto check = [interfaceIndex]() -> uint8_t { return interfaceIndex == -1 ? 0 : SFX_INTERFACE_NOT_FOUND; };
+  const bool started = BeginOperation(SFX_SEARCHING, check, [](TProgress& progress) -> uint8_t {
+    SetWizardState(SFX_SEARCHING);
+    CloseCurrentMonitor();
+    uint8_t state = SFX_MONITOR_NOT_FOUND;
+    std::unique_ptr<TMonitorDevice> monitor = CreateMonitorDevice(CurrentProgRec(), kOpenReading, state, &progress);
+    if (monitor) AdoptMonitor(std::move(monitor));
+    return state;
+  });
+  return ToBool16(started);
+}
+
+bool16 LinkMonitorBackend::BeginUpdateMonitor() {
+  auto check = []() -> uint8_t { return Session().monitor ? 0 : SFX_NO_MONITOR; };
+  const bool started = BeginOperation(SFX_PROGRAMMING, check, [](TProgress&) -> uint8_t {
+    TMonitorSession& s = Session();
+    if (!s.monitor) return SFX_PROGRAMMING;
+    s.monitor->Update();
+    const uint8_t result = s.monitor->LastResult();
+    AdoptMonitor(std::move(s.monitor));  // its texts and lock state as read again
+    return result;
+  });
+  return ToBool16(started);
+}
+
+bool16 LinkMonitorBackend::CloseCurrMonitor() {
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
+  CloseCurrentMonitor();
+  return SFX_TRUE;
+}
+
+bool16 LinkMonitorBackend::GetCurrentBPInfo(SfxBPInfoLib* rec) {
+  const TMonitorSession& s = Session();
+  if (!s.monitor) return Refuse(SFX_NO_MONITOR);
+  if (!CheckBPInfoLib(rec)) return Refuse(SFX_NULL_ARGUMENT);
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
+  ProgRecToBPInfo(CurrentProgRec(), *rec);
+  StrToBuf(rec->_MonType, s.modelText + s.versionText, static_cast<int32_t>(kMonTypeWidth));
+  StrToBuf(rec->_MonTypeShrt, s.modelText, static_cast<int32_t>(kModelTextWidth));
+  StrToBuf(rec->_MonVersion, s.versionText, static_cast<int32_t>(kVersionTextWidth));
+  StrToBuf(rec->_EmergencyVer, s.revisionText, static_cast<int32_t>(kVersionTextWidth));
+  rec->_LockState = s.lockState;
+  SetWizardState(SFX_OK);
+  return SFX_TRUE;
+}
+
+bool16 LinkMonitorBackend::GetCurrentSheduleBND(TSheduleBndLib* rec) {
+  const TMonitorSession& s = Session();
+  if (!s.monitor) return Refuse(SFX_NO_MONITOR);
+  if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
+  const TScheduleBounds& b = s.bounds;
+  rec->_MinMeasInterv = b.minInterval;
+  rec->_MaxMeasInterv = b.maxInterval;
+  bool16* const flags[kCapabilityCount] = {&rec->_IsSpecInterv, &rec->_IsLongAnalyse, &rec->_IsPrognose,
+                                           &rec->_StoreAge,     &rec->_IsChildMode,   &rec->_UseThreshold,
+                                           &rec->_IsEventOrto,  &rec->_IsAuscult,     &rec->_LockAutoReset,
+                                           &rec->_DisAutoVerif};
+  for (std::size_t i = 0; i < kCapabilityCount; ++i) *flags[i] = ToBool16(b.caps[i] != 0);
+  SetWizardState(SFX_OK);
+  return SFX_TRUE;
+}
+
+bool16 LinkMonitorBackend::SaveMonitorDataToFile(const char* path, const char* newId) {
+  // The checks fill the request that the worker is given.
+  auto request = std::make_shared<TSaveRequest>();
+  auto check = [&]() -> uint8_t {
+    TMonitorDevice* m = Session().monitor.get();
+    if (!OpenedForData(m)) return SFX_NO_MONITOR;
+    if (path == nullptr) return SFX_NULL_ARGUMENT;
+    request->path = std::string(path).substr(0, kPathWidth);
+    const std::string id = newId != nullptr ? TrimmedId(newId) : std::string();
+    request->openHandle = FindOpenKVFHandle(request->path);
+    if (request->openHandle > 0) {
+      const TExamData* open = KVFHandles()[request->openHandle].exam;
+      const bool sameId = open != nullptr && TrimBlanks(open->header.patId.Text()) == TrimBlanks(m->ProgRecord().patId.Text());
+      if (!id.empty() || !Options().appendMode || !sameId) return SFX_FILE_SAVE_ERROR;
+      Options().closeAfterSave = false;
+    }
+    m->SetNewPatientId(id);
+    return 0;
+  };
+  const bool started = BeginOperation(std::nullopt, check, [request](TProgress& progress) -> uint8_t {
+    return RunSaveWorker(*request, progress);
+  });
+  return ToBool16(started);
+}
+
+int32_t LinkMonitorBackend::IsInterfaceEnable(uint8_t kind) {
+  return kind < kPortKinds && InterfaceKindHasDevice(static_cast<PortKind>(kind)) ? kWordTrue : 0;
+}
+
+int32_t LinkMonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t port) {
+  if (IsWorkerRunning()) return RefuseWord(SFX_BUSY);
+  if (kind >= kPortKinds) return RefuseWord(SFX_INVALID_INTERFACE_KIND);
+  const auto k = static_cast<PortKind>(kind);
+  if (k == PortKind::pdt_None) return 0;
+  if (k != PortKind::pdt_COM && !InterfaceKindAvailable(k)) return RefuseWord(UnavailableState(k));
+  if (port != -1) {
+    if (k == PortKind::pdt_COM) {
+      int32_t count = 0;
+      std::array<ComPortAvailability, kComPortCount> table{};
+      BuildComPortTable(count, table);
+      if (port < 1 || port > kComPortCount || !table[static_cast<std::size_t>(port - 1)].present)
+        return RefuseWord(SFX_COM_PORT_ABSENT);
+      if (!table[static_cast<std::size_t>(port - 1)].free) return RefuseWord(SFX_COM_PORT_IN_USE);
+    } else if (!InterfacePortValid(k, port)) {
+      return RefuseWord(SFX_COM_PORT_IN_USE);
+    }
+  }
+  SelectedInterface() = {k, port};
+  Options().vendalInterface = VendalInterfaceCode(k, port);
+  SetWizardState(SFX_OK);
+  return kWordTrue;
+}
+
+bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
+  TMonitorDevice* m = Session().monitor.get();
+  if (m == nullptr || folder == nullptr) return SFX_FALSE;
+  return ToBool16(m->SetCachePath(std::string(folder).substr(0, kPathWidth), FromBool16(flag)));
+}
+
+void LinkUnitStart() {
+  static LinkMonitorBackend backend;
+  SelectedInterface() = {};
+  SetMonitorBackend(&backend);
+}
+
+}  // namespace sfygox

@@ -1,0 +1,28 @@
+// The monitor link's back end of the monitor exports: opening a monitor, updating and closing it, the
+// programming record and schedule bounds it was opened with, the download into a KVF file, and the choice
+// of the interface the next open uses. Installed at library start; what it does not fill answers as the
+// library without a monitor link does.
+#pragma once
+
+#include "link/monitor_backend.h"
+
+namespace sfygox {
+
+class LinkMonitorBackend : public MonitorBackend {
+ public:
+  bool16 BeginOpenMonitor(int16_t interfaceIndex) override;
+  bool16 BeginUpdateMonitor() override;
+  bool16 CloseCurrMonitor() override;
+  bool16 GetCurrentBPInfo(SfxBPInfoLib* rec) override;
+  bool16 GetCurrentSheduleBND(TSheduleBndLib* rec) override;
+  bool16 SaveMonitorDataToFile(const char* path, const char* newId) override;
+  int32_t IsInterfaceEnable(uint8_t kind) override;
+  int32_t SetInterfaceAndPort(uint8_t kind, int32_t port) override;
+  bool16 SetCachePath(const char* folder, bool16 flag) override;
+};
+
+// The start of the link units when the library loads: the link's back end installed, no monitor open,
+// the COM kind with any port selected.
+void LinkUnitStart();
+
+}  // namespace sfygox

@@ -1,0 +1,99 @@
+#include "link/monitor_device.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "kvf/exam_data.h"
+#include "link/link_io.h"
+#include "process/meas_process.h"
+#include "transport/port_device.h"
+#include "util/folders.h"
+
+namespace sfygox {
+namespace {
+
+constexpr int kOffsetDefault = 48;
+constexpr uint8_t kRefused = 18;
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+}  // namespace
+
+TMonitorDevice::TMonitorDevice(TProgRec& prog, uint8_t openKind) : requestedKind_(openKind), prog_(&prog) {}
+
+TMonitorDevice::~TMonitorDevice() {
+  CloseCurrentPort();
+  Link().linkUp = false;
+  Link().tableDriven = false;
+  openKind_ = kOpenNone;
+}
+
+void TMonitorDevice::Setup(TProgress*) {}
+void TMonitorDevice::RunMeasCycle(uint8_t) { lastResult_ = kRefused; }
+bool TMonitorDevice::MeasCycleInProgress() { return false; }
+void TMonitorDevice::StopMeasCycle() { lastResult_ = kRefused; }
+void TMonitorDevice::StopMonitoring() { lastResult_ = kRefused; }
+bool TMonitorDevice::CanRunOnline() { return false; }
+bool TMonitorDevice::ReadOnlineData(TOnlineReading&, TProgress*, std::unique_ptr<TMeasProcess>&) { return false; }
+std::unique_ptr<TExamData> TMonitorDevice::ReadExam(TProgress*) { return nullptr; }
+bool TMonitorDevice::HasWave(int) { return false; }
+std::unique_ptr<TMeasProcess> TMonitorDevice::ReadWave(int) {
+  lastResult_ = kRefused;
+  return nullptr;
+}
+int TMonitorDevice::SysOffset() const { return kOffsetDefault; }
+int TMonitorDevice::MeanOffset() const { return kOffsetDefault; }
+int TMonitorDevice::ThirdOffset() const { return kOffsetDefault; }
+void TMonitorDevice::DumpMemory(const std::string&) { lastResult_ = kRefused; }
+
+uint8_t TMonitorDevice::DeleteWaveFiles(const std::string& path) {
+  // Only a voice-note folder of a data file: anything else is not ours to delete.
+  if (path.empty() || path.front() != '/' || !EndsWithNoCase(path, ".snd")) return 0;
+  if (DirExists(path)) {
+    DeleteFolderTree(path, false, false, true);
+    return 0;
+  }
+  const std::string base = path.substr(0, path.size() - 4);
+  ::unlink((base + ".wav").c_str());
+  const std::size_t slash = base.find_last_of('/');
+  const std::string folder = base.substr(0, slash + 1), stem = base.substr(slash + 1) + "_";
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 && EndsWithNoCase(name, ".wav"))
+        ::unlink((folder + name).c_str());
+    }
+    ::closedir(d);
+  }
+  return 0;
+}
+
+bool TMonitorDevice::ExamAssigned(TExamData* exam) { return exam != nullptr; }
+void TMonitorDevice::RunClockTest() { lastResult_ = kRefused; }
+void TMonitorDevice::Update() {}
+TScheduleBounds TMonitorDevice::GetScheduleBounds() const { return TScheduleBounds{}; }
+bool TMonitorDevice::SetCachePath(const std::string&, bool) { return true; }
+bool TMonitorDevice::SaveSoundFiles(TProgress*, const std::string&, bool) { return true; }
+
+void TMonitorDevice::ClearTextSlot(int k) {
+  const std::size_t at = static_cast<std::size_t>(k - 1) * kRevHalf;
+  std::fill_n(rev_.begin() + static_cast<std::ptrdiff_t>(at), kRevHalf, uint8_t{0});
+}
+
+void TMonitorDevice::SetTextSlot(int k, const std::string& text) {
+  ClearTextSlot(k);
+  const std::size_t at = static_cast<std::size_t>(k - 1) * kRevHalf;
+  rev_[at] = static_cast<uint8_t>(k);
+  const std::size_t n = std::min(text.size(), kTextSlotWidth);
+  rev_[at + 1] = static_cast<uint8_t>(n);
+  std::copy_n(text.begin(), n, rev_.begin() + static_cast<std::ptrdiff_t>(at + 2));
+}
+
+}  // namespace sfygox

@@ -1,0 +1,242 @@
+#include "link/monitor_download.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+
+#include <sfygox/sfygox_types.h>
+
+#include "analysis/reading_values.h"
+#include "api/file_open.h"
+#include "api/handles.h"
+#include "api/state.h"
+#include "kvf/exam_data.h"
+#include "kvf/kvf_file.h"
+#include "link/link_options.h"
+#include "link/memory_monitor.h"
+#include "link/monitor_session.h"
+#include "process/meas_process.h"
+#include "util/text.h"
+
+namespace sfygox {
+namespace {
+
+constexpr uint8_t kResultOk = 0;
+constexpr uint8_t kResultNoMonitor = 7;
+constexpr uint8_t kResultComm = 10;
+constexpr uint8_t kResultDamaged = 16;
+constexpr uint8_t kResultBreak = 21;
+
+constexpr uint8_t kLoadNone = 0;
+constexpr uint8_t kLoadDoubtful = 2;
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+}
+
+// A file error of the KVF writer as a status: a file that is not a KVF layout 16, anything else 19.
+uint8_t FileErrorState(uint8_t code) {
+  return code == kvfNotKVF ? uint8_t{SFX_DATA_DAMAGED} : uint8_t{SFX_FILE_SAVE_ERROR};
+}
+
+// The monitor's last result as the save's status. A user break counts as a partly saved download only
+// when this save has already stored the readings.
+uint8_t MonitorErrorState(const TMonitorDevice& m, bool readingsSaved) {
+  switch (m.LastResult()) {
+    case kResultNoMonitor: return kResultNoMonitor;
+    case kResultComm: return m.Source() == TMemorySource::Monitor ? kResultComm : kResultDamaged;
+    case kResultBreak: return readingsSaved ? uint8_t{SFX_DOWNLOAD_CANCELLED_SAVED} : kResultBreak;
+    default: return m.LastResult();
+  }
+}
+
+bool LoadModeAdmits(const TExamData& exam, int row) {
+  const uint8_t mode = Options().loadMode;
+  if (mode == kLoadNone) return false;
+  if (mode != kLoadDoubtful) return true;
+  const TMeasQuality q = GetMeasQuality(exam, row);
+  return q >= mq_Error && q <= mq_WrongSDRatio;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) return false;
+  out << in.rdbuf();
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// The save into a file the library holds open under a handle: the download goes into a work copy of the
+// file; only a complete (or partly saved) download replaces the file, and the caller's handle then takes
+// the new file. On any failure the handle and the file stay as they were.
+uint8_t SaveIntoOpenFile(TMonitorDevice& m, const TSaveRequest& request, TProgress& progress) {
+  const std::string work = request.path + "~save";
+  if (!CopyFile(request.path, work)) {
+    ::unlink(work.c_str());
+    return SFX_FILE_SAVE_ERROR;
+  }
+  const uint8_t r = SaveMonitorToKVF(m, {work, request.path}, progress, true);
+  const uint8_t state = r == kResultOk ? uint8_t{SFX_DATA_SAVED} : r;
+  if (state != SFX_DATA_SAVED && state != SFX_DOWNLOAD_CANCELLED_SAVED) {
+    ::unlink(work.c_str());
+    return state;
+  }
+  const int32_t spare = DoOpenKVFFile(work);
+  if (spare < 0) {
+    ::unlink(work.c_str());
+    return SFX_FILE_READ_ERROR;
+  }
+  KVFHandleTable& table = KVFHandles();
+  if (::rename(work.c_str(), request.path.c_str()) != 0) {
+    table.Free(spare);
+    ::unlink(work.c_str());
+    return SFX_FILE_SAVE_ERROR;
+  }
+  KVFEntry& own = table[request.openHandle];
+  KVFEntry& fresh = table[spare];
+  if (own.IsOpen()) {
+    own.Dispose();
+    own.file = fresh.file;
+    own.exam = fresh.exam;
+    own.SetPath(request.path);
+    fresh.Clear();
+  }
+  table.Free(spare);  // the spare entry is no longer counted (its objects, when moved, are not touched)
+  return state;
+}
+
+}  // namespace
+
+std::string DumpPath(const std::string& folder, TMonitorDevice& monitor) {
+  const std::string id = monitor.Programmed() ? monitor.ProgRecord().patId.Text() : std::string();
+  return folder + SafeFileNameFromId(id) + ".BPM";
+}
+
+int32_t FindOpenKVFHandle(const std::string& path) {
+  const std::string wanted = TrimBlanks(path);
+  struct stat target{};
+  const bool exists = ::stat(wanted.c_str(), &target) == 0;
+  const KVFHandleTable& table = KVFHandles();
+  for (int32_t h = 1; h <= table.Highest(); ++h) {
+    const KVFEntry& e = table[h];
+    if (!e.IsOpen()) continue;
+    const std::string open = TrimBlanks(e.Path());
+    if (open == wanted) return h;
+    struct stat st{};
+    if (exists && ::stat(open.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return h;
+  }
+  return 0;
+}
+
+uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& progress, bool append) {
+  const bool fromMonitor = m.Source() == TMemorySource::Monitor;
+  const bool appending = append && FileExists(paths.file) && fromMonitor;
+  const uint8_t level = Options().dumpLevel;
+  bool dumped = false;
+  auto dump = [&] {
+    m.DumpMemory(DumpPath(FolderOf(paths.target), m));
+    dumped = true;
+  };
+  if (fromMonitor && level >= 3) dump();
+
+  std::unique_ptr<TExamData> exam = m.ReadExam(&progress);
+  const std::string& newId = m.NewPatientId();
+  if (exam && !newId.empty() && !appending && newId != exam->header.patId.Text()) {
+    exam->header.patId.Assign(newId.substr(0, 8));
+    m.ProgRecord().patId.Assign(newId.substr(0, 8));
+  }
+  if (fromMonitor && (level == 1 || level == 2) && m.Damaged() && !dumped) dump();
+  bool readingsSaved = false;
+  if (m.LastResult() != kResultOk || !exam) return MonitorErrorState(m, readingsSaved);
+
+  // The file.
+  std::unique_ptr<TKVFFile> file;
+  int oldReadings = 0;
+  if (appending) {
+    uint8_t code = kvfOk;
+    file = OpenKVFFileObject(paths.file, code);
+    if (!file) return FileErrorState(code);
+    if (file->HasExam()) {
+      if (std::unique_ptr<TExamData> old = file->ReadExam()) {
+        exam->patient = old->patient;
+        exam->header.patName = old->header.patName;
+        exam->header.age = old->header.age;
+        exam->addInfo = old->addInfo;
+        oldReadings = old->rowCount;
+      }
+    }
+  } else {
+    file = TKVFFile::Init(paths.file, m.InfoRecord(), TKVFMode::Create);
+    if (file->Code() != kvfOk) return FileErrorState(file->Code());
+  }
+  if (file->HasExam()) {
+    if (oldReadings < exam->rowCount && file->Update(*exam) != kvfOk) return FileErrorState(file->Code());
+  } else {
+    if (file->WriteExam(*exam) != kvfOk) return FileErrorState(file->Code());
+    if (!appending && m.HasRevision() && file->WriteRevInfo(m.RevisionRecord()) != kvfOk)
+      return FileErrorState(file->Code());
+  }
+  readingsSaved = true;
+
+  // The raw records.
+  if (Options().loadMode != kLoadNone && m.StoresWaves()) {
+    const int total = exam->rowCount;
+    if (total > 0) progress.SetTotal(total);
+    for (int i = 1; i <= exam->rowCount; ++i) {
+      const TReadingRow& row = exam->Row(i);
+      if (row.IsReading() && m.HasWave(row.number) && LoadModeAdmits(*exam, i) &&
+          !(appending && file->WaveStored(row.number))) {
+        std::unique_ptr<TMeasProcess> wave = m.ReadWave(row.number);
+        if (m.LastResult() == kResultOk && wave) {
+          if (file->StoreWave(*wave) != kvfOk) return FileErrorState(file->Code());
+        } else if (m.LastResult() != kResultDamaged) {
+          return MonitorErrorState(m, readingsSaved);
+        }
+      }
+      progress.SetDone(i);
+    }
+  }
+
+  m.DeleteWaveFiles(WithoutExtension(paths.target) + ".snd");
+  const int16_t rows = exam->rowCount;
+  m.ExamAssigned(exam.get());
+  if (exam->rowCount != rows && file->Update(*exam) != kvfOk) return FileErrorState(file->Code());
+  return kResultOk;
+}
+
+uint8_t RunSaveWorker(const TSaveRequest& request, TProgress& progress) {
+  LinkOptions& options = Options();
+  const bool closeAfter = options.closeAfterSave;
+  options.closeAfterSave = true;
+  const uint8_t state = ReadWizardState();
+  TMonitorDevice* m = Session().monitor.get();
+  uint8_t result = state;
+  if ((state == SFX_OK || state == SFX_MONITOR_BLOCKED) && m != nullptr) {
+    if (state != SFX_DOWNLOADING) SetWizardState(SFX_DOWNLOADING);
+    if (request.openHandle > 0) {
+      result = SaveIntoOpenFile(*m, request, progress);
+    } else {
+      const uint8_t r = SaveMonitorToKVF(*m, {request.path, request.path}, progress, options.appendMode);
+      result = r == kResultOk ? uint8_t{SFX_DATA_SAVED} : r;
+    }
+  }
+  if (closeAfter) CloseCurrentMonitor();
+  return result;
+}
+
+}  // namespace sfygox

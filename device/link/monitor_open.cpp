@@ -1,0 +1,226 @@
+#include "link/monitor_open.h"
+
+#include <array>
+
+#include "api/state.h"
+#include "link/classic_link.h"
+#include "link/info_block.h"
+#include "link/link_io.h"
+#include "link/link_options.h"
+#include "link/monitor_models.h"
+#include "link/protocol.h"
+#include "link/table_link.h"
+#include "transport/com_ports.h"
+
+namespace sfygox {
+namespace {
+
+namespace lr = link_result;
+
+constinit TInterfaceSelection g_selection{};
+constinit uint8_t g_detectionResult = kProbeNone;
+
+constexpr uint8_t kProtocolTableDriven = 4;
+constexpr uint8_t kProtocolClassic = 2;
+constexpr uint8_t kMonTypeNewestOnly = 1;
+
+constexpr uint8_t kStateNotFound = 7;
+constexpr uint8_t kStatePortBusy = 9;
+constexpr uint8_t kStateComm = 10;
+constexpr uint8_t kStateBreak = 21;
+constexpr uint8_t kStateNoComPort = 28;
+
+constexpr int32_t kProgressTotal = 1000;
+constexpr int32_t kProgressDetected = 300;
+constexpr int32_t kProgressModelRead = 600;
+
+// The state that says a kind's transport is missing.
+uint8_t MissingTransportState(PortKind kind) {
+  switch (kind) {
+    case PortKind::pdt_COM: return kStateNoComPort;
+    case PortKind::pdt_FTDI: return 53;
+    case PortKind::pdt_BT: return 52;
+    case PortKind::pdt_HID: return 58;
+    default: return kStateNotFound;
+  }
+}
+
+// The model objects by model byte.
+template <typename T>
+std::unique_ptr<TMonitorDevice> Make(TProgRec& rec, uint8_t openKind) {
+  return std::make_unique<T>(rec, openKind);
+}
+struct TModelFactory {
+  uint8_t modelByte;
+  std::unique_ptr<TMonitorDevice> (*make)(TProgRec&, uint8_t);
+};
+inline constexpr std::array<TModelFactory, 5> kModelFactories{{
+    {0, &Make<TModel0Monitor>},
+    {2, &Make<TModel2Monitor>},
+    {3, &Make<TModel3Monitor>},
+    {4, &Make<TModel4Monitor>},
+    {5, &Make<TModel5Monitor>},
+}};
+
+void ForgetLink() {
+  Link().linkUp = false;
+  Link().tableDriven = false;
+}
+
+// The state of an open that found no monitor object, and the port closed.
+uint8_t NoObjectState() {
+  const TInterfaceSelection sel = g_selection;
+  uint8_t state;
+  if (InterfaceKindAvailable(sel.kind) && InterfaceKindHasDevice(sel.kind))
+    state = g_detectionResult == kProbeBreak ? kStateBreak : kStateNotFound;
+  else
+    state = MissingTransportState(sel.kind);
+  if (sel.kind == PortKind::pdt_COM && sel.port >= 1 && sel.port <= kComPortCount) {
+    int32_t count = 0;
+    std::array<ComPortAvailability, kComPortCount> table{};
+    BuildComPortTable(count, table);
+    const ComPortAvailability& entry = table[static_cast<std::size_t>(sel.port - 1)];
+    if (!entry.present)
+      state = kStateNoComPort;
+    else if (!entry.free)
+      state = kStatePortBusy;
+  }
+  CloseCurrentPort();
+  ForgetLink();
+  return state;
+}
+
+// Detection and object choice shared by both opens; open(object) opens the chosen object.
+template <typename OpenObject>
+std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t openKind, uint8_t& state,
+                                                      TProgress* progress, OpenObject open) {
+  state = kStateNotFound;
+  const uint8_t platforms = PlatformMaskOfInterface();
+  // The newest generation's SDK is not bound in this build: only the older generations can answer.
+  if ((platforms & kOlderGenerations) == 0) return nullptr;
+  InterfaceKindHasDevice(PortKind::pdt_COM);  // refreshes the COM port table the detection reads
+  if (progress) progress->SetTotal(kProgressTotal);
+  if (DetectByMonType() != 2) {
+    state = NoObjectState();
+    return nullptr;
+  }
+  if (progress) progress->SetDone(kProgressDetected);
+  uint8_t model = 0;
+  const uint8_t r = ReadModelByte(model);
+  if (r != lr::kDone) {
+    state = r == lr::kUserBreak ? kStateBreak : kStateComm;
+    CloseCurrentPort();
+    ForgetLink();
+    return nullptr;
+  }
+  if (progress) progress->SetDone(kProgressModelRead);
+  std::unique_ptr<TMonitorDevice> object = NewModelObject(model, rec, openKind);
+  if (!object) {
+    state = NoObjectState();
+    return nullptr;
+  }
+  open(static_cast<TMemoryMonitor&>(*object));
+  state = object->LastResult();
+  if (state == 0 && progress) progress->SetDone(kProgressTotal);
+  return object;
+}
+
+}  // namespace
+
+TInterfaceSelection& SelectedInterface() { return g_selection; }
+uint8_t LastDetectionResult() { return g_detectionResult; }
+
+uint8_t PlatformMaskOfInterface() {
+  switch (g_selection.kind) {
+    case PortKind::pdt_FTDI: return 0;  // no FTDI adapter can be used in this build
+    case PortKind::pdt_MC: return kNewestGeneration;
+    default: return kAllGenerations;
+  }
+}
+
+uint8_t ProbeAtBauds() {
+  LinkFlags& link = Link();
+  ForgetLink();
+  uint8_t result = kProbeNone;
+  const PortKind kind = CurrentInterfaceKind();
+  const uint8_t highest = kind == PortKind::pdt_COM ? kBaudIndex57600 : Options().maxBaudIndex;
+  const uint8_t lowest = kind == PortKind::pdt_COM ? kBaudIndex38400 : Options().maxBaudIndex;
+  const uint8_t versions = Options().protocolVersions;
+  for (int baud = highest; baud >= lowest; --baud) {
+    if ((versions & kProtocolTableDriven) != 0) result = LinkConnectTabled(true);
+    if ((versions & kProtocolClassic) != 0 && result != kProbeFound && result != kProbeBreak &&
+        kind != PortKind::pdt_BT) {
+      link.probeBaudIndex = static_cast<uint8_t>(baud);
+      result = LinkConnect();
+      if (result == lr::kDone) result = LinkSyncSequence();
+    }
+    if (result != kProbeFound && result != kProbeBreak) result = kProbeNone;
+    link.linkUp = result == kProbeFound;
+    if (!link.linkUp) link.tableDriven = false;
+    if (result == kProbeFound || result == kProbeBreak) break;
+  }
+  if (!link.linkUp) {
+    link.probeBaudIndex = 0;
+    CloseCurrentPort();
+  }
+  return result;
+}
+
+uint8_t DetectOldGeneration() {
+  const TInterfaceSelection sel = g_selection;
+  SetCurrentInterface(sel.kind, 0);
+  if (sel.port != -1) {
+    if (!InterfacePortValid(sel.kind, sel.port)) return kProbeNone;
+    SetCurrentInterface(sel.kind, sel.port);
+    const uint8_t r = ProbeAtBauds();
+    if (r != kProbeFound) SetCurrentInterface(sel.kind, 0);
+    return r;
+  }
+  uint8_t last = kProbeNone;
+  if (sel.kind == PortKind::pdt_COM) {
+    for (int32_t port = 1; port <= kComPortCount; ++port) {
+      if (!InterfacePortValid(PortKind::pdt_COM, port)) continue;
+      SetCurrentInterface(PortKind::pdt_COM, port);
+      last = ProbeAtBauds();
+      if (last == kProbeFound) return last;
+      if (last == kProbeBreak) break;
+    }
+  }
+  // The FTDI, Bluetooth and HID media have no backend in this build: nothing to probe there.
+  SetCurrentInterface(sel.kind, 0);
+  return last;
+}
+
+uint8_t DetectByMonType() {
+  g_detectionResult = kProbeNone;
+  if (Options().monTypeSelection == kMonTypeNewestOnly) return 0;
+  g_detectionResult = DetectOldGeneration();
+  return g_detectionResult == kProbeFound ? 2 : 0;
+}
+
+uint8_t ReadModelByte(uint8_t& model) {
+  TInfoBlock block{};
+  const uint8_t r =
+      Link().linkUp && Link().tableDriven ? ReadSignatureTabled(block) : ReadSignatureBlock(block);
+  if (r == lr::kDone) model = block[infoblock::kModel];
+  return r;
+}
+
+std::unique_ptr<TMonitorDevice> NewModelObject(uint8_t modelByte, TProgRec& rec, uint8_t openKind) {
+  for (const TModelFactory& f : kModelFactories)
+    if (f.modelByte == modelByte) return f.make(rec, openKind);
+  return nullptr;
+}
+
+std::unique_ptr<TMonitorDevice> CreateMonitorDevice(TProgRec& rec, uint8_t openKind, uint8_t& state,
+                                                    TProgress* progress) {
+  return CreateOlderGeneration(rec, openKind, state, progress, [](TMemoryMonitor& m) { m.Open(); });
+}
+
+std::unique_ptr<TMonitorDevice> CreateOnlineMonitorDevice(TProgRec& rec, uint8_t& state, TProgress* progress,
+                                                          bool initialise) {
+  return CreateOlderGeneration(rec, kOpenOnline, state, progress,
+                               [initialise](TMemoryMonitor& m) { m.OpenOnline(initialise); });
+}
+
+}  // namespace sfygox
