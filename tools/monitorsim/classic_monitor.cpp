@@ -1,5 +1,6 @@
 #include "classic_monitor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace {
 
 namespace cl = sfygox::classic;
 constexpr int kRequestByteMs = 100;  // a request whose next byte does not come is dropped
+constexpr uint8_t kPageRequest1 = 0x33;
+constexpr uint8_t kPageRequest2 = 0xDD;
+constexpr uint8_t kProgrammingRequest = 0x11;
 
 bool IsKnownRequest(uint8_t command) {
   switch (command) {
@@ -20,9 +24,9 @@ bool IsKnownRequest(uint8_t command) {
     case cl::kCmdSync:
     case cl::kCmdFrame:
     case cl::kCmdLong:
-    case 0x11:
-    case 0x33:
-    case 0xDD:
+    case kProgrammingRequest:
+    case kPageRequest1:
+    case kPageRequest2:
       return true;
     default:
       return false;
@@ -86,12 +90,15 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
       wire.Write(r[1]);
       continue;
     }
-    // Bytes 3 and 4: the echo, or the class code when the monitor does not accept the request.
+    // Bytes 3 and 4: the echo, or the class code when the monitor does not accept the request (or, for
+    // the second request 0x44, reports the memory cleared).
     if (i == 2 && r[0] == r[1]) {
       if (!IsKnownRequest(r[0]))
         decided = cl::kEcho0000;
       else if (TakeFault(FaultKind::kRefuse, r[0]))
         decided = cl::kEchoFFFF;
+      else if (r[0] == cl::kCmdLong && longPending_)
+        decided = cl::kEcho0000;
     }
     wire.Write(decided == cl::kEchoExact ? r[i] : cl::EchoClassByte(decided));
     if (i == 3 && decided != cl::kEchoExact) return state;
@@ -100,6 +107,13 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
   ++stats().requests[r[0]];
 
   if (r[0] != cl::kCmdSignature) signatureRequests_ = 0;
+  if (r[0] != kPageRequest1 && r[0] != kPageRequest2) pendingPage_ = -1;
+  if (r[0] == cl::kCmdLong) {
+    if (longPending_) EraseMemory();
+    longPending_ = !longPending_;
+  } else {
+    longPending_ = false;
+  }
   switch (r[0]) {
     case cl::kCmdClose:
       return state == State::kClosing ? State::kAsleep : State::kClosing;
@@ -115,10 +129,51 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
     case cl::kCmdFrame:
       Frame(wire, r[2]);
       break;
+    case kPageRequest1:
+    case kPageRequest2:
+      PageRequest(wire, r[0], static_cast<uint16_t>(r[2] | r[3] << 8));
+      break;
+    case kProgrammingRequest:
+      ProgrammingWrite(wire);
+      break;
     default:
       break;
   }
   return State::kAwake;
+}
+
+void ClassicMonitor::PageRequest(Wire& wire, uint8_t command, uint16_t value) {
+  const int key = command << 16 | value;
+  if (pendingPage_ != key) {
+    pendingPage_ = key;
+    return;
+  }
+  pendingPage_ = -1;
+  const unsigned k = InfoBlock()[0] & 0x1F;
+  const std::size_t page = k <= 11 ? static_cast<std::size_t>(value >> (11 - k)) : 0;
+  const std::vector<uint8_t> data = MemoryRange(page * 2048, 2048);
+  SendBlock(wire, command, data);
+}
+
+void ClassicMonitor::ProgrammingWrite(Wire& wire) {
+  std::vector<uint8_t> stream;
+  for (int i = 0; i < 4 + 256 + 4; ++i) {
+    const std::optional<uint8_t> b = wire.Read(300);
+    if (!b) return;
+    stream.push_back(*b);
+  }
+  const std::span<const uint8_t> block(stream.data() + 4, 256);
+  uint32_t crc = 0;
+  for (int i = 0; i < 4; ++i) crc |= static_cast<uint32_t>(stream[260 + static_cast<std::size_t>(i)]) << (8 * i);
+  const bool leadIn = std::all_of(stream.begin(), stream.begin() + 4, [](uint8_t v) { return v == kProgrammingRequest; });
+  if (!leadIn || crc != Crc32Register(block)) {
+    wire.Write(std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
+    return;
+  }
+  WriteMemory(ProgrammingAddress(), block);
+  // The child-mode marker agrees with the monitor's identification: 0x66 0x66; else 0x00 0x00.
+  const uint8_t answer = block[53] == InfoBlock()[11] ? 0x66 : 0x00;
+  wire.Write(std::array<uint8_t, 4>{kProgrammingRequest, kProgrammingRequest, answer, answer});
 }
 
 void ClassicMonitor::Sync(Wire& wire) {

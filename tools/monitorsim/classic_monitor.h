@@ -27,8 +27,15 @@ class ClassicMonitor : public MonitorModel {
   void Frame(Wire& wire, uint8_t command);
   void SendBlock(Wire& wire, int target, std::span<const uint8_t> data);
   std::array<uint8_t, 2048> FrameReply(uint8_t command) const;
+  // A memory page request (0x33, 0xDD): the first request announces the page, the same request again
+  // gets it.
+  void PageRequest(Wire& wire, uint8_t command, uint16_t value);
+  // The programming write stream after request 0x11: lead-in, block and CRC-32; the answer's bytes 3, 4.
+  void ProgrammingWrite(Wire& wire);
 
   int signatureRequests_ = 0;
+  int pendingPage_ = -1;  // command << 16 | value of an announced page, -1 none
+  bool longPending_ = false;  // a first 0x44 was heard: the second one clears the memory
 };
 
 }  // namespace monitorsim

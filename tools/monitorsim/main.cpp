@@ -1,7 +1,10 @@
 // monitorsim: a simulated monitor on a pseudo-terminal. Prints the device path, then serves until
 // interrupted. Point the library's COM port map at the path (SFYGOX_COM_PORTS="n=<path>").
 //
-//   monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE]
+//   monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] [--record N] [--hours H]
+//
+// With --record the memory holds sample recording N (0..4) of the sample generator, laid out as the model
+// keeps it (--hours shortens or lengthens it); otherwise it holds a pattern of --memory bytes.
 #include <signal.h>
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <memory>
 
 #include "classic_monitor.h"
+#include "memory_image.h"
 #include "monitor_sim.h"
 #include "tabled_monitor.h"
 
@@ -18,6 +22,8 @@ int main(int argc, char** argv) {
   int pace = -1;
   long memory = 64 * 2048;
   int lock = -1;
+  int record = -1;
+  int hours = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--model") == 0)
       model = std::atoi(argv[i + 1]);
@@ -27,8 +33,14 @@ int main(int argc, char** argv) {
       memory = std::atol(argv[i + 1]);
     else if (std::strcmp(argv[i], "--lock") == 0)
       lock = static_cast<int>(std::strtol(argv[i + 1], nullptr, 0));
+    else if (std::strcmp(argv[i], "--record") == 0)
+      record = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--hours") == 0)
+      hours = std::atoi(argv[i + 1]);
     else {
-      std::fprintf(stderr, "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE]\n");
+      std::fprintf(stderr,
+                   "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] "
+                   "[--record N] [--hours H]\n");
       return 2;
     }
   }
@@ -49,7 +61,16 @@ int main(int argc, char** argv) {
     monitor = std::make_unique<monitorsim::ClassicMonitor>(static_cast<uint8_t>(model));
   else
     monitor = std::make_unique<monitorsim::TabledMonitor>(static_cast<uint8_t>(model));
-  monitor->FillMemoryPattern(static_cast<std::size_t>(memory > 0 ? memory : 0), 1);
+  const auto profiles = pulvo::samplegen::ArchiveProfiles();
+  if (record >= 0 && record < static_cast<int>(profiles.size())) {
+    pulvo::samplegen::TProfile profile = profiles[static_cast<std::size_t>(record)];
+    if (hours > 0) profile.hours = hours;
+    monitorsim::ImageOptions options;
+    options.model = static_cast<uint8_t>(model);
+    monitor->LoadImage(monitorsim::BuildMemoryImage(monitorsim::RecordingFromProfile(profile, options.model), options));
+  } else {
+    monitor->FillMemoryPattern(static_cast<std::size_t>(memory > 0 ? memory : 0), 1);
+  }
   if (lock >= 0) monitor->SetLockByte(static_cast<uint8_t>(lock));
 
   monitorsim::MonitorSim sim(std::move(monitor));

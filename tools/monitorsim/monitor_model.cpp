@@ -1,10 +1,18 @@
 #include "monitor_model.h"
 
+#include <algorithm>
+
+#include "memory_image.h"
 #include "wire.h"
 
 namespace monitorsim {
 
-MonitorModel::MonitorModel(uint8_t modelByte) : modelByte_(modelByte) {}
+MonitorModel::MonitorModel(uint8_t modelByte) : modelByte_(modelByte) {
+  info_[0] = 5;     // memory geometry: units of 32 bytes, 1024 pages of 2048 bytes
+  info_[1] = 0x20;  // mode flags
+  info_[11] = 1;    // identification
+  for (std::size_t i = 100; i < 156; ++i) info_[i] = static_cast<uint8_t>(i * 7);
+}
 
 void MonitorModel::AddFault(const Fault& fault) {
   std::lock_guard guard(mutex_);
@@ -36,16 +44,32 @@ void MonitorModel::SetLockByte(uint8_t lock) { lockByte_ = lock; }
 
 std::array<uint8_t, MonitorModel::kInfoBlockSize> MonitorModel::InfoBlock() const {
   std::lock_guard guard(mutex_);
-  std::array<uint8_t, kInfoBlockSize> block{};
-  block[0] = 0x50;  // identification
-  block[1] = 5;     // memory size class: 1024 pages of 2048 bytes
+  std::array<uint8_t, kInfoBlockSize> block = info_;
   for (int i = 0; i < 4; ++i) block[2 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(serial_ >> (8 * (3 - i)));
-  block[11] = 1;
-  block[13] = 0;  // mode byte
   block[18] = lockByte_;
   block[86] = modelByte_;
-  for (std::size_t i = 100; i < 156; ++i) block[i] = static_cast<uint8_t>(i * 7);
   return block;
+}
+
+void MonitorModel::SetInfoBlock(const std::array<uint8_t, kInfoBlockSize>& block) {
+  std::lock_guard guard(mutex_);
+  info_ = block;
+}
+
+void MonitorModel::LoadImage(const MemoryImage& image) {
+  SetInfoBlock(image.info);
+  SetMemory(image.memory);
+}
+
+void MonitorModel::EraseMemory() {
+  std::lock_guard guard(mutex_);
+  std::fill(memory_.begin(), memory_.end(), uint8_t{0xFF});
+}
+
+void MonitorModel::WriteMemory(std::size_t offset, std::span<const uint8_t> bytes) {
+  std::lock_guard guard(mutex_);
+  if (memory_.size() < offset + bytes.size()) memory_.resize(offset + bytes.size(), 0xFF);
+  std::copy(bytes.begin(), bytes.end(), memory_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 void MonitorModel::SetMemory(std::vector<uint8_t> image) {

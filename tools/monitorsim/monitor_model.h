@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace monitorsim {
 
 class Wire;
+struct MemoryImage;
 
 enum class FaultKind {
   kCorruptCrc,    // the reply's CRC is wrong
@@ -70,15 +72,21 @@ class MonitorModel {
   void SetSerialNumber(uint32_t serial);
   void SetLockByte(uint8_t lock);
   uint8_t LockByte() const { return lockByte_; }
-  // The 226-byte information block: identification, serial number (bytes 2..5), lock byte (18), model
-  // byte (86).
+  // The 226-byte information block: memory geometry (byte 0), serial number (bytes 2..5), identification
+  // (11), directory capacity (14, 15), lock byte (18), model byte (86), recording layout and channels.
   std::array<uint8_t, kInfoBlockSize> InfoBlock() const;
+  void SetInfoBlock(const std::array<uint8_t, kInfoBlockSize>& block);
 
   // The memory image (whole 2048-byte pages); reads beyond it answer erased memory.
   void SetMemory(std::vector<uint8_t> image);
+  void LoadImage(const MemoryImage& image);
   void FillMemoryPattern(std::size_t bytes, uint32_t seed);
   void ErasePage(std::size_t page);
+  void EraseMemory();
+  void WriteMemory(std::size_t offset, std::span<const uint8_t> bytes);
   std::vector<uint8_t> MemoryRange(std::size_t offset, std::size_t length) const;
+  // Where the monitor keeps its programming block.
+  uint32_t ProgrammingAddress() const { return modelByte_ == 0 ? 512 : 4096; }
 
   void SetFirmware(const sfygox::FirmwareConstants& f) { firmware_ = f; }
   const sfygox::FirmwareConstants& firmware() const { return firmware_; }
@@ -91,6 +99,7 @@ class MonitorModel {
   std::vector<Fault> faults_;
   Stats stats_;
   uint8_t modelByte_;
+  std::array<uint8_t, kInfoBlockSize> info_{};
   uint32_t serial_ = 0x12345678;
   std::atomic<uint8_t> lockByte_{0xEE};
   std::vector<uint8_t> memory_;

@@ -12,6 +12,8 @@ namespace {
 
 namespace tb = sfygox::tabled;
 constexpr int kCommandByteMs = 50;  // a command whose next byte does not come is dropped
+constexpr int kWriteBlockEntry = 1;
+constexpr int kClearMemoryEntry = 4;
 
 }  // namespace
 
@@ -112,6 +114,9 @@ void TabledMonitor::Command(Wire& wire, int index) {
     wire.Write(tb::kStatusRefused);
     return;
   }
+
+  if (index == kClearMemoryEntry) EraseMemory();
+  if (index == kWriteBlockEntry) WriteMemory(ProgrammingAddress(), payload.first(256));
 
   std::vector<uint8_t> out{tb::kStatusDone};
   if (entry.reply > 0) {
