@@ -179,6 +179,7 @@ int32_t LinkMonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t port) {
     if (k == PortKind::pdt_COM) {
       int32_t count = 0;
       std::array<ComPortAvailability, kComPortCount> table{};
+      ResetComPortCache();  // the ports as they are now
       BuildComPortTable(count, table);
       if (port < 1 || port > kComPortCount || !table[static_cast<std::size_t>(port - 1)].present)
         return RefuseWord(SFX_COM_PORT_ABSENT);

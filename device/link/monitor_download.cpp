@@ -152,7 +152,11 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
     m.DumpMemory(DumpPath(FolderOf(paths.target), m));
     dumped = true;
   };
-  if (fromMonitor && level >= 3) dump();
+  if (fromMonitor && level >= 3) {
+    dump();
+    // The dump's waits consume a user break: it ends the download here, not the dump alone.
+    if (m.LastResult() == kResultBreak) return MonitorErrorState(m, false);
+  }
 
   std::unique_ptr<TExamData> exam = m.ReadExam(&progress);
   const std::string& newId = m.NewPatientId();

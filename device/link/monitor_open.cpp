@@ -78,6 +78,7 @@ uint8_t NoObjectState() {
   if (sel.kind == PortKind::pdt_COM && sel.port >= 1 && sel.port <= kComPortCount) {
     int32_t count = 0;
     std::array<ComPortAvailability, kComPortCount> table{};
+    ResetComPortCache();  // the ports as they are now
     BuildComPortTable(count, table);
     const ComPortAvailability& entry = table[static_cast<std::size_t>(sel.port - 1)];
     if (!entry.present)

@@ -212,6 +212,7 @@ SimRecording RecordingFromProfile(const pulvo::samplegen::TProfile& profile, uin
     r.dia = std::clamp<int>(row.dia, 0, top);
     r.hr = std::clamp<int>(row.hr, 0, top);
     r.errorCode = row.error == 0 ? 0 : static_cast<uint8_t>(sfygox::ErrDef(row.error).monitorCode);
+    r.errorIndex = row.error;
     r.cause = ext.noExtData ? static_cast<uint8_t>(previousFailed ? mcRepeat : mcPlanned) : ext.cause;
     if (model == 2 && r.cause != mcRepeat && r.cause != mcEventButton) r.cause = mcPlanned;
     if (!ext.noExtData) {

@@ -53,7 +53,8 @@ struct SimReading {
   int minutes = 0;  // since midnight of the start day
   uint8_t seconds = 0;
   int sys = 0, mbp = 0, dia = 0, hr = 0;
-  uint8_t errorCode = 0;  // the monitor's code, 0 none
+  uint8_t errorCode = 0;   // the monitor's code, 0 none
+  uint8_t errorIndex = 0;  // the error (TErrIdx) the code stands for
   uint8_t cause = 1;      // TMeasCause
   // Models 3 to 5.
   uint16_t vbat = 2900;

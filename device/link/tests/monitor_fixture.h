@@ -1,0 +1,203 @@
+// A simulated monitor holding a sample recording, opened and downloaded through the library's exports as
+// a program does it: select the interface, Begin..., poll InProgress every 5 ms with GetPercentDone, then
+// read GetCurrentWizardState. The library's start is done by the fixture; the monitors' fixed pauses are
+// shortened and the simulator answers without pacing (only the benchmark runs at the line's rate).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <sfygox/sfygox.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/codepage.h"
+#include "api/handles.h"
+#include "api/state.h"
+#include "classic_monitor.h"
+#include "link/link_backend.h"
+#include "link/link_io.h"
+#include "link/link_options.h"
+#include "link/monitor_session.h"
+#include "link/programming_records.h"
+#include "link/timing.h"
+#include "memory_image.h"
+#include "monitor_sim.h"
+#include "sample_gen.h"
+#include "sim_fixture.h"
+#include "tabled_monitor.h"
+#include "transport/com_ports.h"
+#include "transport/port_device.h"
+
+namespace sfygox {
+
+// Caller-side records with their text buffers, as a program allocates them.
+struct BPInfoBuffers {
+  std::array<char, SFX_BPINFO_MONTYPE_SIZE> monType{};
+  std::array<char, SFX_BPINFO_MONTYPESHRT_SIZE> monTypeShrt{};
+  std::array<char, SFX_BPINFO_MONVERSION_SIZE> monVersion{};
+  std::array<char, SFX_BPINFO_EMERGENCYVER_SIZE> emergencyVer{};
+  std::array<char, SFX_BPINFO_PATID_SIZE> patId{};
+  std::array<char, SFX_BPINFO_PATNAME_SIZE> patName{};
+  TAddBPInfo add{};
+  SfxBPInfoLib rec{};
+  BPInfoBuffers() {
+    rec._MonType = monType.data();
+    rec._MonTypeShrt = monTypeShrt.data();
+    rec._MonVersion = monVersion.data();
+    rec._EmergencyVer = emergencyVer.data();
+    rec._PatID = patId.data();
+    rec._PatName = patName.data();
+    rec._AddBPInfoP = &add;
+  }
+};
+
+struct MeasRecBuffers {
+  std::array<char, SFX_MEASREC_COMMENT_SIZE> comment{};
+  std::array<char, SFX_MEASREC_MONERRSTR_SIZE> monErr{};
+  std::array<char, SFX_MEASREC_MONERRSTRSHRT_SIZE> monErrShrt{};
+  std::array<char, SFX_MEASREC_ERRCODESTR_SIZE> errCode{};
+  std::array<char, 3> editStatus{};
+  SfxMeasRecLib rec{};
+  MeasRecBuffers() {
+    rec._Comment = comment.data();
+    rec._MonErrStr = monErr.data();
+    rec._MonErrStrShrt = monErrShrt.data();
+    rec._ErrCodeStr = errCode.data();
+    rec._EditStatus = editStatus.data();
+  }
+};
+
+// A sample profile shortened to some hours (0 keeps its length).
+inline pulvo::samplegen::TProfile Profile(int index, int hours = 0) {
+  pulvo::samplegen::TProfile p = pulvo::samplegen::ArchiveProfiles()[static_cast<std::size_t>(index)];
+  if (hours > 0) p.hours = hours;
+  return p;
+}
+
+class MonitorFixture : public ::testing::Test {
+ protected:
+  static constexpr int kPort = 201;
+  static constexpr int kComKind = 1;
+
+  void SetUp() override {
+    savedPauses_ = ActiveLinkPauses();
+    LinkPauses pauses = ShortPauses();
+    pauses.classicBytePauseUs = 0;
+    pauses.tableBytePauseUs = 0;
+    ActiveLinkPauses() = pauses;
+    // The library's start.
+    ResetTextOptions();
+    ResetSharedState();
+    ResetProcessHandleTable();
+    ResetKVFHandleTable();
+    ResetLinkOptions();
+    ResetProgrammingRecords();
+    LinkUnitStart();
+    CloseCurrentMonitor();
+    Link() = LinkFlags{};
+    SetWizardState(SFX_OK);
+    // Every option the tests rely on, set as a program sets it.
+    SetLoadMode(0);
+    SetDumpLevel(0);
+    SetAppendMode(SFX_FALSE);
+    SetMaskUnusedBits(SFX_TRUE);
+    char folder[] = "/tmp/pulvo-monitors-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    dir_ = std::string(folder) + "/";
+  }
+
+  void TearDown() override {
+    if (sim_) sim_->Stop();
+    while (InProgress()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CloseCurrMonitor();
+    FreeAllHandles();
+    CloseCurrentPort();
+    Link() = LinkFlags{};
+    ClearComPortOverrides();
+    ActiveLinkPauses() = savedPauses_;
+    TakeUserBreakFlag();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // A simulated monitor of the model over the image of a recording, serving on COM port kPort.
+  monitorsim::MonitorModel& StartMonitor(const monitorsim::MemoryImage& image, int modelByte = -1) {
+    const uint8_t model = modelByte >= 0 ? static_cast<uint8_t>(modelByte) : image.info[86];
+    std::unique_ptr<monitorsim::MonitorModel> m;
+    if (model <= 2)
+      m = std::make_unique<monitorsim::ClassicMonitor>(model);
+    else
+      m = std::make_unique<monitorsim::TabledMonitor>(model);
+    m->LoadImage(image);
+    sim_ = std::make_unique<monitorsim::MonitorSim>(std::move(m));
+    sim_->SetPaceBaud(0);
+    SetComPortOverride(kPort, sim_->DevicePath());
+    sim_->Start();
+    // The classic models are found faster when only their link is tried.
+    SetIProtocolVersions(model <= 2 ? 2 : 4);
+    return sim_->model();
+  }
+
+  monitorsim::MemoryImage StartRecording(uint8_t model, const pulvo::samplegen::TProfile& profile,
+                                         monitorsim::ImageOptions options = {}) {
+    options.model = model;
+    recording_ = monitorsim::RecordingFromProfile(profile, model);
+    image_ = monitorsim::BuildMemoryImage(recording_, options);
+    StartMonitor(image_);
+    return image_;
+  }
+
+  // Polls a running operation as a program does; answers its final state.
+  uint8_t Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    percents_.clear();
+    while (InProgress()) {
+      percents_.push_back(GetPercentDone());
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << "the operation did not end";
+        SetUserBreak();
+        while (InProgress()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return GetCurrentWizardState();
+  }
+
+  uint8_t Open() {
+    EXPECT_EQ(SetInterfaceAndPort(kComKind, kPort), 0xFFFF) << int{GetCurrentWizardState()};
+    if (!BeginOpenMonitor()) return GetCurrentWizardState();
+    return Wait();
+  }
+
+  uint8_t Save(const std::string& path, const char* newId = nullptr) {
+    const bool16 started = newId != nullptr ? SaveMonitorDataToFileWithNewPatID(path.c_str(), newId)
+                                            : SaveMonitorDataToFile(path.c_str());
+    if (!started) return GetCurrentWizardState();
+    return Wait();
+  }
+
+  // Open and save in one go; the state of the save (or of the open when it failed).
+  uint8_t Download(const std::string& path) {
+    const uint8_t open = Open();
+    if (open != SFX_OK && open != SFX_MONITOR_BLOCKED) return open;
+    return Save(path);
+  }
+
+  std::string dir_;
+  std::unique_ptr<monitorsim::MonitorSim> sim_;
+  monitorsim::SimRecording recording_;
+  monitorsim::MemoryImage image_;
+  std::vector<uint8_t> percents_;
+  LinkPauses savedPauses_;
+};
+
+}  // namespace sfygox
