@@ -69,6 +69,9 @@ void ForgetLink() {
 
 // The state of an open that found no monitor object, and the port closed.
 uint8_t NoObjectState() {
+  // The port is closed first: the port table below would find it in use by this very open.
+  CloseCurrentPort();
+  ForgetLink();
   const TInterfaceSelection sel = g_selection;
   uint8_t state;
   if (InterfaceKindAvailable(sel.kind) && InterfaceKindHasDevice(sel.kind))
@@ -86,8 +89,6 @@ uint8_t NoObjectState() {
     else if (!entry.free)
       state = kStatePortBusy;
   }
-  CloseCurrentPort();
-  ForgetLink();
   return state;
 }
 

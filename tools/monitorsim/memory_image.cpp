@@ -241,7 +241,8 @@ MemoryImage BuildMemoryImage(const SimRecording& rec, const ImageOptions& opt) {
   MemoryImage img;
   const uint8_t model = opt.model;
   const uint32_t unit = 1u << opt.geometry;
-  const std::size_t pages = std::size_t{1024} << (opt.geometry >= 5 ? opt.geometry - 5 : 0);
+  // The memory of the geometry, at most 4 MB (a monitor whose geometry is larger is not read that far).
+  const std::size_t pages = std::min<std::size_t>(std::size_t{1024} << std::clamp(opt.geometry - 5, 0, 11), 2048);
   img.memory.assign(pages * kPageBytes, 0xFF);
   std::vector<uint8_t>& m = img.memory;
 
