@@ -279,7 +279,9 @@ MemoryImage BuildMemoryImage(const SimRecording& rec, const ImageOptions& opt) {
       const std::vector<uint8_t> bytes = LayOutRaw(*r.raw, unit);
       if (cursor + bytes.size() <= memoryEnd) {
         std::copy(bytes.begin(), bytes.end(), m.begin() + static_cast<std::ptrdiff_t>(cursor));
+        r.rawStart = static_cast<uint32_t>(cursor);
         cursor += bytes.size();
+        r.rawEnd = static_cast<uint32_t>(cursor);
       } else {
         r.raw.reset();  // the memory is full: the reading keeps no raw record
       }

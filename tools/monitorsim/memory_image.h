@@ -67,6 +67,7 @@ struct SimReading {
   uint8_t sysA = 0, diaA = 0;  // auscultatory values as stored (systolic minus the offset)
   // The raw record, as far as it lies in memory; null when the reading has none.
   std::shared_ptr<sfygox::TMeasProcess> raw;
+  uint32_t rawStart = 0, rawEnd = 0;  // where it lies in the memory image
 };
 
 struct SimRecording {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "kvf/kvf_file.h"
+#include "link/protocol.h"
 #include "monitor_fixture.h"
 #include "process/meas_process.h"
 
@@ -29,7 +30,9 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
       EXPECT_EQ(b.rec._DIA, e.dia);
       EXPECT_EQ(b.rec._HRT, e.hr);
     }
-    if (model >= 2) EXPECT_EQ(b.rec._MeasCause, e.cause);
+    if (model >= 2) {
+      EXPECT_EQ(b.rec._MeasCause, e.cause);
+    }
     if (model >= 3) {
       EXPECT_EQ(b.rec._VBAT, e.vbat);
       EXPECT_EQ(b.rec._MAP_Before_Tsr1, e.tsrBefore * 2);
@@ -43,27 +46,356 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
   }
 }
 
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The raw record stored in a file against the one the simulated monitor held: steps, peaks, second
+// indexes and the sample bytes of every array.
+void ExpectRawRecord(const std::string& path, int number, const TMeasProcess& sim) {
+  auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
+  ASSERT_EQ(file->Code(), kvfOk);
+  std::unique_ptr<TMeasProcess> p = file->LoadWave(number);
+  ASSERT_NE(p, nullptr) << number;
+  EXPECT_EQ(p->readingNumber, number);
+  EXPECT_EQ(p->block, sim.block) << "steps, peaks and second indexes of reading " << number;
+  EXPECT_EQ(p->totalDataBytes, sim.totalDataBytes) << number;
+  for (int a = 1; a <= sim.NumOfArrays(); ++a) {
+    const auto n = static_cast<std::size_t>(sim.ArrayByteSize(a));
+    const auto& got = p->data[static_cast<std::size_t>(a - 1)];
+    const auto& want = sim.data[static_cast<std::size_t>(a - 1)];
+    ASSERT_GE(got.size(), n);
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n), got.begin()))
+        << "samples of array " << a << " of reading " << number;
+  }
+}
+
 using MonitorDownload = MonitorFixture;
 
-TEST_F(MonitorDownload, Smoke) {
-  StartRecording(3, Profile(2, 4));
+TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
+  struct Case {
+    uint8_t model;
+    int profile;
+    int hours;
+    int startDay;  // 0: the profile's
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0, "model 0, a whole day: times run past midnight"},
+      {2, 4, 0, 0, "model 2, two days; an odd start day keeps the directory inverted"},
+      {3, 2, 30, 12, "model 3 with extended values, an even start day"},
+      {4, 0, 0, 0, "model 4, the offsets of 48"},
+      {5, 0, 8, 20, "model 5: no offsets, values past 255 in the high bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    recording_ = monitorsim::RecordingFromProfile(Profile(c.profile, c.hours), c.model);
+    if (c.startDay > 0) recording_.prog.day = static_cast<uint8_t>(c.startDay);
+    auto& readings = recording_.readings;
+    ASSERT_GT(readings.size(), 4u);
+    if (c.model >= 2) {
+      readings[1].cause = mcEventButton;
+      readings[2].cause = c.model == 2 ? mcRepeat : mcEventOrtoAfterRst;
+      readings[3].cause = c.model == 2 ? mcPlanned : mcPlannedAfterRst;
+    }
+    if (c.model == 5) {
+      readings[2].errorCode = 0;
+      readings[2].errorIndex = 0;
+      readings[2].sys = 300;
+      readings[2].mbp = 262;
+      readings[2].dia = 257;
+      readings[2].hr = 258;
+    }
+    image_ = monitorsim::BuildMemoryImage(recording_, {.model = c.model});
+    StartMonitor(image_);
+    const std::string path = dir_ + "m" + std::to_string(c.model) + ".kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0) << int{GetCurrentWizardState()};
+    ExpectReadings(h, image_.readings, c.model);
+    if (c.hours == 0) {
+      EXPECT_GT(image_.readings.back().minutes, 1440) << "the recording runs past midnight";
+    }
+    BPInfoBuffers info;
+    ASSERT_TRUE(GetMeasInfo(h, &info.rec));
+    EXPECT_STREQ(info.rec._PatID, recording_.prog.patId.c_str());
+    EXPECT_EQ(info.rec._DateInit._Day, recording_.prog.day);
+    FreeKVFFile(h);
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorDownload, RawRecordsFollowTheLoadMode) {
+  pulvo::samplegen::TProfile profile = Profile(0, 3);
+  profile.failedShare = 0.3;
+  std::array<std::vector<bool>, 3> stored;
+  for (int mode = 0; mode <= 2; ++mode) {
+    SCOPED_TRACE("load mode " + std::to_string(mode));
+    recording_ = monitorsim::RecordingFromProfile(profile, 4);
+    for (std::size_t i = 0; i < recording_.readings.size(); i += 3)
+      recording_.readings[i].changesAfter = 2;  // the patient moved during these readings
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 4}));
+    SetLoadMode(mode);
+    const std::string path = dir_ + "mode" + std::to_string(mode) + ".kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    if (mode > 0) {
+      EXPECT_EQ(GetPercentDone(), 100);
+    }
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    for (std::size_t i = 0; i < image_.readings.size(); ++i) {
+      const auto n = static_cast<int32_t>(i + 1);
+      MeasRecBuffers b;
+      ASSERT_TRUE(GetMeasRec(h, n, &b.rec));
+      const bool has = image_.readings[i].raw != nullptr;
+      const bool doubtful = b.rec._Quality >= mq_Error && b.rec._Quality <= mq_WrongSDRatio;
+      const bool expected = mode == 1 ? has : mode == 2 ? has && doubtful : false;
+      EXPECT_EQ(WaveExist(h, n) != 0, expected) << "reading " << n << " quality " << int{b.rec._Quality};
+      stored[static_cast<std::size_t>(mode)].push_back(WaveExist(h, n) != 0);
+    }
+    FreeKVFFile(h);
+    if (mode == 1) {
+      for (std::size_t i = 0; i < image_.readings.size(); ++i)
+        if (image_.readings[i].raw) ExpectRawRecord(path, static_cast<int>(i + 1), *image_.readings[i].raw);
+    }
+    sim_->Stop();
+  }
+  const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+  EXPECT_GT(count(stored[2]), 0) << "some readings are doubtful";
+  EXPECT_LT(count(stored[2]), count(stored[1])) << "and some are not";
+}
+
+TEST_F(MonitorDownload, AppendingAddsTheNewReadingsAndKeepsThePatient) {
+  const std::string path = dir_ + "append.kvf";
+  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 3);
+  recording_ = full;
+  recording_.readings.resize(full.readings.size() / 2);
+  image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3});
+  StartMonitor(image_);
   SetLoadMode(1);
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(Open(), SFX_OK);
-  auto t1 = std::chrono::steady_clock::now();
-  const std::string path = dir_ + "a.kvf";
-  EXPECT_EQ(Save(path), SFX_DATA_SAVED);
-  auto t2 = std::chrono::steady_clock::now();
-  std::printf("open %lld ms save %lld ms\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1-t0).count(), (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t2-t1).count());
-  const int32_t h = OpenKVFFile(path.c_str());
-  ASSERT_GT(h, 0) << int{GetCurrentWizardState()};
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0);
+  ASSERT_TRUE(SetPatientAge(h, 61));
+  ASSERT_TRUE(SetPatientName(h, "Okafor-Eze"));
+  ASSERT_TRUE(UpdateKVFFile(h));
+  FreeKVFFile(h);
+  sim_->Stop();
+
+  // The same monitor two hours later.
+  recording_ = full;
+  image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3});
+  StartMonitor(image_);
+  SetAppendMode(SFX_TRUE);
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0);
   ExpectReadings(h, image_.readings, 3);
-  int waves = 0, simWaves = 0;
+  BPInfoBuffers info;
+  ASSERT_TRUE(GetMeasInfo(h, &info.rec));
+  EXPECT_EQ(info.rec._PatAge, 61) << "the patient of the old file is kept";
+  EXPECT_STREQ(info.rec._PatName, "Okafor-Eze");
+  for (std::size_t i = 0; i < image_.readings.size(); ++i)
+    EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, image_.readings[i].raw != nullptr) << i + 1;
+  FreeKVFFile(h);
+
+  // Once more: the file holds as many readings as the monitor; the exam stays, missing raw records come.
+  sim_->Stop();
+  auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
+  const std::size_t sizeBefore = FileBytes(path).size();
+  file.reset();
+  StartMonitor(image_);
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  EXPECT_EQ(FileBytes(path).size(), sizeBefore) << "nothing was missing, nothing was added";
+}
+
+TEST_F(MonitorDownload, SavingIntoAFileTheLibraryHoldsOpenKeepsTheCallersHandle) {
+  const std::string path = dir_ + "open.kvf";
+  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 4);
+  recording_ = full;
+  recording_.readings.resize(full.readings.size() / 2);
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 4}));
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  const int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0);
+  const int16_t before = GetMeasCount(h);
+  sim_->Stop();
+
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(full, {.model = 4}));
+  SetLoadMode(1);
+  ASSERT_EQ(Open(), SFX_OK);
+  // Refusals leave the library idle and the handle as it was.
+  SetAppendMode(SFX_TRUE);
+  EXPECT_EQ(Save(path, "OTHER01"), SFX_FILE_SAVE_ERROR) << "a new identifier for an open file";
+  EXPECT_FALSE(InProgress());
+  SetAppendMode(SFX_FALSE);
+  EXPECT_EQ(Save(path), SFX_FILE_SAVE_ERROR) << "replacing an open file";
+  EXPECT_EQ(GetMeasCount(h), before);
+
+  SetAppendMode(SFX_TRUE);
+  ASSERT_EQ(Save(path), SFX_DATA_SAVED);
+  EXPECT_EQ(GetMeasCount(h), static_cast<int16_t>(image_.readings.size())) << "the handle shows the new file";
+  ExpectReadings(h, image_.readings, 4);
+  for (std::size_t i = 0; i < image_.readings.size(); ++i)
+    EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, image_.readings[i].raw != nullptr) << i + 1;
+  EXPECT_TRUE(UpdateKVFFile(h)) << "and writes into it";
+  EXPECT_TRUE(FreeKVFFile(h));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1)
+      << "no work file is left";
+}
+
+TEST_F(MonitorDownload, AFailedSaveIntoAnOpenFileLeavesTheHandleAndTheFile) {
+  const std::string path = dir_ + "kept.kvf";
+  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 3);
+  recording_ = full;
+  recording_.readings.resize(full.readings.size() / 2);
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3}));
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  const int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0);
+  const int16_t before = GetMeasCount(h);
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  sim_->Stop();
+
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(full, {.model = 3}));
+  SetLoadMode(1);
+  ASSERT_EQ(Open(), SFX_OK);
+  sim_->model().AddFault({monitorsim::FaultKind::kRefuse, tabled::kMemoryReadEntry, 1000});
+  SetAppendMode(SFX_TRUE);
+  EXPECT_EQ(Save(path), SFX_COMMUNICATION_ERROR);
+  EXPECT_EQ(GetMeasCount(h), before) << "the caller's handle still holds the old file";
+  EXPECT_EQ(FileBytes(path), bytes) << "the old file is untouched";
+  EXPECT_TRUE(FreeKVFFile(h));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(MonitorDownload, ABreakDuringTheRawRecordsKeepsWhatWasSaved) {
+  StartRecording(3, Profile(1, 6));
+  SetLoadMode(1);
+  ASSERT_EQ(Open(), SFX_OK);
+  sim_->SetPaceBaud(115200);
+  const std::string path = dir_ + "break.kvf";
+  ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
+  // Until the first raw records are in (the percent of the open shows until the save starts counting).
+  for (uint8_t p = GetPercentDone(); InProgress() && (p == 0 || p == 100); p = GetPercentDone())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  SetUserBreak();
+  EXPECT_EQ(Wait(), SFX_DOWNLOAD_CANCELLED_SAVED);
+  const int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(GetMeasCount(h), static_cast<int16_t>(image_.readings.size())) << "every reading is saved";
+  int waves = 0, raws = 0;
   for (std::size_t i = 0; i < image_.readings.size(); ++i) {
     waves += WaveExist(h, static_cast<int32_t>(i + 1)) != 0;
-    simWaves += image_.readings[i].raw != nullptr;
+    raws += image_.readings[i].raw != nullptr;
   }
-  std::printf("readings %zu waves %d sim %d\n", image_.readings.size(), waves, simWaves);
+  EXPECT_GT(waves, 0);
+  EXPECT_LT(waves, raws) << "the raw records after the break are not";
+}
+
+TEST_F(MonitorDownload, ABreakBeforeAnythingIsWrittenIsABreakEvenWhenTheFileExists) {
+  StartRecording(0, Profile(1, 4));
+  const std::string path = dir_ + "old.kvf";
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  ASSERT_EQ(Open(), SFX_OK);
+  sim_->SetPaceBaud(57600);
+  ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
+  SetUserBreak();
+  EXPECT_EQ(Wait(), SFX_USER_ABORT) << "nothing new was saved";
+  EXPECT_EQ(FileBytes(path), bytes);
+}
+
+TEST_F(MonitorDownload, ANewPatientIdentifierGoesIntoTheFile) {
+  StartRecording(2, Profile(1, 2));
+  ASSERT_EQ(Open(), SFX_OK);
+  const std::string path = dir_ + "new.kvf";
+  ASSERT_EQ(Save(path, "  NEW0001\t"), SFX_DATA_SAVED);
+  const int32_t h = OpenKVFFile(path.c_str());
+  BPInfoBuffers info;
+  ASSERT_TRUE(GetMeasInfo(h, &info.rec));
+  EXPECT_STREQ(info.rec._PatID, "NEW0001");
+}
+
+TEST_F(MonitorDownload, DumpLevelsWriteTheMemoryImage) {
+  struct Case {
+    uint8_t model;
+    int level;
+    bool damaged;
+    bool dump;
+    uint8_t state;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 3, false, true, SFX_DATA_SAVED, "level 3: the used pages always"},
+      {3, 1, false, false, SFX_DATA_SAVED, "level 1: no dump of intact data"},
+      {3, 1, true, true, SFX_DATA_DAMAGED, "level 1: the used pages of damaged data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), c.model);
+    if (c.damaged) {
+      recording_.prog.bankDay1 = recording_.prog.day + 1;  // the start-day copies disagree
+      recording_.prog.bankDay2 = recording_.prog.day + 2;
+    }
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = c.model}));
+    SetDumpLevel(c.level);
+    const uint8_t open = Open();
+    EXPECT_EQ(open, c.damaged ? SFX_DATA_DAMAGED : SFX_OK);
+    BPInfoBuffers info;
+    ASSERT_TRUE(GetCurrentBPInfo(&info.rec));  // as a program does before it saves; the state is 0 again
+    const std::string folder = dir_ + "level" + std::to_string(c.level) + "/";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Save(folder + "x.kvf"), c.state);
+    const std::string dump = folder + recording_.prog.patId + ".BPM";
+    EXPECT_EQ(Exists(dump), c.dump);
+    if (c.dump) {
+      const std::size_t pages = c.model == 0 ? 2 : 67;
+      const std::vector<uint8_t> bytes = FileBytes(dump);
+      ASSERT_EQ(bytes.size(), pages * monitorsim::kPageBytes);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image_.memory.begin())) << "the monitor's pages in order";
+    }
+    CloseCurrMonitor();
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorDownload, TheDumpFileNameNeverLeavesTheTargetFolder) {
+  recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), 0);
+  recording_.prog.patId = "../../ev";
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 0}));
+  SetDumpLevel(3);
+  const std::string folder = dir_ + "a/b/";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(Download(folder + "x.kvf"), SFX_DATA_SAVED);
+  EXPECT_TRUE(Exists(folder + ".._.._ev.BPM"));
+  EXPECT_FALSE(Exists(dir_ + "ev.BPM"));
+}
+
+TEST_F(MonitorDownload, ARawRecordWithABrokenTrailerIsKeptWithoutItsSteps) {
+  recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), 3);
+  image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3});
+  const monitorsim::SimReading& r = image_.readings[1];
+  ASSERT_NE(r.raw, nullptr);
+  image_.memory[r.rawEnd - 4] = 3;  // an odd byte count of the peak indexes
+  StartMonitor(image_);
+  SetLoadMode(1);
+  const std::string path = dir_ + "trailer.kvf";
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  {
+    auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
+    std::unique_ptr<TMeasProcess> p = file->LoadWave(2);
+    ASSERT_NE(p, nullptr) << "the record is stored";
+    EXPECT_EQ(p->block, TProcessBlock{}) << "without its steps and peaks";
+    EXPECT_GE(p->totalDataBytes, r.raw->totalDataBytes) << "with its samples";
+  }
+  ExpectRawRecord(path, 3, *image_.readings[2].raw);
 }
 
 }  // namespace
