@@ -3,6 +3,7 @@
 #include "api/codepage.h"
 #include "api/handles.h"
 #include "api/state.h"
+#include "link/link_backend.h"
 #include "link/worker.h"
 
 namespace sfygox {
@@ -21,6 +22,7 @@ __attribute__((constructor)) void LibraryStart() {
 
   // Shared state.
   // The link's session globals (SDK binding, link option defaults) are set here (link).
+  LinkUnitStart();
   ResetTextOptions();
   ResetSharedState();  // status 7 until the start ends; idle, no user break, no online data
   // The default programming record template is copied into the current programming record here.

@@ -202,6 +202,8 @@ bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
 
 void LinkUnitStart() {
   static LinkMonitorBackend backend;
+  ResetLinkOptions();
+  ResetProgrammingRecords();
   SelectedInterface() = {};
   SetMonitorBackend(&backend);
 }
