@@ -17,7 +17,7 @@ __attribute__((constructor)) void LibraryStart() {
   if (g_started) return;
   g_started = true;
 
-  ArcIndex().Clear();
+  CreateArcIndex();
   // The cosinor angular frequency is a compile-time constant of the analysis; no stream types need registering.
   // The port helpers mark all 256 COM port numbers eligible and release the USB-serial binding here (link).
 
@@ -39,7 +39,7 @@ __attribute__((destructor)) void LibraryEnd() {
   if (!g_started || g_ended) return;
   g_ended = true;
   FreeAllHandles();
-  ArcIndex().Clear();
+  DisposeArcIndex();
 }
 
 }  // namespace

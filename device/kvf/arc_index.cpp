@@ -224,10 +224,24 @@ const TArcFolder* TArcIndex::Entry(int n) const {
   return n >= 0 && n < Count() ? &folders_[static_cast<size_t>(n)] : nullptr;
 }
 
+namespace {
+// Created by the library's start routine and disposed by its end routine, which at process exit may run after
+// the static destructors: a plain pointer in constant-initialised storage.
+constinit TArcIndex* g_arcIndex = nullptr;
+}  // namespace
+
+void CreateArcIndex() {
+  if (g_arcIndex == nullptr) g_arcIndex = new TArcIndex();
+}
+
+void DisposeArcIndex() {
+  delete g_arcIndex;
+  g_arcIndex = nullptr;
+}
+
 TArcIndex& ArcIndex() {
-  // Never destroyed: the library's end routine empties it after the static destructors may have run.
-  static TArcIndex* const index = new TArcIndex();
-  return *index;
+  CreateArcIndex();
+  return *g_arcIndex;
 }
 
 }  // namespace sfygox

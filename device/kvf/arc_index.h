@@ -34,7 +34,9 @@ class TArcIndex {
   std::vector<TArcFolder> folders_;
 };
 
-// The library's index: emptied at library start and end.
+// The library's index, created at library start (or at its first use) and disposed at library end.
+void CreateArcIndex();
+void DisposeArcIndex();
 TArcIndex& ArcIndex();
 
 // The file list of a folder: the scan, the records of the index file that still match, the details of every
