@@ -1,5 +1,5 @@
 // Edit marks built from a raw record, their lookups, the evaluation through the outside analysis library
-// (the tests' stand-in, which lies beside this program) and the analysis version stamp.
+// (the tests' stand-in) and the analysis version stamp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,8 +60,8 @@ TProcessStep Step(uint16_t start, uint16_t finish, uint16_t press, uint16_t ampl
 
 class PttFolder : public ::testing::Test {
  protected:
-  // The stand-in beside the test program.
-  void UseStandIn() { ResetPttLibraryForTests(""); }
+  // The folder of the tests' stand-in.
+  void UseStandIn() { ResetPttLibraryForTests(PULVO_PTT_STANDIN_DIR); }
   // A folder without the library.
   void UseEmptyFolder() {
     empty_ = fs::temp_directory_path() / ("pulvo_noptt_" + std::to_string(::getpid()));

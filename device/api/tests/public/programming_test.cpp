@@ -257,6 +257,8 @@ TEST(ExportOptions, RangesAndStatuses) {
   EXPECT_EQ(SetVendalInterface(-1), SFX_FALSE) << "a negative code stores 0";
   EXPECT_EQ(SetVendalInterface(2), SFX_TRUE);
   EXPECT_EQ(SetVendalSourseDir("/media/card"), SFX_TRUE);
+  SetLocale("ru");
+  SetLocale(nullptr);
 
   uint16_t word = 0;
   EXPECT_EQ(GetBPSettings(&word), SFX_TRUE);

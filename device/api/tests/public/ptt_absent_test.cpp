@@ -15,7 +15,7 @@ Fn Symbol(void* lib, const char* name) {
 
 TEST(ExportPtt, AbsentBesideTheLibraryGivesLoadCode2) {
   TempDir dir;
-  const std::string lib = dir.Copy(fs::path(PULVO_FIXTURE_DIR).parent_path() / "libsfygox.so");
+  const std::string lib = dir.Copy(fs::path(PULVO_TEST_LIBRARY_DIR) / "libsfygox.so");
   void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr) << ::dlerror();
   auto loadResult = Symbol<int16_t (*)()>(handle, "GetPttLoadResult");
