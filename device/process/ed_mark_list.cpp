@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
@@ -39,7 +40,10 @@ std::unique_ptr<TEdMarkList> TEdMarkList::Load(TKVFStream& s) {
     s.ClearError();
     return nullptr;
   }
-  for (size_t i = 0; i < l->slotCount; ++i) s.Read(l->marks[i].raw.data(), TEdMark::kSize);
+  std::vector<uint8_t> buf(size_t{l->slotCount} * TEdMark::kSize);
+  if (!buf.empty() && s.Read(buf.data(), buf.size()))
+    for (size_t i = 0; i < l->slotCount; ++i)
+      std::memcpy(l->marks[i].raw.data(), buf.data() + i * TEdMark::kSize, TEdMark::kSize);
   l->count = s.ReadU16();
   l->evaluated = s.ReadU8();
   if (!s.Ok() || l->count < 1 || l->count > kMarkSlots) {
@@ -51,7 +55,10 @@ std::unique_ptr<TEdMarkList> TEdMarkList::Load(TKVFStream& s) {
 
 void TEdMarkList::Store(TKVFStream& s) const {
   s.WriteU16(slotCount);
-  for (size_t i = 0; i < slotCount && s.Ok(); ++i) s.Write(marks[i].raw.data(), TEdMark::kSize);
+  std::vector<uint8_t> buf(size_t{slotCount} * TEdMark::kSize);
+  for (size_t i = 0; i < slotCount && i < kMarkSlots; ++i)
+    std::memcpy(buf.data() + i * TEdMark::kSize, marks[i].raw.data(), TEdMark::kSize);
+  if (!buf.empty()) s.Write(buf.data(), buf.size());
   s.WriteU16(count);
   s.WriteU8(evaluated);
 }
