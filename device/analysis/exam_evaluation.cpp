@@ -1,5 +1,6 @@
 #include "analysis/exam_evaluation.h"
 
+#include <memory>
 #include <span>
 
 #include "analysis/catalogue.h"
@@ -29,6 +30,16 @@ TAreaMask AreasOfMinute(const TProgRec& header, int t) {
   m |= BPInfoIsDayTime(header, t) ? AreaMaskBit(taDAY) : AreaMaskBit(taNight);
   if (BPInfoIsSpecTime(header, t)) m |= AreaMaskBit(taSpec);
   return m;
+}
+
+// The areas of every minute from `first` to `last`, looked up by the load passes.
+TAreasOfMinute AreaMasks(const TExamData& exam, int first, int last) {
+  auto masks = std::make_shared<std::vector<TAreaMask>>();
+  for (int m = first; m <= last; ++m) masks->push_back(AreasOfMinute(exam.header, m));
+  return [masks, first, &exam](int minute) {
+    const int i = minute - first;
+    return i >= 0 && i < static_cast<int>(masks->size()) ? (*masks)[i] : AreasOfMinute(exam.header, minute);
+  };
 }
 
 // A limit of piAvgMean for a value kind and period, when the exam defines that bound.
@@ -225,11 +236,17 @@ void CalcPeriodStatistics(TExamData& exam) {
     }
     for (TTimeArea a : kAreas) {
       std::array<TPeriodStats, kMaxDays + 1> stats;  // [0] the whole exam
+      auto ofDay = [&](int k) { return dayOf[k] >= 1 && dayOf[k] <= exam.dayCount ? &stats[dayOf[k]] : nullptr; };
       for (int k : areaPositions[a]) {
         if (!values.valid[k]) continue;
         const int row = exam.validList[k];
         stats[0].Add(values.value[k], row);
-        if (dayOf[k] >= 1 && dayOf[k] <= exam.dayCount) stats[dayOf[k]].Add(values.value[k], row);
+        if (TPeriodStats* s = ofDay(k)) s->Add(values.value[k], row);
+      }
+      for (int k : areaPositions[a]) {
+        if (!values.valid[k]) continue;
+        stats[0].AddSquare(values.value[k]);
+        if (TPeriodStats* s = ofDay(k)) s->AddSquare(values.value[k]);
       }
       StoreStats(exam, 0, v, a, stats[0]);
       for (int d = 1; d <= exam.dayCount; ++d) StoreStats(exam, d, v, a, stats[d]);
@@ -244,7 +261,7 @@ void CalcLoads(TExamData& exam) {
   if (e < 3) return;
   const TExamEvalState& state = EvalState(exam);
   const std::span<const int16_t> t(state.lists[kListTime].data() + 1, e);
-  const TAreasOfMinute areasOf = [&exam](int minute) { return AreasOfMinute(exam.header, minute); };
+  const TAreasOfMinute areasOf = AreaMasks(exam, t.front(), t.back());
   for (TValue v : {TValue{viSYS}, TValue{viDIA}}) {
     const std::span<const int16_t> values(state.lists[v].data() + 1, e);
     TLoadPass passes[] = {{Limits(exam, v, bndH), TLoadSide::Above, {}},
