@@ -186,21 +186,21 @@ void BuildTimeOrderedValues(TExamData& exam) {
   for (int v = viSYS; v <= viDP; ++v) SmoothCloseReadings(t, std::span<int16_t>(state.lists[v].data() + 1, n));
 }
 
-std::vector<int16_t> BuildAreaList(TExamData& exam, TTimeArea area) {
+std::vector<int> AreaPositions(TExamData& exam, TTimeArea area) {
   const TExamEvalState& state = EvalState(exam);
-  std::vector<int16_t> list;
+  std::vector<int> positions;
   std::array<int, kMaxDays + 1> perDay{};
   for (int k = 1; k <= exam.validCount; ++k) {
     const int t = state.lists[kListTime][k];
     if (!BPInfoInProperInterval(exam.header, t, area)) continue;
-    list.push_back(exam.validList[k]);
+    positions.push_back(k);
     const int d = exam.DayOfTime(t);
     if (d >= 1 && d <= kMaxDays) ++perDay[d];
   }
-  SetParamValue(exam, piNrecTA, viALL, area, static_cast<float>(list.size()));
+  SetParamValue(exam, piNrecTA, viALL, area, static_cast<float>(positions.size()));
   for (int d = 1; d <= exam.dayCount && d <= kMaxDays; ++d)
     SetParamValueByDay(exam, d, piNrecTA, viALL, area, static_cast<float>(perDay[d]));
-  return list;
+  return positions;
 }
 
 void CalcPeriodStatistics(TExamData& exam) {
@@ -218,11 +218,7 @@ void CalcPeriodStatistics(TExamData& exam) {
   std::array<std::vector<int>, 4> areaPositions;
   std::vector<int> dayOf(n + 1, 0);
   for (int k = 1; k <= n; ++k) dayOf[k] = exam.DayOfTime(times[k]);
-  for (TTimeArea a : kAreas) {
-    BuildAreaList(exam, a);
-    for (int k = 1; k <= n; ++k)
-      if (BPInfoInProperInterval(exam.header, times[k], a)) areaPositions[a].push_back(k);
-  }
+  for (TTimeArea a : kAreas) areaPositions[a] = AreaPositions(exam, a);
 
   const TValueContext ctx(exam);
   const TValueSet kinds = CalcParamIdSet(piAvgMean);
