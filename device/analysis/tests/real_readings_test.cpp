@@ -46,7 +46,8 @@ int DaysFromCivil(int y, int m, int d) {
 
 // "YYYY-MM-DD hh:mm:ss" as minutes since 1970.
 long Minutes(const std::string& stamp) {
-  const int days = DaysFromCivil(std::stoi(stamp.substr(0, 4)), std::stoi(stamp.substr(5, 2)), std::stoi(stamp.substr(8, 2)));
+  const int days =
+      DaysFromCivil(std::stoi(stamp.substr(0, 4)), std::stoi(stamp.substr(5, 2)), std::stoi(stamp.substr(8, 2)));
   return days * 1440L + std::stoi(stamp.substr(11, 2)) * 60 + std::stoi(stamp.substr(14, 2));
 }
 
