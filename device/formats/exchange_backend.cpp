@@ -4,15 +4,12 @@
 
 #include <atomic>
 
-#include "api/state.h"
+#include "api/export_support.h"
 
 namespace sfygox {
 namespace {
 
-bool16 Refuse(uint8_t code) {
-  SetWizardState(code);
-  return SFX_FALSE;
-}
+bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
 
 bool Exists(const char* path) {
   struct stat st{};

@@ -2,16 +2,13 @@
 
 #include <atomic>
 
-#include "api/state.h"
+#include "api/export_support.h"
 #include "process/meas_process.h"
 
 namespace sfygox {
 namespace {
 
-bool16 Refuse(uint8_t code) {
-  SetWizardState(code);
-  return SFX_FALSE;
-}
+bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
 
 // Operations that test the busy state before anything else.
 bool16 BusyOrNoMonitor() { return Refuse(IsWorkerRunning() ? SFX_BUSY : SFX_NO_MONITOR); }
