@@ -6,6 +6,7 @@
 
 #include "api/bpinfo.h"
 #include "api/codepage.h"
+#include "api/export_support.h"
 #include "api/handles.h"
 #include "api/shim.h"
 #include "api/state.h"
@@ -27,15 +28,9 @@ constexpr int32_t kWordTrue = 0xFFFF;
 constexpr std::size_t kPathWidth = 255;
 constexpr uint8_t kPortKinds = 6;
 
-bool16 Refuse(uint8_t code) {
-  SetWizardState(code);
-  return SFX_FALSE;
-}
-
-int32_t RefuseWord(uint8_t code) {
-  SetWizardState(code);
-  return 0;
-}
+bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
+// The same for the exports that answer a 32-bit word with a boolean in its low half.
+int32_t RefuseWord(uint8_t code) { return Fail(code, int32_t{0}); }
 
 // A caller text trimmed of blanks and control characters at both ends.
 std::string TrimmedId(const char* text) {
@@ -202,8 +197,6 @@ bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
 
 void LinkUnitStart() {
   static LinkMonitorBackend backend;
-  ResetLinkOptions();
-  ResetProgrammingRecords();
   SelectedInterface() = {};
   SetMonitorBackend(&backend);
 }

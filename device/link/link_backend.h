@@ -21,8 +21,8 @@ class LinkMonitorBackend : public MonitorBackend {
   bool16 SetCachePath(const char* folder, bool16 flag) override;
 };
 
-// The start of the link units when the library loads: the option defaults and the default programming
-// record, no monitor open, the COM kind with any port selected, and the link's back end installed.
+// The start of the link units when the library loads: no monitor open, the COM kind with any port
+// selected, and the link's back end installed.
 void LinkUnitStart();
 
 }  // namespace sfygox

@@ -9,9 +9,10 @@ LinkOptions& Options() {
 
 void ResetLinkOptions() { Options() = LinkOptions{}; }
 
-void StoreUserOptions(uint32_t word) {
+void KeepUserOptionWord(uint32_t word) { Options().userOptionWord = (word & 0x100u) ? (word | 0x2u) : word; }
+
+void SetTypeSelectorFromUserWord(uint32_t word) {
   LinkOptions& o = Options();
-  o.userOptionWord = (word & 0x100u) ? (word | 0x2u) : word;
   o.optionSet = (word & 0x1u) ? (o.optionSet | 0x2u) : (o.optionSet & ~0x2u);
 }
 

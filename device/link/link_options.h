@@ -39,7 +39,9 @@ inline constexpr uint8_t kMaxBaudIndex = 11;
 LinkOptions& Options();
 void ResetLinkOptions();  // the values after library start
 
-// The user option word is kept with bit 0x2 added when bit 0x100 is set; option bit 1 follows its bit 0.
-void StoreUserOptions(uint32_t word);
+// The user option word is kept with bit 0x2 added when bit 0x100 is set.
+void KeepUserOptionWord(uint32_t word);
+// Option bit 1 (the monitor-type selector) follows bit 0 of the word.
+void SetTypeSelectorFromUserWord(uint32_t word);
 
 }  // namespace sfygox

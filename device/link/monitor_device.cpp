@@ -1,28 +1,18 @@
 #include "link/monitor_device.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "kvf/exam_data.h"
+#include "kvf/voice_notes.h"
 #include "link/link_io.h"
 #include "process/meas_process.h"
 #include "transport/port_device.h"
-#include "util/folders.h"
 
 namespace sfygox {
 namespace {
 
 constexpr int kOffsetDefault = 48;
 constexpr uint8_t kRefused = 18;
-
-bool EndsWithNoCase(const std::string& s, const std::string& tail) {
-  if (s.size() < tail.size()) return false;
-  return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 }  // namespace
 
@@ -54,25 +44,7 @@ int TMonitorDevice::ThirdOffset() const { return kOffsetDefault; }
 void TMonitorDevice::DumpMemory(const std::string&) { lastResult_ = kRefused; }
 
 uint8_t TMonitorDevice::DeleteWaveFiles(const std::string& path) {
-  // Only a voice-note folder of a data file: anything else is not ours to delete.
-  if (path.empty() || path.front() != '/' || !EndsWithNoCase(path, ".snd")) return 0;
-  if (DirExists(path)) {
-    DeleteFolderTree(path, false, false, true);
-    return 0;
-  }
-  const std::string base = path.substr(0, path.size() - 4);
-  ::unlink((base + ".wav").c_str());
-  const std::size_t slash = base.find_last_of('/');
-  const std::string folder = base.substr(0, slash + 1), stem = base.substr(slash + 1) + "_";
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() > stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 && EndsWithNoCase(name, ".wav"))
-        ::unlink((folder + name).c_str());
-    }
-    ::closedir(d);
-  }
-  return 0;
+  return static_cast<uint8_t>(sfygox::DeleteWaveFiles(path));
 }
 
 bool TMonitorDevice::ExamAssigned(TExamData* exam) { return exam != nullptr; }
