@@ -55,6 +55,14 @@ void DecodeCommon(std::span<const uint8_t> e, int number, int highBits, const TR
   if (row.error == eiUNKNOWN) row.comment.Assign(("E" + std::to_string(e[7])).substr(0, 25));
 }
 
+// X and Y in the low and high nibble of one byte, Z and Z1 in those of the next.
+void Angles(uint8_t xy, uint8_t z, uint8_t (&out)[4]) {
+  out[0] = xy & 0x0F;
+  out[1] = xy >> 4;
+  out[2] = z & 0x0F;
+  out[3] = z >> 4;
+}
+
 }  // namespace
 
 bool GeometryValid(uint8_t k) { return k >= kMinGeometry && k <= kMaxGeometry; }
@@ -187,20 +195,15 @@ void DecodeEntryReadings(std::span<const uint8_t> entries, std::span<const uint8
     if (!rules.extendedValues) continue;
     const uint16_t vbat = GetU16(e, 10);
     x.vbat = vbat == 0xFFFF || vbat >= 10000 ? -1 : static_cast<int16_t>(vbat);
+    // The motion sensor before the reading (bytes 14..19) and after it (bytes 20..24).
     x.mapBeforeTsr1 = static_cast<int16_t>(e[14] * 2);
     x.mapBeforeActivity = e[15];
-    x.anglesBefore[0] = e[16] & 0x0F;
-    x.anglesBefore[1] = e[16] >> 4;
-    x.anglesBefore[2] = e[17] & 0x0F;
-    x.anglesBefore[3] = e[17] >> 4;
+    Angles(e[16], e[17], x.anglesBefore);
     x.posChangesBefore = e[18];
     x.tempBefore = e[19] == 0xFF ? int16_t{-1} : int16_t{e[19]};
     x.mapAfterTsr2 = static_cast<int16_t>(e[20] * 2);
     x.mapAfterActivity = e[21];
-    x.anglesAfter[0] = e[22] & 0x0F;
-    x.anglesAfter[1] = e[22] >> 4;
-    x.anglesAfter[2] = e[23] & 0x0F;
-    x.anglesAfter[3] = e[23] >> 4;
+    Angles(e[22], e[23], x.anglesAfter);
     x.posChangesAfter = e[24];
     x.optionCase = static_cast<int8_t>(e[25]);
     x.sensorSerial = GetU16(e, 26);

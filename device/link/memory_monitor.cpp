@@ -13,6 +13,7 @@
 #include "link/link_io.h"
 #include "link/link_options.h"
 #include "link/monitor_open.h"
+#include "link/monitor_results.h"
 #include "link/programming_records.h"
 #include "link/protocol.h"
 #include "link/table_link.h"
@@ -26,19 +27,7 @@ namespace {
 
 namespace lr = link_result;
 
-// Last results.
-constexpr uint8_t kResultOk = 0;
-constexpr uint8_t kResultNoMonitor = 7;
-constexpr uint8_t kResultComm = 10;
-constexpr uint8_t kResultUnsupported = 11;
-constexpr uint8_t kResultNotProgrammed = 13;
-constexpr uint8_t kResultHoldsData = 14;
-constexpr uint8_t kResultDamaged = 16;
-constexpr uint8_t kResultBlocked = 17;
-constexpr uint8_t kResultRefused = 18;
-constexpr uint8_t kResultFile = 19;
-constexpr uint8_t kResultBreak = 21;
-constexpr uint8_t kResultNoMemory = 26;
+using namespace monresult;
 
 // An information block whose memory geometry the link cannot address.
 constexpr uint8_t kAnswerGeometry = 0xF0;
@@ -80,9 +69,9 @@ TMemoryMonitor::~TMemoryMonitor() {
 uint8_t TMemoryMonitor::FailureResult(uint8_t answer) {
   switch (answer) {
     case lr::kRefusedAA:
-    case lr::kRefused: return kResultRefused;
-    case lr::kUserBreak: return kResultBreak;
-    default: return kResultComm;
+    case lr::kRefused: return kRefused;
+    case lr::kUserBreak: return kBreak;
+    default: return kComm;
   }
 }
 
@@ -170,59 +159,49 @@ uint8_t TMemoryMonitor::OpenSteps() {
   return lr::kDone;
 }
 
-void TMemoryMonitor::Open() {
-  lastResult_ = kResultOk;
+bool TMemoryMonitor::EnsureLink(uint8_t noneResult) {
+  if (Link().linkUp) return true;
+  const uint8_t p = ProbeAtBauds();
+  if (p == kProbeFound) return true;
+  lastResult_ = p == kProbeBreak ? kBreak : noneResult;
+  return false;
+}
+
+bool TMemoryMonitor::OpenShared() {
+  lastResult_ = kOk;
   identByte_ = 255;
-  if (!Link().linkUp) {
-    const uint8_t p = ProbeAtBauds();
-    if (p != kProbeFound) {
-      lastResult_ = p == kProbeBreak ? kResultBreak : kResultNoMonitor;
-      return;
-    }
-  }
+  if (!EnsureLink(kNoMonitor)) return false;
   const uint8_t r = OpenSteps();
   if (r == kAnswerGeometry) {
-    lastResult_ = kResultUnsupported;
-    return;
+    lastResult_ = kUnsupported;
+    return false;
   }
   if (r != lr::kDone) {
     lastResult_ = FailureResult(r);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TMemoryMonitor::Open() {
+  if (!OpenShared()) return;
   if (requestedKind_ == kOpenReading) {
     if (!programmed_)
-      lastResult_ = kResultNotProgrammed;
+      lastResult_ = kNotProgrammed;
     else if (damaged_)
-      lastResult_ = kResultDamaged;
+      lastResult_ = kDamaged;
     openKind_ = requestedKind_;
-  } else if (lastResult_ != kResultBlocked) {
-    if (programmed_ && readingCount_ > 0) lastResult_ = kResultHoldsData;
-    if (damaged_) lastResult_ = kResultDamaged;
+  } else if (lastResult_ != kBlocked) {
+    if (programmed_ && readingCount_ > 0) lastResult_ = kHoldsData;
+    if (damaged_) lastResult_ = kDamaged;
     openKind_ = requestedKind_;
   }
 }
 
 void TMemoryMonitor::OpenOnline(bool initialise) {
-  lastResult_ = kResultOk;
-  identByte_ = 255;
   autoRestart_ = initialise;
-  if (!Link().linkUp) {
-    const uint8_t p = ProbeAtBauds();
-    if (p != kProbeFound) {
-      lastResult_ = p == kProbeBreak ? kResultBreak : kResultNoMonitor;
-      return;
-    }
-  }
-  const uint8_t r = OpenSteps();
-  if (r == kAnswerGeometry) {
-    lastResult_ = kResultUnsupported;
-    return;
-  }
-  if (r != lr::kDone) {
-    lastResult_ = FailureResult(r);
-    return;
-  }
-  if (lastResult_ == kResultBlocked) return;
+  if (!OpenShared()) return;
+  if (lastResult_ == kBlocked) return;
   openKind_ = kOpenOnline;
   Options().forceClinMode = false;
   lastOnlineCount_ = 0;
@@ -235,16 +214,16 @@ void TMemoryMonitor::OpenOnline(bool initialise) {
 }
 
 void TMemoryMonitor::OpenImage(const std::string& path, const TMonInfo& info) {
-  lastResult_ = kResultOk;
+  lastResult_ = kOk;
   source_ = TMemorySource::Image;
   info_ = info;
   imageFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (imageFd_ < 0) {
-    lastResult_ = kResultComm;
+    lastResult_ = kComm;
     return;
   }
   if (!GeometryValid(Geometry())) {
-    lastResult_ = kResultUnsupported;
+    lastResult_ = kUnsupported;
     return;
   }
   bounds_ = GetScheduleBounds();
@@ -253,15 +232,15 @@ void TMemoryMonitor::OpenImage(const std::string& path, const TMonInfo& info) {
   waves_.Clear();
   TProgRec read = *prog_;
   if (ReadProgramming(read) != lr::kDone) {
-    lastResult_ = kResultDamaged;
+    lastResult_ = kDamaged;
     return;
   }
   if (programmed_) *prog_ = read;
   openKind_ = requestedKind_;
   if (!programmed_)
-    lastResult_ = kResultNotProgrammed;
+    lastResult_ = kNotProgrammed;
   else if (damaged_)
-    lastResult_ = kResultDamaged;
+    lastResult_ = kDamaged;
 }
 
 // ---- memory ----
@@ -347,28 +326,22 @@ uint8_t TMemoryMonitor::ReadMemBytes(uint32_t address, std::span<uint8_t> out) {
 std::unique_ptr<TExamData> TMemoryMonitor::ReadExam(TProgress*) {
   auto exam = std::make_unique<TExamData>(!Options().maskUnusedBits);
   exam->header = *prog_;
-  if (FromMonitor() && !Link().linkUp) {
-    const uint8_t p = ProbeAtBauds();
-    if (p != kProbeFound) {
-      lastResult_ = p == kProbeBreak ? kResultBreak : kResultComm;
-      return nullptr;
-    }
-  }
+  if (FromMonitor() && !EnsureLink(kComm)) return nullptr;
   const uint8_t r = ReadReadings(*exam);
   // Any failed read is a failure: a page that did not come leaves no readings to hand out.
   if (r == lr::kUserBreak) {
-    lastResult_ = kResultBreak;
+    lastResult_ = kBreak;
     return nullptr;
   }
   if (r != lr::kDone) {
-    lastResult_ = FromMonitor() ? kResultComm : kResultDamaged;
+    lastResult_ = FromMonitor() ? kComm : kDamaged;
     return nullptr;
   }
   if (damaged_) {
-    lastResult_ = kResultDamaged;
+    lastResult_ = kDamaged;
     return nullptr;
   }
-  lastResult_ = kResultOk;
+  lastResult_ = kOk;
   return exam;
 }
 
@@ -377,25 +350,19 @@ bool TMemoryMonitor::HasWave(int number) { return waves_.Has(number); }
 std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
   auto proc = TMeasProcess::BuildReadingInfo(info_, number);
   if (!proc) {
-    lastResult_ = kResultNoMemory;
+    lastResult_ = kNoMemory;
     return nullptr;
   }
-  if (FromMonitor() && !Link().linkUp) {
-    const uint8_t p = ProbeAtBauds();
-    if (p != kProbeFound) {
-      lastResult_ = p == kProbeBreak ? kResultBreak : kResultComm;
-      return nullptr;
-    }
-  }
+  if (FromMonitor() && !EnsureLink(kComm)) return nullptr;
   const int64_t start = waves_.Start(number), length = waves_.Length(number);
   if (start == 0 || length == 0) {
-    lastResult_ = kResultDamaged;
+    lastResult_ = kDamaged;
     return nullptr;
   }
   // A page that does not come: from the monitor a communication error; from an image it marks the record
   // damaged while the trailer is read.
   auto failed = [&](uint8_t r) {
-    lastResult_ = r == lr::kUserBreak ? kResultBreak : FromMonitor() ? kResultComm : kResultDamaged;
+    lastResult_ = r == lr::kUserBreak ? kBreak : FromMonitor() ? kComm : kDamaged;
     return nullptr;
   };
   const auto end = static_cast<uint32_t>(start + length);
@@ -422,7 +389,7 @@ std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
       if (r == lr::kUserBreak || (r != lr::kDone && FromMonitor())) return failed(r);
       if (r != lr::kDone) {
         // From an image: the record as far as it was read.
-        lastResult_ = kResultOk;
+        lastResult_ = kOk;
         return proc;
       }
       block.stepCount = static_cast<uint8_t>(stepBytes / kStepBytes);
@@ -463,56 +430,50 @@ std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
     const auto n = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), sampleBytes - done));
     r = ReadMemBytes(static_cast<uint32_t>(start + done), std::span(chunk).first(n));
     if (r != lr::kDone) {
-      lastResult_ = r == lr::kUserBreak ? kResultBreak : FromMonitor() ? kResultComm : kResultDamaged;
+      lastResult_ = r == lr::kUserBreak ? kBreak : FromMonitor() ? kComm : kDamaged;
       return nullptr;
     }
     for (std::size_t i = 0; i < n; ++i) proc->AppendByte(chunk[i]);
     done += static_cast<int64_t>(n);
   }
   if (bpf > 0) proc->SetNumOfSamples(static_cast<uint16_t>(proc->totalDataBytes / bpf));
-  lastResult_ = kResultOk;
+  lastResult_ = kOk;
   return proc;
 }
 
 void TMemoryMonitor::DumpMemory(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    lastResult_ = kResultFile;
+    lastResult_ = kFile;
     return;
   }
   const int level = Options().dumpLevel;
   const int last = (level == 1 || level == 3) ? UsedPageCount() : static_cast<int>(MemoryPageCount(Geometry())) - 1;
-  lastResult_ = kResultOk;
+  lastResult_ = kOk;
   for (int page = 0; page <= last; ++page) {
     const uint8_t r = LoadMemPage(1, page);
     if (r != lr::kDone) {
-      lastResult_ = r == lr::kUserBreak ? kResultBreak : kResultComm;
+      lastResult_ = r == lr::kUserBreak ? kBreak : kComm;
       break;
     }
     if (std::fwrite(CacheData().data(), 1, kMemPageSize, f) != kMemPageSize) {
-      lastResult_ = kResultFile;
+      lastResult_ = kFile;
       break;
     }
   }
-  if (std::fclose(f) != 0 && lastResult_ == kResultOk) lastResult_ = kResultFile;
-  if (lastResult_ == kResultOk && damaged_) lastResult_ = kResultDamaged;
+  if (std::fclose(f) != 0 && lastResult_ == kOk) lastResult_ = kFile;
+  if (lastResult_ == kOk && damaged_) lastResult_ = kDamaged;
 }
 
 void TMemoryMonitor::RunClockTest() {
   EmptyCache();
   const uint8_t r = LinkFramedCommand(frame_, classic::kFrameClockTest, 0, 200);
-  lastResult_ = r == lr::kDone ? kResultOk : FailureResult(r) == kResultRefused ? kResultRefused : kResultComm;
+  lastResult_ = r == lr::kDone ? kOk : FailureResult(r) == kRefused ? kRefused : kComm;
 }
 
 void TMemoryMonitor::Update() {
-  if (!Link().linkUp) {
-    const uint8_t p = ProbeAtBauds();
-    if (p != kProbeFound) {
-      lastResult_ = p == kProbeBreak ? kResultBreak : kResultNoMonitor;
-      return;
-    }
-  }
-  auto finish = [&](uint8_t r) { lastResult_ = r == lr::kDone ? kResultOk : FailureResult(r); };
+  if (!EnsureLink(kNoMonitor)) return;
+  auto finish = [&](uint8_t r) { lastResult_ = r == lr::kDone ? kOk : FailureResult(r); };
   if (TableLinkUp()) {
     std::array<uint8_t, 2> none{};
     const uint8_t r = LinkTableCommand(kStopMonitoringEntry, none, nullptr, 0);
@@ -523,13 +484,13 @@ void TMemoryMonitor::Update() {
   if (r != lr::kDone) return finish(r);
   if (!std::equal(block.begin() + infoblock::kSerial, block.begin() + infoblock::kSerial + 4,
                   info_.begin() + inforec::kSerial)) {
-    lastResult_ = kResultNoMonitor;  // another monitor is connected
+    lastResult_ = kNoMonitor;  // another monitor is connected
     return;
   }
   CopyInfoBlock(block, info_, Options().vesk1as2);
   identByte_ = block[infoblock::kIdent];
   if (!GeometryValid(Geometry())) {
-    lastResult_ = kResultUnsupported;
+    lastResult_ = kUnsupported;
     return;
   }
   EmptyCache();
@@ -545,7 +506,7 @@ bool TMemoryMonitor::ReadOnlineData(TOnlineReading& out, TProgress* progress, st
   if (openKind_ != kOpenOnline) return false;
   wave.reset();
   if (ReadProgramming(*prog_) != lr::kDone) {
-    lastResult_ = kResultComm;
+    lastResult_ = kComm;
     return false;
   }
   bool ready = false;
@@ -562,7 +523,7 @@ bool TMemoryMonitor::ReadOnlineData(TOnlineReading& out, TProgress* progress, st
     if (n > static_cast<int>(kOnlineRestartCount) && autoRestart_) {
       InitDefaultBPInfo(*prog_);
       Setup(nullptr);
-      if (lastResult_ == kResultOk || lastResult_ == kResultBlocked) lastOnlineCount_ = 0;
+      if (lastResult_ == kOk || lastResult_ == kBlocked) lastOnlineCount_ = 0;
     }
   }
   return ready;

@@ -62,8 +62,12 @@ class TMemoryMonitor : public TMonitorDevice {
  protected:
   uint8_t ReadMonitorInfoBlock(std::span<uint8_t, kInfoBlockSize> block);
   uint8_t ReadTextBlock(int k);
-  // Steps shared by the two openings: link, information block, programming, texts, state. Answers 1 or
-  // the first failing answer, which the caller turns into the last result.
+  // The link when none is up: true, or false with the last result of a user break (21) or of none.
+  bool EnsureLink(uint8_t noneResult);
+  // What both openings do: link, information block, programming, texts, state; false with the last result
+  // of the first failure.
+  bool OpenShared();
+  // Its steps after the link: 1, or the first failing answer.
   uint8_t OpenSteps();
   void AdjustCapabilities();
   void EmptyCache();

@@ -5,6 +5,7 @@
 #include "kvf/exam_data.h"
 #include "kvf/voice_notes.h"
 #include "link/link_io.h"
+#include "link/monitor_results.h"
 #include "process/meas_process.h"
 #include "transport/port_device.h"
 
@@ -12,7 +13,7 @@ namespace sfygox {
 namespace {
 
 constexpr int kOffsetDefault = 48;
-constexpr uint8_t kRefused = 18;
+constexpr uint8_t kRefused = monresult::kRefused;
 
 }  // namespace
 

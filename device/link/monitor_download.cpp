@@ -16,6 +16,7 @@
 #include "kvf/kvf_file.h"
 #include "link/link_options.h"
 #include "link/memory_monitor.h"
+#include "link/monitor_results.h"
 #include "link/monitor_session.h"
 #include "process/meas_process.h"
 #include "util/text.h"
@@ -23,11 +24,7 @@
 namespace sfygox {
 namespace {
 
-constexpr uint8_t kResultOk = 0;
-constexpr uint8_t kResultNoMonitor = 7;
-constexpr uint8_t kResultComm = 10;
-constexpr uint8_t kResultDamaged = 16;
-constexpr uint8_t kResultBreak = 21;
+using namespace monresult;
 
 constexpr uint8_t kLoadNone = 0;
 constexpr uint8_t kLoadDoubtful = 2;
@@ -57,9 +54,9 @@ uint8_t FileErrorState(uint8_t code) {
 // when this save has already stored the readings.
 uint8_t MonitorErrorState(const TMonitorDevice& m, bool readingsSaved) {
   switch (m.LastResult()) {
-    case kResultNoMonitor: return kResultNoMonitor;
-    case kResultComm: return m.Source() == TMemorySource::Monitor ? kResultComm : kResultDamaged;
-    case kResultBreak: return readingsSaved ? uint8_t{SFX_DOWNLOAD_CANCELLED_SAVED} : kResultBreak;
+    case kNoMonitor: return kNoMonitor;
+    case kComm: return m.Source() == TMemorySource::Monitor ? kComm : kDamaged;
+    case kBreak: return readingsSaved ? uint8_t{SFX_DOWNLOAD_CANCELLED_SAVED} : kBreak;
     default: return m.LastResult();
   }
 }
@@ -91,7 +88,7 @@ uint8_t SaveIntoOpenFile(TMonitorDevice& m, const TSaveRequest& request, TProgre
     return SFX_FILE_SAVE_ERROR;
   }
   const uint8_t r = SaveMonitorToKVF(m, {work, request.path}, progress, true);
-  const uint8_t state = r == kResultOk ? uint8_t{SFX_DATA_SAVED} : r;
+  const uint8_t state = r == kOk ? uint8_t{SFX_DATA_SAVED} : r;
   if (state != SFX_DATA_SAVED && state != SFX_DOWNLOAD_CANCELLED_SAVED) {
     ::unlink(work.c_str());
     return state;
@@ -155,7 +152,7 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
   if (fromMonitor && level >= 3) {
     dump();
     // The dump's waits consume a user break: it ends the download here, not the dump alone.
-    if (m.LastResult() == kResultBreak) return MonitorErrorState(m, false);
+    if (m.LastResult() == kBreak) return MonitorErrorState(m, false);
   }
 
   std::unique_ptr<TExamData> exam = m.ReadExam(&progress);
@@ -166,7 +163,7 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
   }
   if (fromMonitor && (level == 1 || level == 2) && m.Damaged() && !dumped) dump();
   bool readingsSaved = false;
-  if (m.LastResult() != kResultOk || !exam) return MonitorErrorState(m, readingsSaved);
+  if (m.LastResult() != kOk || !exam) return MonitorErrorState(m, readingsSaved);
 
   // The file.
   std::unique_ptr<TKVFFile> file;
@@ -206,9 +203,9 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
       if (row.IsReading() && m.HasWave(row.number) && LoadModeAdmits(*exam, i) &&
           !(appending && file->WaveStored(row.number))) {
         std::unique_ptr<TMeasProcess> wave = m.ReadWave(row.number);
-        if (m.LastResult() == kResultOk && wave) {
+        if (m.LastResult() == kOk && wave) {
           if (file->StoreWave(*wave) != kvfOk) return FileErrorState(file->Code());
-        } else if (m.LastResult() != kResultDamaged) {
+        } else if (m.LastResult() != kDamaged) {
           return MonitorErrorState(m, readingsSaved);
         }
       }
@@ -220,7 +217,7 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
   const int16_t rows = exam->rowCount;
   m.ExamAssigned(exam.get());
   if (exam->rowCount != rows && file->Update(*exam) != kvfOk) return FileErrorState(file->Code());
-  return kResultOk;
+  return kOk;
 }
 
 uint8_t RunSaveWorker(const TSaveRequest& request, TProgress& progress) {
@@ -236,7 +233,7 @@ uint8_t RunSaveWorker(const TSaveRequest& request, TProgress& progress) {
       result = SaveIntoOpenFile(*m, request, progress);
     } else {
       const uint8_t r = SaveMonitorToKVF(*m, {request.path, request.path}, progress, options.appendMode);
-      result = r == kResultOk ? uint8_t{SFX_DATA_SAVED} : r;
+      result = r == kOk ? uint8_t{SFX_DATA_SAVED} : r;
     }
   }
   if (closeAfter) CloseCurrentMonitor();

@@ -8,6 +8,7 @@
 #include "kvf/exam_data.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
+#include "link/monitor_results.h"
 #include "link/protocol.h"
 #include "link/table_link.h"
 #include "link/timing.h"
@@ -18,11 +19,7 @@ namespace {
 
 namespace lr = link_result;
 
-constexpr uint8_t kResultOk = 0;
-constexpr uint8_t kResultComm = 10;
-constexpr uint8_t kResultBlocked = 17;
-constexpr uint8_t kResultRefused = 18;
-constexpr uint8_t kResultBreak = 21;
+using namespace monresult;
 
 // The classic monitor-state reply (frame 0x08, byte 0): lock state, whether the monitor is blocked by its
 // emergency protection, and whether the ignore-lock option turns the lock state into 1.
@@ -155,11 +152,11 @@ uint8_t TModel0Monitor::ReadMonitorState() {
   const uint8_t r = LinkFramedCommand(frame_, classic::kFrameState, 0, kStateReplyMs);
   if (r != lr::kDone) return r;
   const uint8_t reply = frame_.ReplyBlock()[0];
-  lastResult_ = kResultOk;
+  lastResult_ = kOk;
   for (const TClassicState& s : kClassicStates) {
     if (s.reply != reply) continue;
     info_[kMiLockState] = s.ignorable && Options().ignoreLock ? 1 : s.lock;
-    if (s.blocked) lastResult_ = kResultBlocked;
+    if (s.blocked) lastResult_ = kBlocked;
   }
   return r;
 }
@@ -207,34 +204,34 @@ TModel3Monitor::TModel3Monitor(TProgRec& prog, uint8_t openKind, uint8_t modelBy
 bool TModel3Monitor::CanRunOnline() { return true; }
 
 void TModel3Monitor::TableOperation(int entry, int payload, uint8_t breakResult) {
-  lastResult_ = kResultComm;
+  lastResult_ = kComm;
   if (!TableLinkUp()) {
     const uint8_t c = LinkConnectTabled(true);
-    if (c == lr::kUserBreak) lastResult_ = kResultBreak;
+    if (c == lr::kUserBreak) lastResult_ = kBreak;
     if (c != lr::kDone) return;
   }
   std::array<uint8_t, 4> buffer{};
   if (payload >= 0) PutU16(buffer, 0, static_cast<uint16_t>(payload));
   const uint8_t r = LinkTableCommand(entry, buffer, nullptr, 0);
   switch (r) {
-    case lr::kDone: lastResult_ = kResultOk; break;
-    case lr::kRefused: lastResult_ = kResultRefused; break;
+    case lr::kDone: lastResult_ = kOk; break;
+    case lr::kRefused: lastResult_ = kRefused; break;
     case lr::kUserBreak: lastResult_ = breakResult; break;
-    default: lastResult_ = kResultComm; break;
+    default: lastResult_ = kComm; break;
   }
 }
 
 void TModel3Monitor::RunMeasCycle(uint8_t reason) {
   const uint16_t code = reason < kMeasCodes.size() ? kMeasCodes[reason] : kMeasCodes[0];
-  TableOperation(kEntryStartMeasurement, code, kResultBreak);
+  TableOperation(kEntryStartMeasurement, code, kBreak);
 }
 
-void TModel3Monitor::StopMeasCycle() { TableOperation(kEntryStopMeasurement, -1, kResultBreak); }
-void TModel3Monitor::StopMonitoring() { TableOperation(kEntryStopMonitoring, -1, kResultBreak); }
-void TModel3Monitor::RunClockTest() { TableOperation(kEntryClockTest, kClockTestWord, kResultComm); }
+void TModel3Monitor::StopMeasCycle() { TableOperation(kEntryStopMeasurement, -1, kBreak); }
+void TModel3Monitor::StopMonitoring() { TableOperation(kEntryStopMonitoring, -1, kBreak); }
+void TModel3Monitor::RunClockTest() { TableOperation(kEntryClockTest, kClockTestWord, kComm); }
 
 bool TModel3Monitor::MeasCycleInProgress() {
-  lastResult_ = kResultComm;
+  lastResult_ = kComm;
   if (!TableLinkUp()) {
     const uint32_t start = GetLinkTickMs();
     uint8_t c = lr::kNoLink;
@@ -242,16 +239,16 @@ bool TModel3Monitor::MeasCycleInProgress() {
       c = LinkConnectTabled(i == kProgressConnectTries);
       if (GetLinkTickMs() - start >= kProgressConnectMs) break;
     }
-    if (c == lr::kUserBreak) lastResult_ = kResultBreak;
+    if (c == lr::kUserBreak) lastResult_ = kBreak;
     if (c != lr::kDone) return false;
   }
   std::array<uint8_t, 514> buffer{};
   const uint8_t r = TableExchange(tabled::kText1Entry, buffer, nullptr, 0, 10, 0);
   switch (r) {
-    case lr::kDone: lastResult_ = kResultOk; return false;  // the monitor sent its text: no measurement runs
+    case lr::kDone: lastResult_ = kOk; return false;  // the monitor sent its text: no measurement runs
     case lr::kRefused:
-    case lr::kNoValidAnswer: lastResult_ = kResultOk; return true;
-    case lr::kUserBreak: lastResult_ = kResultBreak; return false;
+    case lr::kNoValidAnswer: lastResult_ = kOk; return true;
+    case lr::kUserBreak: lastResult_ = kBreak; return false;
     default: return false;
   }
 }
@@ -282,11 +279,11 @@ uint8_t TModel3Monitor::ReadMonitorState() {
   TInfoBlock block{};
   const uint8_t r = ReadSignatureTabled(block);
   if (r == lr::kDone) {
-    lastResult_ = kResultOk;
+    lastResult_ = kOk;
     for (const TTableLock& l : kTableLocks)
       if (l.block == block[infoblock::kLock]) info_[kMiLockState] = l.lock;
   } else {
-    lastResult_ = r == lr::kUserBreak ? kResultBreak : kResultComm;
+    lastResult_ = r == lr::kUserBreak ? kBreak : kComm;
   }
   return r;
 }

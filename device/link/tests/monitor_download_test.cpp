@@ -76,7 +76,25 @@ void ExpectRawRecord(const std::string& path, int number, const TMeasProcess& si
   }
 }
 
-using MonitorDownload = MonitorFixture;
+class MonitorDownload : public MonitorFixture {
+ protected:
+  // A monitor's first readings downloaded into path and opened under a handle, as a program holds a file;
+  // then the same monitor with all its readings, opened for the next download. Answers the handle.
+  int32_t FileOfTheFirstHalfThenTheWholeMonitor(uint8_t model, const std::string& path) {
+    const monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), model);
+    recording_ = full;
+    recording_.readings.resize(full.readings.size() / 2);
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = model}));
+    EXPECT_EQ(Download(path), SFX_DATA_SAVED);
+    const int32_t h = OpenKVFFile(path.c_str());
+    EXPECT_GT(h, 0);
+    sim_->Stop();
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(full, {.model = model}));
+    SetLoadMode(1);
+    EXPECT_EQ(Open(), SFX_OK);
+    return h;
+  }
+};
 
 TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
   struct Case {
@@ -217,19 +235,9 @@ TEST_F(MonitorDownload, AppendingAddsTheNewReadingsAndKeepsThePatient) {
 
 TEST_F(MonitorDownload, SavingIntoAFileTheLibraryHoldsOpenKeepsTheCallersHandle) {
   const std::string path = dir_ + "open.kvf";
-  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 4);
-  recording_ = full;
-  recording_.readings.resize(full.readings.size() / 2);
-  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 4}));
-  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
-  const int32_t h = OpenKVFFile(path.c_str());
-  ASSERT_GT(h, 0);
+  const int32_t h = FileOfTheFirstHalfThenTheWholeMonitor(4, path);
   const int16_t before = GetMeasCount(h);
-  sim_->Stop();
-
-  StartMonitor(image_ = monitorsim::BuildMemoryImage(full, {.model = 4}));
-  SetLoadMode(1);
-  ASSERT_EQ(Open(), SFX_OK);
+  ASSERT_GT(before, 0);
   // Refusals leave the library idle and the handle as it was.
   SetAppendMode(SFX_TRUE);
   EXPECT_EQ(Save(path, "OTHER01"), SFX_FILE_SAVE_ERROR) << "a new identifier for an open file";
@@ -252,20 +260,9 @@ TEST_F(MonitorDownload, SavingIntoAFileTheLibraryHoldsOpenKeepsTheCallersHandle)
 
 TEST_F(MonitorDownload, AFailedSaveIntoAnOpenFileLeavesTheHandleAndTheFile) {
   const std::string path = dir_ + "kept.kvf";
-  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 3);
-  recording_ = full;
-  recording_.readings.resize(full.readings.size() / 2);
-  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3}));
-  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
-  const int32_t h = OpenKVFFile(path.c_str());
-  ASSERT_GT(h, 0);
+  const int32_t h = FileOfTheFirstHalfThenTheWholeMonitor(3, path);
   const int16_t before = GetMeasCount(h);
   const std::vector<uint8_t> bytes = FileBytes(path);
-  sim_->Stop();
-
-  StartMonitor(image_ = monitorsim::BuildMemoryImage(full, {.model = 3}));
-  SetLoadMode(1);
-  ASSERT_EQ(Open(), SFX_OK);
   sim_->model().AddFault({monitorsim::FaultKind::kRefuse, tabled::kMemoryReadEntry, 1000});
   SetAppendMode(SFX_TRUE);
   EXPECT_EQ(Save(path), SFX_COMMUNICATION_ERROR);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/codepage.h"
+#include "api/tests/public/caller.h"
 #include "api/handles.h"
 #include "api/state.h"
 #include "classic_monitor.h"
@@ -39,41 +40,8 @@
 namespace sfygox {
 
 // Caller-side records with their text buffers, as a program allocates them.
-struct BPInfoBuffers {
-  std::array<char, SFX_BPINFO_MONTYPE_SIZE> monType{};
-  std::array<char, SFX_BPINFO_MONTYPESHRT_SIZE> monTypeShrt{};
-  std::array<char, SFX_BPINFO_MONVERSION_SIZE> monVersion{};
-  std::array<char, SFX_BPINFO_EMERGENCYVER_SIZE> emergencyVer{};
-  std::array<char, SFX_BPINFO_PATID_SIZE> patId{};
-  std::array<char, SFX_BPINFO_PATNAME_SIZE> patName{};
-  TAddBPInfo add{};
-  SfxBPInfoLib rec{};
-  BPInfoBuffers() {
-    rec._MonType = monType.data();
-    rec._MonTypeShrt = monTypeShrt.data();
-    rec._MonVersion = monVersion.data();
-    rec._EmergencyVer = emergencyVer.data();
-    rec._PatID = patId.data();
-    rec._PatName = patName.data();
-    rec._AddBPInfoP = &add;
-  }
-};
-
-struct MeasRecBuffers {
-  std::array<char, SFX_MEASREC_COMMENT_SIZE> comment{};
-  std::array<char, SFX_MEASREC_MONERRSTR_SIZE> monErr{};
-  std::array<char, SFX_MEASREC_MONERRSTRSHRT_SIZE> monErrShrt{};
-  std::array<char, SFX_MEASREC_ERRCODESTR_SIZE> errCode{};
-  std::array<char, 3> editStatus{};
-  SfxMeasRecLib rec{};
-  MeasRecBuffers() {
-    rec._Comment = comment.data();
-    rec._MonErrStr = monErr.data();
-    rec._MonErrStrShrt = monErrShrt.data();
-    rec._ErrCodeStr = errCode.data();
-    rec._EditStatus = editStatus.data();
-  }
-};
+using BPInfoBuffers = caller::BPInfo;
+using MeasRecBuffers = caller::MeasRec;
 
 // A sample profile shortened to some hours (0 keeps its length).
 inline pulvo::samplegen::TProfile Profile(int index, int hours = 0) {
