@@ -46,6 +46,7 @@ struct Stats {
   std::array<std::atomic<int>, 256> requests{};  // classic requests by command byte
   std::array<std::atomic<int>, 256> frames{};    // classic frames by command byte
   std::array<std::atomic<int>, 21> tableCommands{};  // table commands by entry index
+  std::array<std::atomic<int>, 21> lastWord{};       // the first payload word of each entry's last command
   std::atomic<int> signatureBlocks{0};  // information blocks sent
 };
 

@@ -105,6 +105,7 @@ void TabledMonitor::Command(Wire& wire, int index) {
   }
   if (TakeFault(FaultKind::kSilence, index)) return;
   const auto n = static_cast<std::size_t>(std::max<int16_t>(entry.payload, 0));
+  if (n >= 2) stats().lastWord[static_cast<std::size_t>(index)] = request[0] | request[1] << 8;
   const std::span<const uint8_t> payload(request.data(), n);
   if (n > 0 && Crc16(payload) != static_cast<uint16_t>(request[n] | request[n + 1] << 8)) {
     wire.Write(uint8_t{3});
