@@ -230,14 +230,14 @@ TBlockRead DecodeProgrammingBlock(const TProgBlock& b, const TProgBlockLayout& l
       const std::size_t at = kRowsAt + 6 * static_cast<std::size_t>(r);
       BPInfoSetRow(rec, r, {GetI16(b, at), GetU16(b, at + 2), GetU16(b, at + 4)});
     }
-    const TScheduleRow night = rec.rows[kRowNight], day = rec.rows[kRowDay], spec = rec.rows[kRowSpecial];
+    const TScheduleRow night = rec.rows[kRowNight], day = rec.rows[kRowDay], special = rec.rows[kRowSpecial];
     BPInfoSetNightInterval(rec, night.interval);
     BPInfoSetActiveStart(rec, day.start);
     BPInfoSetActiveEnd(rec, static_cast<int16_t>((day.start + day.length) % 1440));
     BPInfoSetDayInterval(rec, day.interval);
-    BPInfoSetSpecialStart(rec, spec.start);
-    BPInfoSetSpecialEnd(rec, static_cast<int16_t>((spec.start + spec.length) % 1440));
-    BPInfoSetSpecialInterval(rec, spec.interval);
+    BPInfoSetSpecialStart(rec, special.start);
+    BPInfoSetSpecialEnd(rec, static_cast<int16_t>((special.start + special.length) % 1440));
+    BPInfoSetSpecialInterval(rec, special.interval);
   }
 
   uint16_t mode = 0;
