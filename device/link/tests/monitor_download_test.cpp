@@ -222,15 +222,31 @@ TEST_F(MonitorDownload, AppendingAddsTheNewReadingsAndKeepsThePatient) {
   for (std::size_t i = 0; i < image_.readings.size(); ++i)
     EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, image_.readings[i].raw != nullptr) << i + 1;
   FreeKVFFile(h);
+}
 
-  // Once more: the file holds as many readings as the monitor; the exam stays, missing raw records come.
-  sim_->Stop();
-  auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
-  const std::size_t sizeBefore = FileBytes(path).size();
-  file.reset();
-  StartMonitor(image_);
+TEST_F(MonitorDownload, AFileWithAllTheReadingsGetsOnlyTheMissingRawRecords) {
+  const std::string path = dir_ + "again.kvf";
+  StartRecording(3, Profile(1, 3));
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED) << "readings only (load mode 0)";
+  int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_TRUE(SetPatientAge(h, 58));
+  ASSERT_TRUE(UpdateKVFFile(h));
+  FreeKVFFile(h);
+
+  SetLoadMode(1);
+  SetAppendMode(SFX_TRUE);
   ASSERT_EQ(Download(path), SFX_DATA_SAVED);
-  EXPECT_EQ(FileBytes(path).size(), sizeBefore) << "nothing was missing, nothing was added";
+  h = OpenKVFFile(path.c_str());
+  BPInfoBuffers info;
+  ASSERT_TRUE(GetMeasInfo(h, &info.rec));
+  EXPECT_EQ(info.rec._PatAge, 58) << "the exam was left as it was";
+  ExpectReadings(h, image_.readings, 3);
+  for (std::size_t i = 0; i < image_.readings.size(); ++i)
+    EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, image_.readings[i].raw != nullptr) << i + 1;
+  FreeKVFFile(h);
+  const std::size_t size = FileBytes(path).size();
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  EXPECT_EQ(FileBytes(path).size(), size) << "nothing missing, nothing added";
 }
 
 TEST_F(MonitorDownload, SavingIntoAFileTheLibraryHoldsOpenKeepsTheCallersHandle) {
