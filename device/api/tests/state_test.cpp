@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace sfygox {
 namespace {
 
@@ -39,6 +43,30 @@ TEST(Progress, SettingTotalClearsPercent) {
 TEST(UserBreak, TakeReadsAndClears) {
   SetUserBreakFlag(1);
   EXPECT_EQ(TakeUserBreakFlag(), 1);
+  EXPECT_EQ(TakeUserBreakFlag(), 0);
+}
+
+TEST(UserBreak, EachBreakIsTakenByExactlyOneThread) {
+  // Workers poll the flag while the caller's thread sets it: a read and a clear that were two steps
+  // would let two workers see the same break.
+  constexpr int kBreaks = 2000;
+  std::atomic<int> taken{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.emplace_back([&] {
+      while (!stop.load()) {
+        if (TakeUserBreakFlag() == 1) taken.fetch_add(1);
+      }
+    });
+  }
+  for (int i = 1; i <= kBreaks; ++i) {
+    SetUserBreakFlag(1);
+    while (taken.load() < i) std::this_thread::yield();
+  }
+  stop = true;
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(taken.load(), kBreaks);
   EXPECT_EQ(TakeUserBreakFlag(), 0);
 }
 

@@ -4,6 +4,8 @@
 #define SFYGOX_H
 
 #include "sfygox_types.h"
+#include "sfygox_enums.h"
+#include "sfygox_records.h"
 
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
