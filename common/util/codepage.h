@@ -1,0 +1,27 @@
+// Text code pages of the programs.
+//
+// The device library takes and gives 8-bit texts in Windows-1251; the programs hold texts as QString.
+// ToLibText/FromLibText are the one place where the two meet. WinToDosStr/DosToWinStr map 8-bit texts
+// between Windows-1251 and DOS 866 with the same byte maps the library uses for KVF files, so that a text
+// mapped here reads back the same through the library.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace pulvo {
+
+// Each byte through the 1251 -> 866 map when convert is set; otherwise the text unchanged.
+std::string WinToDosStr(std::string_view text, bool convert = true);
+// Each byte through the 866 -> 1251 map when convert is set; otherwise the text unchanged.
+std::string DosToWinStr(std::string_view text, bool convert = true);
+
+// A program text as Windows-1251 bytes for the library. A character 1251 cannot hold becomes "?".
+std::string ToLibText(const QString& text);
+// Windows-1251 bytes from the library as a program text. The one unassigned byte (0x98) becomes "?".
+QString FromLibText(std::string_view bytes);
+// A zero-terminated library buffer; a null pointer gives an empty text.
+QString FromLibText(const char* bytes);
+
+}  // namespace pulvo

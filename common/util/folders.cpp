@@ -1,0 +1,200 @@
+#include "util/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace pulvo {
+
+bool ImportSearchCancelled = false;
+
+namespace {
+
+constexpr long kIso9660Magic = 0x9660;
+constexpr long kUdfMagic = 0x15013346;
+
+QString EnvFolder(const char* name) { return QFile::decodeName(qgetenv(name)); }
+
+QString HomeFolder() {
+  const QString home = EnvFolder("HOME");
+  return home.isEmpty() ? QDir::homePath() : home;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback below home.
+QString XdgFolder(const char* variable, const char* fallbackBelowHome) {
+  const QString value = EnvFolder(variable);
+  if (!value.isEmpty() && QDir::isAbsolutePath(value)) return IncludeBackslash(value);
+  return IncludeBackslash(HomeFolder()) + QLatin1String(fallbackBelowHome);
+}
+
+bool IsCdFileSystem(long type) { return type == kIso9660Magic || type == kUdfMagic; }
+
+}  // namespace
+
+QString ExeDir() {
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  return IncludeBackslash(QFileInfo(exe).absolutePath());
+}
+
+QString ProgramFolder() {
+  const QString chosen = EnvFolder("PULVO_PROGRAM_DIR");
+  if (!chosen.isEmpty()) return IncludeBackslash(QDir(chosen).absolutePath());
+  const QString exeDir = ExeDir();
+  if (access(QFile::encodeName(exeDir).constData(), W_OK) == 0) return exeDir;
+  const QString data = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");
+  QDir().mkpath(data);
+  return data;
+}
+
+QString SettingsFileName() { return ProgramFolder() + QStringLiteral("pulvo.ini"); }
+
+QString UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/") + QStringLiteral("pulvo/"); }
+
+QString MachineConfigFolder() {
+  const QString chosen = EnvFolder("PULVO_MACHINE_CONFIG_DIR");
+  return IncludeBackslash(chosen.isEmpty() ? QStringLiteral("/etc/pulvo") : chosen);
+}
+
+QString IncludeBackslash(const QString& path) {
+  if (path.isEmpty() || path.endsWith(u'/')) return path;
+  return path + u'/';
+}
+
+bool IsNotCDDrive(const QString& path) {
+  if (path.isEmpty()) return true;
+  // The nearest folder that exists tells the file system the path lies on.
+  QFileInfo info(QDir(path).absolutePath());
+  while (!info.exists() && !info.isRoot()) info = QFileInfo(info.absolutePath());
+  struct statfs fs {};
+  if (statfs(QFile::encodeName(info.absoluteFilePath()).constData(), &fs) != 0) return true;
+  return !IsCdFileSystem(static_cast<long>(fs.f_type));
+}
+
+QStringList DiskRoots() {
+  QStringList roots;
+  QFile mounts(QStringLiteral("/proc/self/mounts"));
+  if (!mounts.open(QIODevice::ReadOnly | QIODevice::Text)) return {QStringLiteral("/")};
+  QSet<QString> seen;
+  while (!mounts.atEnd()) {
+    const QStringList fields = QString::fromLocal8Bit(mounts.readLine()).split(u' ');
+    if (fields.size() < 3 || !fields[0].startsWith(QLatin1String("/dev/"))) continue;
+    if (fields[2] == QLatin1String("iso9660") || fields[2] == QLatin1String("udf")) continue;
+    // Blanks and other special characters of mount points come octal-escaped ("\040").
+    QString point = fields[1];
+    point.replace(QLatin1String("\\040"), QLatin1String(" ")).replace(QLatin1String("\\011"), QLatin1String("\t"));
+    if (seen.contains(point)) continue;
+    seen.insert(point);
+    roots << IncludeBackslash(point);
+  }
+  return roots;
+}
+
+namespace {
+
+enum class ImportKind { RPT, BPM, XLA, BPR, AWP };
+
+ImportKind KindOfExtension(const QString& extension) {
+  const QString ext = extension.toLower();
+  if (ext == QLatin1String(".rpt")) return ImportKind::RPT;
+  if (ext == QLatin1String(".bpm")) return ImportKind::BPM;
+  if (ext == QLatin1String(".xla")) return ImportKind::XLA;
+  if (ext == QLatin1String(".bpr")) return ImportKind::BPR;
+  return ImportKind::AWP;
+}
+
+bool FileContainsText(const QString& file, const QByteArray& text) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  while (!f.atEnd()) {
+    if (f.readLine().contains(text)) return true;
+  }
+  return false;
+}
+
+class SourceFolderSearch {
+ public:
+  SourceFolderSearch(const QString& extension, const ImportSearchHooks& hooks)
+      : kind_(KindOfExtension(extension)), extension_(extension.toLower()), hooks_(hooks) {}
+
+  // True when the search is over (a hit or Cancel); found() then tells the folder.
+  bool Search(const QString& folderPath, dev_t device) {
+    const QString folder = IncludeBackslash(folderPath);
+    if (hooks_.showFolder) hooks_.showFolder(folder);
+    if (hooks_.processEvents) hooks_.processEvents();
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+        QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+      if (hooks_.processEvents) hooks_.processEvents();
+      if (ImportSearchCancelled) return true;
+      if (entry.isDir()) {
+        // Another file system mounted below is searched as a root of its own.
+        struct stat st {};
+        if (lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &st) != 0 || st.st_dev != device)
+          continue;
+        if (Search(entry.absoluteFilePath(), device)) return true;
+      } else if (IsHit(entry)) {
+        found_ = folder;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const QString& found() const { return found_; }
+
+ private:
+  bool IsHit(const QFileInfo& file) const {
+    const QString name = file.fileName().toLower();
+    switch (kind_) {
+      case ImportKind::XLA:
+        return name == QLatin1String("br102.exe");
+      case ImportKind::AWP:
+        return name == QLatin1String("accuwin pro v3.exe") || name == QLatin1String("awpro.exe");
+      default:
+        break;
+    }
+    if (QLatin1Char('.') + file.suffix().toLower() != extension_) return false;
+    switch (kind_) {
+      case ImportKind::RPT: {
+        const int version = hooks_.rptFileVersion ? hooks_.rptFileVersion(file.absoluteFilePath()) : 0;
+        return version >= 1 && version <= 3;
+      }
+      case ImportKind::BPR:
+        return FileContainsText(file.absoluteFilePath(), QByteArrayLiteral("SCHILLER"));
+      default:
+        return true;
+    }
+  }
+
+  ImportKind kind_;
+  QString extension_;
+  const ImportSearchHooks& hooks_;
+  QString found_;
+};
+
+}  // namespace
+
+QString FindImportSourceFolder(const QString& extension, const ImportSearchHooks& hooks,
+                               const QStringList& roots) {
+  SourceFolderSearch search(extension, hooks);
+  for (const QString& root : roots) {
+    if (ImportSearchCancelled) break;
+    if (!IsNotCDDrive(root)) continue;
+    struct stat st {};
+    if (stat(QFile::encodeName(root).constData(), &st) != 0) continue;
+    if (search.Search(root, st.st_dev)) break;
+  }
+  return search.found();
+}
+
+QString FindImportSourceFolder(const QString& extension, const ImportSearchHooks& hooks) {
+  return FindImportSourceFolder(extension, hooks, DiskRoots());
+}
+
+}  // namespace pulvo

@@ -1,0 +1,65 @@
+// Where the programs find their files, and small path services.
+//
+// Two folders matter:
+//  - ExeDir, the folder of the program file: what the installation brings (LOCALE catalogues, DICOM
+//    tools, templates, user guides) is read from there;
+//  - ProgramFolder, the folder the programs write into (pulvo.ini, TEMP, EXPORT, the default KVF
+//    archive, the default GDT folder). ProgramFolder decides it, and nothing else does.
+// Every folder text here ends with "/".
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace pulvo {
+
+// The folder of the running program file.
+QString ExeDir();
+
+// The folder the programs write into: the folder named by the environment variable PULVO_PROGRAM_DIR
+// when set; else ExeDir when the user may write there (a copy unpacked into a folder of its own);
+// else the per-user data folder ($XDG_DATA_HOME/pulvo, by default ~/.local/share/pulvo), created on
+// first use. Decided anew at each call, so a test may point it elsewhere.
+QString ProgramFolder();
+
+// The settings file in the program folder.
+QString SettingsFileName();
+
+// The user's configuration folder of the suite ($XDG_CONFIG_HOME/pulvo, by default ~/.config/pulvo).
+QString UserConfigFolder();
+// The machine-wide configuration folder (PULVO_MACHINE_CONFIG_DIR when set, else /etc/pulvo).
+QString MachineConfigFolder();
+
+// The path with the path separator ("/" here) appended when missing; an empty path stays empty.
+QString IncludeBackslash(const QString& path);
+
+// False only when the path lies on a CD/DVD file system (ISO 9660 or UDF); true for an empty path.
+bool IsNotCDDrive(const QString& path);
+
+// Set by the Cancel button of the search window; cleared by the caller before a search.
+extern bool ImportSearchCancelled;
+
+// What the search for another program's files needs from its caller.
+struct ImportSearchHooks {
+  // Shows the folder being searched (the search window's status label); may be empty.
+  std::function<void(const QString& folder)> showFolder;
+  // Processes pending window messages, so that Cancel can be pressed; may be empty.
+  std::function<void()> processEvents;
+  // The device library's version of an RPT file (1 to 3 for a known kind); without it no RPT file
+  // is recognised.
+  std::function<int(const QString& file)> rptFileVersion;
+};
+
+// The roots searched for another program's files: the mount points of the machine's disks, in the
+// order the system lists them, without CD/DVD file systems.
+QStringList DiskRoots();
+
+// Searches the roots depth first, in name order, for the folder in which another ABPM program keeps its
+// files of the extension (".rpt", ".bpm", ".xla", ".bpr"; anything else means the AWP program). Empty
+// when nothing is found or the search was cancelled.
+QString FindImportSourceFolder(const QString& extension, const ImportSearchHooks& hooks,
+                               const QStringList& roots);
+QString FindImportSourceFolder(const QString& extension, const ImportSearchHooks& hooks);
+
+}  // namespace pulvo

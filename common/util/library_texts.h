@@ -1,0 +1,44 @@
+// Words and numbers for what the device library answers: the text of a status code, a patient's name,
+// a reading's value with the decimals of its kind, and the name tables of value kinds, periods,
+// qualities, causes, body positions and event types.
+//
+// All texts are English source texts; the caller translates them where they are shown (units excepted).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pulvo {
+
+// Number of value kinds (TValue, viALL to viIE) and of the other tabled enumerations.
+inline constexpr int kValueKindCount = 28;
+inline constexpr int kTimeAreaCount = 4;
+inline constexpr int kMeasQualityCount = 6;
+inline constexpr int kMeasCauseCount = 16;
+inline constexpr int kBodyPositionCount = 14;
+inline constexpr int kEventTypeCount = 5;
+
+// By value kind ordinal.
+extern const char* const ValueShortNames[kValueKindCount];
+extern const char* const ValueLongNames[kValueKindCount];
+extern const char* const ValueUnits[kValueKindCount];
+extern const uint8_t ValueDecimals[kValueKindCount];
+
+extern const char* const TimeAreaNames[kTimeAreaCount];
+extern const char* const MeasQualityNames[kMeasQualityCount];
+extern const char* const MeasCauseNames[kMeasCauseCount];
+extern const char* const BodyPositionNames[kBodyPositionCount];
+extern const char* const EventTypeNames[kEventTypeCount];
+
+// The text of a status code of the device library; "State was not detected" for a code without one.
+QString DeviceResultText(uint8_t status);
+
+// "Family First Middle", or with initials "Family F. M."; empty first or middle names are left out.
+QString FormatPatientName(const QString& family, const QString& first, const QString& middle, bool initials);
+
+// A value with the decimals of its kind: none gives the nearest integer (halves to the even one),
+// otherwise exactly that many decimals with the decimal separator of the default locale (QLocale()) and
+// no thousands separators. A kind outside the table counts as one without decimals.
+QString FormatParamValue(int valueKind, double value);
+
+}  // namespace pulvo

@@ -1,0 +1,119 @@
+#include "util/folders.h"
+#include "util/version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace pulvo {
+namespace {
+
+TEST(Folders, IncludeBackslashAddsOneSeparator) {
+  EXPECT_EQ(IncludeBackslash(QString()), QString());
+  EXPECT_EQ(IncludeBackslash(QStringLiteral("/")), QStringLiteral("/"));
+  EXPECT_EQ(IncludeBackslash(QStringLiteral("/opt/pulvo")), QStringLiteral("/opt/pulvo/"));
+  EXPECT_EQ(IncludeBackslash(QStringLiteral("/opt/pulvo/")), QStringLiteral("/opt/pulvo/"));
+}
+
+TEST(Folders, ProgramFolderIsDecidedInOnePlace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(dir.path())));
+  EXPECT_EQ(ProgramFolder(), dir.path() + u'/');
+  EXPECT_EQ(SettingsFileName(), dir.path() + QStringLiteral("/pulvo.ini"));
+
+  // Without the variable, the program's own folder when it is writable (the test folder is).
+  qunsetenv("PULVO_PROGRAM_DIR");
+  EXPECT_EQ(ProgramFolder(), ExeDir());
+  EXPECT_TRUE(ExeDir().endsWith(u'/'));
+  EXPECT_TRUE(QFile::exists(ExeDir() + QStringLiteral("common_util_test")));
+}
+
+TEST(Folders, ConfigurationFoldersFollowTheEnvironment) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+  qputenv("PULVO_MACHINE_CONFIG_DIR", QFile::encodeName(dir.path() + QStringLiteral("/machine")));
+  EXPECT_EQ(UserConfigFolder(), dir.path() + QStringLiteral("/pulvo/"));
+  EXPECT_EQ(MachineConfigFolder(), dir.path() + QStringLiteral("/machine/"));
+  qputenv("XDG_CONFIG_HOME", "relative/ignored");
+  EXPECT_TRUE(UserConfigFolder().endsWith(QStringLiteral("/.config/pulvo/")));
+  qunsetenv("XDG_CONFIG_HOME");
+  qunsetenv("PULVO_MACHINE_CONFIG_DIR");
+  EXPECT_EQ(MachineConfigFolder(), QStringLiteral("/etc/pulvo/"));
+}
+
+TEST(Folders, DisksAreNotCdDrives) {
+  EXPECT_TRUE(IsNotCDDrive(QString()));
+  QTemporaryDir dir;
+  EXPECT_TRUE(IsNotCDDrive(dir.path()));
+  EXPECT_TRUE(IsNotCDDrive(dir.path() + QStringLiteral("/not/yet/there"))) << "judged by the nearest folder";
+}
+
+TEST(Version, TextHoldsVersionAndBuildDate) {
+  const QString text = ProgramVersionText();
+  EXPECT_LE(text.size(), 26);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(ProgramFileVersion()).hasMatch());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(BuildDateStr()).hasMatch());
+  EXPECT_EQ(text, (ProgramFileVersion() + QStringLiteral(" w") + BuildDateStr()).left(26));
+}
+
+class ImportSourceSearch : public ::testing::Test {
+ protected:
+  void SetUp() override { ImportSearchCancelled = false; }
+  void Put(const QString& relative, const QByteArray& content = QByteArray()) {
+    const QString path = root_.filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  QString Find(const QString& ext, const ImportSearchHooks& hooks = {}) {
+    return FindImportSourceFolder(ext, hooks, {root_.path()});
+  }
+  QString Folder(const QString& relative) { return root_.filePath(relative) + u'/'; }
+
+  QTemporaryDir root_;
+};
+
+TEST_F(ImportSourceSearch, FindsTheFirstFolderDepthFirst) {
+  Put(QStringLiteral("b/data/x.BPM"));
+  Put(QStringLiteral("a/deeper/y.bpm"));
+  EXPECT_EQ(Find(QStringLiteral(".bpm")), Folder(QStringLiteral("a/deeper")));
+  EXPECT_EQ(Find(QStringLiteral(".xla")), QString());
+}
+
+TEST_F(ImportSourceSearch, RecognisesEachProgramsFiles) {
+  Put(QStringLiteral("a/report.bpr"), "<xml>\nnothing here\n");
+  Put(QStringLiteral("b/report.bpr"), "<xml>\n<maker>SCHILLER</maker>\n");
+  Put(QStringLiteral("c/BR102.EXE"));
+  Put(QStringLiteral("d/AWPro.exe"));
+  Put(QStringLiteral("e/old.rpt"));
+  Put(QStringLiteral("f/new.rpt"));
+  EXPECT_EQ(Find(QStringLiteral(".BPR")), Folder(QStringLiteral("b"))) << "the content decides";
+  EXPECT_EQ(Find(QStringLiteral(".xla")), Folder(QStringLiteral("c")));
+  EXPECT_EQ(Find(QStringLiteral(".awp")), Folder(QStringLiteral("d")));
+
+  EXPECT_EQ(Find(QStringLiteral(".rpt")), QString()) << "no RPT file without the library's answer";
+  ImportSearchHooks hooks;
+  hooks.rptFileVersion = [](const QString& file) { return file.endsWith(QStringLiteral("new.rpt")) ? 2 : 4; };
+  EXPECT_EQ(Find(QStringLiteral(".rpt"), hooks), Folder(QStringLiteral("f"))) << "version 4 is no hit";
+}
+
+TEST_F(ImportSourceSearch, ShowsFoldersAndStopsOnCancel) {
+  Put(QStringLiteral("a/1/x.txt"));
+  Put(QStringLiteral("z/y.bpm"));
+  QStringList shown;
+  ImportSearchHooks hooks;
+  hooks.showFolder = [&](const QString& folder) { shown << folder; };
+  hooks.processEvents = [&] {
+    if (shown.size() == 2) ImportSearchCancelled = true;
+  };
+  EXPECT_EQ(Find(QStringLiteral(".bpm"), hooks), QString());
+  EXPECT_EQ(shown, (QStringList{root_.path() + u'/', Folder(QStringLiteral("a"))}));
+}
+
+}  // namespace
+}  // namespace pulvo
