@@ -259,23 +259,20 @@ Figure Bending() {
   return {{23, 11}, {{{20, 13}, {11, 15}}, {{11, 15}, {10, 29}}, {{11, 15}, {14, 29}}, {{18, 14}, {20, 22}}}};
 }
 Figure SemiLying() {
-  return {{7, 11}, {{{10, 14}, {19, 20}, {29, 21}}, {{12, 16}, {18, 15}}}};
+  return {{7, 8}, {{{9, 12}, {15, 21}, {24, 21}, {28, 27}}, {{11, 14}, {17, 16}}}};
 }
-Figure Lying() { return {{6, 17}, {{{10, 18}, {29, 18}}, {{13, 18}, {20, 21}}}}; }
+// On the back the knees are drawn up; on the abdomen the lower legs are raised.
+Figure LyingOnBack() { return {{6, 18}, {{{10, 19}, {19, 19}, {24, 13}, {29, 19}}, {{12, 19}, {18, 15}}}}; }
+Figure LyingOnAbdomen() { return {{6, 18}, {{{10, 19}, {22, 19}, {28, 12}}, {{12, 19}, {8, 24}}}}; }
+Figure LyingOnSide() { return {{6, 17}, {{{10, 18}, {20, 19}, {24, 14}, {29, 18}}, {{12, 18}, {17, 22}}}}; }
 Figure HeadDownFigure() {
-  return {{8, 23}, {{{11, 21}, {22, 13}}, {{22, 13}, {28, 6}}, {{22, 13}, {29, 10}}, {{14, 19}, {15, 27}}}};
+  return {{7, 22}, {{{10, 21}, {20, 16}, {29, 12}}, {{12, 20}, {15, 26}}}};
 }
 
 // The bed or floor under a lying figure.
 void Floor(QPainter& p, qreal y) {
   p.setPen(Pen(kGrey, 2));
   p.drawLine(QPointF(2, y), QPointF(30, y));
-}
-
-// A small mark on the head of a lying figure: the face up or down.
-void Face(QPainter& p, QPointF head, bool up) {
-  p.setPen(Pen(kPaper, 1.2));
-  p.drawLine(head, head + QPointF(0, up ? -2.5 : 2.5));
 }
 
 // The small red circular arrow of readings taken after a reset.
@@ -618,43 +615,41 @@ const std::vector<Named>& ResultPictures() {
        }},
       {"SemiLay",
        [](QPainter& p) {
-         Floor(p, 24);
+         Floor(p, 28);
          DrawFigure(p, SemiLying());
        }},
       {"LayBack",
        [](QPainter& p) {
-         Floor(p, 22);
-         DrawFigure(p, Lying());
-         Face(p, QPointF(6, 17), true);
+         Floor(p, 24);
+         DrawFigure(p, LyingOnBack());
        }},
       {"LayAbdomen",
        [](QPainter& p) {
-         Floor(p, 22);
-         DrawFigure(p, Lying());
-         Face(p, QPointF(6, 17), false);
+         Floor(p, 24);
+         DrawFigure(p, LyingOnAbdomen());
        }},
       {"LayAbdomenOrStandBend",
        [](QPainter& p) {
          Floor(p, 30);
-         DrawFigure(p, Lying(), 0.6, QPointF(0, 17));
+         DrawFigure(p, LyingOnAbdomen(), 0.6, QPointF(-1, 16));
          DrawFigure(p, Bending(), 0.6, QPointF(13, -1));
        }},
       {"LayRightSide",
        [](QPainter& p) {
-         Floor(p, 24);
-         DrawFigure(p, Lying(), 1.0, QPointF(0, 2));
-         Letter(p, QRectF(16, 1, 14, 14), QStringLiteral("R"), kBlue, 12);
+         Floor(p, 25);
+         DrawFigure(p, LyingOnSide(), 1.0, QPointF(0, 2));
+         Letter(p, QRectF(0, 0, 14, 12), QStringLiteral("R"), kBlue, 12);
        }},
       {"LayLeftSide",
        [](QPainter& p) {
-         Floor(p, 24);
-         DrawFigure(p, Lying(), 1.0, QPointF(0, 2));
-         Letter(p, QRectF(16, 1, 14, 14), QStringLiteral("L"), kBlue, 12);
+         Floor(p, 25);
+         DrawFigure(p, LyingOnSide(), 1.0, QPointF(0, 2));
+         Letter(p, QRectF(0, 0, 14, 12), QStringLiteral("L"), kBlue, 12);
        }},
       {"HeadDown",
        [](QPainter& p) {
          p.setPen(Pen(kGrey, 2));
-         p.drawLine(QPointF(3, 29), QPointF(29, 17));
+         p.drawLine(QPointF(2, 28), QPointF(30, 16));
          DrawFigure(p, HeadDownFigure());
        }},
       {"Clock", ClockFace},
