@@ -3,16 +3,9 @@
 
 #include <QString>
 #include <QStringView>
-#include <cstdint>
+#include <sfygox/sfygox_records.h>
 
 namespace pulvo {
-
-// A date as the library passes it (4 bytes: day, month, full year).
-struct TDateLib {
-  uint8_t _Day = 0;
-  uint8_t _Month = 0;
-  int16_t _Year = 0;
-};
 
 // Two-digit day and month and the full year, separated by points: 05.03.2021.
 QString DateLibToStr(const TDateLib& date);

@@ -178,8 +178,8 @@ QString FormatPatientName(const QString& family, const QString& first, const QSt
   return text;
 }
 
-QString FormatParamValue(int valueKind, double value) {
-  const int decimals = valueKind >= 0 && valueKind < kValueKindCount ? ValueDecimals[valueKind] : 0;
+QString FormatParamValue(TValue valueKind, double value) {
+  const int decimals = valueKind < kValueKindCount ? ValueDecimals[valueKind] : 0;
   if (decimals == 0) {
     // nearbyint rounds in the default mode, to nearest with halves to the even neighbour.
     return QString::number(static_cast<long long>(std::nearbyint(value)));

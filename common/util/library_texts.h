@@ -7,14 +7,16 @@
 
 #include <QString>
 #include <cstdint>
+#include <sfygox/sfygox_enums.h>
 
 namespace pulvo {
 
 // Number of value kinds (TValue, viALL to viIE) and of the other tabled enumerations.
-inline constexpr int kValueKindCount = 28;
-inline constexpr int kTimeAreaCount = 4;
-inline constexpr int kMeasQualityCount = 6;
-inline constexpr int kMeasCauseCount = 16;
+inline constexpr int kValueKindCount = SFX_VALUE_COUNT;
+inline constexpr int kTimeAreaCount = SFX_TIMEAREA_COUNT;
+inline constexpr int kMeasQualityCount = SFX_MEASQUALITY_COUNT;
+inline constexpr int kMeasCauseCount = SFX_MEASCAUSE_COUNT;
+// Body position codes 0 to 13 (GetBodyPosition) and event types 0 to 4 (_EvtType).
 inline constexpr int kBodyPositionCount = 14;
 inline constexpr int kEventTypeCount = 5;
 
@@ -39,6 +41,6 @@ QString FormatPatientName(const QString& family, const QString& first, const QSt
 // A value with the decimals of its kind: none gives the nearest integer (halves to the even one),
 // otherwise exactly that many decimals with the decimal separator of the default locale (QLocale()) and
 // no thousands separators. A kind outside the table counts as one without decimals.
-QString FormatParamValue(int valueKind, double value);
+QString FormatParamValue(TValue valueKind, double value);
 
 }  // namespace pulvo

@@ -1,5 +1,8 @@
 #include "util/dates.h"
 
+#include "util/numbers.h"
+#include "util/text.h"
+
 #include <charconv>
 #include <ctime>
 #include <limits>
@@ -8,12 +11,10 @@
 namespace sfygox {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // A decimal integer with an optional sign and surrounding blanks, within [lo, hi].
 std::optional<int32_t> ReadNumber(std::string_view text, int32_t lo, int32_t hi) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlankChar(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankChar(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int32_t value = 0;
   const char* end = text.data() + text.size();
@@ -36,9 +37,6 @@ std::tm LocalNow() {
   localtime_r(&now, &local);
   return local;
 }
-
-// At least two digits; other values keep their own text.
-std::string TwoDigits(int32_t v) { return (v >= 0 && v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
@@ -105,7 +103,7 @@ void ParseDateStr(LibDate& date, std::string_view text, bool dayFirst, const Lib
   if (date.year < 100) date.year = static_cast<int16_t>(date.year + (date.year < 71 ? 2000 : 1900));
 }
 
-std::string MinutesToHHMM(int32_t minutes) { return TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60); }
+std::string MinutesToHHMM(int32_t minutes) { return IntTo2Digits(minutes / 60) + ":" + IntTo2Digits(minutes % 60); }
 
 int16_t HHMMToMinutes(std::string_view text) {
   const std::size_t colon = text.find(':');

@@ -29,7 +29,7 @@ TEST(StrToDateLib, ParsesTheDateTexts) {
       {"05.03.2021 ", true, {5, 3, 2021}, "a trailing separator ends the year"},
   };
   for (const Case& c : cases) {
-    TDateLib date;
+    TDateLib date{};
     ASSERT_TRUE(StrToDateLib(date, QString::fromLatin1(c.text), c.dayFirst, kToday)) << c.why;
     EXPECT_TRUE(SameDateLib(date, c.expected))
         << c.why << ": " << DateLibToStr(date).toStdString();

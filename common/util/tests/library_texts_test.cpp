@@ -88,19 +88,19 @@ class FormatParamValueTest : public ::testing::Test {
 TEST_F(FormatParamValueTest, UsesTheKindsDecimalsAndTheLocalesSeparator) {
   struct Case {
     const char* locale;
-    int kind;
+    TValue kind;
     double value;
     const char* expected;
     const char* why;
   } cases[] = {
-      {"C", 11, 3.456, "3.46", "battery voltage has two decimals"},
-      {"de_DE", 11, 3.456, "3,46", "a comma locale"},
-      {"ru_RU", 17, 1234.56, "1234,6", "no thousands separator"},
-      {"en_US", 17, 1234.56, "1234.6", "no thousands separator"},
-      {"C", 1, 120.5, "120", "halves go to the even neighbour"},
-      {"C", 1, 121.5, "122", "halves go to the even neighbour"},
-      {"C", 1, -0.4, "0", "no negative zero"},
-      {"de_DE", 5, 71.6, "72", "whole numbers carry no separator"},
+      {"C", viVbat, 3.456, "3.46", "battery voltage has two decimals"},
+      {"de_DE", viVbat, 3.456, "3,46", "a comma locale"},
+      {"ru_RU", viPWVao, 1234.56, "1234,6", "no thousands separator"},
+      {"en_US", viPWVao, 1234.56, "1234.6", "no thousands separator"},
+      {"C", viSYS, 120.5, "120", "halves go to the even neighbour"},
+      {"C", viSYS, 121.5, "122", "halves go to the even neighbour"},
+      {"C", viSYS, -0.4, "0", "no negative zero"},
+      {"de_DE", viHRT, 71.6, "72", "whole numbers carry no separator"},
       {"C", 99, 7.5, "8", "a kind outside the table has no decimals"},
   };
   for (const Case& c : cases) {

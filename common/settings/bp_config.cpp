@@ -1,0 +1,605 @@
+#include "settings/bp_config.h"
+
+#include "settings/analyse_bounds.h"
+#include "settings/dicom_password.h"
+#include "settings/library_settings.h"
+#include "util/codepage.h"
+#include "util/dates.h"
+#include "util/exam_id.h"
+#include "util/folders.h"
+#include "util/language.h"
+#include "util/library_texts.h"
+
+#include <limits>
+#include <span>
+#include <string_view>
+
+namespace pulvo {
+
+TSystemOptionsRec SystemOptions;
+TUserOptionsRec UserOptions;
+TUserInfo UserInfo;
+TImpExOptions ImpExOptions;
+TInterfaceSettings InterfaceSettings;
+TGDTSettings GDTSettings;
+THL7Settings HL7Settings;
+TDICOMSettings DICOMSettings;
+TBPConnectSettings BPConnectSettings;
+std::array<bool, kChronosFitCount> ChronosFitChecked{};
+QString LanguageCode;
+
+namespace {
+
+QString Name(std::string_view key) { return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())); }
+
+const QString kSystem = QStringLiteral("SYSTEM");
+
+enum class Saved { Yes, No };
+enum class Root { Common, User };
+
+// The width of LPU and Physician in the patient data of an exam.
+constexpr int kLpuWidth = 62;
+constexpr int kPhysicianWidth = 20;
+
+QString ArchiveFolderDefault() { return ProgramFolder() + QStringLiteral("KVF"); }
+QString ExportFolderDefault() { return ProgramFolder() + QStringLiteral("EXPORT"); }
+
+// The [USER] texts are kept in code page 866: written as the 866 bytes of the text read as 1251 text,
+// as earlier versions stored them.
+QString ToStoredDosText(const QString& text) { return FromLibText(WinToDosStr(ToLibText(text))); }
+QString FromStoredDosText(const QString& stored) { return FromLibText(DosToWinStr(ToLibText(stored))); }
+
+// A store on the settings file with the root chosen per group of keys.
+class Store {
+ public:
+  Store() : ini_(CreateBPIni()) { ini_->SetIniFileName(SettingsFileName()); }
+  TBPIni& ini() { return *ini_; }
+  void SetRoot(Root root) { ini_->SetCommonSettings(root == Root::Common && GetUseLocalMachine()); }
+
+ private:
+  std::unique_ptr<TBPIni> ini_;
+};
+
+// Reads the keys of a section into the fields; the visitors below describe each section once, for
+// reading and for writing.
+class Reader {
+ public:
+  Reader(TBPIni& ini, const QString& section) : ini_(ini), section_(section) {}
+
+  void Bool(std::string_view key, bool& field, bool def, Saved = Saved::Yes) {
+    field = ini_.genGetProfileBool(Name(key), section_, def);
+  }
+  template <typename T>
+  void Int(std::string_view key, T& field, T def, Saved = Saved::Yes) {
+    const int32_t v = ini_.genGetProfileInt(Name(key), section_, def);
+    field = Fits<T>(v) ? static_cast<T>(v) : def;
+  }
+  void Long(std::string_view key, int32_t& field, int32_t def) {
+    field = ini_.genGetProfileLong(Name(key), section_, def);
+  }
+  void Str(std::string_view key, QString& field, const QString& def, Saved = Saved::Yes) {
+    field = ini_.genGetProfileString(Name(key), section_, def);
+  }
+  // A Bool key held as 1 or 0.
+  void BoolAsInt(std::string_view key, int16_t& field, int16_t def) {
+    field = ini_.genGetProfileBool(Name(key), section_, def != 0) ? 1 : 0;
+  }
+  // A period stored in hours and held in minutes.
+  void Hours(std::string_view key, int16_t& minutes, int16_t defMinutes) {
+    const int64_t v = int64_t{ini_.genGetProfileInt(Name(key), section_, defMinutes / 60)} * 60;
+    minutes = Fits<int16_t>(v) ? static_cast<int16_t>(v) : defMinutes;
+  }
+  // A [USER] text kept in code page 866, cut to width characters when width is not 0.
+  void DosStr(std::string_view key, QString& field, int width) {
+    field = FromStoredDosText(ini_.genGetProfileString(Name(key), section_, QString()));
+    if (width > 0) field.truncate(width);
+  }
+  // One "0" or "1" per element; other characters and positions beyond the elements are skipped.
+  void Digits(std::string_view key, std::span<bool> elements) {
+    const QString text = ini_.genGetProfileString(Name(key), section_, QString());
+    for (qsizetype p = 0; p < text.size() && p < static_cast<qsizetype>(elements.size()); ++p) {
+      if (text[p] == u'0' || text[p] == u'1') elements[p] = text[p] == u'1';
+    }
+  }
+  void Password(std::string_view key, QString& field) {
+    field = UnprotectPassword(ini_.genGetProfileString(Name(key), section_, QString()));
+  }
+
+ private:
+  template <typename T, typename V>
+  static bool Fits(V v) {
+    return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+  }
+  TBPIni& ini_;
+  QString section_;
+};
+
+class Writer {
+ public:
+  Writer(TBPIni& ini, const QString& section) : ini_(ini), section_(section) {}
+
+  void Bool(std::string_view key, bool& field, bool, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileBool(Name(key), section_, field);
+  }
+  template <typename T>
+  void Int(std::string_view key, T& field, T, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileInt(Name(key), section_, field);
+  }
+  void Long(std::string_view key, int32_t& field, int32_t) { ini_.genSetProfileLong(Name(key), section_, field); }
+  void Str(std::string_view key, QString& field, const QString&, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileString(Name(key), section_, field);
+  }
+  void BoolAsInt(std::string_view key, int16_t& field, int16_t) {
+    ini_.genSetProfileBool(Name(key), section_, field != 0);
+  }
+  void Hours(std::string_view key, int16_t& minutes, int16_t) {
+    ini_.genSetProfileInt(Name(key), section_, minutes / 60);
+  }
+  void DosStr(std::string_view key, QString& field, int) {
+    ini_.genSetProfileString(Name(key), section_, ToStoredDosText(field));
+  }
+  void Digits(std::string_view key, std::span<bool> elements) {
+    QString text;
+    for (bool e : elements) text += e ? u'1' : u'0';
+    ini_.genSetProfileString(Name(key), section_, text);
+  }
+  void Password(std::string_view key, QString& field) {
+    // Never in clear: when it cannot be sealed, nothing takes its place.
+    ini_.genSetProfileString(Name(key), section_, ProtectPassword(field).value_or(QString()));
+  }
+
+ private:
+  TBPIni& ini_;
+  QString section_;
+};
+
+// ---- The sections ------------------------------------------------------------------------------------
+
+template <class IO>
+void VisitUser(IO& io, TUserInfo& s) {
+  io.DosStr("LPU", s.LPU, kLpuWidth);
+  io.DosStr("Physician", s.Physician, kPhysicianWidth);
+  io.DosStr("AddressL1", s.AddrLine1, 0);
+  io.DosStr("AddressL2", s.AddrLine2, 0);
+}
+
+template <class IO>
+void VisitArchivePaths(IO& io, TSystemOptionsRec& s) {
+  io.Str("ArcPath", s.ArcPath, ArchiveFolderDefault());
+  io.Str("DialogDir", s.DialogDir, QString());
+  io.Str("AltArcPath", s.AltArcPath, QString());
+  io.Bool("AltArcPath_On", s.AltArcPath_On, false);
+}
+
+template <class IO>
+void VisitArchiveCounters(IO& io, TExamSettings& s) {
+  const TExamSettings d;
+  io.Str("LastDate", s.LastDateStr, QString());
+  io.Int("ExamCount", s.ExamCount, d.ExamCount);
+  io.Int("ErrorNumber", s.ErrorNumber, d.ErrorNumber);
+}
+
+template <class IO>
+void VisitExport(IO& io, TImpExOptions& s) {
+  const TImpExOptions d;
+  io.Str("ExportPath", s.ExportPath, ExportFolderDefault());
+  io.Int("ExportFormat", s.ExportFormat, d.ExportFormat);
+}
+
+template <class IO>
+void VisitImport(IO& io, TImpExOptions& s) {
+  const TImpExOptions d;
+  io.Int("ImportType", s.ImportType, d.ImportType);
+  io.Str("ImportPath", s.ImportPath, QString());
+  io.Str("ImportPathRPT", s.ImportPathRPT, QString());
+  io.Str("ImportPathBPM", s.ImportPathBPM, QString());
+  io.Str("ImportPathXLA", s.ImportPathXLA, QString());
+  io.Str("ImportPathBPR", s.ImportPathBPR, QString());
+  io.Str("ImportPathAWP", s.ImportPathAWP, QString());
+  io.Int("KeepOldID", s.ImportIDRule, d.ImportIDRule);
+  io.Bool("AutoImport", s.AutoImport, d.AutoImport);
+}
+
+// [GDT] is only read; no program writes it.
+template <class IO>
+void VisitGDT(IO& io, TGDTSettings& s) {
+  const TGDTSettings d;
+  io.Str("GDTPath", s.GDTPath, QString(), Saved::No);
+  io.Str("GDTFileExtFilter", s.GDTFileExtFilter, d.GDTFileExtFilter, Saved::No);
+  io.Str("GDTFileExt", s.GDTFileExt, d.GDTFileExt, Saved::No);
+  io.Str("EDPShortNameFilter", s.EDPShortNameFilter, d.EDPShortNameFilter, Saved::No);
+  io.Str("PulvoShortNameFilter", s.PulvoShortName, d.PulvoShortName, Saved::No);
+  io.Str("Pulvo_GDT_ID", s.Pulvo_GDT_ID, d.Pulvo_GDT_ID, Saved::No);
+  io.Str("VersionNumber", s.VersionNumber, d.VersionNumber, Saved::No);
+  io.Str("LongTermBloodPressureTestID", s.LongTermBloodPressureTestID, d.LongTermBloodPressureTestID, Saved::No);
+}
+
+template <class IO>
+void VisitHL7(IO& io, THL7Settings& s) {
+  const THL7Settings d;
+  io.Int("HL7Charset", s.HL7Charset, d.HL7Charset);
+  io.Str("HL7RemoteHost", s.HL7RemoteHost, QString());
+  io.Int("HL7RemotePort", s.HL7RemotePort, d.HL7RemotePort);
+  io.Str("HL7SendingApplication", s.HL7SendingApplication, QString());
+  io.Str("HL7SendingFacility", s.HL7SendingFacility, QString());
+  io.Str("HL7ReceivingApplication", s.HL7ReceivingApplication, QString());
+  io.Str("HL7ReceivingFacility", s.HL7ReceivingFacility, QString());
+}
+
+template <class IO>
+void VisitDICOM(IO& io, TDICOMSettings& s) {
+  const TDICOMSettings d;
+  io.Str("DICOM_Hostname", s.DICOM_Hostname, QString());
+  io.Str("DICOM_PortNum", s.DICOM_PortNum, QString());
+  io.Str("DICOM_AET1", s.DICOM_AET1, QString());
+  io.Str("DICOM_AET2", s.DICOM_AET2, QString());
+  io.Password("DICOM_Password", s.DICOM_Password);
+  io.Int("DICOM_ImageType", s.DICOM_ImageType, d.DICOM_ImageType);
+}
+
+template <class IO>
+void VisitBPConnect(IO& io, TBPConnectSettings& s) {
+  const TBPConnectSettings d;
+  io.Bool("BPConnectEnabled", s.Enabled, d.Enabled);
+  io.Int("BPConnectScenary", s.Scenary, d.Scenary);
+  io.Int("BPServerPort", s.BPServerPort, d.BPServerPort);
+  io.Str("PServerHost", s.PServerHost, QString());
+  io.Int("PServerPort", s.PServerPort, d.PServerPort);
+}
+
+template <class IO>
+void VisitChronosFit(IO& io, std::array<bool, kChronosFitCount>& checked) {
+  for (int n = 0; n < kChronosFitCount; ++n) {
+    const QByteArray key = "chfChecked_" + QByteArray::number(n);
+    io.Bool(key.constData(), checked[n], false);
+  }
+}
+
+template <class IO>
+void VisitInterface(IO& io, TInterfaceSettings& s) {
+  const TInterfaceSettings d;
+  for (int n = 0; n < kChartPanelCount; ++n) io.Bool(ChartInterfaceKeys[n], s.ChPanelIndex[n], d.ChPanelIndex[n]);
+  for (int n = 0; n < kColumnCount; ++n) io.Bool(ColumnInterfaceKeys[n], s.BPColumnIdx[n], d.BPColumnIdx[n]);
+  io.Bool("time_line_view", s.timelineview, d.timelineview);
+  io.Bool("signals_time_line_view", s.signals_timelineview, d.signals_timelineview);
+  io.Bool("resume_view", s.resumeview, d.resumeview);
+  io.Int("ControlPosition", s.ControlPosition, d.ControlPosition);
+  io.Str("ResumeMemoFont", s.ResumeMemoFontName, d.ResumeMemoFontName);
+  io.Long("ResumeMemoFontColor ", s.ResumeMemoFontColor, d.ResumeMemoFontColor);  // the key ends in a blank
+  io.Long("ResumeMemoFontHeight", s.ResumeMemoFontHeight, d.ResumeMemoFontHeight);
+  io.Int("ResumeMemoFontPitch", s.ResumeMemoFontPitch, d.ResumeMemoFontPitch);
+  io.Int("ResumeMemoFontPixelsPerInch", s.ResumeMemoFontPixelsPerInch, d.ResumeMemoFontPixelsPerInch);
+  io.Int("ResumeMemoFontSize", s.ResumeMemoFontSize, d.ResumeMemoFontSize);
+  io.Int("ResumeMemoFontStyle", s.ResumeMemoFontStyle, d.ResumeMemoFontStyle);
+  io.Bool("ResumeFormFloat", s.ResumeFormFloat, d.ResumeFormFloat);
+  io.Bool("ResumeFormVisible", s.ResumeFormVisible, d.ResumeFormVisible);
+  io.Int("ResumeFormLeft", s.ResumeFormLeft, d.ResumeFormLeft);
+  io.Int("ResumeFormTop", s.ResumeFormTop, d.ResumeFormTop);
+  io.Int("ResumeFormWidth", s.ResumeFormWidth, d.ResumeFormWidth);
+  io.Int("ResumeFormHeight", s.ResumeFormHeight, d.ResumeFormHeight);
+}
+
+// [SYSTEM] in the common root. The device options are only read; RegType is always 2 and is written
+// under the key BPMType.
+template <class IO>
+void VisitSystemCommon(IO& io, TSystemOptionsRec& s) {
+  const TSystemOptionsRec d;
+  io.Bool("IsLongAnalyseEnable", s.IsLongAnalyseEnable, d.IsLongAnalyseEnable, Saved::No);
+  io.Int("PossiblePortDeviceType", s.PossiblePortDeviceType, d.PossiblePortDeviceType);
+  io.Int("CurrentInterfaceFormView", s.CurrentInterfaceFormView, d.CurrentInterfaceFormView);
+  io.Bool("NotCheckConnections", s.NotCheckConnections, d.NotCheckConnections);
+  io.Bool("ABPM_Wizard", s.ABPM_Wizard, d.ABPM_Wizard);
+  io.Int("DefaultInterface", s.DefaultInterface, d.DefaultInterface);
+  io.Int("ComPort", s.COMPort, d.COMPort);
+  io.Bool("AutoSaveConnectionSettings", s.AutoSaveConnectionSettings, d.AutoSaveConnectionSettings);
+  io.Bool("AutoSearchUSB", s.AutoSearchUSB, d.AutoSearchUSB);
+  io.Int("AddSpecInterv", s.AddSpecInterv, d.AddSpecInterv);
+  io.Bool("DefationSpeedSelection", s.DefationSpeedSelection, d.DefationSpeedSelection);
+  if constexpr (std::is_same_v<IO, Writer>) {
+    io.Int("BPMType", s.RegType, d.RegType);
+  } else {
+    s.RegType = 2;
+  }
+  io.Int("LoadWave", s.LoadWave, d.LoadWave);
+  io.Bool("IgnoreLock", s.IgnoreLock, d.IgnoreLock, Saved::No);
+  io.Bool("ForceClinMode", s.ForceClinMode, d.ForceClinMode, Saved::No);
+  io.Bool("ShowAuxPress", s.ShowAuxPress, d.ShowAuxPress, Saved::No);
+  io.Bool("IgnoreAVRFault", s.IgnoreAVRFault, d.IgnoreAVRFault, Saved::No);
+  io.Bool("MaskUnusedBits", s.MaskUnusedBits, d.MaskUnusedBits, Saved::No);
+  io.Bool("Vesk1as2", s.Vesk1as2, d.Vesk1as2, Saved::No);
+  io.Bool("DoAortaLengthWarning", s.DoAortaLengthWarning, d.DoAortaLengthWarning, Saved::No);
+}
+
+// [SYSTEM] in the user root: device options, only read.
+template <class IO>
+void VisitSystemUser(IO& io, TSystemOptionsRec& s) {
+  const TSystemOptionsRec d;
+  io.Int("UseICoef", s.UseICoef, d.UseICoef, Saved::No);
+  io.Int("DiffMethod", s.DiffMethod, d.DiffMethod, Saved::No);
+  io.Int("DumpLevel", s.DumpLevel, d.DumpLevel, Saved::No);
+}
+
+template <class IO>
+void VisitScheduler(IO& io, TExamSettings& s) {
+  const TExamSettings d;
+  io.Int("MeasIntervActive", s.DAY, d.DAY);
+  io.Int("MeasIntervPassive", s.NIGHT, d.NIGHT);
+  io.Int("MeasIntervSpecial", s.SPEC, d.SPEC);
+  io.Int("MeasIntervMorning", s.MORN, d.MORN);
+  io.Int("ActivePeriodFrom2", s.DAY_From, d.DAY_From);
+  io.Int("ActivePeriodTo2", s.DAY_To, d.DAY_To);
+  io.Int("SpecialPeriodFrom2", s.SPEC_From, d.SPEC_From);
+  io.Int("SpecialPeriodTo2", s.SPEC_To, d.SPEC_To);
+  io.Int("MorningPeriodFrom2", s.MORN_From, d.MORN_From);
+  io.Int("MorningPeriodTo2", s.MORN_To, d.MORN_To);
+  io.Int("Sound", s.SND, d.SND);
+  io.Int("DevDataProtected", s.PMDD, d.PMDD);
+  io.Int("Indication", s.IND, d.IND);
+  io.Int("EventOrto", s.ORTO, d.ORTO);
+  io.Int("Auscult", s.AUSC, d.AUSC);
+  io.Int("AuroVerif", s.AVF, d.AVF);
+}
+
+template <class IO>
+void VisitMeasData(IO& io, TAnalyseSettings& s) {
+  const TAnalyseSettings d;
+  io.Int("CutoffLoSYS", s.iSYS_Min, d.iSYS_Min);
+  io.Int("CutoffHiSYS", s.iSYS_Max, d.iSYS_Max);
+  io.Int("CutoffLoDIA", s.iDIA_Min, d.iDIA_Min);
+  io.Int("CutoffHiDIA", s.iDIA_Max, d.iDIA_Max);
+  io.Int("CutoffLoPP", s.iPP_Min, d.iPP_Min);
+  io.Int("CutoffHiPP", s.iPP_Max, d.iPP_Max);
+  io.Int("CutoffLoHRT", s.iHRT_Min, d.iHRT_Min);
+  io.Int("CutoffHiHRT", s.iHRT_Max, d.iHRT_Max);
+}
+
+template <class IO>
+void VisitAnalyse(IO& io, TAnalyseSettings& s) {
+  const TAnalyseSettings d;
+  io.Hours("ActivePeriodFrom", s.DAY_From, d.DAY_From);
+  io.Hours("ActivePeriodTo", s.DAY_To, d.DAY_To);
+  io.Hours("SpecialPeriodFrom", s.SPEC_From, d.SPEC_From);
+  io.Hours("SpecialPeriodTo", s.SPEC_To, d.SPEC_To);
+  io.Hours("MorningPeriodFrom", s.MORN_From, d.MORN_From);
+  io.Hours("MorningPeriodTo", s.MORN_To, d.MORN_To);
+  for (const AnalyseBound& b : kAnalyseBounds) io.Int(b.key, s.*b.field, d.*b.field);
+  io.Int("DubletProc", s.DubletProc, d.DubletProc);
+  if (s.DubletProc > 1) s.DubletProc = 1;
+  io.Int("AdaptPeriod", s.AdaptPeriod, d.AdaptPeriod);
+  io.Int("StepCorr", s.StepCorr, d.StepCorr);
+  io.BoolAsInt("TestCorrEnable", s.TestCorrEnable, d.TestCorrEnable);
+}
+
+template <class IO>
+void VisitTrends(IO& io, TTrendsOptions& s) {
+  const TTrendsOptions d;
+  io.Int("SYSColor_V04", s.SYSColor, d.SYSColor);
+  io.Int("DIAColor_V04", s.DIAColor, d.DIAColor);
+  io.Int("MBPColor_V04", s.MBPColor, d.MBPColor);
+  io.Int("HRColor_V04", s.HRColor, d.HRColor);
+}
+
+template <class IO>
+void VisitReport(IO& io, TReportSettings& s) {
+  const TReportSettings d;
+  io.Bool("ShowSignalsMarks", s.ShowSignalsMarks, d.ShowSignalsMarks);
+  io.Bool("FillPatDataInDiary", s.FillPatDataInDiary, d.FillPatDataInDiary);
+  io.Bool("AutoSaveReportSettings", s.AutoSaveReportSettings, d.AutoSaveReportSettings);
+  io.Bool("AutoSaveCorrReportSettings", s.AutoSaveCorrReportSettings, d.AutoSaveCorrReportSettings);
+  io.Digits("Contents", s.Contents);
+  io.Digits("ContParams", s.ContParams);
+}
+
+// Reads or writes one section of the store with a visitor above.
+template <class IO, class Record>
+void Section(Store& store, Root root, const char* section, void (*visit)(IO&, Record&), Record& record) {
+  store.SetRoot(root);
+  IO io(store.ini(), QLatin1String(section));
+  visit(io, record);
+}
+
+template <class Record>
+void Read(Store& store, Root root, const char* section, void (*visit)(Reader&, Record&), Record& record) {
+  Section(store, root, section, visit, record);
+}
+
+template <class Record>
+void Write(Store& store, Root root, const char* section, void (*visit)(Writer&, Record&), Record& record) {
+  Section(store, root, section, visit, record);
+}
+
+}  // namespace
+
+bool GetUseLocalMachine() {
+  TBPIni ini;  // no settings file: the value lives in the user's key store only
+  ini.SetCommonSettings(false);
+  return ini.genGetProfileBool(QStringLiteral("UseLOCAL_MACHINE"), QString(), IniSinch);
+}
+
+void LoadLanguageSettings() {
+  Store store;
+  store.SetRoot(Root::Common);
+  store.ini().SetSynchWithIniFile(false);
+  IniSinch = store.ini().genGetProfileBool(QStringLiteral("IniSinch"), kSystem, IniSinch);
+  store.ini().SetSynchWithIniFile(IniSinch);
+  LanguageCode = store.ini().genGetProfileString(QStringLiteral("Language"), kSystem, DefaultLanguageCode());
+}
+
+void LoadReportSettings() {
+  Store store;
+  TReportSettings& report = UserOptions.Report;
+  report.Contents.fill(false);
+  report.ContParams.fill(false);
+  report.ContParams[0] = IsRussianLocation();
+  Read(store, Root::User, "REPORT", VisitReport<Reader>, report);
+}
+
+void LoadAllSettings() {
+  Store store;
+  store.SetRoot(Root::Common);
+  store.ini().SetSynchWithIniFile(false);
+  IniSinch = store.ini().genGetProfileBool(QStringLiteral("IniSinch"), kSystem, IniSinch);
+  store.ini().SetSynchWithIniFile(IniSinch);
+
+  Read(store, Root::Common, "USER", VisitUser<Reader>, UserInfo);
+  Read(store, Root::Common, "ARCHIVE", VisitArchivePaths<Reader>, SystemOptions);
+  Read(store, Root::Common, "ARCHIVE", VisitArchiveCounters<Reader>, UserOptions.Exam);
+
+  Read(store, Root::User, "GDT", VisitGDT<Reader>, GDTSettings);
+  if (GDTSettings.GDTPath.isEmpty()) GDTSettings.GDTPath = ProgramFolder() + QStringLiteral("GDT");
+  GDTSettings.GDTPath = IncludeBackslash(GDTSettings.GDTPath);
+  Read(store, Root::User, "HL7", VisitHL7<Reader>, HL7Settings);
+  Read(store, Root::User, "DICOM", VisitDICOM<Reader>, DICOMSettings);
+  Read(store, Root::User, "BPConnect", VisitBPConnect<Reader>, BPConnectSettings);
+  Read(store, Root::User, "CHRONOSFITEXPORT", VisitChronosFit<Reader>, ChronosFitChecked);
+  Read(store, Root::User, "INTERFACE", VisitInterface<Reader>, InterfaceSettings);
+
+  Read(store, Root::Common, "SYSTEM", VisitSystemCommon<Reader>, SystemOptions);
+  Read(store, Root::User, "SYSTEM", VisitSystemUser<Reader>, SystemOptions);
+  Read(store, Root::User, "SCHEDULER", VisitScheduler<Reader>, UserOptions.Exam);
+  UserOptions.Exam.LONG = 0;
+  UserOptions.Exam.PROG = 0;
+  Read(store, Root::User, "MEASDATA", VisitMeasData<Reader>, UserOptions.Analyse);
+  Read(store, Root::User, "ANALYSE", VisitAnalyse<Reader>, UserOptions.Analyse);
+  Read(store, Root::User, "TRENDSOPT", VisitTrends<Reader>, UserOptions.Trends);
+
+  LoadReportSettings();
+
+  Read(store, Root::User, "EXPORT", VisitExport<Reader>, ImpExOptions);
+  Read(store, Root::Common, "IMPORT", VisitImport<Reader>, ImpExOptions);
+
+  ApplyExamSettings();
+}
+
+void SaveSystemSettings() {
+  Store store;
+  Write(store, Root::Common, "SYSTEM", VisitSystemCommon<Writer>, SystemOptions);
+}
+
+void SaveLanguageSetting() {
+  Store store;
+  store.SetRoot(Root::Common);
+  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode);
+}
+
+void SaveTrendsSettings() {
+  Store store;
+  store.SetRoot(Root::User);
+  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode);
+  Write(store, Root::User, "TRENDSOPT", VisitTrends<Writer>, UserOptions.Trends);
+}
+
+void SaveUserSettings() {
+  Store store;
+  Write(store, Root::Common, "USER", VisitUser<Writer>, UserInfo);
+}
+
+void SaveArchiveSettings() {
+  Store store;
+  Write(store, Root::Common, "ARCHIVE", VisitArchivePaths<Writer>, SystemOptions);
+  // The day's counters as they stand now.
+  TExamSettings counters = UserOptions.Exam;
+  counters.LastDateStr = DateLibToStr(TodayDateLib());
+  counters.ExamCount = static_cast<int16_t>(ExamCounter);
+  counters.ErrorNumber = static_cast<int16_t>(ExamErrorNumber);
+  Write(store, Root::Common, "ARCHIVE", VisitArchiveCounters<Writer>, counters);
+  Write(store, Root::User, "EXPORT", VisitExport<Writer>, ImpExOptions);
+  Write(store, Root::Common, "IMPORT", VisitImport<Writer>, ImpExOptions);
+}
+
+void SaveHL7Settings() {
+  Store store;
+  Write(store, Root::User, "HL7", VisitHL7<Writer>, HL7Settings);
+}
+
+void SaveDICOMSettings() {
+  Store store;
+  Write(store, Root::User, "DICOM", VisitDICOM<Writer>, DICOMSettings);
+}
+
+void SaveBPConnectSettings() {
+  Store store;
+  Write(store, Root::User, "BPConnect", VisitBPConnect<Writer>, BPConnectSettings);
+}
+
+void SaveChronosFitExportSettings() {
+  Store store;
+  Write(store, Root::User, "CHRONOSFITEXPORT", VisitChronosFit<Writer>, ChronosFitChecked);
+}
+
+void SaveInterfaceSettings() {
+  SaveLanguageSetting();
+  Store store;
+  Write(store, Root::User, "INTERFACE", VisitInterface<Writer>, InterfaceSettings);
+}
+
+void SaveSchedulerSettings() {
+  Store store;
+  Write(store, Root::User, "SCHEDULER", VisitScheduler<Writer>, UserOptions.Exam);
+}
+
+void SaveAnalyseSettings() {
+  Store store;
+  Write(store, Root::User, "MEASDATA", VisitMeasData<Writer>, UserOptions.Analyse);
+  Write(store, Root::User, "ANALYSE", VisitAnalyse<Writer>, UserOptions.Analyse);
+}
+
+void SaveReportSettings() {
+  Store store;
+  Write(store, Root::User, "REPORT", VisitReport<Writer>, UserOptions.Report);
+}
+
+void SaveAllSettings() {
+  SaveSystemSettings();
+  SaveLanguageSetting();
+  SaveTrendsSettings();
+  SaveHL7Settings();
+  SaveDICOMSettings();
+  SaveBPConnectSettings();
+  SaveReportSettings();
+  SaveArchiveSettings();
+  SaveSchedulerSettings();
+  SaveAnalyseSettings();
+}
+
+QString CorrCellValueName(TValue valueKind) {
+  if (valueKind >= kValueKindCount) return QString();
+  return QString::fromLatin1(ValueShortNames[valueKind]).left(5).trimmed();
+}
+
+namespace {
+
+QString CorrCellKey(TValue a, TValue b) {
+  return QStringLiteral("CorrCells_") + CorrCellValueName(a) + u'_' + CorrCellValueName(b);
+}
+
+}  // namespace
+
+bool GetCorrCellChecked(TValue a, TValue b) {
+  TBPIni ini;  // the user's key store, never the settings file
+  return ini.genGetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), false);
+}
+
+void SetCorrCellChecked(TValue a, TValue b, bool value) {
+  TBPIni ini;
+  ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
+}
+
+void ResetAllSettings() {
+  IniSinch = true;
+  SystemOptions = {};
+  UserOptions = {};
+  UserInfo = {};
+  ImpExOptions = {};
+  InterfaceSettings = {};
+  GDTSettings = {};
+  HL7Settings = {};
+  DICOMSettings = {};
+  BPConnectSettings = {};
+  ChronosFitChecked.fill(false);
+  LanguageCode.clear();
+  ExamCounter = 0;
+  ExamErrorNumber = 0;
+}
+
+}  // namespace pulvo

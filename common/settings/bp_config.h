@@ -1,0 +1,69 @@
+// The program's settings: the global records every unit reads, loaded from the settings store at
+// start-up and saved per group of sections when a dialog is confirmed.
+//
+// Roots. The common sections (SYSTEM but for UseICoef, DiffMethod and DumpLevel; USER, ARCHIVE, IMPORT)
+// live in the machine's scope when the value UseLOCAL_MACHINE of the user's product key is true (its
+// default is the IniSinch flag); every other section lives in the user's scope. With the IniSinch flag
+// on, reads come from pulvo.ini in the program folder and writes go to it and to the key store.
+//
+// A stored integer that does not fit its field leaves the field at the key's default. The savers let a
+// SettingsFileError through: the save stops at the key the settings file refused.
+#pragma once
+
+#include "settings/bp_ini.h"
+#include "settings/settings_records.h"
+
+#include <QString>
+#include <array>
+
+namespace pulvo {
+
+extern TSystemOptionsRec SystemOptions;
+extern TUserOptionsRec UserOptions;
+extern TUserInfo UserInfo;
+extern TImpExOptions ImpExOptions;
+extern TInterfaceSettings InterfaceSettings;
+extern TGDTSettings GDTSettings;
+extern THL7Settings HL7Settings;
+extern TDICOMSettings DICOMSettings;
+extern TBPConnectSettings BPConnectSettings;
+extern std::array<bool, kChronosFitCount> ChronosFitChecked;
+extern QString LanguageCode;
+
+// [SYSTEM] IniSinch into the IniSinch flag and [SYSTEM] Language into LanguageCode (default
+// DefaultLanguageCode of the program's folder). Run by the start-up before the language is applied.
+void LoadLanguageSettings();
+// The value UseLOCAL_MACHINE of the user's product key; default the IniSinch flag.
+bool GetUseLocalMachine();
+// Loads every section into the globals, then ApplyExamSettings.
+void LoadAllSettings();
+// [REPORT] into UserOptions.Report.
+void LoadReportSettings();
+
+void SaveSystemSettings();
+void SaveLanguageSetting();
+void SaveTrendsSettings();
+void SaveUserSettings();
+void SaveArchiveSettings();
+void SaveHL7Settings();
+void SaveDICOMSettings();
+void SaveBPConnectSettings();
+void SaveChronosFitExportSettings();
+void SaveInterfaceSettings();
+void SaveSchedulerSettings();
+void SaveAnalyseSettings();
+void SaveReportSettings();
+// System, language, trends, HL7, DICOM, BPConnect, report, archive, scheduler and analysis, in this order.
+void SaveAllSettings();
+
+// The value kind's short name cut to five characters, as the regressions grid's keys use it.
+QString CorrCellValueName(TValue valueKind);
+// The [REPORT] key "CorrCells_<a>_<b>" of the regressions grid; always in the user's key store, never in
+// the settings file.
+bool GetCorrCellChecked(TValue a, TValue b);
+void SetCorrCellChecked(TValue a, TValue b, bool value);
+
+// Every global back to the defaults of an empty store (as when the program starts).
+void ResetAllSettings();
+
+}  // namespace pulvo

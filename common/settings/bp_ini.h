@@ -1,0 +1,99 @@
+// TBPIni, the one settings store of the programs: named sections of typed keys (Boolean, integer, long,
+// string) over two places, the key store (our registry, below the product key "SOFTWARE\PULVO\" of the
+// user's or the machine's scope) and the settings file pulvo.ini.
+//
+// With synchronisation on (the IniSinch flag) and a settings file attached, reads come from the file
+// alone and writes go to the file and then to the key store; with IniOnly the key store is not touched.
+// Without a settings file every read and write uses the key store.
+//
+// Stored forms:   key store                         settings file
+//   Boolean       integer value 1 or 0              "1" or "0"   (any non-zero integer reads as true)
+//   Integer       integer value                     decimal text
+//   Long          text value with decimal digits    decimal text
+//   String        text value                        the text
+// A value of the other kind in the key store, or a text that is not a number, reads as the default.
+//
+// A store lives for one group of reads or writes (CreateBPIni ... destroyed); nothing is cached between
+// stores. Stores are used on the user-interface thread only.
+#pragma once
+
+#include "settings/ini_file.h"
+#include "settings/key_store.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace pulvo {
+
+// The settings file refused a write. The save in progress stops there: the key store's copy of that
+// value is not written, the keys written before it stay written.
+class SettingsFileError : public std::runtime_error {
+ public:
+  explicit SettingsFileError(const QString& fileName);
+};
+
+// The IniSinch flag: true when the program starts; holds [SYSTEM] IniSinch once it has been read.
+extern bool IniSinch;
+
+class TBPIni {
+ public:
+  TBPIni();
+  ~TBPIni();
+  TBPIni(const TBPIni&) = delete;
+  TBPIni& operator=(const TBPIni&) = delete;
+
+  // The machine's scope for true, the user's for false; the next access uses it.
+  void SetCommonSettings(bool value);
+  // Attaches the settings file (an empty name detaches it). When the file cannot be opened the store
+  // has none.
+  void SetIniFileName(const QString& name);
+  void SetSynchWithIniFile(bool value) { FSynchWithIniFile = value; }
+  void SetIniOnly(bool value) { FIniOnly = value; }
+  void SetRegistryKey(KeyScope root) { FRegistryKey = root; }
+  void SetRegistryPath(const QString& path) { FRegistryPath = path; }
+
+  const QString& IniFileName() const { return FIniFileName; }
+  bool SynchWithIniFile() const { return FSynchWithIniFile; }
+  bool CommonSettings() const { return FCommonSettings; }
+  KeyScope RegistryKey() const { return FRegistryKey; }
+
+  bool genGetProfileBool(const QString& name, const QString& section, bool def) const;
+  int32_t genGetProfileInt(const QString& name, const QString& section, int32_t def) const;
+  int32_t genGetProfileLong(const QString& name, const QString& section, int32_t def) const;
+  QString genGetProfileString(const QString& name, const QString& section, const QString& def) const;
+
+  // True when the value was written. Throw SettingsFileError when the settings file refuses it.
+  bool genSetProfileBool(const QString& name, const QString& section, bool value);
+  bool genSetProfileInt(const QString& name, const QString& section, int32_t value);
+  bool genSetProfileLong(const QString& name, const QString& section, int32_t value);
+  bool genSetProfileString(const QString& name, const QString& section, const QString& value);
+
+ private:
+  bool UsesFile() const { return (FSynchWithIniFile || FIniOnly) && FRegIni != nullptr; }
+  QString KeyPath(const QString& section) const { return FRegistryPath + section; }
+  std::optional<KeyValue> ReadRegistry(const QString& name, const QString& section) const;
+  // The file part of a write; true when the write ends there.
+  bool WriteFile(const QString& name, const QString& section, const QString& text);
+  bool WriteRegistry(const QString& name, const QString& section, const KeyValue& value);
+
+  QString FIniFileName;
+  bool FSynchWithIniFile = false;
+  std::unique_ptr<IniFile> FRegIni;
+  KeyScope FRegistryKey = KeyScope::CurrentUser;
+  QString FRegistryPath = QStringLiteral("\\SOFTWARE\\PULVO\\");
+  bool FCommonSettings = false;
+  bool FIniOnly = false;
+};
+
+// A new store that synchronises with the settings file as the IniSinch flag says. FreeBPIni is the
+// unique_ptr's end.
+std::unique_ptr<TBPIni> CreateBPIni();
+
+// Whether a user name is the guest account's ("guest"; blanks around it do not count).
+bool IsGuestUserName(const QString& name);
+// Whether the program runs under the guest account; such a user may not start the programs.
+bool IsGuestUser();
+
+}  // namespace pulvo

@@ -1,0 +1,208 @@
+#include "settings/key_store.h"
+
+#include "util/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace pulvo {
+namespace {
+
+constexpr char kStoreFileName[] = "keystore.reg";
+
+struct Key {
+  QString path;
+  std::vector<std::pair<QString, KeyValue>> values;
+};
+
+// Key paths without leading or trailing separators: "\SOFTWARE\PULVO\" names the key SOFTWARE\PULVO.
+QString NormalKey(const QString& key) {
+  QString k = key;
+  while (k.startsWith(u'\\')) k.remove(0, 1);
+  while (k.endsWith(u'\\')) k.chop(1);
+  return k;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString Quote(const QString& text) {
+  QString out = QStringLiteral("\"");
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '\\': out += QLatin1String("\\\\"); break;
+      case '"': out += QLatin1String("\\\""); break;
+      case '\n': out += QLatin1String("\\n"); break;
+      case '\r': out += QLatin1String("\\r"); break;
+      case '\t': out += QLatin1String("\\t"); break;
+      default: out += c;
+    }
+  }
+  return out + u'"';
+}
+
+// Reads a quoted text starting at pos (at the opening quote); pos ends after the closing quote.
+std::optional<QString> Unquote(const QString& line, qsizetype& pos) {
+  if (pos >= line.size() || line[pos] != u'"') return std::nullopt;
+  QString out;
+  for (++pos; pos < line.size(); ++pos) {
+    const QChar c = line[pos];
+    if (c == u'"') {
+      ++pos;
+      return out;
+    }
+    if (c != u'\\' || pos + 1 >= line.size()) {
+      out += c;
+      continue;
+    }
+    const QChar e = line[++pos];
+    out += e == u'n' ? QChar(u'\n') : e == u'r' ? QChar(u'\r') : e == u't' ? QChar(u'\t') : e;
+  }
+  return std::nullopt;
+}
+
+// The keys of a store file; lines that do not parse are passed over.
+std::vector<Key> Parse(const QString& content) {
+  std::vector<Key> keys;
+  for (const QString& raw : content.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(u'[') && line.endsWith(u']')) {
+      keys.push_back(Key{NormalKey(line.mid(1, line.size() - 2)), {}});
+      continue;
+    }
+    if (keys.empty() || !line.startsWith(u'"')) continue;
+    qsizetype pos = 0;
+    const std::optional<QString> name = Unquote(line, pos);
+    if (!name || pos >= line.size() || line[pos] != u'=') continue;
+    ++pos;
+    KeyValue value;
+    if (line.mid(pos).startsWith(QLatin1String("dword:"))) {
+      bool ok = false;
+      value = KeyValue::Integer(line.mid(pos + 6).toInt(&ok));
+      if (!ok) continue;
+    } else {
+      const std::optional<QString> text = Unquote(line, pos);
+      if (!text) continue;
+      value = KeyValue::Text(*text);
+    }
+    keys.back().values.emplace_back(*name, value);
+  }
+  return keys;
+}
+
+QString Format(const std::vector<Key>& keys) {
+  QString out = QStringLiteral("; Pulvo key store: typed values by key. Written by the programs.\n");
+  for (const Key& key : keys) {
+    out += u'\n' + (u'[' + key.path + u']') + u'\n';
+    for (const auto& [name, value] : key.values) {
+      out += Quote(name) + u'=';
+      out += value.kind == KeyValue::Kind::Integer ? QStringLiteral("dword:") + QString::number(value.integer)
+                                                   : Quote(value.text);
+      out += u'\n';
+    }
+  }
+  return out;
+}
+
+// The keys of the store; nothing when the file exists but cannot be read.
+std::optional<std::vector<Key>> TryLoad(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.exists()) return std::vector<Key>{};
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return Parse(QString::fromUtf8(file.readAll()));
+}
+
+std::vector<Key> Load(const QString& fileName) { return TryLoad(fileName).value_or(std::vector<Key>{}); }
+
+const Key* FindKey(const std::vector<Key>& keys, const QString& path) {
+  const QString wanted = NormalKey(path);
+  for (const Key& key : keys)
+    if (SameName(key.path, wanted)) return &key;
+  return nullptr;
+}
+
+// An exclusive lock on a file beside the store for one read-change-write; released when destroyed.
+class StoreLock {
+ public:
+  explicit StoreLock(const QString& storeFile) {
+    fd_ = ::open(QFile::encodeName(storeFile + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                 0600);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+KeyStore::KeyStore(QString fileName) : fileName_(std::move(fileName)) {}
+
+QString KeyStore::FileNameOf(KeyScope scope) {
+  const QString folder = scope == KeyScope::CurrentUser ? UserConfigFolder() : MachineConfigFolder();
+  return folder + QLatin1String(kStoreFileName);
+}
+
+KeyStore KeyStore::ForScope(KeyScope scope) { return KeyStore(FileNameOf(scope)); }
+
+bool KeyStore::KeyExists(const QString& key) const { return FindKey(Load(fileName_), key) != nullptr; }
+
+std::optional<KeyValue> KeyStore::Read(const QString& key, const QString& name) const {
+  const std::vector<Key> keys = Load(fileName_);
+  const Key* found = FindKey(keys, key);
+  if (!found) return std::nullopt;
+  for (const auto& [n, value] : found->values)
+    if (SameName(n, name)) return value;
+  return std::nullopt;
+}
+
+std::vector<std::pair<QString, KeyValue>> KeyStore::Values(const QString& key) const {
+  const std::vector<Key> keys = Load(fileName_);
+  const Key* found = FindKey(keys, key);
+  return found ? found->values : std::vector<std::pair<QString, KeyValue>>{};
+}
+
+bool KeyStore::Write(const QString& key, const QString& name, const KeyValue& value) {
+  const QString folder = QFileInfo(fileName_).absolutePath();
+  if (!QDir().mkpath(folder)) return false;
+  StoreLock lock(fileName_);
+  if (!lock.held()) return false;
+
+  // A store that exists but cannot be read is not replaced by one holding this value alone.
+  std::optional<std::vector<Key>> loaded = TryLoad(fileName_);
+  if (!loaded) return false;
+  std::vector<Key>& keys = *loaded;
+  Key* target = const_cast<Key*>(FindKey(keys, key));
+  if (!target) {
+    keys.push_back(Key{NormalKey(key), {}});
+    target = &keys.back();
+  }
+  bool replaced = false;
+  for (auto& [n, v] : target->values) {
+    if (SameName(n, name)) {
+      v = value;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) target->values.emplace_back(name, value);
+
+  QSaveFile file(fileName_);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(Format(keys).toUtf8());
+  return file.commit();
+}
+
+}  // namespace pulvo

@@ -1,0 +1,57 @@
+// The typed key store of the programs: keys named by paths ("SOFTWARE\PULVO\SYSTEM"), each holding
+// named values that are either 32-bit integers or texts. Key paths and value names compare without
+// regard to case. One store file per scope:
+//  - the user's:   UserConfigFolder()    + "keystore.reg" (~/.config/pulvo/keystore.reg),
+//  - the machine's: MachineConfigFolder() + "keystore.reg" (/etc/pulvo/keystore.reg).
+//
+// The file is text, one section per key and one line per value:
+//   [SOFTWARE\PULVO\SYSTEM]
+//   "IniSinch"=dword:1
+//   "Language"="ru"
+// Texts are quoted with \\, \", \n, \r and \t escaped. A write re-reads the file under a lock, changes
+// the one value and replaces the file in one step, so stores of several programs can share it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pulvo {
+
+enum class KeyScope { CurrentUser, LocalMachine };
+
+struct KeyValue {
+  enum class Kind { Integer, Text };
+  Kind kind = Kind::Integer;
+  int32_t integer = 0;
+  QString text;
+
+  static KeyValue Integer(int32_t value) { return KeyValue{Kind::Integer, value, QString()}; }
+  static KeyValue Text(const QString& value) { return KeyValue{Kind::Text, 0, value}; }
+  bool operator==(const KeyValue&) const = default;
+};
+
+class KeyStore {
+ public:
+  explicit KeyStore(QString fileName);
+  static KeyStore ForScope(KeyScope scope);
+  static QString FileNameOf(KeyScope scope);
+
+  const QString& fileName() const { return fileName_; }
+
+  // Whether the key exists (it may hold no values).
+  bool KeyExists(const QString& key) const;
+  // The value, or nothing when the key or the value is missing or the file cannot be read.
+  std::optional<KeyValue> Read(const QString& key, const QString& name) const;
+  // All values of a key in their stored order.
+  std::vector<std::pair<QString, KeyValue>> Values(const QString& key) const;
+  // Writes the value, creating the key when missing. False when the store cannot be written.
+  bool Write(const QString& key, const QString& name, const KeyValue& value);
+
+ private:
+  QString fileName_;
+};
+
+}  // namespace pulvo

@@ -1,0 +1,56 @@
+// A fixture that roots every store of the settings in a fresh temporary folder: the user's key store,
+// the machine's key store and the program folder with pulvo.ini.
+#pragma once
+
+#include "settings/bp_config.h"
+#include "settings/ini_file.h"
+#include "settings/key_store.h"
+#include "util/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pulvo {
+
+class SettingsSandbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("user")));
+    qputenv("PULVO_MACHINE_CONFIG_DIR", QFile::encodeName(Path("machine")));
+    qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(Path("program")));
+    ASSERT_TRUE(QDir().mkpath(Path("program")));
+    ResetAllSettings();
+  }
+  void TearDown() override {
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("PULVO_MACHINE_CONFIG_DIR");
+    qunsetenv("PULVO_PROGRAM_DIR");
+    ResetAllSettings();
+  }
+
+  QString Path(const char* relative) const { return dir_.filePath(QLatin1String(relative)); }
+  QString Program() const { return Path("program") + u'/'; }
+  KeyStore UserStore() const { return KeyStore::ForScope(KeyScope::CurrentUser); }
+  KeyStore MachineStore() const { return KeyStore::ForScope(KeyScope::LocalMachine); }
+  static QString Key(const QString& section) { return QStringLiteral("SOFTWARE\\PULVO\\") + section; }
+
+  // The value of pulvo.ini as it is on disk now.
+  std::optional<QString> IniValue(const QString& section, const QString& key) const {
+    auto ini = IniFile::Open(SettingsFileName());
+    return ini ? ini->Read(section, key) : std::nullopt;
+  }
+  // Puts a value into pulvo.ini directly, as an earlier version or an administrator would.
+  void PutIni(const QString& section, const QString& key, const QString& value) const {
+    auto ini = IniFile::Open(SettingsFileName());
+    ASSERT_TRUE(ini);
+    ini->Write(section, key, value);
+    ASSERT_TRUE(ini->Flush());
+  }
+
+  QTemporaryDir dir_;
+};
+
+}  // namespace pulvo
