@@ -808,7 +808,7 @@ QPixmap DrawFrom(const std::vector<Named>& table, int index, int size) {
 
 QStringList MainActionIconNames() { return NamesOf(MainActions()); }
 QPixmap DrawMainActionIcon(int index, int size) { return DrawFrom(MainActions(), index, size); }
-QStringList ResultIconNames() { return NamesOf(ResultPictures()); }
+QStringList ResultPictureNames() { return NamesOf(ResultPictures()); }
 QPixmap DrawResultIcon(int index, int size) { return DrawFrom(ResultPictures(), index, size); }
 QStringList ReportViewIconNames() { return NamesOf(ReportViewPictures()); }
 QPixmap DrawReportViewIcon(int index, int size) { return DrawFrom(ReportViewPictures(), index, size); }

@@ -15,8 +15,8 @@ QStringList MainActionIconNames();
 QPixmap DrawMainActionIcon(int index, int size);
 
 // Pictures of body positions and reading causes, in image-list order (Query, Stand, ...).
-inline constexpr int kResultIconCount = 27;
-QStringList ResultIconNames();
+inline constexpr int kResultPictureCount = 27;
+QStringList ResultPictureNames();
 QPixmap DrawResultIcon(int index, int size);
 
 // Pictures of the report viewer (arrowlast ... Preview).

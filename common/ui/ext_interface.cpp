@@ -37,8 +37,8 @@ TdmExtInterface::TdmExtInterface()
       FMainActionImages32(DrawAll(DrawMainActionIcon, kMainActionIconCount, 32)),
       FReportViewImages16(DrawAll(DrawReportViewIcon, kReportViewIconCount, 16)),
       FReportViewImages32(DrawAll(DrawReportViewIcon, kReportViewIconCount, 32)),
-      FResTableImages16(DrawAll(DrawResultIcon, kResultIconCount, 16)),
-      FResTableImages32(DrawAll(DrawResultIcon, kResultIconCount, 32)),
+      FResTableImages16(DrawAll(DrawResultIcon, kResultPictureCount, 16)),
+      FResTableImages32(DrawAll(DrawResultIcon, kResultPictureCount, 32)),
       FTableImages16(DrawAll(DrawTableIcon, kTableIconCount, 16)),
       FTableImages32(DrawAll(DrawTableIcon, kTableIconCount, 32)) {}
 
