@@ -18,6 +18,9 @@ class ProgramTest : public SettingsSandbox {
     Archive = MakeFolder(QStringLiteral("program/KVF"));
     TStartupServices services = TStartupServices::Default();
     services.IsGuestUser = [] { return false; };
+    // The start-up's write-back of every key is the start-up test's business; here it only costs time.
+    services.SaveAllSettings = [] {};
+    services.SaveInterfaceSettings = [] {};
     services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
     Startup = std::make_unique<TStartup>(services);
     ASSERT_TRUE(Startup->Start());
