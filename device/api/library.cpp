@@ -3,6 +3,7 @@
 #include "api/codepage.h"
 #include "api/handles.h"
 #include "api/state.h"
+#include "link/worker.h"
 
 namespace sfygox {
 namespace {
@@ -35,6 +36,7 @@ __attribute__((constructor)) void LibraryStart() {
 __attribute__((destructor)) void LibraryEnd() {
   if (!g_started || g_ended) return;
   g_ended = true;
+  StopWorkersForUnload();  // a running worker is broken off and waited for before its objects go
   FreeAllHandles();
   // The archive index object is disposed here (archive index part).
 }

@@ -6,6 +6,7 @@
 #include "sfygox_types.h"
 #include "sfygox_enums.h"
 #include "sfygox_records.h"
+#include "sfygox_monitor.h"
 
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
