@@ -1,6 +1,7 @@
 // The real device library behind TExamLibrary: each call is one export of SfygoX.
 #include "exam_library.h"
 
+#include "settings/library_settings.h"
 #include "util/codepage.h"
 
 #include <sfygox/sfygox.h>
@@ -33,7 +34,14 @@ class TSfygoxLibrary final : public TExamLibrary {
   int GetMeasCount(int32_t h) override { return ::GetMeasCount(h); }
   bool GetMeasRec(int32_t h, int idx, TMeasRecLib& rec) override { return Ok(::GetMeasRec(h, idx, &rec)); }
   bool WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
+#ifdef PULVO_HAVE_WRITE_ANALYSE_SETTINGS
     return pulvo::WriteAnalyseSettingsToFile(settings, h);
+#else
+    // The settings cannot write their analysis part into a file yet: the file keeps its own.
+    (void)settings;
+    (void)h;
+    return false;
+#endif
   }
 
   int GetAortaLen(int32_t h) override { return ::GetAortaLen(h); }

@@ -88,8 +88,13 @@ TExamForm::~TExamForm() {
 
 void TExamForm::BuildPatientPage() {
   PatDataSheet = new QWidget;
-  auto* form = new QFormLayout(PatDataSheet);
+  auto* fields = new QWidget(PatDataSheet);
+  fields->setMaximumWidth(560);
+  auto* form = new QFormLayout(fields);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  auto* page = new QVBoxLayout(PatDataSheet);
+  page->addWidget(fields);
+  page->addStretch(1);
   FamilyNameEdit = new QLineEdit(PatDataSheet);
   SexEdit = new QComboBox(PatDataSheet);
   SexEdit->addItems({QString(), TranslateText("Male"), TranslateText("Female")});
@@ -275,6 +280,8 @@ void TExamForm::UpdateAortaLengthInFile() { FAortaLengthInFile = ExamLib().GetAo
 void TExamForm::SetControlPosition(TControlPosition position) {
   FControlPosition = position;
   DataSplitter->setOrientation(position == tcpHorizontal ? Qt::Horizontal : Qt::Vertical);
+  // The table takes two fifths, the charts the rest.
+  DataSplitter->setSizes({2000, 3000});
 }
 
 void TExamForm::setResumeText(const QString& text) {
