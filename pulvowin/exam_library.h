@@ -66,5 +66,7 @@ void SetExamLib(TExamLibrary* library);
 
 // The real device library.
 TExamLibrary& SfygoxLibrary();
+// False while the build stands in for exports the device library does not have yet.
+bool SfygoxLibraryComplete();
 
 }  // namespace pulvo

@@ -615,7 +615,7 @@ void TMainForm::OpenFileDone() {
   }
 
   const QString namePart = QFileInfo(fileName).fileName();
-  if (FNewFilesList.Remove(namePart.toUpper()) || FNewFilesList.Remove(namePart)) {
+  if (FNewFilesList.Remove(namePart)) {
     SaveNewFilesList(FNewFilesList);
     if (Forms().SelectFileFromArcForm) Forms().SelectFileFromArcForm->UnCheckNew(namePart);
   }

@@ -65,6 +65,8 @@ class TSfygoxLibrary final : public TExamLibrary {
 
 }  // namespace
 
+bool SfygoxLibraryComplete() { return true; }
+
 TExamLibrary& SfygoxLibrary() {
   static TSfygoxLibrary library;
   return library;

@@ -50,6 +50,8 @@ class TPendingLibrary final : public TExamLibrary {
 
 }  // namespace
 
+bool SfygoxLibraryComplete() { return false; }
+
 TExamLibrary& SfygoxLibrary() {
   static TPendingLibrary library;
   return library;

@@ -82,6 +82,8 @@ TExamForm::~TExamForm() {
     FShown = false;
     Close();
   }
+  // The layout and view settings the user chose in the window outlive it.
+  SaveInterfaceSettings();
   delete Forms().ConclusionEditor.data();
   ExamLib().FreeKVFFile(FFileHandle);
 }

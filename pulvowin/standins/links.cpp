@@ -90,9 +90,7 @@ namespace {
 bool g_micardReadyForTests = false;
 }  // namespace
 
-void TMicard::Init(const QStringList& arguments) {
-  FModeGiven = arguments.contains(QStringLiteral("--mode=1"));
-}
+void TMicard::Init(const QStringList&) {}
 
 bool TMicard::GetReady() const { return g_micardReadyForTests; }
 

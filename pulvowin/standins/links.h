@@ -97,9 +97,6 @@ class TMicard {
 
   // Tests drive the frame as the information system would.
   static void SetReadyForTests(bool ready);
-
- private:
-  bool FModeGiven = false;
 };
 
 // ---- HL7 -------------------------------------------------------------------------------------------

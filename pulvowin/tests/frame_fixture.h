@@ -6,6 +6,7 @@
 #include "exam_library.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
+#include "settings/tests/sandbox.h"
 #include "ui/message_box.h"
 #include "util/codepage.h"
 
@@ -252,28 +253,17 @@ class FakeLibrary : public TExamLibrary {
   uint8_t FImportFailure = 27;
 };
 
-// Every store of the settings in a fresh temporary folder: the user's and the machine's key stores and
-// the program folder (with pulvo.ini, TEMP and the archive "KVF").
-class SettingsSandbox : public ::testing::Test {
+// The settings' own sandbox (every store in a fresh temporary folder: the user's and the machine's key
+// stores and the program folder), with the application object and a few file helpers.
+class SettingsSandbox : public ::pulvo::SettingsSandbox {
  protected:
   void SetUp() override {
     App();
-    ASSERT_TRUE(FDir.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("user")));
-    qputenv("PULVO_MACHINE_CONFIG_DIR", QFile::encodeName(Path("machine")));
-    qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(Path("program")));
-    ASSERT_TRUE(QDir().mkpath(Path("program")));
-    ResetAllSettings();
-  }
-  void TearDown() override {
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("PULVO_MACHINE_CONFIG_DIR");
-    qunsetenv("PULVO_PROGRAM_DIR");
-    ResetAllSettings();
+    ::pulvo::SettingsSandbox::SetUp();
   }
 
-  QString Path(const QString& relative) const { return FDir.filePath(relative); }
-  QString Program() const { return Path(QStringLiteral("program")) + u'/'; }
+  using ::pulvo::SettingsSandbox::Path;
+  QString Path(const QString& relative) const { return dir_.filePath(relative); }
   // Makes a folder below the sandbox and gives its path with a trailing "/".
   QString MakeFolder(const QString& relative) const {
     QDir().mkpath(Path(relative));
@@ -291,8 +281,6 @@ class SettingsSandbox : public ::testing::Test {
     for (QString& line : lines) line = line.trimmed();
     return lines;
   }
-
-  QTemporaryDir FDir;
 };
 
 }  // namespace pulvo::test

@@ -1,6 +1,6 @@
 // The import of new files: the automatic import over the four import folders with its logs and summary,
 // one file with its work copy, and the lists the import keeps.
-#include "frame_fixture.h"
+#include "program_fixture.h"
 
 #include "new_files_import.h"
 #include "util/exam_id.h"
@@ -217,6 +217,61 @@ TEST(ImportScan, SettersTakeOneTrailingSeparatorAndRefuseEmptyTexts) {
   EXPECT_EQ(scan.LogPath(), QStringLiteral("/a/b/arch_rpt.log"));
   EXPECT_EQ(GetImpLogFileName(3), QStringLiteral("arch_bpr.log"));
   EXPECT_TRUE(GetImpLogFileName(4).isEmpty());
+}
+
+// ---- One file chosen by the user ------------------------------------------------------------------
+
+class OneFileImportTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    Folder = MakeFolder(QStringLiteral("import/rpt"));
+    Main->ChooseImportFile = [this](const QString&, const QString&) { return Chosen; };
+    Lib.Importer = [this](const QString& file, TImportRec& request) {
+      QFile source(file);
+      if (!source.open(QIODevice::ReadOnly) || !source.readAll().startsWith("good")) {
+        LibStrPCopy(request.ID, "Y3F01");
+        return false;
+      }
+      const QString target = FromLibText(request.TargetDir) + QStringLiteral("N1.KVF");
+      WriteFile(target);
+      Lib.Files[target] = FakeExam{};
+      LibStrPCopy(request.NewName, ToLibText(target));
+      return true;
+    };
+  }
+  QString Folder;
+  QString Chosen;
+};
+
+TEST_F(OneFileImportTest, AnImportedFileIsLoggedAnnouncedAndOpened) {
+  Chosen = Folder + "Patient.rpt";
+  WriteFile(Chosen, "good");
+  QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+  Main->FileImportDataExecute();
+  ASSERT_TRUE(done.wait(5000));
+  EXPECT_EQ(Boxes.Texts().first(), QStringLiteral("Files imported successfully!"));
+  EXPECT_EQ(Lines(Folder + "arch_rpt.log"), QStringList{"PATIENT.RPT"});
+  ASSERT_NE(Main->ExamForm(), nullptr);
+  EXPECT_EQ(Main->ExamForm()->FFileName, Archive + "N1.KVF");
+  EXPECT_EQ(ImpExOptions.ImportPath + u'/', Folder) << "the chosen folder is the next dialog's folder";
+}
+
+TEST_F(OneFileImportTest, AFileImportedBeforeNamesItsTestId) {
+  Chosen = Folder + "Patient.rpt";
+  WriteFile(Chosen, "bad");
+  Lib.SetImportFailure(33);
+  Main->FileImportDataExecute();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"File has been imported. Test ID: Y3F01"});
+  EXPECT_FALSE(QFile::exists(Folder + "arch_rpt.log"));
+  EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(OneFileImportTest, CancellingTheDialogImportsNothing) {
+  Chosen.clear();
+  Main->FileImportDataExecute();
+  EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_FALSE(Lib.Calls.join(u' ').contains(QStringLiteral("ImportData")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The main window's actions and their enabling rules, with and without an open exam, and its layout.
 #include "program_fixture.h"
 
+#include "gdt_export.h"
+
 #include "standins/exam_form.h"
 #include "standins/links.h"
 
@@ -178,6 +180,20 @@ TEST_F(MicardTest, ALinkTaskKeepsTheArchiveImportAndMonitorActionsDisabled) {
   ExpectEnabled({{"FileArchive", false}, {"CDManager", false}, {"FileImportData", false}, {"MonitorSetData", false},
                  {"MonitorGetData", false}, {"ShowAbout", true}},
                 "driven by the information system");
+}
+
+
+TEST(GdtExport, KeepsThePatientsLatestFile) {
+  TGDTPatientKeys keys;
+  keys.Offer(QStringLiteral(" Ivanov \"Petr\" "), QStringLiteral("A1.KVF"), TDateLib{5, 3, 2024});
+  keys.Offer(QStringLiteral("Smith"), QStringLiteral("B1.KVF"), TDateLib{1, 1, 2024});
+  keys.Offer(QStringLiteral("IVANOVPETR"), QStringLiteral("A2.KVF"), TDateLib{6, 3, 2024});
+  keys.Offer(QStringLiteral("Ivanov Petr"), QStringLiteral("A0.KVF"), TDateLib{1, 3, 2024});
+  keys.Offer(QStringLiteral("Smith"), QStringLiteral("B2.KVF"), TDateLib{1, 1, 2024});
+  EXPECT_EQ(keys.Keys(), (QList<QString>{"IVANOVPETR|A2.KVF|2024|3|6", "SMITH|B1.KVF|2024|1|1"}))
+      << "a later start replaces the key; the same start keeps the first one found";
+  EXPECT_EQ(TGDTPatientKeys::NamePart(keys.Keys()[0]), QStringLiteral("IVANOVPETR"));
+  EXPECT_EQ(TGDTPatientKeys::FilePart(keys.Keys()[0]), QStringLiteral("A2.KVF"));
 }
 
 }  // namespace

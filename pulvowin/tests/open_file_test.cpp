@@ -6,6 +6,8 @@
 #include "standins/exam_form.h"
 #include "standins/links.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -130,6 +132,22 @@ TEST_F(OpenFileTest, ARefusedCloseStartsNoWorker) {
   EXPECT_FALSE(Main->StartOpenFileThread(AddExam(QStringLiteral("B.KVF")), false));
   EXPECT_EQ(Main->OpenFileThread(), nullptr);
   EXPECT_EQ(Main->ExamForm()->FFileName, Archive + "A.KVF");
+}
+
+TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
+  if (!SfygoxLibraryComplete()) GTEST_SKIP() << "the device library does not export every call of the frame yet";
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  const QStringList files = samples.entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);
+  ASSERT_TRUE(OpenAndWait(samples.filePath(files.first())));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_GT(exam->MeasTable->rowCount(), 20);
+  EXPECT_TRUE(Main->CaptionText().contains(QStringLiteral("Code: ") + QFileInfo(files.first()).completeBaseName()))
+      << Main->CaptionText().toStdString();
+  Main->FileCloseAct->trigger();
+  EXPECT_EQ(Main->ExamForm(), nullptr);
 }
 
 TEST(VoiceNotes, TheCandidatesFollowTheFileNameWithoutItsExtension) {

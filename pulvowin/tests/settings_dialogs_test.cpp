@@ -60,7 +60,7 @@ TEST_F(OptionsFormTest, ApplyRefusesMissingOrOverlongFolders) {
     std::function<void()> prepare;
     const char* message;
   };
-  const QString base = FDir.path() + u'/';
+  const QString base = dir_.path() + u'/';
   const QString longFolder = base + QString(241 - base.size(), u'x');
   ASSERT_TRUE(QDir().mkpath(longFolder));
   ASSERT_EQ(longFolder.size(), 241);

@@ -48,7 +48,7 @@ class StartupTest : public SettingsSandbox {
   // Every file below the sandbox.
   QStringList SandboxFiles() const {
     QStringList files;
-    QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) files << it.next();
     return files;
   }
