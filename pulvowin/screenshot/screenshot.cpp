@@ -66,7 +66,8 @@ int main(int argc, char* argv[]) {
   Save(main, stem + QStringLiteral("-start.png"));
   QSignalSpy done(main, &pulvo::TMainForm::OpenFileCompleted);
   main->StartOpenFileThread(archive + files.first(), false);
-  if (!done.wait(20000) || main->ExamForm() == nullptr) {
+  // A fast open may have ended while the start still processed pending events.
+  if ((done.isEmpty() && !done.wait(20000)) || main->ExamForm() == nullptr) {
     std::fprintf(stderr, "%s did not open\n", qPrintable(files.first()));
     Save(main, picture);
     return 1;

@@ -249,7 +249,7 @@ TEST_F(OneFileImportTest, AnImportedFileIsLoggedAnnouncedAndOpened) {
   WriteFile(Chosen, "good");
   QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
   Main->FileImportDataExecute();
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(Completed(done));
   EXPECT_EQ(Boxes.Texts().first(), QStringLiteral("Files imported successfully!"));
   EXPECT_EQ(Lines(Folder + "arch_rpt.log"), QStringList{"PATIENT.RPT"});
   ASSERT_NE(Main->ExamForm(), nullptr);

@@ -26,7 +26,7 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   ASSERT_TRUE(Main->StartOpenFileThread(file, false));
   // The window stays disabled until the worker's completion handler has run.
   EXPECT_FALSE(Main->isEnabled());
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(Completed(done));
   EXPECT_TRUE(Main->isEnabled());
 
   TExamForm* exam = Main->ExamForm();
@@ -207,7 +207,7 @@ TEST_F(ViewCommandTest, ChangesOfTheOpenExamAreSavedOnlyWhenTheUserSaysSo) {
   QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
   Boxes.Answers = {IDNO};
   View(next);
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(Completed(done));
   EXPECT_TRUE(Lib.Updated.empty()) << "No must not save";
   EXPECT_EQ(Main->ExamForm()->FFileName, next);
 }
@@ -220,7 +220,7 @@ TEST_F(ViewCommandTest, AFileOfTheLinksOwnFolderOpens) {
   Lib.Files[file] = FakeExam{};
   QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
   View(file);
-  ASSERT_TRUE(done.wait(5000));
+  ASSERT_TRUE(Completed(done));
   EXPECT_NE(Main->ExamForm(), nullptr);
 }
 

@@ -45,8 +45,11 @@ class ProgramTest : public SettingsSandbox {
   bool OpenAndWait(const QString& path) {
     QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
     if (!Main->StartOpenFileThread(path, false)) return false;
-    return done.wait(5000);
+    return Completed(done);
   }
+  // The open's completion handler has run: a fast worker may have ended while the start still processed
+  // pending events.
+  static bool Completed(QSignalSpy& done) { return !done.isEmpty() || done.wait(5000); }
 
   FakeLibrary Lib;
   MessageRecorder Boxes;
