@@ -344,6 +344,7 @@ void TMainForm::CreatePanels() {
   auto* title = new QLabel(TranslateText("Ambulatory blood pressure") + u'\n' + TranslateText("monitoring system"),
                            MenuPanel);
   title->setFont(DesignFont(QStringLiteral("Trebuchet MS"), 18, true));
+  title->setWordWrap(true);
   title->setStyleSheet(QStringLiteral("color: #003c6e;"));
   auto* copyright = new QLabel(CopyrightText(), MenuPanel);
   copyright->setObjectName(QStringLiteral("Label8"));
