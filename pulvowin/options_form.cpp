@@ -44,6 +44,7 @@ QSpinBox* Spin(QWidget* parent, int from, int to, int step = 1) {
   spin->setSingleStep(step);
   spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   spin->setAlignment(Qt::AlignRight);
+  spin->setMaximumWidth(100);
   return spin;
 }
 
@@ -93,6 +94,8 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(TranslateText("User settings"));
   PageControl = new QTabWidget(this);
+  // Every page's tab stays in view; the dialog grows to hold them.
+  PageControl->setUsesScrollButtons(false);
   PageControl->addTab(BuildExamPage(), TranslateText("Test parameters"));
   PageControl->addTab(BuildAnalysisPage(), TranslateText("Analysis"));
   PageControl->addTab(BuildImportPage(), TranslateText("Import parameters"));
@@ -143,6 +146,7 @@ QWidget* TOptionsForm::BuildExamPage() {
   grid->addWidget(E_DaySE, 1, 0);
   grid->addWidget(E_NightSE, 1, 1);
   grid->addWidget(E_SpecSE, 1, 2);
+  grid->setColumnStretch(3, 1);
 
   auto* periods = new QGridLayout;
   E_Day_FromDTP = Time(page);

@@ -47,6 +47,7 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(TranslateText("System settings"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   setMinimumSize(385, 263);
+  resize(460, 263);
 
   ProcessesLabel = new QLabel(TranslateText("Native curves:"), this);
   ProcessesBox = new QComboBox(this);
@@ -61,7 +62,6 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget* parent) : QDialog(parent) {
   ArcPathEdit = new QLineEdit(this);
   ArcPathBrowse = new QToolButton(this);
   ArcPathBrowse->setText(QStringLiteral("..."));
-  for (QLabel* label : {ProcessesLabel, LabSpecInterv, Label2, Label3, Label1}) label->setWordWrap(true);
 
   auto* grid = new QGridLayout;
   grid->setColumnStretch(1, 1);

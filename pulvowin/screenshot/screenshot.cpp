@@ -4,15 +4,18 @@
 //
 //   pulvowin_screenshot <archive folder> <picture.png>
 //
-// Writes <picture>.png (readings page), <picture>-patient.png and <picture>-start.png (the start page). Messages the program would show are
+// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
+// the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-system.png). Messages the program would show are
 // written to the standard error output and answered with their default button. Exit code 0 when a
 // record was open in the pictures.
 #include "main_form.h"
+#include "options_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "standins/exam_form.h"
 #include "startup.h"
 #include "ui/message_box.h"
+#include "ui/system_settings_form.h"
 #include "util/folders.h"
 
 #include <QApplication>
@@ -75,6 +78,19 @@ int main(int argc, char* argv[]) {
   Save(main, stem + QStringLiteral("-patient.png"));
   main->ExamForm()->MainPageControl->setCurrentWidget(main->ExamForm()->ExamSheet);
   const bool saved = Save(main, picture);
+
+  // The two settings dialogs, shown without blocking.
+  pulvo::TOptionsForm* options = pulvo::Forms().OptionsForm;
+  options->show();
+  Save(options, stem + QStringLiteral("-options.png"));
+  options->PageControl->setCurrentIndex(1);
+  Save(options, stem + QStringLiteral("-options-analysis.png"));
+  options->hide();
+  pulvo::TSystemSettingsForm system;
+  system.FillControls();
+  system.show();
+  Save(&system, stem + QStringLiteral("-system.png"));
+  system.hide();
   main->close();
   return saved ? 0 : 1;
 }
