@@ -58,7 +58,7 @@ bool TStartup::Start() {
   splash->repaint();
   Step(QStringLiteral("splash"));
 
-  InitTranslation(FServices.CatalogueFolder.isEmpty() ? QString() : FServices.CatalogueFolder);
+  InitTranslation(FServices.CatalogueFolder);
   Step(QStringLiteral("translation"));
 
   FServices.LoadLanguageSettings();
