@@ -63,7 +63,10 @@ constexpr QSize kMenuPanelSize(614, 433);
 
 QString ArchiveFolder() { return IncludeBackslash(SystemOptions.ArcPath.trimmed()); }
 
-bool ArchiveExists() { return QDir(SystemOptions.ArcPath.trimmed()).exists() && !SystemOptions.ArcPath.trimmed().isEmpty(); }
+bool ArchiveExists() {
+  const QString folder = SystemOptions.ArcPath.trimmed();
+  return !folder.isEmpty() && QDir(folder).exists();
+}
 
 TMicard* Micard() { return Forms().Micard.get(); }
 TBPConnect* BPConnect() { return Forms().BPConnect.get(); }
@@ -1193,7 +1196,7 @@ int TMainForm::GDTExportAll() {
     TExamLibrary& lib = ExamLib();
     const QString folder = ArchiveFolder();
     TGDTPatientKeys keys;
-    const int entry = lib.GetArcIndex(folder, ExeDir());
+    const int entry = lib.GetArcIndex(folder, ProgramFolder());
     const int files = entry >= 0 ? lib.GetArcFileCount(entry) : 0;
     for (int i = 0; i < files; ++i) {
       TArcPatInfo info;

@@ -61,7 +61,7 @@ void TSelectFileFromArcForm::FillList() {
   // The archive index gives the patients; without it the folder's files are listed by name.
   QHash<QString, QStringList> patients;
   TExamLibrary& lib = ExamLib();
-  const int entry = lib.GetArcIndex(folder, ExeDir());
+  const int entry = lib.GetArcIndex(folder, ProgramFolder());
   if (entry >= 0) {
     const int count = lib.GetArcFileCount(entry);
     for (int i = 0; i < count; ++i) {
