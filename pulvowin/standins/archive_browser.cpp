@@ -41,6 +41,7 @@ TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent
                           TranslateText("Test start"), TranslateText("New")});
   FList->setRootIsDecorated(false);
   FList->setSortingEnabled(true);
+  FList->sortByColumn(0, Qt::AscendingOrder);
   FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { Choose(); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
