@@ -1,0 +1,178 @@
+// The KVF monitoring-data file (TKVFFile): magic, version, the INFO chunk (header fields and monitor
+// information block), the ETBL chunk (wave index and chunk directory), the exam object and the chunks
+// appended after it (WAVE, MARK, REVINFO, EXAMSETTINGS, MEASURESEXT, EXTPARAMS, RESUME). Every change
+// is written through at once, so the file is consistent after each operation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kvf/kvf_stream.h"
+#include "kvf/prog_rec.h"
+#include "process/mon_info.h"
+
+namespace sfygox {
+
+class TExamData;
+class TMeasProcess;
+
+// Internal result codes of the file object (the exported functions turn them into the status byte).
+inline constexpr uint8_t kvfOk = 0;
+inline constexpr uint8_t kvfNotKVF = 16;       // magic, tag, ETBL length or capacity wrong; bad object
+inline constexpr uint8_t kvfNoMemory = 26;
+inline constexpr uint8_t kvfBadVersion = 27;
+inline constexpr uint8_t kvfStreamError = 32;  // open, read, write or seek failed; read-only; pack failed
+inline constexpr uint8_t kvfNoExam = 34;
+inline constexpr uint8_t kvfNoWave = 36;
+inline constexpr uint8_t kvfNoRevInfo = 39;
+inline constexpr uint8_t kvfWaveStored = 49;
+inline constexpr uint8_t kvfBadNumber = 51;    // reading number outside 1..capacity
+
+inline constexpr char kKVFMagic[] = "PULVODATA";
+inline constexpr uint16_t kKVFVersion = 2;
+inline constexpr size_t kFileHeadSize = 15;        // magic, version, reserved word
+inline constexpr uint32_t kInfoLength = 376;
+inline constexpr size_t kInfoChunkSize = 4 + 4 + kHeaderFieldsSize + kMonInfoSize + 4;  // 289
+inline constexpr size_t kWaveEntrySize = 13;
+inline constexpr size_t kChunkDirSize = 17;
+inline constexpr size_t kExtDirSize = 65;
+inline constexpr size_t kRevInfoSize = 324;
+inline constexpr size_t kExamSettingsSize = 74;
+inline constexpr size_t kExtExamInfoSize = 182;
+inline constexpr uint32_t kRevInfoLength = 2052;
+inline constexpr uint32_t kExamSettingsLength = 2052;
+inline constexpr uint32_t kResumeFirstLength = 4106;
+inline constexpr int kExtSlotMeasuresExt = 14;
+inline constexpr int kExtSlotResume = 15;
+
+// Wave index entry (13 bytes).
+struct TWaveEntry {
+  uint8_t state = 0;  // 0 no raw record, 1 WAVE stored, 2 WAVE and MARK stored
+  int32_t waveOffset = 0;
+  int32_t waveSize = 0;
+  int32_t markOffset = 0;
+  void ReadFrom(std::span<const uint8_t> b);
+  void WriteTo(std::span<uint8_t> b) const;
+  bool operator==(const TWaveEntry&) const = default;
+};
+
+// Chunk directory (17 bytes) and extension directory (65 bytes).
+struct TChunkDir {
+  uint8_t flag = 0;
+  int32_t revInfo = 0;
+  int32_t extParams = 0;
+  int32_t examSettings = 0;
+  int32_t extDir = 0;
+  void ReadFrom(std::span<const uint8_t> b);
+  void WriteTo(std::span<uint8_t> b) const;
+};
+struct TExtDir {
+  uint8_t flag = 0;
+  std::array<int32_t, 16> slots{};
+  void ReadFrom(std::span<const uint8_t> b);
+  void WriteTo(std::span<uint8_t> b) const;
+};
+
+using TRevInfo = std::array<uint8_t, kRevInfoSize>;
+
+enum class TKVFMode : uint8_t { Create, Open };
+
+class TKVFFile {
+ public:
+  // TKVFFile.Init: always answers an object; Code() tells the outcome. In create mode the monitor
+  // information block is copied (its capacity set to 1024); in open mode it is read from the file.
+  static std::unique_ptr<TKVFFile> Init(const std::string& path, std::span<const uint8_t> monInfo, TKVFMode mode);
+  ~TKVFFile();  // Done: closes the file
+  TKVFFile(const TKVFFile&) = delete;
+  TKVFFile& operator=(const TKVFFile&) = delete;
+
+  uint8_t Code() const { return code_; }
+  void SetCode(uint8_t c) { code_ = c; }
+  const std::string& Path() const { return path_; }
+  const TMonInfo& MonInfo() const { return monInfo_; }
+  const TProgRec& HeaderInfo() const { return header_; }
+  bool HasExam() const;
+  bool HasWaves() const { return monInfo_[kMiHasWaves] != 0; }
+  uint16_t Capacity() const;  // 512 or 1024 (the INFO capacity word)
+  size_t WaveTableSize() const;
+  bool ReadOnly() const { return readOnly_; }
+  uint16_t Version() const { return version_; }
+  int64_t FileSize() const;
+  TKVFStream& Stream() { return *stream_; }
+
+  // The exam.
+  uint8_t WriteExam(TExamData& exam);
+  uint8_t Update(TExamData& exam);
+  std::unique_ptr<TExamData> ReadExam();
+  uint8_t WriteDirectories();
+  uint8_t WriteExamSettings(TExamData& exam);
+  uint8_t WriteMeasuresExt(TExamData& exam);
+  uint8_t WriteExtParams(TExamData& exam);
+
+  // Raw records and their marks.
+  uint8_t StoreWave(const TMeasProcess& p);
+  bool WaveStored(int number) const;
+  std::unique_ptr<TMeasProcess> LoadWave(int number);
+  uint8_t StoreMarks(TMeasProcess& p);
+  bool CheckMarks();
+
+  // Revision record.
+  uint8_t WriteRevInfo(const TRevInfo& rec);
+  std::unique_ptr<TRevInfo> ReadRevInfo();
+
+  // Read access for tests and tools.
+  const TWaveEntry& WaveEntry(int n) const { return waves_[static_cast<size_t>(n)]; }
+  const TChunkDir& ChunkDir() const { return dir_; }
+  const TExtDir& ExtDir() const { return extDir_; }
+  int64_t ExamPosition() const { return examPos_; }
+  bool ResumePresent() const { return resumePresent_; }
+  bool MeasuresExtPresent() const { return measuresExtPresent_; }
+
+ private:
+  TKVFFile() = default;
+  void Create(std::span<const uint8_t> monInfo);
+  void Open();
+  uint8_t Fail(uint8_t code);  // clears the stream error, records and answers the code
+  uint8_t WriteEntry(int n);
+  uint8_t WriteChunkDir();
+  uint8_t WriteResume(TExamData& exam);
+  uint8_t WriteExamBody(TExamData& exam);  // settings, extended rows, conclusion, extended parameters
+  bool ChunkAt(int64_t offset, int64_t end) const;  // some known chunk starts inside (offset, end)
+  bool EntryInFile(const TWaveEntry& e) const;
+
+  uint8_t code_ = 0;
+  std::string path_;
+  TProgRec header_;
+  std::unique_ptr<TKVFStream> stream_;
+  uint16_t version_ = kKVFVersion;
+  TMonInfo monInfo_{};
+  int64_t infoPos_ = 0;
+  int64_t examPos_ = 0;
+  int64_t etblPos_ = 0;
+  int64_t dirPos_ = 0;
+  std::array<TWaveEntry, 1025> waves_{};  // entries 1..1024
+  TChunkDir dir_;
+  TExtDir extDir_;
+  bool resumePresent_ = false;
+  bool measuresExtPresent_ = false;
+  uint32_t endWord_ = 0;
+  bool readOnly_ = false;
+};
+
+// Free functions.
+bool KVFOnReadOnlyMedium(const std::string& path);
+std::string KVFTempName(const std::string& path);
+std::string KVFTempFolder(const std::string& path);
+uint8_t PackKVFFileByPath(const std::string& path);
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code);
+
+// The 74-byte exam settings record built from an exam, and applied to one.
+void BuildExamSettings(const TExamData& exam, std::span<uint8_t> rec);
+void ApplyExamSettings(TExamData& exam, std::span<const uint8_t> rec);
+
+}  // namespace sfygox

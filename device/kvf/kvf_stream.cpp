@@ -1,0 +1,196 @@
+#include "kvf/kvf_stream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "kvf/kvf_file.h"
+
+namespace sfygox {
+
+bool IsRegisteredStreamType(uint32_t number) {
+  switch (number) {
+    case kStreamExamData:
+    case kStreamMeasProcess:
+    case kStreamEdMarkList:
+    case kStreamExtParams:
+    case kStreamResumeText: return true;
+    default: return false;
+  }
+}
+
+TKVFStream::TKVFStream() = default;
+TKVFStream::TKVFStream(std::vector<uint8_t> bytes) : mem_(std::move(bytes)) {}
+
+TKVFStream::~TKVFStream() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor also drops its lock
+}
+
+std::unique_ptr<TKVFStream> TKVFStream::OpenFile(const std::string& path, TStreamOpen mode) {
+  auto s = std::make_unique<TKVFStream>();
+  s->dead_ = true;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case TStreamOpen::Create: flags |= O_RDWR | O_CREAT; break;
+    case TStreamOpen::ReadWrite: flags |= O_RDWR; break;
+    case TStreamOpen::ReadOnly: flags |= O_RDONLY; break;
+  }
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    s->errno_ = errno;
+    s->status_ = kStreamOpenError;
+    return s;
+  }
+  // The file is ours while it is open: a writer shares it with nobody, readers share it with
+  // readers. The lock is taken before a created file is emptied, so a file in use is never cut.
+  int lock = mode == TStreamOpen::ReadOnly ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, lock | LOCK_NB) != 0 || (mode == TStreamOpen::Create && ::ftruncate(fd, 0) != 0)) {
+    s->errno_ = errno;
+    s->status_ = kStreamOpenError;
+    ::close(fd);
+    return s;
+  }
+  s->fd_ = fd;
+  s->dead_ = false;
+  return s;
+}
+
+bool TKVFStream::Read(void* dst, size_t n) {
+  if (!Ok() || dead_) return false;
+  auto* out = static_cast<uint8_t*>(dst);
+  if (fd_ < 0) {
+    if (pos_ < 0 || static_cast<uint64_t>(pos_) + n > mem_.size()) {
+      status_ = kStreamReadError;
+      return false;
+    }
+    if (n) std::memcpy(out, mem_.data() + pos_, n);
+    pos_ += static_cast<int64_t>(n);
+    return true;
+  }
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, out + done, n - done, pos_ + static_cast<int64_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      errno_ = r < 0 ? errno : 0;
+      status_ = kStreamReadError;
+      return false;
+    }
+    done += static_cast<size_t>(r);
+  }
+  pos_ += static_cast<int64_t>(n);
+  return true;
+}
+
+bool TKVFStream::Write(const void* src, size_t n) {
+  if (!Ok() || dead_) return false;
+  const auto* in = static_cast<const uint8_t*>(src);
+  if (fd_ < 0) {
+    size_t end = static_cast<size_t>(pos_) + n;
+    if (end > mem_.size()) mem_.resize(end);
+    if (n) std::memcpy(mem_.data() + pos_, in, n);
+    pos_ += static_cast<int64_t>(n);
+    return true;
+  }
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(fd_, in + done, n - done, pos_ + static_cast<int64_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      errno_ = r < 0 ? errno : 0;
+      status_ = kStreamWriteError;
+      return false;
+    }
+    done += static_cast<size_t>(r);
+  }
+  pos_ += static_cast<int64_t>(n);
+  return true;
+}
+
+bool TKVFStream::WriteZeros(size_t n) {
+  static constexpr uint8_t kZeros[2048] = {};
+  while (n > 0) {
+    size_t k = n < sizeof kZeros ? n : sizeof kZeros;
+    if (!Write(kZeros, k)) return false;
+    n -= k;
+  }
+  return true;
+}
+
+bool TKVFStream::Seek(int64_t pos) {
+  if (!Ok() || dead_) return false;
+  if (pos < 0) {
+    status_ = kStreamSeekError;
+    return false;
+  }
+  pos_ = pos;
+  return true;
+}
+
+int64_t TKVFStream::Size() const {
+  if (fd_ < 0) return dead_ ? 0 : static_cast<int64_t>(mem_.size());
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return 0;
+  return st.st_size;
+}
+
+bool TKVFStream::Truncate(int64_t size) {
+  if (!Ok() || dead_) return false;
+  if (fd_ < 0) {
+    mem_.resize(static_cast<size_t>(size));
+    return true;
+  }
+  if (::ftruncate(fd_, size) != 0) {
+    errno_ = errno;
+    status_ = kStreamWriteError;
+    return false;
+  }
+  return true;
+}
+
+bool TKVFStream::Sync() {
+  if (fd_ < 0) return !dead_;
+  return ::fsync(fd_) == 0;
+}
+
+uint8_t TKVFStream::ReadU8() {
+  uint8_t v = 0;
+  return Read(&v, 1) ? v : 0;
+}
+uint16_t TKVFStream::ReadU16() {
+  uint8_t b[2] = {};
+  if (!Read(b, 2)) return 0;
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+uint32_t TKVFStream::ReadU32() {
+  uint8_t b[4] = {};
+  if (!Read(b, 4)) return 0;
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+         (static_cast<uint32_t>(b[3]) << 24);
+}
+void TKVFStream::WriteU16(uint16_t v) {
+  uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  Write(b, 2);
+}
+void TKVFStream::WriteU32(uint32_t v) {
+  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                  static_cast<uint8_t>(v >> 24)};
+  Write(b, 4);
+}
+
+bool TKVFStream::ReadTag(std::string_view tag) {
+  char buf[16] = {};
+  if (tag.size() > sizeof buf || !Read(buf, tag.size())) return false;
+  return std::memcmp(buf, tag.data(), tag.size()) == 0;
+}
+
+uint16_t TKVFStream::WaveCapacity() const {
+  if (file_) return file_->Capacity();
+  return memCapacity_;
+}
+
+}  // namespace sfygox
