@@ -1,0 +1,233 @@
+#include "analysis/calc_param_table.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/kind_texts.h"
+#include "analysis/rounding.h"
+#include "util/dates.h"
+#include "util/numbers.h"
+#include "util/text.h"
+
+namespace sfygox {
+namespace {
+
+std::string Formatted(double x, int width, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
+  return TrimBlanks(buf);
+}
+
+void CutTo40(std::string& s) {
+  if (s.size() > 40) s.resize(40);
+}
+
+}  // namespace
+
+TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam) : param_(p), exam_(exam) {
+  const TCalcParamDef& def = Def();
+  areaCount_ = std::popcount(static_cast<unsigned>(def.areas & 0x0F));
+  const int valueCount = std::popcount(def.values & ((TValueSet{1} << kValueKindCount) - 1));
+  const int cells = valueCount * areaCount_;
+  if (def.valueType == kTypeSingle) {
+    reals_.assign(cells, 0.0f);
+  } else {
+    ints_.assign(cells, 0);
+  }
+  if (!def.bounds.empty()) {
+    bounds_.resize(cells);
+    for (int v = 0; v < kValueKindCount; ++v) {
+      for (int a = 0; a < kTimeAreaCount; ++a) {
+        const int cell = CellIndex(static_cast<TValue>(v), static_cast<TTimeArea>(a));
+        if (cell < 0) continue;
+        for (const TBoundDef& b : DefaultCellBounds(p, static_cast<TValue>(v), static_cast<TTimeArea>(a)))
+          bounds_[cell].push_back({b.limit, b.zone, b.word});
+      }
+    }
+  }
+}
+
+int TCalcParamTable::CellIndex(TValue v, TTimeArea a) const {
+  const TCalcParamDef& def = Def();
+  if (!HasValue(def.values, v) || v >= kValueKindCount || !HasArea(def.areas, a) || a >= kTimeAreaCount)
+    return -1;
+  const int valuesUpTo = std::popcount(def.values & ((TValueSet{2} << v) - 1));
+  const int areasUpTo = std::popcount(static_cast<unsigned>(def.areas & ((2u << a) - 1)));
+  return (valuesUpTo - 1) * areaCount_ + (areasUpTo - 1);
+}
+
+void TCalcParamTable::MarkValid(TValue v, TTimeArea a) {
+  const int cell = CellIndex(v, a);
+  if (cell >= 0) valid_.set(cell);
+}
+
+bool TCalcParamTable::IsValid(TValue v, TTimeArea a) const {
+  const int cell = CellIndex(v, a);
+  return cell >= 0 && valid_.test(cell);
+}
+
+void TCalcParamTable::GetRaw(TValue v, TTimeArea a, int16_t& integer, float& real) const {
+  integer = 0;
+  real = 0.0f;
+  const int cell = CellIndex(v, a);
+  if (cell < 0) return;
+  if (reals_.empty()) {
+    integer = ints_[cell];
+  } else {
+    real = reals_[cell];
+  }
+}
+
+void TCalcParamTable::SetValue(TValue v, TTimeArea a, float x) {
+  const int cell = CellIndex(v, a);
+  if (cell < 0) return;
+  if (reals_.empty()) {
+    ints_[cell] = RoundToInt16(x);
+  } else {
+    reals_[cell] = x;
+  }
+  valid_.set(cell);
+}
+
+int16_t TCalcParamTable::GetCellDefined(TValue v, TTimeArea a) const {
+  const int cell = CellIndex(v, a);
+  if (cell < 0 || Def().valueType != kTypeReadingRef) return 0;
+  return ints_[cell];
+}
+
+float TCalcParamTable::GetValue(TValue v, TTimeArea a) const {
+  const int cell = CellIndex(v, a);
+  if (cell < 0) return 0.0f;
+  switch (Def().valueType) {
+    case kTypeInt16:
+      return ints_[cell];
+    case kTypeReadingRef:
+      return exam_ != nullptr ? exam_->CorrectedValue(v, ints_[cell]) : 0.0f;
+    default: {
+      const float x = reals_[cell];
+      if (Def().percent) return static_cast<float>(RoundHalfEven(static_cast<double>(x) * 100.0));
+      return x;
+    }
+  }
+}
+
+std::string TCalcParamTable::GetValueText(TValue v, TTimeArea a) const {
+  const int cell = CellIndex(v, a);
+  if (cell < 0) return "";
+  switch (Def().valueType) {
+    case kTypeReadingRef:
+      return exam_ != nullptr ? MinutesToHHMM(exam_->RowMinute(ints_[cell]) % 1440) : "";
+    case kTypeSingle:
+      return HoursToHMM(reals_[cell]);
+    default:
+      return "";
+  }
+}
+
+const TBoundEntry* TCalcParamTable::FindBound(TValue v, TTimeArea a, TBndIdx k) const {
+  const int cell = CellIndex(v, a);
+  if (cell < 0 || k == bndUndef || bounds_.empty()) return nullptr;
+  for (const TBoundEntry& e : bounds_[cell])
+    if (e.zone == k) return &e;
+  return nullptr;
+}
+
+int16_t TCalcParamTable::GetBound(TValue v, TTimeArea a, TBndIdx k) const {
+  const TBoundEntry* e = FindBound(v, a, k);
+  if (e == nullptr) return -1;
+  const double limit = Def().percent ? static_cast<double>(e->limit) * 100.0 : e->limit;
+  return RoundToInt16(limit);
+}
+
+void TCalcParamTable::SetBound(TValue v, TTimeArea a, TBndIdx k, int16_t value) {
+  // The sentinel is never changed; callers name only the bounds LL to H.
+  if (k == bndHH) return;
+  const int cell = CellIndex(v, a);
+  if (cell < 0 || bounds_.empty()) return;
+  for (TBoundEntry& e : bounds_[cell]) {
+    if (e.zone != k) continue;
+    e.limit = Def().percent ? static_cast<float>(value / 100.0) : static_cast<float>(value);
+    return;
+  }
+}
+
+double TCalcParamTable::JudgedValue(TValue v, TTimeArea a) const {
+  const int cell = CellIndex(v, a);
+  switch (Def().valueType) {
+    case kTypeInt16:
+      return ints_[cell];
+    case kTypeReadingRef:
+      return GetValue(v, a);
+    default: {
+      const double x = reals_[cell];
+      if (Def().percent) return RoundHalfEven(x * 100.0) / 100.0;
+      return x;
+    }
+  }
+}
+
+std::pair<const TBoundEntry*, const TBoundEntry*> TCalcParamTable::ZoneOf(const BoundList& list,
+                                                                          double x) const {
+  const TBoundEntry* previous = nullptr;
+  for (const TBoundEntry& e : list) {
+    // A value that is not a number cannot be compared and falls into the first zone it meets.
+    if (std::isnan(x) || static_cast<double>(e.limit) > x) return {&e, previous};
+    previous = &e;
+  }
+  return {nullptr, previous};
+}
+
+TBndIdx TCalcParamTable::BoundExceeded(TValue v, TTimeArea a) const {
+  if (bounds_.empty() || !IsValid(v, a)) return bndUndef;
+  const BoundList& list = bounds_[CellIndex(v, a)];
+  if (list.empty()) return bndUndef;
+  const auto [zone, previous] = ZoneOf(list, JudgedValue(v, a));
+  if (zone == nullptr) return bndUndef;
+  return zone->zone;
+}
+
+std::string TCalcParamTable::LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const {
+  if (entry == nullptr) return "";
+  const int cell = CellIndex(v, a);
+  if (cell < 0 || bounds_.empty() || bounds_[cell].empty() || entry == &bounds_[cell].back()) return "";
+  const double limit = entry->limit;
+  if (Def().percent) return Formatted(limit * 100.0, 3, 0) + "%";
+  const double magnitude = std::fabs(limit);
+  if (!(magnitude > 1.0)) return Formatted(limit, 1, 2);
+  if (magnitude == std::trunc(magnitude)) return Formatted(limit, 3, 0);
+  return Formatted(limit, 3, 1);
+}
+
+std::string TCalcParamTable::BoundText(TValue v, TTimeArea a, int language, bool withRange,
+                                       bool withWord) const {
+  if (bounds_.empty() || !IsValid(v, a)) return "";
+  const BoundList& list = bounds_[CellIndex(v, a)];
+  if (list.empty()) return "";
+  const auto [zone, previous] = ZoneOf(list, JudgedValue(v, a));
+  std::string text;
+  if (withWord && zone != nullptr) {
+    const TextPair& word = zone->word != nullptr ? *zone->word : DefaultZoneWord(zone->zone);
+    text = word.In(language);
+    CutTo40(text);
+  }
+  if (withRange) {
+    text += " (";
+    CutTo40(text);
+    const std::string lo = LimitText(v, a, previous);
+    const std::string hi = LimitText(v, a, zone);
+    if (!lo.empty() && hi.empty()) {
+      text += ">=" + lo;
+    } else if (!lo.empty()) {
+      text += lo + " ... " + hi;
+    } else if (!hi.empty()) {
+      text += "<" + hi;
+    }
+    CutTo40(text);
+    text += ")";
+    CutTo40(text);
+  }
+  return text;
+}
+
+}  // namespace sfygox

@@ -1,0 +1,84 @@
+// The value table of one calculated parameter for one exam (or one day of it): a cell per value kind and
+// time area that the catalogue gives the parameter, a validity bit per cell, and an editable copy of the
+// default bounds of each cell; with the judging of a cell's value against its bounds.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/catalogue.h"
+
+namespace sfygox {
+
+// What a table needs of its exam: the value of a reading that a reading-index cell refers to.
+class TReadingValueSource {
+ public:
+  // The value of kind v of the reading in row `row`, with the test correction (the corrected value).
+  virtual float CorrectedValue(TValue v, int row) const = 0;
+  // The time of the row, minutes after midnight of the start day.
+  virtual int RowMinute(int row) const = 0;
+
+ protected:
+  ~TReadingValueSource() = default;
+};
+
+struct TBoundEntry {
+  float limit;  // exclusive upper end of the zone; a fraction for percent parameters
+  TBndIdx zone;
+  const TextPair* word;  // null: the default word of the zone
+};
+
+class TCalcParamTable {
+ public:
+  TCalcParamTable(TParamId p, const TReadingValueSource* exam);
+
+  TParamId Param() const { return param_; }
+  const TCalcParamDef& Def() const { return CalcParamEntry(param_); }
+
+  // The cell of (v, a), or -1 when v or a does not belong to the table.
+  int CellIndex(TValue v, TTimeArea a) const;
+  void MarkValid(TValue v, TTimeArea a);
+  void ClearValid() { valid_.reset(); }
+  bool IsValid(TValue v, TTimeArea a) const;
+
+  void GetRaw(TValue v, TTimeArea a, int16_t& integer, float& real) const;
+  // Integer cells take x rounded half to even; real cells take x. The cell becomes valid.
+  void SetValue(TValue v, TTimeArea a, float x);
+  // The reading index of a reading-reference cell; 0 for other types.
+  int16_t GetCellDefined(TValue v, TTimeArea a) const;
+  // The value: the integer, the referred reading's corrected value, or the real (percent parameters in
+  // whole percent).
+  float GetValue(TValue v, TTimeArea a) const;
+  // Reading-reference cells: the reading's time of day "hh:mm"; real cells: the value as hours "hh:mm".
+  std::string GetValueText(TValue v, TTimeArea a) const;
+
+  const TBoundEntry* FindBound(TValue v, TTimeArea a, TBndIdx k) const;
+  // The limit (percent parameters in whole percent), rounded; -1 for a bound the cell does not have.
+  int16_t GetBound(TValue v, TTimeArea a, TBndIdx k) const;
+  void SetBound(TValue v, TTimeArea a, TBndIdx k, int16_t value);
+
+  TBndIdx BoundExceeded(TValue v, TTimeArea a) const;
+  std::string BoundText(TValue v, TTimeArea a, int language, bool withRange, bool withWord) const;
+  // The limit of one entry as text; empty for none or for the last entry of its cell.
+  std::string LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const;
+
+ private:
+  using BoundList = std::vector<TBoundEntry>;
+
+  // The value the bounds judge: percent parameters as a fraction rounded to two decimals.
+  double JudgedValue(TValue v, TTimeArea a) const;
+  // The entry of the zone of x in the cell's list and the entry before it (null when none).
+  std::pair<const TBoundEntry*, const TBoundEntry*> ZoneOf(const BoundList& list, double x) const;
+
+  TParamId param_;
+  const TReadingValueSource* exam_;
+  int areaCount_ = 0;
+  std::vector<int16_t> ints_;
+  std::vector<float> reals_;
+  std::vector<BoundList> bounds_;  // empty when the parameter has no default bounds
+  std::bitset<256> valid_;
+};
+
+}  // namespace sfygox

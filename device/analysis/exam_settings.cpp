@@ -1,0 +1,249 @@
+#include "analysis/exam_settings.h"
+
+#include <algorithm>
+
+#include "analysis/reading_values.h"
+#include "kvf/ext_param_table.h"
+#include "kvf/prog_rec.h"
+#include "util/text.h"
+
+namespace sfygox {
+namespace {
+
+constexpr std::size_t kHeaderNameChars = 16;
+constexpr std::size_t kAddInfoChars = kAddInfoSize - 1;
+constexpr std::size_t kAgeChars = 3;
+
+void Changed(TExamData& exam, bool clearsEvaluation) {
+  exam.MarkChanged();
+  if (clearsEvaluation) exam.InvalidateEvaluation();
+}
+
+// The extended values depend on the test correction and the ECG channel; they must be computed again.
+void DropExtParams(TExamData& exam, bool onlyWithWaves) {
+  if (!onlyWithWaves || exam.hasWaves) exam.extParams.reset();
+}
+
+TReadingRow* RowFor(TExamData& exam, int row) {
+  row &= kIndexMask;
+  return exam.HasRow(row) ? &exam.Row(row) : nullptr;
+}
+
+std::string WithoutNul(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c != '\0') r.push_back(c);
+  return r;
+}
+
+// A period setter: compare with the current word, then store through the header routine.
+template <typename Setter>
+void SetPeriodWord(TExamData& exam, int16_t current, int16_t minute, Setter set) {
+  if (current == minute) return;
+  set(exam.header, minute);
+  Changed(exam, true);
+}
+
+}  // namespace
+
+void SetActiveStart(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, exam.header.dayStart, m, [](TProgRec& r, int16_t x) { BPInfoSetActiveStart(r, x); });
+}
+void SetActiveEnd(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, exam.header.dayEnd, m, [](TProgRec& r, int16_t x) { BPInfoSetActiveEnd(r, x); });
+}
+void SetSpecialStart(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, exam.header.specStart, m, [](TProgRec& r, int16_t x) { BPInfoSetSpecialStart(r, x); });
+}
+void SetSpecialEnd(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, exam.header.specEnd, m, [](TProgRec& r, int16_t x) { BPInfoSetSpecialEnd(r, x); });
+}
+void SetMorningStart(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, BPInfoGetMorningStart(exam.header), m, BPInfoSetMorningStart);
+}
+void SetMorningEnd(TExamData& exam, int16_t m) {
+  SetPeriodWord(exam, BPInfoGetMorningEnd(exam.header), m, BPInfoSetMorningEnd);
+}
+
+void SetReadingFlag(TExamData& exam, int row, uint8_t flag) {
+  TReadingRow* r = RowFor(exam, row);
+  if (r == nullptr || r->flag == flag) return;
+  r->flag = flag;
+  Changed(exam, false);
+}
+
+void SetReadingComment(TExamData& exam, int row, std::string_view text) {
+  TReadingRow* r = RowFor(exam, row);
+  if (r == nullptr) return;
+  decltype(r->comment) value;
+  value.Assign(text);
+  if (value == r->comment) return;
+  r->comment = value;
+  Changed(exam, false);
+}
+
+void SetReadingEditCode(TExamData& exam, int row, std::string_view code) {
+  TReadingRow* r = RowFor(exam, row);
+  if (r == nullptr) return;
+  decltype(r->editCode) value;
+  value.Assign(code);
+  if (value == r->editCode) return;
+  r->editCode = value;
+  Changed(exam, true);
+}
+
+void SetPatientId(TExamData& exam, std::string_view id) {
+  decltype(exam.header.patId) value;
+  value.Assign(id);
+  if (value == exam.header.patId) return;
+  exam.header.patId = value;
+  Changed(exam, false);
+}
+
+std::string SplitNameWords(std::string& text) {
+  const std::size_t bar = text.find('|');
+  if (bar == std::string::npos) return text;
+  std::string word = text.substr(0, bar);
+  text.erase(0, bar + 1);
+  return word;
+}
+
+TPatientName GetFullPatientName(const TExamData& exam) {
+  std::string a = WithoutNul(exam.header.patName.Text());
+  std::size_t lead = 0;
+  while (lead < a.size() && static_cast<unsigned char>(a[lead]) < 33) ++lead;
+  a.erase(0, lead);
+  std::string b = WithoutNul(exam.addInfo.Text());
+  while (!b.empty() && static_cast<unsigned char>(b.back()) < 33) b.pop_back();
+  std::string t = a + b;
+  std::string parts[3];
+  for (std::string& part : parts) {
+    // A text without "|" is all surname: the first name and patronymic are then empty, not the surname again.
+    const bool hasBar = t.find('|') != std::string::npos;
+    part = TrimBlanks(WithoutNul(SplitNameWords(t)));
+    if (!hasBar) t.clear();
+  }
+  return {parts[0], parts[1], parts[2]};
+}
+
+void SetFullPatientName(TExamData& exam, std::string_view surname, std::string_view firstName,
+                        std::string_view patronymic) {
+  const TPatientName current = GetFullPatientName(exam);
+  std::string s = TrimBlanks(surname), f = TrimBlanks(firstName), p = TrimBlanks(patronymic);
+  if (s == current.surname && f == current.firstName && p == current.patronymic) return;
+  s = TrimBlanks(WithoutNul(s));
+  f = TrimBlanks(WithoutNul(f));
+  p = TrimBlanks(WithoutNul(p));
+  std::string rest;
+  if (s.size() <= kHeaderNameChars) {
+    exam.header.patName.Assign(s);
+  } else {
+    exam.header.patName.Assign(s.substr(0, kHeaderNameChars));
+    rest = s.substr(kHeaderNameChars);
+  }
+  std::string info = rest + "|" + f + "|" + p + "|";
+  if (info.size() > kAddInfoChars) info.resize(kAddInfoChars);
+  exam.addInfo.Assign(info);
+  exam.MarkChanged();
+}
+
+void SetPatientName(TExamData& exam, std::string_view surname) {
+  const TPatientName current = GetFullPatientName(exam);
+  SetFullPatientName(exam, surname, current.firstName, current.patronymic);
+}
+
+std::string GetShortPatientName(const TExamData& exam, int width) {
+  const TPatientName name = GetFullPatientName(exam);
+  std::string built;
+  for (const std::string* part : {&name.patronymic, &name.firstName}) {
+    if (part->empty()) continue;
+    built = std::string(" ") + UpCaseCyr((*part)[0]) + "." + built;
+  }
+  const int room = std::max(0, width - static_cast<int>(built.size()));
+  const int keep = std::min(static_cast<int>(name.surname.size()), room);
+  return TrimBlanks(name.surname.substr(0, static_cast<std::size_t>(keep))) + built;
+}
+
+void SetPatientAge(TExamData& exam, uint8_t age) {
+  std::string text = std::to_string(age);
+  if (text.size() > kAgeChars) text.resize(kAgeChars);
+  if (exam.header.age == age && exam.patient.Get(TPatField::Age) == text) return;
+  exam.header.age = age;
+  exam.patient.Set(TPatField::Age, text);
+  Changed(exam, true);
+}
+
+void SetPatData(TExamData& exam, std::span<const uint8_t> block) {
+  if (block.size() < TPatientBlock::kSize) return;
+  TPatientBlock given;
+  std::copy_n(block.begin(), TPatientBlock::kSize, given.raw.begin());
+  for (std::size_t i = 0; i < kPatFieldCount; ++i) {
+    const auto field = static_cast<TPatField>(i);
+    if (field == TPatField::OldReason) continue;
+    const std::string text = given.Get(field);
+    if (exam.patient.Get(field) == text) continue;
+    exam.patient.Set(field, text);
+    exam.MarkChanged();
+  }
+}
+
+void SetTestMeas(TExamData& exam, int pair, const std::array<int16_t, 4>& values) {
+  if (pair < 1 || pair > kTestPairs || exam.testPairs[pair - 1] == values) return;
+  exam.testPairs[pair - 1] = values;
+  DropExtParams(exam, true);
+  Changed(exam, true);
+}
+
+void SetStepCorr(TExamData& exam, int16_t value) {
+  if (exam.stepCorr == value) return;
+  exam.stepCorr = value;
+  DropExtParams(exam, true);
+  Changed(exam, true);
+}
+
+void SetTestMeasCorrEnable(TExamData& exam, uint8_t enabled) {
+  if (exam.testCorrEnabled == enabled) return;
+  exam.testCorrEnabled = enabled;
+  DropExtParams(exam, true);
+  Changed(exam, true);
+}
+
+void SetAortaLen(TExamData& exam, uint8_t length) {
+  const uint8_t value = length >= kAortaLenMin && length <= kAortaLenMax ? length : 0;
+  if (exam.aortaLen == value) return;
+  exam.aortaLen = value;
+  Changed(exam, true);
+}
+
+void SetCutoffLow(TExamData& exam, int kind, int16_t value) {
+  if (kind < 1 || kind > kCutoffKinds || exam.cutoffLow[kind - 1] == value) return;
+  exam.cutoffLow[kind - 1] = value;
+  Changed(exam, true);
+}
+
+void SetCutoffHigh(TExamData& exam, int kind, int16_t value) {
+  if (kind < 1 || kind > kCutoffKinds || exam.cutoffHigh[kind - 1] == value) return;
+  exam.cutoffHigh[kind - 1] = value;
+  Changed(exam, true);
+}
+
+void SetDubletProc(TExamData& exam, uint8_t mode) {
+  if (exam.dubletProc == mode) return;
+  exam.dubletProc = mode;
+  Changed(exam, true);
+}
+
+void SetAdaptPeriod(TExamData& exam, int16_t hours) {
+  if (exam.adaptPeriod == hours) return;
+  exam.adaptPeriod = hours;
+  Changed(exam, true);
+}
+
+void SetECGChannel(TExamData& exam, uint8_t channel) {
+  if (!exam.hasECG || exam.ecgChannel == channel) return;
+  exam.ecgChannel = channel;
+  DropExtParams(exam, false);
+  Changed(exam, true);
+}
+
+}  // namespace sfygox

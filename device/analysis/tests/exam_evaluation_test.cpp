@@ -1,0 +1,231 @@
+// The whole evaluation of a generated 26-hour record, against numpy (tests/oracle/generated_record.py
+// computes every expected number below from the same description of the record).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "analysis/calc_param_table.h"
+#include "analysis/exam_circadian.h"
+#include "analysis/exam_eval_state.h"
+#include "analysis/exam_evaluation.h"
+#include "analysis/rounding.h"
+#include "exam_builder.h"
+
+namespace sfygox {
+namespace {
+
+using testing::TExamBuilder;
+
+constexpr double kNoSd = std::numeric_limits<double>::quiet_NaN();
+
+// The record of generated_record.py: a reading every 20 minutes from 08:00 for 26 hours, a circadian
+// swing with a deterministic scatter, six failed readings and one excluded by the operator.
+std::unique_ptr<TExamData> GeneratedRecord() {
+  TExamBuilder b;
+  b.Start(480).Day(420, 1380).Special(600, 840).Age(50);
+  for (int k = 0; k < 79; ++k) {
+    const int t = 480 + 20 * k;
+    const double c = std::cos(2 * std::numbers::pi * (t - 900) / 1440);
+    const int sys = 125 + static_cast<int>(std::floor(12 * c + 0.5)) + (37 * k) % 13 - 6;
+    const int dia = 80 + static_cast<int>(std::floor(8 * c + 0.5)) + (17 * k) % 9 - 4;
+    if (k % 13 == 5) {
+      b.Failed(t);
+    } else {
+      b.Reading(t, sys, dia, 70 + (11 * k) % 15 - 7, -1, 0, k == 20 ? "ME" : "");
+    }
+  }
+  auto exam = b.Build();
+  Evaluate(*exam);
+  return exam;
+}
+
+class GeneratedRecordTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { exam_ = GeneratedRecord().release(); }
+  static void TearDownTestSuite() { delete exam_; }
+  static TExamData* exam_;
+};
+TExamData* GeneratedRecordTest::exam_ = nullptr;
+
+TEST_F(GeneratedRecordTest, CountsAndDays) {
+  const TExamData& e = *exam_;
+  ASSERT_TRUE(IsEvaluated(e));
+  EXPECT_EQ(ParamValue(e, piSuccFull, viALL, taALL24), 73);
+  EXPECT_EQ(ParamValue(e, piExpected, viALL, taALL24), 79);
+  EXPECT_EQ(ParamValue(e, piSuccFulN, viALL, taALL24), 92) << "73 / 79 in whole percent";
+  EXPECT_EQ(e.validCount, 72);
+  ASSERT_EQ(GetDayCount(e), 2);
+  EXPECT_EQ(e.dayStartMin[1], 480);
+  EXPECT_EQ(e.dayEndMin[1], 1919);
+  EXPECT_EQ(e.dayStartMin[2], 1920);
+  EXPECT_EQ(e.dayEndMin[2], 2040);
+  EXPECT_EQ(ParamValueByDay(e, 2, piNrecTA, viALL, taNight), 0);
+  EXPECT_TRUE(ParamValueValidByDay(e, 2, piNrecTA, viALL, taNight));
+  EXPECT_FALSE(ParamValueValidByDay(e, 2, piAvgMean, viSYS, taNight)) << "no night readings on day 2";
+}
+
+TEST_F(GeneratedRecordTest, PeriodStatisticsPerAreaAndDay) {
+  struct Case {
+    TValue v;
+    int area;
+    int day;  // 0 the whole exam
+    int count;
+    double mean, sd;
+    int highest, lowest;  // rows
+  } cases[] = {
+      {viSYS, 0, 0, 72, 124.91666666666667, 8.796205968292222, 22, 53},
+      {viSYS, 1, 0, 49, 129.3469387755102, 6.536917661788834, 22, 1},
+      {viSYS, 2, 0, 23, 115.47826086956522, 4.429955522220709, 47, 53},
+      {viSYS, 3, 0, 13, 132.07692307692307, 5.438466978563268, 15, 79},
+      {viDIA, 0, 0, 72, 80.0, 6.1162448204944635, 20, 55},
+      {viDIA, 1, 0, 49, 83.06122448979592, 4.557083146347133, 20, 1},
+      {viDIA, 2, 0, 23, 73.47826086956522, 3.174752176690207, 47, 55},
+      {viDIA, 3, 0, 13, 84.46153846153847, 3.381700376422701, 11, 9},
+      {viHRT, 0, 0, 72, 69.81944444444444, 4.425681737533838, 5, 1},
+      {viHRT, 1, 0, 49, 69.77551020408163, 4.412412917565857, 5, 1},
+      {viHRT, 2, 0, 23, 69.91304347826087, 4.551853203798735, 50, 46},
+      {viHRT, 3, 0, 13, 69.23076923076923, 4.2259879743054585, 9, 16},
+      {viPP, 0, 0, 72, 44.916666666666664, 5.210363454111782, 28, 66},
+      {viPP, 1, 0, 49, 46.285714285714285, 4.928657694207081, 28, 40},
+      {viPP, 2, 0, 23, 42.0, 4.641708149534452, 54, 66},
+      {viPP, 3, 0, 13, 47.61538461538461, 5.694126528544736, 8, 13},
+      {viSYS, 0, 1, 65, 124.9076923076923, 9.241081979608564, 22, 53},
+      {viSYS, 1, 1, 42, 130.07142857142858, 6.751306493770098, 22, 1},
+      {viSYS, 2, 1, 23, 115.47826086956522, 4.429955522220709, 47, 53},
+      {viSYS, 3, 1, 12, 132.91666666666666, 4.718596350097295, 15, 7},
+      {viDIA, 0, 1, 65, 79.92307692307692, 6.369624430420948, 20, 55},
+      {viDIA, 1, 1, 42, 83.45238095238095, 4.675845461321933, 20, 1},
+      {viDIA, 2, 1, 23, 73.47826086956522, 3.174752176690207, 47, 55},
+      {viDIA, 3, 1, 12, 84.75, 3.360871099202489, 11, 9},
+      {viHRT, 0, 1, 65, 69.86153846153846, 4.464712067553052, 5, 1},
+      {viHRT, 1, 1, 42, 69.83333333333333, 4.471681446542183, 5, 1},
+      {viHRT, 2, 1, 23, 69.91304347826087, 4.551853203798735, 50, 46},
+      {viHRT, 3, 1, 12, 69.5, 4.295875400258422, 9, 16},
+      {viPP, 0, 1, 65, 44.98461538461538, 5.313580206921189, 28, 66},
+      {viPP, 1, 1, 42, 46.61904761904762, 4.977767062097862, 28, 40},
+      {viPP, 2, 1, 23, 42.0, 4.641708149534452, 54, 66},
+      {viPP, 3, 1, 12, 48.166666666666664, 5.573204290227128, 8, 13},
+      {viSYS, 0, 2, 7, 125.0, 2.160246899469287, 73, 79},
+      {viSYS, 1, 2, 7, 125.0, 2.160246899469287, 73, 79},
+      {viSYS, 3, 2, 1, 122.0, kNoSd, 79, 79},
+      {viDIA, 0, 2, 7, 80.71428571428571, 3.039423504234847, 74, 73},
+      {viDIA, 1, 2, 7, 80.71428571428571, 3.039423504234847, 74, 73},
+      {viDIA, 3, 2, 1, 81.0, kNoSd, 79, 79},
+      {viHRT, 0, 2, 7, 69.42857142857143, 4.353433237386437, 73, 76},
+      {viHRT, 1, 2, 7, 69.42857142857143, 4.353433237386437, 73, 76},
+      {viHRT, 3, 2, 1, 66.0, kNoSd, 79, 79},
+      {viPP, 0, 2, 7, 44.285714285714285, 4.423960733486291, 73, 79},
+      {viPP, 1, 2, 7, 44.285714285714285, 4.423960733486291, 73, 79},
+      {viPP, 3, 2, 1, 41.0, kNoSd, 79, 79},
+  };
+  const TExamData& e = *exam_;
+  for (const Case& c : cases) {
+    const auto a = static_cast<TTimeArea>(c.area);
+    SCOPED_TRACE(::testing::Message() << "kind " << int{c.v} << " area " << c.area << " day " << c.day);
+    EXPECT_EQ(ParamValueByDay(e, c.day, piNrecTA, viALL, a), c.count) << "every included reading has all basic values";
+    ASSERT_TRUE(ParamValueValidByDay(e, c.day, piAvgMean, c.v, a));
+    EXPECT_NEAR(ParamValueByDay(e, c.day, piAvgMean, c.v, a), c.mean, 2e-5);
+    if (std::isnan(c.sd)) {
+      EXPECT_FALSE(ParamValueValidByDay(e, c.day, piAvgStd, c.v, a)) << "a single reading has no deviation";
+    } else {
+      EXPECT_NEAR(ParamValueByDay(e, c.day, piAvgStd, c.v, a), c.sd, 2e-5);
+    }
+    EXPECT_EQ(ParamTable(e, c.day, piHighest).GetCellDefined(c.v, a), c.highest);
+    EXPECT_EQ(ParamTable(e, c.day, piLowest).GetCellDefined(c.v, a), c.lowest);
+  }
+  EXPECT_EQ(ParamValue(e, piHighest, viSYS, taALL24), e.Row(22).sys) << "the value of the referred reading";
+  EXPECT_EQ(ParamValueText(e, piHighest, viSYS, taALL24), "15:00") << "row 22 is at minute 900";
+}
+
+TEST_F(GeneratedRecordTest, NightFall) {
+  const TExamData& e = *exam_;
+  // numpy from the single means; held as fractions, shown in whole percent.
+  float real = 0;
+  int16_t integer = 0;
+  ParamTable(e, 0, piCNC).GetRaw(viSYS, taALL24, integer, real);
+  EXPECT_NEAR(real, 0.10722074546050606, 1e-6);
+  ParamTable(e, 0, piCNC).GetRaw(viDIA, taALL24, integer, real);
+  EXPECT_NEAR(real, 0.11537226826745033, 1e-6);
+  EXPECT_EQ(ParamValue(e, piCNC, viSYS, taALL24), 11);
+  EXPECT_EQ(ParamGrade(e, piCNC, viSYS, taALL24), bndN);
+  EXPECT_EQ(ParamGradeText(e, piCNC, viSYS, taALL24, 0, true, true), "Dipper (10% ... 20%)");
+  ParamTable(e, 1, piCNC).GetRaw(viSYS, taALL24, integer, real);
+  EXPECT_NEAR(real, 0.11219345356209105, 1e-6);
+  ParamTable(e, 1, piCNC).GetRaw(viDIA, taALL24, integer, real);
+  EXPECT_NEAR(real, 0.11951862588873743, 1e-6);
+  EXPECT_FALSE(ParamValueValidByDay(e, 2, piCNC, viSYS, taALL24));
+}
+
+TEST_F(GeneratedRecordTest, LoadsOfTheFirst24Hours) {
+  struct Case {
+    TValue v;
+    int side;  // 0 pressure, 1 hypotension
+    int area;
+    double areaIndex, meanExcess, timeIndex, readingIndex;
+  } cases[] = {
+      {viSYS, 0, 0, 0.12083333333333333, 0.0050347222222222225, 0.009722222222222222, 0.015151515151515152},
+      {viSYS, 0, 1, 0.12083333333333333, 0.007552083333333333, 0.014583333333333334, 0.023255813953488372},
+      {viSYS, 0, 2, 0.0, 0.0, 0.0, 0.0},
+      {viSYS, 0, 3, 0.0, 0.0, 0.0, 0.0},
+      {viSYS, 1, 0, 0.0, 0.0, 0.0, 0.0},
+      {viSYS, 1, 1, 0.0, 0.0, 0.0, 0.0},
+      {viSYS, 1, 2, 0.0, 0.0, 0.0, 0.0},
+      {viSYS, 1, 3, 0.0, 0.0, 0.0, 0.0},
+      {viDIA, 0, 0, 5.2825000000000015, 0.22010416666666674, 0.16666666666666666, 0.15151515151515152},
+      {viDIA, 0, 1, 0.9625, 0.06015625, 0.065625, 0.046511627906976744},
+      {viDIA, 0, 2, 4.320000000000002, 0.5400000000000003, 0.36875, 0.34782608695652173},
+      {viDIA, 0, 3, 0.0, 0.0, 0.0, 0.0},
+      {viDIA, 1, 0, 0.0, 0.0, 0.0, 0.0},
+      {viDIA, 1, 1, 0.0, 0.0, 0.0, 0.0},
+      {viDIA, 1, 2, 0.0, 0.0, 0.0, 0.0},
+      {viDIA, 1, 3, 0.0, 0.0, 0.0, 0.0},
+  };
+  const TExamData& e = *exam_;
+  for (const Case& c : cases) {
+    const auto a = static_cast<TTimeArea>(c.area);
+    SCOPED_TRACE(::testing::Message() << "kind " << int{c.v} << " side " << c.side << " area " << c.area);
+    const TParamId ai = c.side == 0 ? piHyperAI : piHypoAI, ain = c.side == 0 ? piHyperAIN : piHypoAIN;
+    const TParamId ti = c.side == 0 ? piHyperTI : piHypoTI, mi = c.side == 0 ? piHyperMI : piHypoMI;
+    EXPECT_EQ(ParamValue(e, ai, c.v, a), RoundHalfEven(c.areaIndex));
+    EXPECT_EQ(ParamValue(e, ain, c.v, a), RoundHalfEven(c.meanExcess));
+    float real = 0;
+    int16_t integer = 0;
+    ParamTable(e, 0, ti).GetRaw(c.v, a, integer, real);
+    EXPECT_NEAR(real, c.timeIndex, 1e-6);
+    if (c.readingIndex >= 0) {
+      ParamTable(e, 0, mi).GetRaw(c.v, a, integer, real);
+      EXPECT_NEAR(real, c.readingIndex, 1e-6);
+    }
+  }
+}
+
+TEST_F(GeneratedRecordTest, HourlyTableAndCosinor) {
+  const TExamData& e = *exam_;
+  ASSERT_TRUE(IsHourAvgValid(e));
+  const float sys[] = {110.66666412353516f, 116.33333587646484f, 110.0f, 117.33333587646484f, 112.66666412353516f, 117.33333587646484f, 118.5f, 123.0f, 125.5f, 125.75f, 133.0f, 129.3333282470703f, 138.3333282470703f, 133.5f, 140.0f, 134.6666717529297f, 136.0f, 133.5f, 132.6666717529297f, 128.0f, 123.33333587646484f, 123.0f, 119.0f, 118.66666412353516f};
+  const float dia[] = {72.0f, 71.0f, 74.0f, 71.0f, 72.0f, 76.33333587646484f, 75.0f, 77.5999984741211f, 82.0f, 81.0f, 83.0f, 87.66666412353516f, 86.0f, 88.5f, 89.5f, 87.0f, 86.0f, 88.5f, 83.0f, 81.0f, 82.0f, 77.0f, 75.5f, 76.33333587646484f};
+  const float hr[] = {69.0f, 72.0f, 67.5f, 68.0f, 71.0f, 69.0f, 74.0f, 69.4000015258789f, 69.5f, 67.5f, 72.0f, 70.0f, 68.0f, 73.5f, 67.0f, 72.0f, 70.0f, 65.0f, 71.0f, 69.0f, 72.0f, 70.0f, 68.5f, 71.0f};
+  for (int h = 1; h <= 24; ++h) {
+    EXPECT_NEAR(GetHourAvg(e, viSYS, h), sys[h - 1], 1e-4) << h;
+    EXPECT_NEAR(GetHourAvg(e, viDIA, h), dia[h - 1], 1e-4) << h;
+    EXPECT_NEAR(GetHourAvg(e, viHRT, h), hr[h - 1], 1e-4) << h;
+  }
+  // numpy lstsq on the hourly values; acrophase by atan2 (the half turn added as 12 hours differs by 3e-7).
+  EXPECT_EQ(ParamValue(e, piMesor, viSYS, taALL24), 125) << "numpy mesor 125.0035, amplitude 11.88";
+  EXPECT_EQ(ParamValue(e, piAmpl24, viSYS, taALL24), 12);
+  EXPECT_NEAR(ParamValue(e, piAcro24, viSYS, taALL24), 15.051351544653711, 1e-4);
+  EXPECT_EQ(ParamValue(e, piMesor, viDIA, taALL24), 80);
+  EXPECT_EQ(ParamValue(e, piAmpl24, viDIA, taALL24), 8);
+  EXPECT_NEAR(ParamValue(e, piAcro24, viDIA, taALL24), 15.00211598214288, 1e-4);
+  EXPECT_NEAR(GetCos24(e, viSYS, ParamValue(e, piAcro24, viSYS, taALL24)), 125 + 12, 1e-4)
+      << "the curve from the stored (rounded) mesor and amplitude";
+}
+
+TEST_F(GeneratedRecordTest, StiffnessIndex) {
+  // 1 - slope of DIA on SYS over the 73 readings with values, the excluded one among them (numpy polyfit).
+  EXPECT_NEAR(ParamTable(*exam_, 0, piAASI).GetValue(viALL, taALL24), 0.43136585250959825, 1e-6);
+}
+
+}  // namespace
+}  // namespace sfygox
