@@ -11,6 +11,7 @@
 SFX_API uint8_t GetCurrentWizardState(void);
 
 #include "sfygox_files.h"
+#include "sfygox_monitor.h"
 #include "sfygox_options.h"
 #include "sfygox_process.h"
 

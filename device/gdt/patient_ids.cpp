@@ -1,0 +1,89 @@
+#include "gdt/patient_ids.h"
+
+#include <dirent.h>
+#include <strings.h>
+
+#include "util/folders.h"
+#include "util/text.h"
+
+namespace sfygox {
+namespace {
+
+std::string TrimBelow33(std::string_view t) {
+  size_t b = 0, e = t.size();
+  while (b < e && static_cast<unsigned char>(t[b]) < 33) ++b;
+  while (e > b && static_cast<unsigned char>(t[e - 1]) < 33) --e;
+  return std::string(t.substr(b, e - b));
+}
+
+// Signs that mark a name as not a plain personal name (digits among them).
+bool IsNameSign(unsigned char c) {
+  return (c >= 33 && c <= 43) || c == 45 || (c >= 47 && c <= 58) || c == 64 || (c >= 91 && c <= 96) ||
+         (c >= 123 && c <= 126);
+}
+
+std::string Capitalised(std::string w) {
+  if (!w.empty()) w[0] = UpCaseCyr(w[0]);
+  return w;
+}
+
+}  // namespace
+
+std::string TrimShortText(std::string_view text) {
+  std::string s = UpperCaseCyr(TrimBelow33(text));
+  KeepNameChars(s);
+  return s;
+}
+
+std::string FormatPatInfo(std::string_view name, int width) {
+  const std::string trimmed = TrimBelow33(name);
+  for (char c : trimmed) {
+    if (IsNameSign(static_cast<unsigned char>(c))) return std::string(name.substr(0, kShortTextMax));
+  }
+  const std::string lower = LowerCaseCyr(trimmed);
+  const std::string w1 = Capitalised(ExtractWord(lower, 1));
+  const std::string w2 = Capitalised(ExtractWord(lower, 2));
+  const std::string w3 = Capitalised(ExtractWord(lower, 3));
+  std::string s = w1;
+  if (!w2.empty()) {
+    s += w1.size() == 1 ? "." : " ";
+    s += w2;
+    if (w2.size() == 1) s += ".";
+  }
+  if (!w3.empty()) {
+    if (w2.size() > 1) s += " ";
+    s += w3;
+    if (w3.size() == 1) s += ".";
+  }
+  if (width >= 0 && static_cast<size_t>(width) < s.size()) s.resize(static_cast<size_t>(width));
+  return s;
+}
+
+bool IsValidPatientId(std::string_view id) {
+  if (id.empty()) return false;
+  for (char c : id) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '_' || c == '@';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool PatientIdIsFree(std::string_view id, const std::string& folder) {
+  const std::string wanted = std::string(id) + ".KVF";
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return true;
+  bool free = true;
+  while (dirent* e = ::readdir(d)) {
+    // File names on the archive's original medium did not distinguish case.
+    if (::strcasecmp(e->d_name, wanted.c_str()) == 0) {
+      free = false;
+      break;
+    }
+  }
+  ::closedir(d);
+  return free;
+}
+
+}  // namespace sfygox

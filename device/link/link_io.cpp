@@ -1,0 +1,37 @@
+#include "link/link_io.h"
+
+#include <algorithm>
+
+#include "link/operation.h"
+#include "link/timing.h"
+
+namespace sfygox {
+namespace {
+constinit LinkFlags g_link{};
+constexpr uint32_t kPollSliceMs = 10;  // how often a wait looks at the break flag
+}  // namespace
+
+LinkFlags& Link() { return g_link; }
+
+ByteWait WaitByte(TPortDevice& port, uint32_t timeoutMs, uint8_t& b, const WaitRules& rules) {
+  const uint32_t start = GetLinkTickMs();
+  uint32_t secondsStepped = 0;
+  for (;;) {
+    if (port.ReadByte(b)) return ByteWait::kByte;
+    if (TakeLinkBreak()) return ByteWait::kBreak;
+    if (rules.endWhenDisconnected && !port.IsConnected()) return ByteWait::kLost;
+    const uint32_t elapsed = GetLinkTickMs() - start;
+    if (rules.progress != nullptr) {
+      for (; secondsStepped < elapsed / 1000; ++secondsStepped) rules.progress->SetDone(rules.progress->Done() + 1);
+    }
+    if (elapsed >= timeoutMs) return ByteWait::kTimeout;
+    port.WaitForInput(std::min(kPollSliceMs, timeoutMs - elapsed));
+  }
+}
+
+void SendWithPause(TPortDevice& port, uint8_t b, uint32_t pauseUs) {
+  port.WriteByte(b);
+  DelayUs(pauseUs);
+}
+
+}  // namespace sfygox

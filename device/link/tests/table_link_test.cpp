@@ -1,0 +1,154 @@
+// The table-driven link against a simulated monitor of model byte 3: connect (also late, on the 520th
+// send), the information block, retries, refusal without retry, the erased-page rule, and a block that
+// keeps arriving damaged.
+#include "link/table_link.h"
+
+#include <vector>
+
+#include "sim_fixture.h"
+
+namespace sfygox {
+namespace {
+
+using monitorsim::FaultKind;
+namespace lr = link_result;
+namespace tb = tabled;
+
+class TableLinkTest : public SimFixture<monitorsim::TabledMonitor> {
+ protected:
+  void SetUp() override {
+    SimFixture::SetUp();
+    monitor().FillMemoryPattern(16 * 2048, 99);
+  }
+  std::vector<uint8_t> ReadQuarter(uint16_t quarter, uint8_t& result, int attempts = 0, int reconnections = 1) {
+    std::vector<uint8_t> buffer(tb::BufferNeed(tb::kMemoryReadEntry));
+    buffer[0] = static_cast<uint8_t>(quarter);
+    buffer[1] = static_cast<uint8_t>(quarter >> 8);
+    result = TableExchange(tb::kMemoryReadEntry, buffer, nullptr, attempts, reconnections, 0);
+    return buffer;
+  }
+};
+
+TEST_F(TableLinkTest, ConnectsAndReadsTheInformationBlock) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  EXPECT_TRUE(Link().linkUp);
+  EXPECT_TRUE(Link().tableDriven);
+  EXPECT_EQ(CurrentPort().BaudIndex(), kBaudIndex115200);
+  std::array<uint8_t, 226> block{};
+  ASSERT_EQ(ReadSignatureTabled(block), lr::kDone);
+  EXPECT_EQ(block, monitor().InfoBlock());
+  EXPECT_EQ(block[86], 3);
+}
+
+TEST_F(TableLinkTest, LateAnswerOnThe520thSendStillConnects) {
+  // 259 connect codes go unanswered; the 260th pair ends with the 520th send.
+  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 259});
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  EXPECT_EQ(stats().connectBytes, tb::kConnectSends);
+}
+
+TEST_F(TableLinkTest, MonitorThatNeverAnswersEndsAfter520Sends) {
+  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 1000});
+  EXPECT_EQ(LinkConnectTabled(true), lr::kNoLink);
+  EXPECT_EQ(stats().connectBytes, tb::kConnectSends);
+  EXPECT_EQ(CurrentPort().PortState(), kPortClosed) << "closed on failure when asked";
+}
+
+TEST_F(TableLinkTest, MemoryQuarterArrivesWithItsCrc) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  uint8_t result = 0;
+  const auto data = ReadQuarter(5, result);
+  ASSERT_EQ(result, lr::kDone);
+  const auto expect = monitor().MemoryRange(5 * 512, 512);
+  EXPECT_TRUE(std::equal(expect.begin(), expect.end(), data.begin()));
+}
+
+TEST_F(TableLinkTest, BadCrcIsRetriedWithAReconnection) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  monitor().AddFault({FaultKind::kCorruptCrc, tb::kMemoryReadEntry, 2});
+  uint8_t result = 0;
+  const auto data = ReadQuarter(1, result);
+  ASSERT_EQ(result, lr::kDone);
+  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 3);
+  const auto expect = monitor().MemoryRange(512, 512);
+  EXPECT_TRUE(std::equal(expect.begin(), expect.end(), data.begin()));
+}
+
+TEST_F(TableLinkTest, RefusalEndsAtOnceWithoutRetry) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  monitor().AddFault({FaultKind::kRefuse, 5});
+  std::vector<uint8_t> buffer(tb::BufferNeed(5));
+  buffer[0] = 1;
+  EXPECT_EQ(LinkTableCommand(5, buffer, nullptr, 0), lr::kRefused);
+  EXPECT_EQ(stats().tableCommands[5], 1);
+}
+
+TEST_F(TableLinkTest, GivesUpWhenNoAttemptIsAnswered) {
+  // Entry 9: three attempts of 200 ms, each failed one followed by a reconnection.
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  monitor().AddFault({FaultKind::kSilence, 9, 100});
+  std::vector<uint8_t> buffer(tb::BufferNeed(9));
+  EXPECT_EQ(LinkTableCommand(9, buffer, nullptr, 0), lr::kNoValidAnswer);
+  EXPECT_EQ(stats().tableCommands[9], tb::kCommands[9].attempts);
+  EXPECT_EQ(stats().connectPairs, 1 + tb::kCommands[9].attempts);
+}
+
+TEST_F(TableLinkTest, FailedReconnectionEndsTheExchange) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  monitor().AddFault({FaultKind::kSilence, 9, 100});
+  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 100000});
+  std::vector<uint8_t> buffer(tb::BufferNeed(9));
+  EXPECT_EQ(LinkTableCommand(9, buffer, nullptr, 0), lr::kNoValidAnswer);
+  EXPECT_EQ(stats().tableCommands[9], 1) << "no attempt after a reconnection that failed";
+}
+
+TEST_F(TableLinkTest, ErasedPageIsAcceptedForTheMemoryReadOnly) {
+  monitor().ErasePage(2);  // quarters 8..11
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  uint8_t result = 0;
+  const auto data = ReadQuarter(9, result);
+  ASSERT_EQ(result, lr::kDone) << "512 bytes 0xFF with CRC bytes 0xFF 0xFF";
+  EXPECT_TRUE(std::all_of(data.begin(), data.begin() + 512, [](uint8_t b) { return b == 0xFF; }));
+  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 1);
+
+  // Also when an earlier attempt was lost.
+  monitor().AddFault({FaultKind::kSilence, tb::kMemoryReadEntry, 1});
+  ReadQuarter(10, result);
+  EXPECT_EQ(result, lr::kDone);
+
+  // The same reply to another entry is a damaged block.
+  monitor().AddFault({FaultKind::kErasedReply, tb::kText1Entry, 100});
+  std::vector<uint8_t> text(tb::BufferNeed(tb::kText1Entry));
+  EXPECT_EQ(TableExchange(tb::kText1Entry, text, nullptr, 2, 1, 0), lr::kNoValidAnswer);
+}
+
+TEST_F(TableLinkTest, BlockDamagedTheSameWayEveryTimeIsNeverTaken) {
+  // The monitor sends the same wrong block on every attempt: equal wrong CRCs do not make it good.
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  monitor().AddFault({FaultKind::kCorruptData, tb::kMemoryReadEntry, 3});
+  uint8_t result = 0;
+  ReadQuarter(3, result, 3);
+  EXPECT_EQ(result, lr::kNoValidAnswer);
+  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 3);
+}
+
+TEST_F(TableLinkTest, UserBreakEndsTheConnect) {
+  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 1000});
+  SetUserBreakFlag(1);
+  EXPECT_EQ(LinkConnectTabled(true), lr::kUserBreak);
+  EXPECT_EQ(CurrentPort().PortState(), kPortClosed);
+  EXPECT_EQ(TakeUserBreakFlag(), 0) << "the break was consumed";
+}
+
+TEST_F(TableLinkTest, ProgressFollowsTheAttempts) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  TProgress progress;
+  progress.SetTotal(200);
+  std::vector<uint8_t> buffer(tb::BufferNeed(tb::kMemoryReadEntry));
+  ASSERT_EQ(TableExchange(tb::kMemoryReadEntry, buffer, &progress, 0, 1, 50), lr::kDone);
+  EXPECT_EQ(progress.Done(), 100) << "share 50 of total 200";
+  EXPECT_EQ(ReadPercentDone(), 50);
+}
+
+}  // namespace
+}  // namespace sfygox

@@ -1,0 +1,203 @@
+#include "transport/port_device.h"
+
+#include <array>
+
+#include "link/protocol.h"
+#include "link/timing.h"
+#include "link/worker.h"
+#include "transport/com_backend.h"
+#include "transport/com_ports.h"
+
+namespace sfygox {
+namespace {
+
+using PortKind = TPortDeviceTypeLocal;
+
+constinit PortKind g_currentKind = PortKind::pdt_COM;
+constinit int32_t g_currentPort = 0;
+
+bool MapParity(int32_t code, TParity& out) {
+  switch (code) {
+    case 0: out = TParity::paNone; return true;
+    case 1: out = TParity::paOdd; return true;
+    case 3: out = TParity::paEven; return true;
+    case 5: out = TParity::paMark; return true;
+    case 7: out = TParity::paSpace; return true;
+    default: return false;
+  }
+}
+
+// Free ports of the COM table as the availability questions last built it.
+std::array<ComPortAvailability, kComPortCount>& ComTable() {
+  static std::array<ComPortAvailability, kComPortCount> table{};
+  return table;
+}
+
+void RebuildComTable() {
+  int32_t count = 0;
+  ResetComPortCache();
+  BuildComPortTable(count, ComTable());
+}
+
+}  // namespace
+
+TPortDevice::TPortDevice() = default;
+TPortDevice::~TPortDevice() { Done(); }
+
+void TPortDevice::Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t parityCode, int32_t dataBits,
+                       int32_t stopBits) {
+  extraTimeout_ = 0;
+  if (state_ != kPortClosed) Done();
+  kind_ = kind;
+  lastError_.clear();
+
+  TParity parity{};
+  const bool settingsOk = baudIndex < kBaudRates.size() && MapParity(parityCode, parity) &&
+                          (stopBits == 1 || stopBits == 2) &&
+                          (kind == PortKind::pdt_COM ? dataBits >= 4 && dataBits <= 8 : dataBits == 7 || dataBits == 8);
+  if (!settingsOk && kind != PortKind::pdt_None && kind != PortKind::pdt_MC) {
+    // Never raised across the library: the open fails and carries the message.
+    try {
+      RaiseCommError(kErrDcb, -1);
+    } catch (const ECommError& e) {
+      lastError_ = e.what();
+    }
+    state_ = kPortFailed;
+    return;
+  }
+
+  switch (kind) {
+    case PortKind::pdt_COM:
+      try {
+        backend_ = std::make_unique<ComBackend>(ComPortDevicePath(port), static_cast<TBaudRate>(baudIndex), parity,
+                                                static_cast<TDatabits>(dataBits - 4),
+                                                TStopbits::sb10);  // the component's default: one stop bit
+        state_ = kPortOpen;
+      } catch (const ECommError& e) {
+        backend_.reset();
+        lastError_ = e.what();
+        state_ = kPortFailed;
+      }
+      break;
+    case PortKind::pdt_FTDI:
+    case PortKind::pdt_BT:
+    case PortKind::pdt_HID:
+      // These media have no backend in this build: the open fails as for a device that is not there.
+      if (kind == PortKind::pdt_BT) extraTimeout_ = 400;
+      state_ = kPortFailed;
+      break;
+    case PortKind::pdt_None:
+    case PortKind::pdt_MC:
+      break;
+  }
+}
+
+void TPortDevice::Done() {
+  backend_.reset();
+  state_ = kPortClosed;
+}
+
+void TPortDevice::WriteByte(uint8_t b) {
+  if (backend_) backend_->WriteByte(b);
+}
+
+bool TPortDevice::ReadByte(uint8_t& b) { return backend_ && backend_->ReadByte(b); }
+
+bool TPortDevice::HasInput() { return backend_ && backend_->HasInput(); }
+
+void TPortDevice::Purge() {
+  if (backend_) backend_->Purge();
+}
+
+void TPortDevice::SetDTROn() {
+  if (backend_ && (kind_ == PortKind::pdt_COM || kind_ == PortKind::pdt_FTDI)) backend_->SetDtr(true);
+}
+
+void TPortDevice::SetRTSOff() {
+  if (backend_ && (kind_ == PortKind::pdt_COM || kind_ == PortKind::pdt_FTDI)) backend_->SetRts(false);
+}
+
+bool TPortDevice::IsConnected() {
+  if (state_ != kPortOpen) return false;
+  return kind_ != PortKind::pdt_BT || (backend_ && backend_->IsConnected());
+}
+
+void TPortDevice::WaitForInput(uint32_t ms) {
+  if (backend_)
+    backend_->WaitForInput(ms);
+  else
+    WaitMs(ms);
+}
+
+TPortDevice& CurrentPort() {
+  static TPortDevice port;
+  return port;
+}
+
+void SetCurrentInterface(PortKind kind, int32_t port) {
+  g_currentKind = kind;
+  g_currentPort = port;
+}
+PortKind CurrentInterfaceKind() { return g_currentKind; }
+int32_t CurrentInterfacePort() { return g_currentPort; }
+
+void ReopenCurrentPort(uint8_t baudIndex) {
+  TPortDevice& port = CurrentPort();
+  port.Init(g_currentKind, g_currentPort, baudIndex, 0, 8, 1);
+  if (port.PortState() != kPortOpen) return;
+  port.SetBaudIndex(baudIndex);
+  try {
+    port.SetRTSOff();
+    port.SetDTROn();
+  } catch (const ECommError&) {
+    // A line that cannot be switched does not stop the monitor from answering.
+  }
+  if (port.IsConnected()) {
+    if (port.Kind() == PortKind::pdt_COM || port.Kind() == PortKind::pdt_BT) WaitMs(ActiveLinkPauses().portWakeMs);
+    port.Purge();
+  }
+}
+
+void CloseCurrentPort() {
+  TPortDevice& port = CurrentPort();
+  if (port.PortState() != kPortClosed) port.Done();
+}
+
+void ReopenPortAfterBlock() {
+  TPortDevice& port = CurrentPort();
+  const bool reopen = TakeWorkerStartedFlag();
+  if (reopen && g_currentKind == PortKind::pdt_BT && port.PortState() == kPortOpen) {
+    CloseCurrentPort();
+    ReopenCurrentPort(kBaudIndex115200);
+  }
+}
+
+bool IsAnyInterface(int32_t index) { return index == -1; }
+
+bool InterfaceKindAvailable(PortKind kind) { return kind == PortKind::pdt_COM; }
+
+bool InterfaceKindHasDevice(PortKind kind) {
+  if (kind != PortKind::pdt_COM) return false;
+  RebuildComTable();
+  for (const auto& entry : ComTable())
+    if (entry.present && entry.free) return true;
+  return false;
+}
+
+bool InterfacePortValid(PortKind kind, int32_t port) {
+  switch (kind) {
+    case PortKind::pdt_COM: {
+      if (port < 1 || port > kComPortCount) return false;
+      const auto& entry = ComTable()[static_cast<std::size_t>(port - 1)];
+      return entry.present && entry.free;
+    }
+    case PortKind::pdt_MC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PortUnitInit() { CloseCurrentPort(); }
+
+}  // namespace sfygox

@@ -1,0 +1,90 @@
+// The transport port object: the library's one port to a monitor of the older generations, whatever
+// medium carries it (COM port now; FTDI, Bluetooth and USB HID media plug in as further backends), with
+// its port-state byte. The link layer and the monitor objects talk only to this object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "transport/port_backend.h"
+
+namespace sfygox {
+
+// Kinds of port, numbered as at the library boundary.
+enum class TPortDeviceTypeLocal : uint8_t { pdt_None = 0, pdt_COM = 1, pdt_FTDI = 2, pdt_BT = 3, pdt_MC = 4, pdt_HID = 5 };
+
+// PortState: 0 closed, 1 open, 2 an open was attempted and failed.
+inline constexpr uint8_t kPortClosed = 0;
+inline constexpr uint8_t kPortOpen = 1;
+inline constexpr uint8_t kPortFailed = 2;
+
+class TPortDevice {
+ public:
+  TPortDevice();
+  ~TPortDevice();
+  TPortDevice(const TPortDevice&) = delete;
+  TPortDevice& operator=(const TPortDevice&) = delete;
+
+  // Opens the transport of the kind at a baud index 0..11 with parity code (0 none, 1 odd, 3 even,
+  // 5 mark, 7 space), data bits and stop bits. Leaves PortState 1 or 2 (0 for a kind without a port).
+  // A line setting outside the accepted set fails the open with LastError() "Error updating
+  // DataControlBlock (Error: -1) ".
+  void Init(TPortDeviceTypeLocal kind, int32_t port, uint8_t baudIndex, int32_t parityCode, int32_t dataBits,
+            int32_t stopBits);
+  void Done();
+
+  void WriteByte(uint8_t b);
+  bool ReadByte(uint8_t& b);
+  bool HasInput();
+  void Purge();
+  void SetDTROn();
+  void SetRTSOff();
+  bool IsConnected();
+  // Sleeps until input waits or ms have passed (never spins).
+  void WaitForInput(uint32_t ms);
+
+  uint8_t PortState() const { return state_; }
+  TPortDeviceTypeLocal Kind() const { return kind_; }
+  uint8_t BaudIndex() const { return baudIndex_; }
+  void SetBaudIndex(uint8_t index) { baudIndex_ = index; }
+  int32_t ExtraTimeout() const { return extraTimeout_; }
+  // Message of the error that failed the last open (empty after a good one).
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  std::unique_ptr<PortBackend> backend_;
+  TPortDeviceTypeLocal kind_ = TPortDeviceTypeLocal::pdt_None;
+  uint8_t baudIndex_ = 0;
+  int32_t extraTimeout_ = 0;
+  uint8_t state_ = kPortClosed;
+  std::string lastError_;
+};
+
+// The library's one port object.
+TPortDevice& CurrentPort();
+
+// The interface the port object opens: the current probe kind and port (chosen by the interface
+// selection and the detection).
+void SetCurrentInterface(TPortDeviceTypeLocal kind, int32_t port);
+TPortDeviceTypeLocal CurrentInterfaceKind();
+int32_t CurrentInterfacePort();
+
+// Opens the current interface at the baud index, no parity, 8 data bits, 1 stop bit; on success raises
+// DTR, drops RTS and, for COM and Bluetooth, gives the monitor's interface its wake-up pause and purges.
+void ReopenCurrentPort(uint8_t baudIndex);
+// Done, when the port is not closed.
+void CloseCurrentPort();
+// Reopens an open Bluetooth port at 115200 when a worker started since the last block; always clears the
+// worker-started flag.
+void ReopenPortAfterBlock();
+
+bool IsAnyInterface(int32_t index);
+bool InterfaceKindAvailable(TPortDeviceTypeLocal kind);
+bool InterfaceKindHasDevice(TPortDeviceTypeLocal kind);
+bool InterfacePortValid(TPortDeviceTypeLocal kind, int32_t port);
+
+// At library start: the port closed.
+void PortUnitInit();
+
+}  // namespace sfygox

@@ -1,0 +1,100 @@
+// A simulated monitor: one object per generation (the classic-link models and the table-driven models)
+// over a common base that holds what every monitor has - its information block, its memory image - and
+// the scripted faults that tests arm while it serves.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "link/firmware.h"
+
+namespace monitorsim {
+
+class Wire;
+
+enum class FaultKind {
+  kCorruptCrc,    // the reply's CRC is wrong
+  kCorruptData,   // a reply byte is changed after the CRC was computed (the same change every time)
+  kRefuse,        // the monitor refuses (classic echo 0xFF 0xFF, table status 2)
+  kSilence,       // no answer at all
+  kWrongPattern,  // the synchronisation pattern differs in one byte
+  kErasedReply,   // the reply is all 0xFF with CRC bytes 0xFF 0xFF
+  kWrongWakeUp,   // the wake-up is answered with a letter other than 'A'
+};
+
+inline constexpr int kAnyCommand = -1;
+// Fault targets: a classic request byte, a classic frame (FrameTarget of its command byte), or a table
+// entry index (0 is the connect).
+constexpr int FrameTarget(uint8_t command) { return 0xCC00 | command; }
+
+struct Fault {
+  FaultKind kind;
+  int target = kAnyCommand;
+  int count = 1;
+};
+
+struct Stats {
+  std::atomic<int> wakeUps{0};          // 'A' letters heard while asleep
+  std::atomic<int> connectBytes{0};     // table-driven connect bytes heard while not connected
+  std::atomic<int> connectPairs{0};     // complete connect codes heard while not connected
+  std::array<std::atomic<int>, 256> requests{};  // classic requests by command byte
+  std::array<std::atomic<int>, 256> frames{};    // classic frames by command byte
+  std::array<std::atomic<int>, 21> tableCommands{};  // table commands by entry index
+  std::atomic<int> signatureBlocks{0};  // information blocks sent
+};
+
+class MonitorModel {
+ public:
+  static constexpr std::size_t kInfoBlockSize = 226;
+
+  explicit MonitorModel(uint8_t modelByte);
+  virtual ~MonitorModel() = default;
+
+  // Answers the library on the wire until the wire stops.
+  virtual void Serve(Wire& wire) = 0;
+  // Whether the monitor understands a line set to this baud rate (bytes at other rates are noise).
+  virtual bool AcceptsBaud(int baud) const = 0;
+
+  void AddFault(const Fault& fault);
+  void ClearFaults();
+  // Consumes one use of the first armed fault of this kind for the target.
+  bool TakeFault(FaultKind kind, int target);
+
+  Stats& stats() { return stats_; }
+
+  uint8_t modelByte() const { return modelByte_; }
+  void SetSerialNumber(uint32_t serial);
+  void SetLockByte(uint8_t lock);
+  uint8_t LockByte() const { return lockByte_; }
+  // The 226-byte information block: identification, serial number (bytes 2..5), lock byte (18), model
+  // byte (86).
+  std::array<uint8_t, kInfoBlockSize> InfoBlock() const;
+
+  // The memory image (whole 2048-byte pages); reads beyond it answer erased memory.
+  void SetMemory(std::vector<uint8_t> image);
+  void FillMemoryPattern(std::size_t bytes, uint32_t seed);
+  void ErasePage(std::size_t page);
+  std::vector<uint8_t> MemoryRange(std::size_t offset, std::size_t length) const;
+
+  void SetFirmware(const sfygox::FirmwareConstants& f) { firmware_ = f; }
+  const sfygox::FirmwareConstants& firmware() const { return firmware_; }
+
+ protected:
+  bool LineUsable(const Wire& wire) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Fault> faults_;
+  Stats stats_;
+  uint8_t modelByte_;
+  uint32_t serial_ = 0x12345678;
+  std::atomic<uint8_t> lockByte_{0xEE};
+  std::vector<uint8_t> memory_;
+  sfygox::FirmwareConstants firmware_ = sfygox::kDefaultFirmwareConstants;
+};
+
+}  // namespace monitorsim

@@ -1,0 +1,49 @@
+// The simulated monitor's end of the line: the master side of a pseudo-terminal. The library opens the
+// slave side (DevicePath) as it would a serial port. Output is paced to a baud rate so that transfers take
+// as long as on a real line.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace monitorsim {
+
+class Wire {
+ public:
+  Wire();  // throws std::runtime_error when no pseudo-terminal can be made
+  ~Wire();
+  Wire(const Wire&) = delete;
+  Wire& operator=(const Wire&) = delete;
+
+  const std::string& DevicePath() const { return path_; }
+
+  // The next byte from the library within timeoutMs; none on time-out or when stopping.
+  std::optional<uint8_t> Read(int timeoutMs);
+  void Write(std::span<const uint8_t> bytes);
+  void Write(uint8_t b) { Write(std::span<const uint8_t>(&b, 1)); }
+
+  // Bits per second the library set on its side of the line, 0 when unknown.
+  int LineBaud() const;
+
+  // Pacing of the output: -1 follows the line's baud rate (default), 0 none, a positive value that rate.
+  void SetPaceBaud(int baud) { paceBaud_ = baud; }
+
+  void RequestStop() { stop_ = true; }
+  bool Stopping() const { return stop_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the line survives the library's close
+  std::string path_;
+  std::vector<uint8_t> pending_;
+  std::size_t pendingPos_ = 0;
+  std::atomic<int> paceBaud_{-1};
+  std::atomic<bool> stop_{false};
+  uint64_t nextByteNs_ = 0;
+};
+
+}  // namespace monitorsim
