@@ -10,6 +10,7 @@
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
 
+#include "sfygox_exchange.h"
 #include "sfygox_files.h"
 #include "sfygox_monitor.h"
 #include "sfygox_options.h"
