@@ -2,13 +2,16 @@
 #   make test   install what is missing, build, run every test
 #   make run    install what is missing, build, start Pulvowin on the bundled sample archive
 #   make sanitize   build the device library and its tests with ASan and UBSan and run them
+#   make fuzz   build the fuzzers with clang (ASan, UBSan, libFuzzer) and run each for FUZZ_TIME seconds
 
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run sanitize clean
+.PHONY: deps configure build test run sanitize fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -28,5 +31,17 @@ sanitize: deps
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L device --timeout 900
 
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DPULVO_FUZZ=ON -DPULVO_PROGRAMS=OFF -DPULVO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@while read -r name seeds; do \
+	  [ -n "$$name" ] || continue; \
+	  corpus=$(FUZZ_BUILD)/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  echo "fuzzing $$name for $(FUZZ_TIME) s"; \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_TIME) -timeout=20 -rss_limit_mb=2048 \
+	      -artifact_prefix=$(FUZZ_BUILD)/fuzz/$$name- $$corpus $$seeds || exit 1; \
+	done < $(FUZZ_BUILD)/fuzz/fuzzers.txt
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,53 +1,53 @@
-// Exports of the exchange family: exports to text, chronobiology and GDT files, GDT request files, and the
-// import of foreign files.
+// Exports of the exchange and foreign formats; the formats' back end does the work.
 #include <sfygox/sfygox.h>
 
-#include <cstring>
 #include <string>
 
+#include "api/codepage.h"
+#include "api/export_support.h"
 #include "api/shim.h"
-#include "api/state.h"
-#include "formats/export_driver.h"
-#include "formats/import_job.h"
-#include "formats/rpt_reader.h"
-#include "gdt/gdt_request.h"
-#include "gdt/gdt_summary.h"
+#include "formats/exchange_backend.h"
+#include "link/monitor_backend.h"
+#include "util/text.h"
 
 using namespace sfygox;
 
-namespace {
-
-bool16 Finish(uint8_t status) {
-  SetWizardState(status);
-  return ToBool16(status == SFX_OK);
-}
-
-}  // namespace
-
-SFX_API bool16 ExportData(const SfxExportRec* rec) { return Finish(DoExportData(rec)); }
+SFX_API bool16 ExportData(const SfxExportRec* rec) { return CurrentExchangeBackend().ExportData(rec); }
 
 SFX_API int32_t DecodeGDTInfoFile(const char* path, SfxDataTransferTitleLib* title, SfxGDTPatDataLib* patient) {
-  return DoDecodeGDTInfoFile(path, title, patient);
+  return CurrentExchangeBackend().DecodeGDTInfoFile(path, title, patient);
 }
 
 SFX_API bool16 ExportDataToGDT(const SfxExportRec* rec, const char* answerName, const SfxDataTransferTitleLib* title,
                                const SfxGDTPatDataLib* patient) {
-  return Finish(DoExportDataToGDT(rec, answerName, title, patient));
+  if (rec == nullptr || answerName == nullptr || title == nullptr || patient == nullptr || rec->aFileName == nullptr ||
+      rec->ExportPath == nullptr)
+    return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const std::string kvfPath = TrimBlanks(StrFromCaller(rec->aFileName, false));
+  std::string folder = TrimBlanks(StrFromCaller(rec->ExportPath, false));
+  if (kvfPath.empty() || folder.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  if (folder.back() != '/') folder += '/';
+  const std::string name = TrimBlanks(StrFromCaller(answerName, false));
+  if (name.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const uint8_t code = CurrentExchangeBackend().ExportToGDT(kvfPath, folder + name, *title, *patient);
+  SetWizardState(code);
+  return ToBool16(code == SFX_OK);
 }
 
 SFX_API bool16 ExportDataToChronosFit(const SfxExportRec* rec, const TExportChronosFitOpt* options) {
-  return Finish(DoExportDataToChronosFit(rec, options));
+  return CurrentExchangeBackend().ExportDataToChronosFit(rec, options);
 }
 
-SFX_API bool16 ImportData(SfxImportRec* rec) { return Finish(DoImportData(rec)); }
+SFX_API bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath) {
+  return CurrentMonitorBackend().ImportVendalDataToKVF(sourceFolder, targetPath);
+}
+
+SFX_API bool16 ImportData(SfxImportRec* rec) { return CurrentExchangeBackend().ImportData(rec); }
 
 SFX_API uint8_t GetRptFileVersion(const char* path) {
-  if (path == nullptr) {
-    SetWizardState(SFX_NULL_ARGUMENT);
-    return 0;
-  }
   uint8_t code = SFX_OK;
-  const uint8_t version = ReadRptFileVersion(std::string(path, ::strnlen(path, 255)), code);
-  SetWizardState(code);
+  const uint8_t version = CurrentExchangeBackend().ReadRptFileVersion(StrFromCaller(path, false).substr(0, 255), code);
+  if (code == SFX_OK || code == SFX_UNKNOWN_FILE_VERSION || code == SFX_FILE_NOT_FOUND || code == SFX_FILE_READ_ERROR)
+    SetWizardState(code);
   return version;
 }

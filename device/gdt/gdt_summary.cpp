@@ -69,14 +69,6 @@ bool NotBlank(const std::string& s) {
   return false;
 }
 
-std::string TrimBelow33(const char* text) {
-  std::string s = text != nullptr ? std::string(text) : std::string();
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) < 33) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) < 33) --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace
 
 TBDTSentence GDTSummaryRecord(const TExamData& exam, const TGDTPatData& patient, const TDataTransferTitle& title) {
@@ -162,18 +154,6 @@ uint8_t ExportToGDT(const std::string& kvfPath, const std::string& resultPath, c
   if (!exam) return file->Code() != 0 ? file->Code() : uint8_t{16};
   Evaluate(*exam);
   return WriteGDTSummary(file, exam.get(), resultPath, patient, title) ? 0 : 19;
-}
-
-uint8_t DoExportDataToGDT(const SfxExportRec* rec, const char* answerName, const SfxDataTransferTitleLib* title,
-                          const SfxGDTPatDataLib* patient) {
-  if (rec == nullptr || answerName == nullptr || title == nullptr || patient == nullptr ||
-      rec->aFileName == nullptr || rec->ExportPath == nullptr)
-    return 42;
-  const std::string kvfPath = TrimBelow33(rec->aFileName);
-  std::string folder = TrimBelow33(rec->ExportPath);
-  const std::string name = TrimBelow33(answerName);
-  if (kvfPath.empty() || folder.empty() || name.empty()) return 42;
-  return ExportToGDT(kvfPath, AddTrailingSlash(folder) + name, TitleFromCaller(title), PatientFromCaller(patient));
 }
 
 }  // namespace sfygox

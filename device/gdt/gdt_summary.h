@@ -27,9 +27,4 @@ TBDTSentence GDTSummaryRecord(const TExamData& exam, const TGDTPatData& patient,
 uint8_t ExportToGDT(const std::string& kvfPath, const std::string& resultPath, const TDataTransferTitle& title,
                     const TGDTPatData& patient);
 
-// Back end of ExportDataToGDT: the argument checks (42), the result path (export folder + trimmed answer
-// name) and ExportToGDT. Answers the status.
-uint8_t DoExportDataToGDT(const SfxExportRec* rec, const char* answerName, const SfxDataTransferTitleLib* title,
-                          const SfxGDTPatDataLib* patient);
-
 }  // namespace sfygox

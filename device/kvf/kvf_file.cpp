@@ -700,6 +700,7 @@ std::unique_ptr<TRevInfo> TKVFFile::ReadRevInfo() {
   auto rec = std::make_unique<TRevInfo>();
   if (!(s.Seek(dir_.revInfo) && s.Skip(kTagRevInfo.size() + 4) && s.Read(rec->data(), rec->size())))
     return Fail(kvfStreamError), nullptr;
+  code_ = kvfOk;
   return rec;
 }
 

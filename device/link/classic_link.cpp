@@ -28,20 +28,6 @@ uint8_t EnsureLinkForTry(int tryNumber) {
   return r == lr::kDone ? lr::kDone : lr::kNoLink;
 }
 
-enum class ReadBytes { kDone, kMissing, kBreak };
-
-// Reads count bytes, each within the byte time-out.
-ReadBytes ReadEach(TPortDevice& port, uint8_t* out, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    switch (WaitByte(port, kByteTimeoutMs, out[i])) {
-      case ByteWait::kByte: break;
-      case ByteWait::kBreak: return ReadBytes::kBreak;
-      default: return ReadBytes::kMissing;
-    }
-  }
-  return ReadBytes::kDone;
-}
-
 }  // namespace
 
 int16_t TFrameBuffer::Field() const { return static_cast<int16_t>(ReadLe16(&bytes_[kFieldOffset])); }
@@ -138,15 +124,12 @@ uint8_t LinkSyncSequence() {
   const FirmwareConstants& firmware = ActiveFirmwareConstants();
   port.Purge();
   for (std::size_t i = 0; i < kSyncPatternLength; ++i) SendWithPause(port, SyncPatternByte(firmware, i), BytePause());
-  for (std::size_t i = 0; i < kSyncPatternLength; ++i) {
-    uint8_t b = 0;
-    switch (WaitByte(port, kByteTimeoutMs, b)) {
-      case ByteWait::kByte: break;
-      case ByteWait::kBreak: return lr::kUserBreak;
-      default: return lr::kRefused;
-    }
-    if (b != SyncPatternByte(firmware, i)) return lr::kRefused;
-  }
+  std::array<uint8_t, kSyncPatternLength> echo{};
+  const ByteWait w = WaitBytes(port, echo.data(), echo.size(), kByteTimeoutMs);
+  if (w == ByteWait::kBreak) return lr::kUserBreak;
+  if (w != ByteWait::kByte) return lr::kRefused;
+  for (std::size_t i = 0; i < kSyncPatternLength; ++i)
+    if (echo[i] != SyncPatternByte(firmware, i)) return lr::kRefused;
   return lr::kDone;
 }
 
@@ -184,10 +167,11 @@ uint8_t ReadSignatureBlock(std::span<uint8_t, kSignatureSize> out) {
     if (failed) continue;
 
     std::array<uint8_t, kSignatureSize + kCrc32Size> block{};
-    switch (ReadEach(port, block.data(), block.size())) {
-      case ReadBytes::kBreak: return lr::kUserBreak;
-      case ReadBytes::kMissing: LinkClose(); continue;
-      case ReadBytes::kDone: break;
+    const ByteWait w = WaitBytes(port, block.data(), block.size(), kByteTimeoutMs);
+    if (w == ByteWait::kBreak) return lr::kUserBreak;
+    if (w != ByteWait::kByte) {
+      LinkClose();
+      continue;
     }
     if (Crc32Register(std::span(block).first(kSignatureSize)) != ReadLe32(&block[kSignatureSize])) continue;
     std::copy_n(block.begin(), kSignatureSize, out.begin());
@@ -288,12 +272,12 @@ uint8_t LinkFramedCommand(TFrameBuffer& buffer, uint8_t command, std::size_t n, 
       }
       got = 1;
     }
-    const ReadBytes rest = ReadEach(port, echo.data() + got, echo.size() - got);
-    if (rest == ReadBytes::kBreak) {
+    const ByteWait rest = WaitBytes(port, echo.data() + got, echo.size() - got, kByteTimeoutMs);
+    if (rest == ByteWait::kBreak) {
       recorded = kEchoUserBreak;
       break;
     }
-    if (rest == ReadBytes::kMissing) {
+    if (rest != ByteWait::kByte) {
       LinkClose();
       recorded = kEchoOther;
       failed = true;
@@ -316,14 +300,16 @@ uint8_t LinkFramedCommand(TFrameBuffer& buffer, uint8_t command, std::size_t n, 
 
     if (hasReply) {
       buffer.SetReplyValid(false);
-      switch (ReadEach(port, payload, kReplyBlockSize + kCrc32Size)) {
-        case ReadBytes::kBreak: recorded = kEchoUserBreak; continue;
-        case ReadBytes::kMissing:
-          LinkClose();
-          recorded = kEchoOther;
-          failed = true;
-          continue;
-        case ReadBytes::kDone: break;
+      const ByteWait reply = WaitBytes(port, payload, kReplyBlockSize + kCrc32Size, kByteTimeoutMs);
+      if (reply == ByteWait::kBreak) {
+        recorded = kEchoUserBreak;
+        break;
+      }
+      if (reply != ByteWait::kByte) {
+        LinkClose();
+        recorded = kEchoOther;
+        failed = true;
+        continue;
       }
       if (Crc32Register(std::span<const uint8_t>(payload, kReplyBlockSize)) == ReadLe32(payload + kReplyBlockSize)) {
         buffer.SetReplyValid(true);

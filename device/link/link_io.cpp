@@ -29,6 +29,14 @@ ByteWait WaitByte(TPortDevice& port, uint32_t timeoutMs, uint8_t& b, const WaitR
   }
 }
 
+ByteWait WaitBytes(TPortDevice& port, uint8_t* out, std::size_t count, uint32_t timeoutMs, const WaitRules& rules) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const ByteWait w = WaitByte(port, timeoutMs, out[i], rules);
+    if (w != ByteWait::kByte) return w;
+  }
+  return ByteWait::kByte;
+}
+
 void SendWithPause(TPortDevice& port, uint8_t b, uint32_t pauseUs) {
   port.WriteByte(b);
   DelayUs(pauseUs);

@@ -2,6 +2,7 @@
 // on the port object (each sleeps on the port between polls and ends early on a user break).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "api/state.h"
@@ -26,6 +27,10 @@ struct WaitRules {
 
 // Waits up to timeoutMs for one byte from the port. A break is consumed.
 ByteWait WaitByte(TPortDevice& port, uint32_t timeoutMs, uint8_t& b, const WaitRules& rules = {});
+
+// Reads count bytes, each within timeoutMs; answers kByte when all came, else how the first missing one
+// ended.
+ByteWait WaitBytes(TPortDevice& port, uint8_t* out, std::size_t count, uint32_t timeoutMs, const WaitRules& rules = {});
 
 // Writes a byte, then pauses.
 void SendWithPause(TPortDevice& port, uint8_t b, uint32_t pauseUs);

@@ -21,14 +21,8 @@ uint32_t Extra(TPortDevice& port) { return static_cast<uint32_t>(std::max<int32_
 
 enum class Attempt { kDone, kRefused, kFailed, kBreak };
 
-// Reads count bytes, each within timeoutMs (ending early when the port loses its connection).
-ByteWait ReadEach(TPortDevice& port, uint8_t* out, std::size_t count, uint32_t timeoutMs) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const ByteWait w = WaitByte(port, timeoutMs, out[i], {.endWhenDisconnected = true});
-    if (w != ByteWait::kByte) return w;
-  }
-  return ByteWait::kByte;
-}
+// The waits of an exchange also end as soon as the port reports itself not connected.
+constexpr WaitRules kUntilLost{.endWhenDisconnected = true};
 
 // A reply with a wrong CRC is accepted only as an erased memory page: the 512-byte page read of entry 3
 // whose bytes give the CRC of erased memory while its CRC bytes read 0xFF 0xFF.
@@ -110,7 +104,7 @@ uint8_t TableExchange(int index, std::span<uint8_t> buffer, TProgress* progress,
     Attempt outcome = Attempt::kFailed;
     uint8_t status = 0;
     const uint32_t statusWait = firstExtra + static_cast<uint32_t>(entry.timeoutMs) + Extra(port);
-    const ByteWait w = WaitByte(port, statusWait, status, {.endWhenDisconnected = true});
+    const ByteWait w = WaitByte(port, statusWait, status, kUntilLost);
     if (w == ByteWait::kBreak) {
       result = lr::kUserBreak;
       break;
@@ -123,8 +117,8 @@ uint8_t TableExchange(int index, std::span<uint8_t> buffer, TProgress* progress,
         outcome = Attempt::kDone;
       } else {
         std::array<uint8_t, 2> crcBytes{};
-        ByteWait r = ReadEach(port, buffer.data(), replyLength, static_cast<uint32_t>(entry.timeoutMs) + Extra(port));
-        if (r == ByteWait::kByte) r = ReadEach(port, crcBytes.data(), 2, kCrcByteTimeoutMs + Extra(port));
+        ByteWait r = WaitBytes(port, buffer.data(), replyLength, static_cast<uint32_t>(entry.timeoutMs) + Extra(port), kUntilLost);
+        if (r == ByteWait::kByte) r = WaitBytes(port, crcBytes.data(), 2, kCrcByteTimeoutMs + Extra(port), kUntilLost);
         if (r == ByteWait::kBreak) {
           outcome = Attempt::kBreak;
         } else if (r == ByteWait::kByte) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "process/ptt_library.h"
 
 namespace sfygox {
 namespace {
@@ -92,7 +91,7 @@ void BuildMarks(TEdMarkList& list, const TMeasProcess& record, const TProcessBlo
   AddSmoothedAmplitudes(list);
 
   TEdMark property = TEdMark::Make(0, 0, mtProperty);
-  property.SetStamp(AnalysisStampWithPtt());
+  property.SetStamp(AnalysisVersionStamp());
   list.AddMark(property);
 }
 

@@ -389,7 +389,7 @@ float TMeasProcess::SampleR(int a, int s) const {
   const TArrayDesc& d = desc[static_cast<size_t>(a - 1)];
   if (d.type == kElemF32 || d.type == kElemF64) return static_cast<float>(FloatAt(a, s + d.start));
   double div = ElementDivisor(d.type);
-  if (div == 0) return static_cast<float>(d.zero);
+  if (div == 0) return 0.0f;  // an unused element type reads as 0
   return static_cast<float>(static_cast<double>(RawAt(a, s + d.start)) * (d.coef / div) + d.zero);
 }
 

@@ -5,7 +5,6 @@
 
 #include <mutex>
 
-#include "process/ed_mark_list.h"
 #include "util/folders.h"
 #include "util/module_path.h"
 
@@ -95,8 +94,7 @@ void ResetPttLibraryForTests(const std::string& folder) {
   s.users = 0;
 }
 
-int32_t AnalysisStampWithPtt() {
-  uint32_t crc = static_cast<uint32_t>(AnalysisVersionStamp());
+int32_t ContinueStampWithPtt(uint32_t crc) {
   if (PttLoaded()) PttEntries().strCrc(&crc);
   return static_cast<int32_t>(crc);
 }

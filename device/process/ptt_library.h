@@ -35,8 +35,8 @@ std::string PttLibraryFolder();
 // library itself, when it was loaded, stays loaded) so that the next load looks in the given folder.
 void ResetPttLibraryForTests(const std::string& folder);
 
-// The analysis version stamp: the CRC-32 register of the library's revision lines, continued by the outside
-// library when it is loaded (which the first call tries).
-int32_t AnalysisStampWithPtt();
+// The last step of the analysis version stamp (AnalysisVersionStamp): the CRC-32 register of the library's
+// revision lines, continued by the outside library when it is loaded (which the first call tries).
+int32_t ContinueStampWithPtt(uint32_t crc);
 
 }  // namespace sfygox

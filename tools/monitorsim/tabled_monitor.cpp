@@ -17,8 +17,10 @@ constexpr int kCommandByteMs = 50;  // a command whose next byte does not come i
 
 void TabledMonitor::Serve(Wire& wire) {
   int previous = -1;  // the byte before, while waiting for the connect code
+  int carried = -1;  // a byte that did not complete a code: it may begin the next one
   while (!wire.Stopping()) {
-    const std::optional<uint8_t> b = wire.Read(50);
+    const std::optional<uint8_t> b = carried >= 0 ? std::optional<uint8_t>(static_cast<uint8_t>(carried)) : wire.Read(50);
+    carried = -1;
     if (!b) {
       previous = -1;
       continue;
@@ -37,7 +39,10 @@ void TabledMonitor::Serve(Wire& wire) {
     const std::optional<uint8_t> high = wire.Read(kCommandByteMs);
     if (!high) continue;
     const int index = tb::FindEntry(*b, *high);
-    if (index < 0) continue;
+    if (index < 0) {
+      carried = *high;  // e.g. a late connect byte before a command: resynchronise on the next byte
+      continue;
+    }
     if (index == tb::kConnectEntry)
       Connect(wire);
     else

@@ -103,15 +103,16 @@ void Wire::Write(std::span<const uint8_t> bytes) {
     slackLowered = true;
   }
   const int pace = paceBaud_ < 0 ? LineBaud() : paceBaud_.load();
+  // An idle line earns no credit: a reply starts now at the earliest. Within the reply, bytes that fell
+  // due while the thread slept go out together, so the reply keeps the line's rate.
+  if (nextByteNs_ < NowNs()) nextByteNs_ = NowNs();
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t count = bytes.size() - i;
     if (pace > 0) {
-      // One byte is 10 bits on the line. Bytes go out on the line's schedule; an idle line earns no
-      // credit, and bytes that fell due while the thread slept go out together.
+      // One byte is 10 bits on the line.
       const uint64_t byteNs = 10000000000ull / static_cast<uint64_t>(pace);
       uint64_t now = NowNs();
-      if (nextByteNs_ + byteNs < now) nextByteNs_ = now;
       if (nextByteNs_ > now) {
         SleepUntil(nextByteNs_);
         now = NowNs();

@@ -555,4 +555,21 @@ uint8_t WriteSample(const TProfile& p, const std::string& path) {
   return kvfOk;
 }
 
+uint8_t WriteFuzzSeeds(const std::string& folder) {
+  const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  {
+    auto f = TKVFFile::Init(dir + "new.kvf", MonitorInfo(TModel::PressureOnly), TKVFMode::Create);
+    if (f->Code() != kvfOk) return f->Code();
+  }
+  TProfile plain = ArchiveProfiles()[3];
+  plain.hours = 1;
+  if (uint8_t c = WriteSample(plain, dir + "plain.kvf")) return c;
+  TProfile raw = ArchiveProfiles()[1];
+  raw.hours = 1;
+  raw.extendedRows = true;
+  raw.conclusion = true;
+  raw.failedShare = 0.3;
+  return WriteSample(raw, dir + "raw.kvf");
+}
+
 }  // namespace pulvo::samplegen

@@ -66,4 +66,8 @@ std::unique_ptr<sfygox::TMeasProcess> BuildRawRecord(const sfygox::TMonInfo& inf
 // Writes the profile's record as a KVF file. Answers the library's code (0 success).
 uint8_t WriteSample(const TProfile& p, const std::string& path);
 
+// Small records that seed the fuzzing of the open path: a new file without an exam, an hour without
+// raw records, an hour with raw records, marks, extended rows and a conclusion.
+uint8_t WriteFuzzSeeds(const std::string& folder);
+
 }  // namespace pulvo::samplegen

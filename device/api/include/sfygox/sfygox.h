@@ -10,6 +10,9 @@
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
 
+#include "sfygox_analysis.h"
+#include "sfygox_archive.h"
+#include "sfygox_exam.h"
 #include "sfygox_exchange.h"
 #include "sfygox_files.h"
 #include "sfygox_monitor.h"
