@@ -2,6 +2,7 @@
 
 #include <sfygox/sfygox_enums.h>
 
+#include "analysis/exam_evaluation.h"
 #include "analysis/reading_inclusion.h"
 #include "analysis/reading_values.h"
 #include "kvf/exam_data.h"
@@ -35,6 +36,9 @@ constexpr TValueSet Bit(int kind) { return TValueSet{1} << kind; }
 void TChronosFitExporter::Write() {
   TTextWriter out;
   if (!exam_ || !OpenTarget(out)) return;
+  // The values are those of the evaluated exam, as the caller sees it through a handle: the evaluation
+  // computes the test correction that the corrected values carry.
+  Evaluate(*exam_);
   const TExamData& x = *exam_;
   const TValueContext ctx(x);
   std::array<bool, kChronosColumns> on{};
