@@ -128,8 +128,8 @@ uint8_t DoImportData(SfxImportRec* rec) {
   if (rec == nullptr || rec->FileName == nullptr || rec->TargetDir == nullptr || rec->NewName == nullptr ||
       rec->ID == nullptr)
     return 42;
+  rec->NewName[0] = '\0';  // empty after every outcome but success
   if (rec->ImportIDRule >= 3) return kImpBadParameter;
-  rec->NewName[0] = '\0';
   const std::string source = CallerPath(rec->FileName);
   const std::string target = CallerPath(rec->TargetDir);
   if (!PathExists(source)) return kImpNoSource;
