@@ -84,6 +84,17 @@ std::string NodeText(const xmlNode* n) {
   return reinterpret_cast<const char*>(c->content);
 }
 
+// Digits only: the fixed-width fields of dates and times.
+std::optional<int32_t> DigitsNumber(std::string_view t) {
+  if (t.empty() || t.size() > 9) return std::nullopt;
+  int32_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
 std::optional<int32_t> WholeNumber(std::string_view t) {
   std::string s = TrimBlanks(t);
   if (s.empty()) return std::nullopt;
@@ -145,7 +156,7 @@ class TBprReader {
     return v;
   }
   std::optional<int32_t> NumberText(const std::string& s) {
-    const std::optional<int32_t> v = WholeNumber(s);
+    const std::optional<int32_t> v = DigitsNumber(s);
     if (!v) ok_ = false;
     return v;
   }
