@@ -78,6 +78,9 @@ void TBDTSentence::FixRecordLength() {
     Insert(0, TBDTLine::FromField("8100", "00000"));
     lengthLine_ = 0;
   }
+  // The length line holds five digits while the lines are counted, so a length line read with another
+  // content cannot make the total miss the record's size.
+  lines_[*lengthLine_].SetContent("00000");
   std::size_t total = 0;
   for (const TBDTLine& l : lines_) total += l.Length();
   lines_[*lengthLine_].SetContent(IntToStrZero(static_cast<long long>(total), 5));
