@@ -27,9 +27,11 @@ void CutTo40(std::string& s) {
 
 TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam) : param_(p), exam_(exam) {
   const TCalcParamDef& def = Def();
-  areaCount_ = std::popcount(static_cast<unsigned>(def.areas & 0x0F));
-  const int valueCount = std::popcount(def.values & ((TValueSet{1} << kValueKindCount) - 1));
-  const int cells = valueCount * areaCount_;
+  int cell = 0;
+  for (int v = 0; v < kValueKindCount; ++v)
+    for (int a = 0; a < kTimeAreaCount; ++a)
+      cells_[v][a] = static_cast<int8_t>(HasValue(def.values, v) && HasArea(def.areas, a) ? cell++ : -1);
+  const int cells = cell;
   if (def.valueType == kTypeSingle) {
     reals_.assign(cells, 0.0f);
   } else {
@@ -49,12 +51,9 @@ TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam) : 
 }
 
 int TCalcParamTable::CellIndex(TValue v, TTimeArea a) const {
-  const TCalcParamDef& def = Def();
-  if (!HasValue(def.values, v) || v >= kValueKindCount || !HasArea(def.areas, a) || a >= kTimeAreaCount)
-    return -1;
-  const int valuesUpTo = std::popcount(def.values & ((TValueSet{2} << v) - 1));
-  const int areasUpTo = std::popcount(static_cast<unsigned>(def.areas & ((2u << a) - 1)));
-  return (valuesUpTo - 1) * areaCount_ + (areasUpTo - 1);
+  // Value kinds are the major order, time areas the minor, over the members of the parameter's sets.
+  if (v >= kValueKindCount || a >= kTimeAreaCount) return -1;
+  return cells_[v][a];
 }
 
 void TCalcParamTable::MarkValid(TValue v, TTimeArea a) {

@@ -3,6 +3,7 @@
 // default bounds of each cell; with the judging of a cell's value against its bounds.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -74,7 +75,7 @@ class TCalcParamTable {
 
   TParamId param_;
   const TReadingValueSource* exam_;
-  int areaCount_ = 0;
+  std::array<std::array<int8_t, 4>, 28> cells_{};  // cell of (v, a), -1 when it does not belong
   std::vector<int16_t> ints_;
   std::vector<float> reals_;
   std::vector<BoundList> bounds_;  // empty when the parameter has no default bounds

@@ -1,5 +1,6 @@
 #include "analysis/exam_evaluation.h"
 
+#include <memory>
 #include <span>
 
 #include "analysis/catalogue.h"
@@ -29,6 +30,16 @@ TAreaMask AreasOfMinute(const TProgRec& header, int t) {
   m |= BPInfoIsDayTime(header, t) ? AreaMaskBit(taDAY) : AreaMaskBit(taNight);
   if (BPInfoIsSpecTime(header, t)) m |= AreaMaskBit(taSpec);
   return m;
+}
+
+// The areas of every minute from `first` to `last`, looked up by the load passes.
+TAreasOfMinute AreaMasks(const TExamData& exam, int first, int last) {
+  auto masks = std::make_shared<std::vector<TAreaMask>>();
+  for (int m = first; m <= last; ++m) masks->push_back(AreasOfMinute(exam.header, m));
+  return [masks, first, &exam](int minute) {
+    const int i = minute - first;
+    return i >= 0 && i < static_cast<int>(masks->size()) ? (*masks)[i] : AreasOfMinute(exam.header, minute);
+  };
 }
 
 // A limit of piAvgMean for a value kind and period, when the exam defines that bound.
@@ -175,21 +186,21 @@ void BuildTimeOrderedValues(TExamData& exam) {
   for (int v = viSYS; v <= viDP; ++v) SmoothCloseReadings(t, std::span<int16_t>(state.lists[v].data() + 1, n));
 }
 
-std::vector<int16_t> BuildAreaList(TExamData& exam, TTimeArea area) {
+std::vector<int> AreaPositions(TExamData& exam, TTimeArea area) {
   const TExamEvalState& state = EvalState(exam);
-  std::vector<int16_t> list;
+  std::vector<int> positions;
   std::array<int, kMaxDays + 1> perDay{};
   for (int k = 1; k <= exam.validCount; ++k) {
     const int t = state.lists[kListTime][k];
     if (!BPInfoInProperInterval(exam.header, t, area)) continue;
-    list.push_back(exam.validList[k]);
+    positions.push_back(k);
     const int d = exam.DayOfTime(t);
     if (d >= 1 && d <= kMaxDays) ++perDay[d];
   }
-  SetParamValue(exam, piNrecTA, viALL, area, static_cast<float>(list.size()));
+  SetParamValue(exam, piNrecTA, viALL, area, static_cast<float>(positions.size()));
   for (int d = 1; d <= exam.dayCount && d <= kMaxDays; ++d)
     SetParamValueByDay(exam, d, piNrecTA, viALL, area, static_cast<float>(perDay[d]));
-  return list;
+  return positions;
 }
 
 void CalcPeriodStatistics(TExamData& exam) {
@@ -207,11 +218,7 @@ void CalcPeriodStatistics(TExamData& exam) {
   std::array<std::vector<int>, 4> areaPositions;
   std::vector<int> dayOf(n + 1, 0);
   for (int k = 1; k <= n; ++k) dayOf[k] = exam.DayOfTime(times[k]);
-  for (TTimeArea a : kAreas) {
-    BuildAreaList(exam, a);
-    for (int k = 1; k <= n; ++k)
-      if (BPInfoInProperInterval(exam.header, times[k], a)) areaPositions[a].push_back(k);
-  }
+  for (TTimeArea a : kAreas) areaPositions[a] = AreaPositions(exam, a);
 
   const TValueContext ctx(exam);
   const TValueSet kinds = CalcParamIdSet(piAvgMean);
@@ -225,11 +232,17 @@ void CalcPeriodStatistics(TExamData& exam) {
     }
     for (TTimeArea a : kAreas) {
       std::array<TPeriodStats, kMaxDays + 1> stats;  // [0] the whole exam
+      auto ofDay = [&](int k) { return dayOf[k] >= 1 && dayOf[k] <= exam.dayCount ? &stats[dayOf[k]] : nullptr; };
       for (int k : areaPositions[a]) {
         if (!values.valid[k]) continue;
         const int row = exam.validList[k];
         stats[0].Add(values.value[k], row);
-        if (dayOf[k] >= 1 && dayOf[k] <= exam.dayCount) stats[dayOf[k]].Add(values.value[k], row);
+        if (TPeriodStats* s = ofDay(k)) s->Add(values.value[k], row);
+      }
+      for (int k : areaPositions[a]) {
+        if (!values.valid[k]) continue;
+        stats[0].AddSquare(values.value[k]);
+        if (TPeriodStats* s = ofDay(k)) s->AddSquare(values.value[k]);
       }
       StoreStats(exam, 0, v, a, stats[0]);
       for (int d = 1; d <= exam.dayCount; ++d) StoreStats(exam, d, v, a, stats[d]);
@@ -244,7 +257,7 @@ void CalcLoads(TExamData& exam) {
   if (e < 3) return;
   const TExamEvalState& state = EvalState(exam);
   const std::span<const int16_t> t(state.lists[kListTime].data() + 1, e);
-  const TAreasOfMinute areasOf = [&exam](int minute) { return AreasOfMinute(exam.header, minute); };
+  const TAreasOfMinute areasOf = AreaMasks(exam, t.front(), t.back());
   for (TValue v : {TValue{viSYS}, TValue{viDIA}}) {
     const std::span<const int16_t> values(state.lists[v].data() + 1, e);
     TLoadPass passes[] = {{Limits(exam, v, bndH), TLoadSide::Above, {}},

@@ -20,9 +20,9 @@ void DefaultTestPairs(TExamData& exam);
 void CalcTestMeas(TExamData& exam);
 // The time-ordered lists of the included readings, corrected and smoothed.
 void BuildTimeOrderedValues(TExamData& exam);
-// The row indexes of the included readings of one time area, in list order; stores piNrecTA for the
-// whole exam and for each day.
-std::vector<int16_t> BuildAreaList(TExamData& exam, TTimeArea area);
+// The positions (in the valid-reading list) of the included readings of one time area, in list order;
+// stores piNrecTA for the whole exam and for each day.
+std::vector<int> AreaPositions(TExamData& exam, TTimeArea area);
 // Counts, means, deviations, highest and lowest readings and the night fall, for the whole exam and per day.
 void CalcPeriodStatistics(TExamData& exam);
 // Time- and reading-weighted pressure and hypotension loads of SYS and DIA over the first 24 hours.

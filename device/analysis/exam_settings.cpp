@@ -14,14 +14,26 @@ constexpr std::size_t kHeaderNameChars = 16;
 constexpr std::size_t kAddInfoChars = kAddInfoSize - 1;
 constexpr std::size_t kAgeChars = 3;
 
-void Changed(TExamData& exam, bool clearsEvaluation) {
+// What a changed setting brings about besides marking the exam changed. The extended values depend on
+// the test correction and the ECG channel and must then be computed again.
+enum class TEffect { None, Clears, ClearsAndDropsWithWaves, ClearsAndDrops };
+
+// Stores a value into a field of the exam when it differs from the stored one.
+template <typename T>
+void Store(TExamData& exam, T& field, const T& value, TEffect effect) {
+  if (field == value) return;
+  field = value;
   exam.MarkChanged();
-  if (clearsEvaluation) exam.InvalidateEvaluation();
+  if (effect != TEffect::None) exam.InvalidateEvaluation();
+  if (effect == TEffect::ClearsAndDrops || (effect == TEffect::ClearsAndDropsWithWaves && exam.hasWaves))
+    exam.extParams.reset();
 }
 
-// The extended values depend on the test correction and the ECG channel; they must be computed again.
-void DropExtParams(TExamData& exam, bool onlyWithWaves) {
-  if (!onlyWithWaves || exam.hasWaves) exam.extParams.reset();
+template <std::size_t N>
+TShortString<N> ShortText(std::string_view text) {
+  TShortString<N> s;
+  s.Assign(text);
+  return s;
 }
 
 TReadingRow* RowFor(TExamData& exam, int row) {
@@ -41,7 +53,8 @@ template <typename Setter>
 void SetPeriodWord(TExamData& exam, int16_t current, int16_t minute, Setter set) {
   if (current == minute) return;
   set(exam.header, minute);
-  Changed(exam, true);
+  exam.MarkChanged();
+  exam.InvalidateEvaluation();
 }
 
 }  // namespace
@@ -66,38 +79,19 @@ void SetMorningEnd(TExamData& exam, int16_t m) {
 }
 
 void SetReadingFlag(TExamData& exam, int row, uint8_t flag) {
-  TReadingRow* r = RowFor(exam, row);
-  if (r == nullptr || r->flag == flag) return;
-  r->flag = flag;
-  Changed(exam, false);
+  if (TReadingRow* r = RowFor(exam, row)) Store(exam, r->flag, flag, TEffect::None);
 }
 
 void SetReadingComment(TExamData& exam, int row, std::string_view text) {
-  TReadingRow* r = RowFor(exam, row);
-  if (r == nullptr) return;
-  decltype(r->comment) value;
-  value.Assign(text);
-  if (value == r->comment) return;
-  r->comment = value;
-  Changed(exam, false);
+  if (TReadingRow* r = RowFor(exam, row)) Store(exam, r->comment, ShortText<25>(text), TEffect::None);
 }
 
 void SetReadingEditCode(TExamData& exam, int row, std::string_view code) {
-  TReadingRow* r = RowFor(exam, row);
-  if (r == nullptr) return;
-  decltype(r->editCode) value;
-  value.Assign(code);
-  if (value == r->editCode) return;
-  r->editCode = value;
-  Changed(exam, true);
+  if (TReadingRow* r = RowFor(exam, row)) Store(exam, r->editCode, ShortText<2>(code), TEffect::Clears);
 }
 
 void SetPatientId(TExamData& exam, std::string_view id) {
-  decltype(exam.header.patId) value;
-  value.Assign(id);
-  if (value == exam.header.patId) return;
-  exam.header.patId = value;
-  Changed(exam, false);
+  Store(exam, exam.header.patId, ShortText<8>(id), TEffect::None);
 }
 
 std::string SplitNameWords(std::string& text) {
@@ -170,7 +164,8 @@ void SetPatientAge(TExamData& exam, uint8_t age) {
   if (exam.header.age == age && exam.patient.Get(TPatField::Age) == text) return;
   exam.header.age = age;
   exam.patient.Set(TPatField::Age, text);
-  Changed(exam, true);
+  exam.MarkChanged();
+  exam.InvalidateEvaluation();
 }
 
 void SetPatData(TExamData& exam, std::span<const uint8_t> block) {
@@ -188,62 +183,36 @@ void SetPatData(TExamData& exam, std::span<const uint8_t> block) {
 }
 
 void SetTestMeas(TExamData& exam, int pair, const std::array<int16_t, 4>& values) {
-  if (pair < 1 || pair > kTestPairs || exam.testPairs[pair - 1] == values) return;
-  exam.testPairs[pair - 1] = values;
-  DropExtParams(exam, true);
-  Changed(exam, true);
+  if (pair >= 1 && pair <= kTestPairs) Store(exam, exam.testPairs[pair - 1], values, TEffect::ClearsAndDropsWithWaves);
 }
 
 void SetStepCorr(TExamData& exam, int16_t value) {
-  if (exam.stepCorr == value) return;
-  exam.stepCorr = value;
-  DropExtParams(exam, true);
-  Changed(exam, true);
+  Store(exam, exam.stepCorr, value, TEffect::ClearsAndDropsWithWaves);
 }
 
 void SetTestMeasCorrEnable(TExamData& exam, uint8_t enabled) {
-  if (exam.testCorrEnabled == enabled) return;
-  exam.testCorrEnabled = enabled;
-  DropExtParams(exam, true);
-  Changed(exam, true);
+  Store(exam, exam.testCorrEnabled, enabled, TEffect::ClearsAndDropsWithWaves);
 }
 
 void SetAortaLen(TExamData& exam, uint8_t length) {
   const uint8_t value = length >= kAortaLenMin && length <= kAortaLenMax ? length : 0;
-  if (exam.aortaLen == value) return;
-  exam.aortaLen = value;
-  Changed(exam, true);
+  Store(exam, exam.aortaLen, value, TEffect::Clears);
 }
 
 void SetCutoffLow(TExamData& exam, int kind, int16_t value) {
-  if (kind < 1 || kind > kCutoffKinds || exam.cutoffLow[kind - 1] == value) return;
-  exam.cutoffLow[kind - 1] = value;
-  Changed(exam, true);
+  if (kind >= 1 && kind <= kCutoffKinds) Store(exam, exam.cutoffLow[kind - 1], value, TEffect::Clears);
 }
 
 void SetCutoffHigh(TExamData& exam, int kind, int16_t value) {
-  if (kind < 1 || kind > kCutoffKinds || exam.cutoffHigh[kind - 1] == value) return;
-  exam.cutoffHigh[kind - 1] = value;
-  Changed(exam, true);
+  if (kind >= 1 && kind <= kCutoffKinds) Store(exam, exam.cutoffHigh[kind - 1], value, TEffect::Clears);
 }
 
-void SetDubletProc(TExamData& exam, uint8_t mode) {
-  if (exam.dubletProc == mode) return;
-  exam.dubletProc = mode;
-  Changed(exam, true);
-}
+void SetDubletProc(TExamData& exam, uint8_t mode) { Store(exam, exam.dubletProc, mode, TEffect::Clears); }
 
-void SetAdaptPeriod(TExamData& exam, int16_t hours) {
-  if (exam.adaptPeriod == hours) return;
-  exam.adaptPeriod = hours;
-  Changed(exam, true);
-}
+void SetAdaptPeriod(TExamData& exam, int16_t hours) { Store(exam, exam.adaptPeriod, hours, TEffect::Clears); }
 
 void SetECGChannel(TExamData& exam, uint8_t channel) {
-  if (!exam.hasECG || exam.ecgChannel == channel) return;
-  exam.ecgChannel = channel;
-  DropExtParams(exam, false);
-  Changed(exam, true);
+  if (exam.hasECG) Store(exam, exam.ecgChannel, channel, TEffect::ClearsAndDrops);
 }
 
 }  // namespace sfygox

@@ -5,7 +5,7 @@
 namespace sfygox {
 
 void TPeriodStats::Add(float x, int row) {
-  values_.push_back(x);
+  ++n_;
   sum_ += x;
   if (x > highest_) {
     highest_ = x;
@@ -17,21 +17,19 @@ void TPeriodStats::Add(float x, int row) {
   }
 }
 
+void TPeriodStats::AddSquare(float x) {
+  const double d = static_cast<double>(Mean()) - x;
+  squares_ = static_cast<float>(squares_ + d * d);
+}
+
 float TPeriodStats::Mean() const {
-  if (values_.empty()) return 0.0f;
-  return static_cast<float>(sum_ / static_cast<double>(values_.size()));
+  if (n_ == 0) return 0.0f;
+  return static_cast<float>(sum_ / n_);
 }
 
 float TPeriodStats::Deviation() const {
-  const std::size_t n = values_.size();
-  if (n < 2) return 0.0f;
-  const float mean = Mean();
-  float s = 0.0f;
-  for (float x : values_) {
-    const double d = static_cast<double>(mean) - x;
-    s = static_cast<float>(s + d * d);
-  }
-  return static_cast<float>(std::sqrt(static_cast<double>(s) / static_cast<double>(n - 1)));
+  if (n_ < 2) return 0.0f;
+  return static_cast<float>(std::sqrt(static_cast<double>(squares_) / (n_ - 1)));
 }
 
 }  // namespace sfygox

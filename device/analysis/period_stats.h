@@ -1,29 +1,31 @@
 // Statistics of one value kind over the readings of one period: count, mean, sample deviation (n - 1),
-// and the readings holding the highest and the lowest value.
+// and the readings holding the highest and the lowest value. The deviation takes a second pass over the
+// same values once the mean is known.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 namespace sfygox {
 
 class TPeriodStats {
  public:
+  // First pass.
   void Add(float x, int row);
+  // Second pass, over the same values.
+  void AddSquare(float x);
 
-  int Count() const { return static_cast<int>(values_.size()); }
+  int Count() const { return n_; }
   // The mean as a single; valid when Count() > 0.
   float Mean() const;
-  // The sample deviation, sums of squares accumulated in single precision around the single mean; valid
-  // when Count() > 1.
+  // The sample deviation: squares around the single mean accumulated in single precision; valid when
+  // Count() > 1.
   float Deviation() const;
   // Rows of the highest and lowest values (the first of equal values); 0 before any value.
   int HighestRow() const { return highestRow_; }
   int LowestRow() const { return lowestRow_; }
 
  private:
-  std::vector<float> values_;
+  int n_ = 0;
   double sum_ = 0.0;
+  float squares_ = 0.0f;
   float highest_ = -32767.0f;
   float lowest_ = 32767.0f;
   int highestRow_ = 0;

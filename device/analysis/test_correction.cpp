@@ -6,36 +6,40 @@
 
 namespace sfygox {
 
+namespace {
+
+// The number of pairs holding both values of one quantity, and the sum of their differences.
+struct TDifferences {
+  int n = 0;
+  int sum = 0;
+};
+
+template <typename Monitor, typename Reference>
+TDifferences Differences(const TTestBlock& pairs, Monitor monitor, Reference reference) {
+  TDifferences d;
+  for (const TTestPair& p : pairs) {
+    if (p.*reference == 0 || p.*monitor == 0) continue;
+    ++d.n;
+    d.sum += p.*reference - p.*monitor;
+  }
+  return d;
+}
+
+}  // namespace
+
 void CalcTestMeas(const TTestBlock& pairs, TTestCorrection& c) {
   c.exists = false;
   c.valid = false;
-
-  int nSys = 0;
-  int sumSys = 0;
-  for (const TTestPair& p : pairs) {
-    if (p.referenceSys != 0 && p.monitorSys != 0) {
-      ++nSys;
-      sumSys += p.referenceSys - p.monitorSys;
-    }
-  }
-  if (nSys == 0) return;
-  c.sys = RoundToInt16(static_cast<double>(sumSys) / nSys);
-
-  int nDia = 0;
-  int sumDia = 0;
-  for (const TTestPair& p : pairs) {
-    if (p.referenceDia != 0 && p.monitorDia != 0) {
-      ++nDia;
-      sumDia += p.referenceDia - p.monitorDia;
-    }
-  }
-  if (nDia == 0) return;
-  c.dia = RoundToInt16(static_cast<double>(sumDia) / nDia);
-
+  const TDifferences sys = Differences(pairs, &TTestPair::monitorSys, &TTestPair::referenceSys);
+  if (sys.n == 0) return;
+  c.sys = RoundToInt16(static_cast<double>(sys.sum) / sys.n);
+  const TDifferences dia = Differences(pairs, &TTestPair::monitorDia, &TTestPair::referenceDia);
+  if (dia.n == 0) return;
+  c.dia = RoundToInt16(static_cast<double>(dia.sum) / dia.n);
   c.mbp = RoundToInt16((c.sys + 2.0 * c.dia) / 3.0);
   c.pp = static_cast<int16_t>(c.sys - c.dia);
   c.exists = true;
-  c.valid = (nDia >= 2 && std::abs(c.dia) <= 5 && nSys >= 2 && std::abs(c.sys) <= 10) || (nDia >= 3 && nSys >= 3);
+  c.valid = (dia.n >= 2 && std::abs(c.dia) <= 5 && sys.n >= 2 && std::abs(c.sys) <= 10) || (dia.n >= 3 && sys.n >= 3);
 }
 
 }  // namespace sfygox

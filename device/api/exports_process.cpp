@@ -27,6 +27,7 @@ constexpr int kLastMarkPosition = 4800;
 constexpr int kLastStep = 32;
 constexpr int kLastSource = 3;
 constexpr uint8_t kLastFunction = 1;
+static_assert(SFX_SUPRA_SYSTOLIC_POINTS == PTT_WAVE_POINTS, "callers give room for every waveform point");
 
 // The record of a valid process handle; status 38 and null otherwise.
 TMeasProcess* RecordOf(int32_t p) {

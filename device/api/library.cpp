@@ -6,6 +6,7 @@
 #include "kvf/arc_index.h"
 #include "link/link_options.h"
 #include "link/programming_records.h"
+#include "link/worker.h"
 
 namespace sfygox {
 namespace {
@@ -38,6 +39,7 @@ __attribute__((constructor)) void LibraryStart() {
 __attribute__((destructor)) void LibraryEnd() {
   if (!g_started || g_ended) return;
   g_ended = true;
+  StopWorkersForUnload();  // a running worker is broken off and waited for before its objects go
   FreeAllHandles();
   DisposeArcIndex();
 }

@@ -8,7 +8,6 @@
 #include "kvf/kvf_file.h"
 #include "kvf/kvf_stream.h"
 #include "kvf/resume_text.h"
-#include "kvf/util_local.h"
 
 namespace sfygox {
 namespace {

@@ -1,8 +1,6 @@
 #include "kvf/kvf_file.h"
 
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include "kvf/resume_text.h"
 #include "process/ed_mark_list.h"
 #include "process/meas_process.h"
+#include "util/file_attributes.h"
+#include "util/medium.h"
 
 namespace sfygox {
 namespace {
@@ -707,20 +707,9 @@ std::unique_ptr<TRevInfo> TKVFFile::ReadRevInfo() {
 // ---- free functions ----
 
 bool KVFOnReadOnlyMedium(const std::string& path) {
-  std::string folder = path;
-  size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-  // A read-only mount (a CD or DVD, a write-protected medium) is opened read-only and never packed.
-  struct statvfs vfs {};
-  if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return true;
-  struct statfs fs {};
-  constexpr long kIso9660Magic = 0x9660;
-  constexpr long kUdfMagic = 0x15013346;
-  if (::statfs(folder.c_str(), &fs) == 0 && (fs.f_type == kIso9660Magic || fs.f_type == kUdfMagic)) return true;
-  // Otherwise the file is made writable for its owner, as a cleared read-only attribute.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-    ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+  // A read-only medium (a CD or DVD, a read-only mount) is opened read-only and never packed.
+  if (!IsNotOnCDROM(path)) return true;
+  if (IsReadOnly(path)) ClearReadOnly(path);
   return false;
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "kvf/exam_rows.h"
-#include "kvf/util_local.h"
+#include "util/dates.h"
+#include "util/text.h"
 
 namespace sfygox {
 namespace {
@@ -160,11 +161,11 @@ int BPInfoDayEndAbs(const TProgRec& rec, int d) {
 
 bool BPInfoIsDayTime(const TProgRec& rec, int t) {
   int d = BPInfoDayIndex(rec, t);
-  return !TimeInPeriodLocal(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
+  return !TimeInPeriod(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
 }
 
 bool BPInfoIsSpecTime(const TProgRec& rec, int t) {
-  return TimeInPeriodLocal(PositiveMod1440(t), rec.specStart, rec.specEnd);
+  return TimeInPeriod(PositiveMod1440(t), rec.specStart, rec.specEnd);
 }
 
 bool BPInfoInProperInterval(const TProgRec& rec, int t, uint8_t area) {
@@ -177,44 +178,44 @@ bool BPInfoInProperInterval(const TProgRec& rec, int t, uint8_t area) {
   }
 }
 
-void BPInfoSetDayInterval(TProgRec& rec, uint16_t v) {
-  rec.rows[kRowDay].interval = v;
-  rec.dayIntervalByte = Mirror(v);
-}
-void BPInfoSetNightInterval(TProgRec& rec, uint16_t v) {
-  rec.rows[kRowNight].interval = v;
-  rec.nightIntervalByte = Mirror(v);
-}
-void BPInfoSetSpecialInterval(TProgRec& rec, uint16_t v) {
-  rec.rows[kRowSpecial].interval = v;
-  rec.specIntervalByte = Mirror(v);
-}
-void BPInfoSetMorningInterval(TProgRec& rec, uint16_t v) {
-  rec.rows[kRowMorning].interval = v;
-  rec.morningIntervalByte = Mirror(v);
+namespace {
+
+// A row's interval with the mirror byte that follows it.
+void SetInterval(TScheduleRow& row, uint8_t& mirror, uint16_t v) {
+  row.interval = v;
+  mirror = Mirror(v);
 }
 
-int16_t BPInfoSetActiveStart(TProgRec& rec, int16_t a) {
-  rec.dayStart = a;
-  rec.rows[kRowDay].start = a;
-  rec.rows[kRowDay].length = static_cast<uint16_t>(MinutesBetween(a, rec.dayEnd));
-  return static_cast<int16_t>(rec.rows[kRowDay].length);
+// The start or end word of the day or special period with its row: the row starts at the period's start
+// and is as long as the period. Answers the new length.
+int16_t SetPeriodStart(TScheduleRow& row, int16_t& start, int16_t end, int16_t a) {
+  start = a;
+  row.start = a;
+  row.length = static_cast<uint16_t>(MinutesBetween(a, end));
+  return static_cast<int16_t>(row.length);
 }
-int16_t BPInfoSetActiveEnd(TProgRec& rec, int16_t a) {
-  rec.dayEnd = a;
-  rec.rows[kRowDay].length = static_cast<uint16_t>(MinutesBetween(rec.dayStart, a));
-  return static_cast<int16_t>(rec.rows[kRowDay].length);
+int16_t SetPeriodEnd(TScheduleRow& row, int16_t start, int16_t& end, int16_t a) {
+  end = a;
+  row.length = static_cast<uint16_t>(MinutesBetween(start, a));
+  return static_cast<int16_t>(row.length);
 }
+
+}  // namespace
+
+void BPInfoSetDayInterval(TProgRec& rec, uint16_t v) { SetInterval(rec.rows[kRowDay], rec.dayIntervalByte, v); }
+void BPInfoSetNightInterval(TProgRec& rec, uint16_t v) { SetInterval(rec.rows[kRowNight], rec.nightIntervalByte, v); }
+void BPInfoSetSpecialInterval(TProgRec& rec, uint16_t v) { SetInterval(rec.rows[kRowSpecial], rec.specIntervalByte, v); }
+void BPInfoSetMorningInterval(TProgRec& rec, uint16_t v) {
+  SetInterval(rec.rows[kRowMorning], rec.morningIntervalByte, v);
+}
+
+int16_t BPInfoSetActiveStart(TProgRec& rec, int16_t a) { return SetPeriodStart(rec.rows[kRowDay], rec.dayStart, rec.dayEnd, a); }
+int16_t BPInfoSetActiveEnd(TProgRec& rec, int16_t a) { return SetPeriodEnd(rec.rows[kRowDay], rec.dayStart, rec.dayEnd, a); }
 int16_t BPInfoSetSpecialStart(TProgRec& rec, int16_t a) {
-  rec.specStart = a;
-  rec.rows[kRowSpecial].start = a;
-  rec.rows[kRowSpecial].length = static_cast<uint16_t>(MinutesBetween(a, rec.specEnd));
-  return static_cast<int16_t>(rec.rows[kRowSpecial].length);
+  return SetPeriodStart(rec.rows[kRowSpecial], rec.specStart, rec.specEnd, a);
 }
 int16_t BPInfoSetSpecialEnd(TProgRec& rec, int16_t a) {
-  rec.specEnd = a;
-  rec.rows[kRowSpecial].length = static_cast<uint16_t>(MinutesBetween(rec.specStart, a));
-  return static_cast<int16_t>(rec.rows[kRowSpecial].length);
+  return SetPeriodEnd(rec.rows[kRowSpecial], rec.specStart, rec.specEnd, a);
 }
 
 int16_t BPInfoGetMorningStart(const TProgRec& rec) { return rec.rows[kRowMorning].start; }
@@ -285,7 +286,7 @@ bool BPInfoValidInitTime(const TProgRec& rec) {
   if (gSetupRuleWord == 0) return true;
   int len = (rec.dayEnd - rec.dayStart + 1440) % 1440;
   int x = (rec.startTime - rec.dayStart + 1440) % 1440;
-  return TimeInPeriodLocal(x, 0, len) && rec.dayStart <= rec.startTime;
+  return TimeInPeriod(x, 0, len) && rec.dayStart <= rec.startTime;
 }
 
 bool BPInfoValidModeBits(const TProgRec& rec) {
@@ -306,7 +307,7 @@ int16_t ReadingTime(const TReadingRow& row) { return row.time; }
 
 uint8_t ReadingEditState(const TReadingRow& row) {
   std::string code = row.editCode.Text();
-  for (char& c : code) c = static_cast<char>(UpCaseCyrLocal(static_cast<uint8_t>(c)));
+  for (char& c : code) c = UpCaseCyr(c);
   for (uint8_t i = 0; i < kEditStatusCount; ++i)
     if (code == kEditStatusCodes[i]) return i;
   return kEsManualEdit;

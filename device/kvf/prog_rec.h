@@ -9,6 +9,7 @@
 #include <span>
 
 #include "kvf/byte_order.h"
+#include "util/dates.h"
 
 namespace sfygox {
 
@@ -29,14 +30,6 @@ inline constexpr int kRowSpecial = 2;
 inline constexpr int kRowMorning = 3;
 inline constexpr int kScheduleRows = 16;  // rows 4..15: the twelve additional special intervals
 
-// A date as the records store it: day byte, month byte, int16 year.
-struct TStartDate {
-  uint8_t day = 0;
-  uint8_t month = 0;
-  int16_t year = 0;
-  bool operator==(const TStartDate&) const = default;
-};
-
 // Time areas of the evaluation (TTimeArea): the whole record, day, night, special period.
 inline constexpr uint8_t kAreaAll24 = 0;
 inline constexpr uint8_t kAreaDay = 1;
@@ -55,7 +48,7 @@ struct TProgRec {
   std::array<TScheduleRow, kScheduleRows> rows{};
   TShortString<8> patId;       // code page 866
   TShortString<16> patName;    // code page 866
-  TStartDate startDate;
+  LibDate startDate;           // day byte, month byte, int16 year
   int16_t startTime = 0;       // minute of the day at which the monitor was started
   uint8_t dayIntervalByte = 0;      // mirrors of the intervals of rows 1, 0, 2, 3: min(interval, 255)
   uint8_t nightIntervalByte = 0;

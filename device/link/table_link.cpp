@@ -15,7 +15,6 @@ namespace {
 
 using namespace tabled;
 namespace lr = link_result;
-using PortKind = TPortDeviceTypeLocal;
 
 uint32_t Extra(TPortDevice& port) { return static_cast<uint32_t>(std::max<int32_t>(port.ExtraTimeout(), 0)); }
 

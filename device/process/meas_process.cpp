@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "api/codepage.h"
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
 #include "process/ed_mark_list.h"
@@ -12,7 +13,6 @@ namespace {
 
 constinit uint8_t gDiffMethod = 1;
 constinit uint8_t gInterpolationFactor = 2;
-constinit uint8_t gTextLanguage = 0;
 
 bool GroupA(uint8_t formatCode) { return formatCode <= 2; }
 bool GroupB(uint8_t formatCode) { return formatCode >= 3 && formatCode <= 5; }
@@ -86,8 +86,6 @@ bool SetInterpolationFactor(uint8_t f) {
   gInterpolationFactor = f;
   return true;
 }
-uint8_t ProcessTextLanguage() { return gTextLanguage; }
-void SetProcessTextLanguage(uint8_t lang) { gTextLanguage = lang ? 1 : 0; }
 
 // ---- byte records ----
 
@@ -425,7 +423,7 @@ std::string TMeasProcess::PhysicalUnit(int a) const {
   };
   uint8_t src = desc[static_cast<size_t>(a - 1)].source;
   if (src > 2) return "";
-  return kUnits[gTextLanguage][src];
+  return kUnits[TextLanguage() ? 1 : 0][src];
 }
 
 float TMeasProcess::Deriv1(int a, int s) const {

@@ -84,9 +84,6 @@ uint8_t DiffMethod();                 // 0, 1 or 2; default 1
 bool SetDiffMethodValue(uint8_t m);   // false above 2
 uint8_t InterpolationFactor();        // 1 or 2; default 2
 bool SetInterpolationFactor(uint8_t f);
-// Library text language (0 English, 1 Russian) used for the unit texts.
-uint8_t ProcessTextLanguage();
-void SetProcessTextLanguage(uint8_t lang);
 
 class TMeasProcess {
  public:
@@ -126,7 +123,7 @@ class TMeasProcess {
   float SampleR(int a, int s) const;
   float MaxR(int a, int from, int to) const;
   float MinR(int a, int from, int to) const;
-  std::string PhysicalUnit(int a) const;
+  std::string PhysicalUnit(int a) const;  // in the library's text language
   float Deriv1(int a, int s) const;
   float FuncValue(int a, int p, int mode) const;
   virtual bool SamplesFit() const { return samplesPerArray <= header.capacity; }

@@ -11,7 +11,6 @@
 namespace sfygox {
 namespace {
 
-using PortKind = TPortDeviceTypeLocal;
 
 constinit PortKind g_currentKind = PortKind::pdt_COM;
 constinit int32_t g_currentPort = 0;

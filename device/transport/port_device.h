@@ -7,12 +7,16 @@
 #include <memory>
 #include <string>
 
+#include <sfygox/sfygox_enums.h>
+
 #include "transport/port_backend.h"
 
 namespace sfygox {
 
 // Kinds of port, numbered as at the library boundary.
-enum class TPortDeviceTypeLocal : uint8_t { pdt_None = 0, pdt_COM = 1, pdt_FTDI = 2, pdt_BT = 3, pdt_MC = 4, pdt_HID = 5 };
+enum class PortKind : uint8_t { pdt_None = 0, pdt_COM = 1, pdt_FTDI = 2, pdt_BT = 3, pdt_MC = 4, pdt_HID = 5 };
+static_assert(static_cast<int>(PortKind::pdt_COM) == ::pdt_COM && static_cast<int>(PortKind::pdt_HID) == ::pdt_HID,
+              "port kinds are numbered as TPortDeviceType");
 
 // PortState: 0 closed, 1 open, 2 an open was attempted and failed.
 inline constexpr uint8_t kPortClosed = 0;
@@ -30,7 +34,7 @@ class TPortDevice {
   // 5 mark, 7 space), data bits and stop bits. Leaves PortState 1 or 2 (0 for a kind without a port).
   // A line setting outside the accepted set fails the open with LastError() "Error updating
   // DataControlBlock (Error: -1) ".
-  void Init(TPortDeviceTypeLocal kind, int32_t port, uint8_t baudIndex, int32_t parityCode, int32_t dataBits,
+  void Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t parityCode, int32_t dataBits,
             int32_t stopBits);
   void Done();
 
@@ -45,7 +49,7 @@ class TPortDevice {
   void WaitForInput(uint32_t ms);
 
   uint8_t PortState() const { return state_; }
-  TPortDeviceTypeLocal Kind() const { return kind_; }
+  PortKind Kind() const { return kind_; }
   uint8_t BaudIndex() const { return baudIndex_; }
   void SetBaudIndex(uint8_t index) { baudIndex_ = index; }
   int32_t ExtraTimeout() const { return extraTimeout_; }
@@ -54,7 +58,7 @@ class TPortDevice {
 
  private:
   std::unique_ptr<PortBackend> backend_;
-  TPortDeviceTypeLocal kind_ = TPortDeviceTypeLocal::pdt_None;
+  PortKind kind_ = PortKind::pdt_None;
   uint8_t baudIndex_ = 0;
   int32_t extraTimeout_ = 0;
   uint8_t state_ = kPortClosed;
@@ -66,8 +70,8 @@ TPortDevice& CurrentPort();
 
 // The interface the port object opens: the current probe kind and port (chosen by the interface
 // selection and the detection).
-void SetCurrentInterface(TPortDeviceTypeLocal kind, int32_t port);
-TPortDeviceTypeLocal CurrentInterfaceKind();
+void SetCurrentInterface(PortKind kind, int32_t port);
+PortKind CurrentInterfaceKind();
 int32_t CurrentInterfacePort();
 
 // Opens the current interface at the baud index, no parity, 8 data bits, 1 stop bit; on success raises
@@ -80,9 +84,9 @@ void CloseCurrentPort();
 void ReopenPortAfterBlock();
 
 bool IsAnyInterface(int32_t index);
-bool InterfaceKindAvailable(TPortDeviceTypeLocal kind);
-bool InterfaceKindHasDevice(TPortDeviceTypeLocal kind);
-bool InterfacePortValid(TPortDeviceTypeLocal kind, int32_t port);
+bool InterfaceKindAvailable(PortKind kind);
+bool InterfaceKindHasDevice(PortKind kind);
+bool InterfacePortValid(PortKind kind, int32_t port);
 
 // At library start: the port closed.
 void PortUnitInit();

@@ -172,7 +172,7 @@ std::unique_ptr<TExamData> BuildExam(const TProfile& p) {
   TProgRec& h = exam->header;
   h.patId.Assign(p.patId);
   h.patName.Assign(p.patName);
-  h.startDate = TStartDate{static_cast<uint8_t>(4 + p.seed % 20), 3, 2024};
+  h.startDate = LibDate{static_cast<uint8_t>(4 + p.seed % 20), 3, 2024};
   h.startTime = static_cast<int16_t>(p.startMinute);
   BPInfoSetRow(h, kRowNight, {0, 1440, 30});
   BPInfoSetDayInterval(h, 15);

@@ -1,12 +1,13 @@
 // The parameter catalogue: names, units, classes, bound names and zone texts, and the value table's
 // storage, scaling and judging of values against its bounds.
-#include "analysis/calc_param_table.h"
 #include "analysis/catalogue.h"
-#include "analysis/kind_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "analysis/calc_param_table.h"
+#include "analysis/kind_texts.h"
 
 namespace sfygox {
 namespace {
@@ -185,7 +186,8 @@ TEST(CalcParamTableTest, ZonesAndBoundTexts) {
     EXPECT_EQ(t.BoundExceeded(c.v, c.a), c.zone) << c.withWord;
     EXPECT_EQ(t.BoundText(c.v, c.a, 0, true, true), c.withWord);
     EXPECT_EQ(t.BoundText(c.v, c.a, 0, true, false), c.rangeOnly);
-    EXPECT_EQ(t.BoundText(c.v, c.a, 0, false, true), std::string(c.withWord).substr(0, std::string(c.withWord).find(" (")));
+    EXPECT_EQ(t.BoundText(c.v, c.a, 0, false, true),
+              std::string(c.withWord).substr(0, std::string(c.withWord).find(" (")));
   }
   TCalcParamTable cnc(piCNC, nullptr);
   cnc.SetValue(viSYS, taALL24, 0.05f);

@@ -144,6 +144,18 @@ TEST(EvaluationLifecycleTest, EveryInputChangeClearsTheEvaluation) {
   }
 }
 
+TEST(EvaluationLifecycleTest, ADayKeepsNothingOfAnEarlierEvaluation) {
+  auto exam = DayOfReadings().Build();
+  Evaluate(*exam);
+  ASSERT_TRUE(ParamValueValidByDay(*exam, 1, piAvgMean, viSYS, taNight));
+  for (int i = 1; i <= exam->rowCount; ++i)
+    if (exam->Row(i).time >= 1380) SetReadingEditCode(*exam, i, "ME");
+  Evaluate(*exam);
+  EXPECT_EQ(ParamValueByDay(*exam, 1, piNrecTA, viALL, taNight), 0);
+  EXPECT_FALSE(ParamValueValidByDay(*exam, 1, piAvgMean, viSYS, taNight)) << "not the night mean from before";
+  EXPECT_FALSE(ParamValueValidByDay(*exam, 1, piCNC, viSYS, taALL24));
+}
+
 TEST(EvaluationLifecycleTest, DaysOfTheRecording) {
   struct Case {
     int last;

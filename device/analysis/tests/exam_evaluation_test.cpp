@@ -1,5 +1,7 @@
 // The whole evaluation of a generated 26-hour record, against numpy (tests/oracle/generated_record.py
 // computes every expected number below from the same description of the record).
+#include "analysis/exam_evaluation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "analysis/calc_param_table.h"
 #include "analysis/exam_circadian.h"
 #include "analysis/exam_eval_state.h"
-#include "analysis/exam_evaluation.h"
 #include "analysis/rounding.h"
 #include "exam_builder.h"
 
@@ -203,9 +204,45 @@ TEST_F(GeneratedRecordTest, LoadsOfTheFirst24Hours) {
 TEST_F(GeneratedRecordTest, HourlyTableAndCosinor) {
   const TExamData& e = *exam_;
   ASSERT_TRUE(IsHourAvgValid(e));
-  const float sys[] = {110.66666412353516f, 116.33333587646484f, 110.0f, 117.33333587646484f, 112.66666412353516f, 117.33333587646484f, 118.5f, 123.0f, 125.5f, 125.75f, 133.0f, 129.3333282470703f, 138.3333282470703f, 133.5f, 140.0f, 134.6666717529297f, 136.0f, 133.5f, 132.6666717529297f, 128.0f, 123.33333587646484f, 123.0f, 119.0f, 118.66666412353516f};
-  const float dia[] = {72.0f, 71.0f, 74.0f, 71.0f, 72.0f, 76.33333587646484f, 75.0f, 77.5999984741211f, 82.0f, 81.0f, 83.0f, 87.66666412353516f, 86.0f, 88.5f, 89.5f, 87.0f, 86.0f, 88.5f, 83.0f, 81.0f, 82.0f, 77.0f, 75.5f, 76.33333587646484f};
-  const float hr[] = {69.0f, 72.0f, 67.5f, 68.0f, 71.0f, 69.0f, 74.0f, 69.4000015258789f, 69.5f, 67.5f, 72.0f, 70.0f, 68.0f, 73.5f, 67.0f, 72.0f, 70.0f, 65.0f, 71.0f, 69.0f, 72.0f, 70.0f, 68.5f, 71.0f};
+  const float sys[] = {110.66666412353516f,
+                       116.33333587646484f,
+                       110.0f,
+                       117.33333587646484f,
+                       112.66666412353516f,
+                       117.33333587646484f,
+                       118.5f,
+                       123.0f,
+                       125.5f,
+                       125.75f,
+                       133.0f,
+                       129.3333282470703f,
+                       138.3333282470703f,
+                       133.5f,
+                       140.0f,
+                       134.6666717529297f,
+                       136.0f,
+                       133.5f,
+                       132.6666717529297f,
+                       128.0f,
+                       123.33333587646484f,
+                       123.0f,
+                       119.0f,
+                       118.66666412353516f};
+  const float dia[] = {72.0f, 71.0f,
+                       74.0f, 71.0f,
+                       72.0f, 76.33333587646484f,
+                       75.0f, 77.5999984741211f,
+                       82.0f, 81.0f,
+                       83.0f, 87.66666412353516f,
+                       86.0f, 88.5f,
+                       89.5f, 87.0f,
+                       86.0f, 88.5f,
+                       83.0f, 81.0f,
+                       82.0f, 77.0f,
+                       75.5f, 76.33333587646484f};
+  const float hr[] = {69.0f, 72.0f, 67.5f, 68.0f, 71.0f, 69.0f, 74.0f, 69.4000015258789f,
+                      69.5f, 67.5f, 72.0f, 70.0f, 68.0f, 73.5f, 67.0f, 72.0f,
+                      70.0f, 65.0f, 71.0f, 69.0f, 72.0f, 70.0f, 68.5f, 71.0f};
   for (int h = 1; h <= 24; ++h) {
     EXPECT_NEAR(GetHourAvg(e, viSYS, h), sys[h - 1], 1e-4) << h;
     EXPECT_NEAR(GetHourAvg(e, viDIA, h), dia[h - 1], 1e-4) << h;

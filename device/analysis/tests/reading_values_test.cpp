@@ -139,6 +139,12 @@ TEST(ExtendedValuesTest, Cases) {
   }
 }
 
+TEST(ExtendedValuesTest, EqualPressuresGiveNoStiffnessValue) {
+  auto exam = PulseWaveExam(100, 30, 30, 50);
+  exam->Row(1).dia = exam->Row(1).sys;
+  EXPECT_EQ(GetCorrectedValue(*exam, viCAVIao, 1), 0) << "no division by a pulse pressure of 0";
+}
+
 TEST(ExtendedValuesTest, PulseWaveVelocityIsNotTestCorrected) {
   auto exam = PulseWaveExam(100, 30, 30, 50);
   exam->extParams->SetValue(6, exam->Row(1).number, 120);

@@ -12,6 +12,7 @@
 #include "analysis/hourly.h"
 #include "analysis/loads.h"
 #include "analysis/morning_trend.h"
+#include "analysis/numeric.h"
 #include "analysis/period_stats.h"
 #include "analysis/probability.h"
 #include "analysis/smoothing.h"
@@ -24,7 +25,9 @@ TEST(SmoothingTest, CloseReadingsAreAveraged) {
     std::vector<int16_t> t, v, expected;
     const char* why;
   } cases[] = {
-      {{600, 601, 603}, {120, 130, 140}, {129, 129, 129},
+      {{600, 601, 603},
+       {120, 130, 140},
+       {129, 129, 129},
        "pair 125, then 132 for positions 2 and 3, then the triple (125 + 132 + 132) div 3"},
       {{600, 603, 606}, {120, 130, 140}, {120, 130, 140}, "3 minutes apart: not averaged"},
       {{600, 602, 605}, {120, 130, 140}, {125, 125, 140}, "a triple spanning exactly 5 minutes is not one"},
@@ -46,8 +49,9 @@ TEST(PeriodStatsTest, AgreesWithNumpy) {
   const float values[] = {118, 125, 131, 140, 122, 119, 135, 128, 151, 97};
   TPeriodStats s;
   for (int i = 0; i < 10; ++i) s.Add(values[i], 100 + i);
+  for (float x : values) s.AddSquare(x);
   EXPECT_EQ(s.Count(), 10);
-  EXPECT_FLOAT_EQ(s.Mean(), 126.6f);                // numpy mean
+  EXPECT_FLOAT_EQ(s.Mean(), 126.6f);                     // numpy mean
   EXPECT_NEAR(s.Deviation(), 14.523544103741804, 2e-5);  // numpy std(ddof=1)
   EXPECT_EQ(s.HighestRow(), 108);
   EXPECT_EQ(s.LowestRow(), 109);
@@ -55,6 +59,7 @@ TEST(PeriodStatsTest, AgreesWithNumpy) {
   TPeriodStats ties;
   ties.Add(120, 1);
   ties.Add(120, 2);
+  ties.AddSquare(120), ties.AddSquare(120);
   EXPECT_EQ(ties.HighestRow(), 1) << "the first of equal values is kept";
   EXPECT_EQ(ties.LowestRow(), 1);
   EXPECT_EQ(ties.Deviation(), 0.0f);
@@ -102,6 +107,27 @@ TEST(LoadsTest, APeriodWithoutLimitHasNoLoad) {
   EXPECT_EQ(pass[0].areas[taNight].readings, 0);
   EXPECT_EQ(pass[0].areas[taALL24].minutes, 960) << "only the minutes that have a limit";
   EXPECT_DOUBLE_EQ(pass[0].areas[taALL24].TimeIndex(), 1.0);
+}
+
+TEST(LoadsTest, MinuteValuesAreThoseOfTheSharedInterpolation) {
+  // Points with a repeated minute and uneven gaps; every minute, also before the first point and after
+  // the last, must read as InterpolateLinear reads it.
+  const int16_t t[] = {100, 103, 103, 110, 150, 151, 200};
+  const float v[] = {120.5f, 131, 128, 140.25f, 90, 150, 100};
+  for (int minute = 90; minute <= 210; ++minute) {
+    const double expected = InterpolateLinear(std::span(t), std::span(v), minute);
+    TLoadPass pass[] = {{{0.0, 0.0}, TLoadSide::Above, {}}};
+    AccumulateTimeLoad(
+        std::span(t), std::span(v), 7, minute, minute, [](int) { return AreaMaskBit(taALL24) | AreaMaskBit(taDAY); },
+        pass);
+    EXPECT_EQ(pass[0].areas[taALL24].excessSum, expected) << minute;
+  }
+  TLoadPass all[] = {{{0.0, 0.0}, TLoadSide::Above, {}}};
+  AccumulateTimeLoad(
+      std::span(t), std::span(v), 7, 90, 210, [](int) { return AreaMaskBit(taDAY); }, all);
+  double sum = 0;
+  for (int minute = 90; minute <= 210; ++minute) sum += InterpolateLinear(std::span(t), std::span(v), minute);
+  EXPECT_EQ(all[0].areas[taDAY].excessSum, sum) << "one walk over ascending minutes";
 }
 
 TEST(HourlyTest, BucketsAndInterpolation) {

@@ -1,6 +1,7 @@
 # Checks that every export named in the first column of the table in TABLE is a defined function in the
 # dynamic symbol table of LIBRARY.
 #   cmake -DLIBRARY=<libsfygox.so> -DTABLE=<EXPORTS.md> -P check_exports.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm -D failed on ${LIBRARY}")

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kvf/exam_rows.h"
+#include "api/codepage.h"
 #include "kvf/prog_rec.h"
+#include "kvf/prog_rec_boundary.h"
 
 namespace sfygox {
 namespace {
@@ -219,6 +221,67 @@ TEST(ReadingEditState, CodesAreComparedInUpperCase) {
     row.editCode.Assign(c.code);
     EXPECT_EQ(ReadingEditState(row), c.state) << c.code;
   }
+}
+
+TEST(ProgRecBoundary, CallersRecordIsCopiedThroughTheSetters) {
+  char id[SFX_BPINFO_PATID_SIZE] = "PAT\xC0\xC1";  // Cyrillic letters in the callers' code page
+  char name[32] = "Smith-Jones-Baker";  // longer than the record holds
+  TAddBPInfo add{};
+  add.AddSpecIntervals[0] = TIntervalInfo{20, 1380, 60};  // every 20 minutes from 23:00 to 01:00
+  add.AddSpecIntervals[11] = TIntervalInfo{5, 600, 610};
+  SfxBPInfoLib in{};
+  in._PatID = id;
+  in._PatName = name;
+  in._DateInit = TDateLib{3, 11, 2024};
+  in._TimeInit = 565;
+  in._PatAge = 0x134;  // the low byte is kept
+  in._MeasIntervActive = 300;
+  in._MeasIntervPassive = 30;
+  in._MeasIntervSpecial = 10;
+  in._MeasIntervMorning = 15;
+  in._ActivePeriodFrom = 420, in._ActivePeriodTo = 1380;
+  in._SpecialPeriodFrom = 720, in._SpecialPeriodTo = 840;
+  in._MorningPeriodFrom = 360, in._MorningPeriodTo = 540;
+  in._ModeFlags[0] = -1, in._ModeFlags[13] = 1;
+  in._VrfThreshold = 9;
+  in._NTrial = 77;
+  in._MonError = 4;
+  in._AddBPInfoP = &add;
+  TProgRec rec;
+  BPInfoToProgRec(in, rec);
+  EXPECT_EQ(rec.patId.Text(), "PAT\x80\x81");  // mapped into the file's code page 866
+  EXPECT_EQ(rec.patName.Text(), "Smith-Jones-Bake");
+  EXPECT_EQ(rec.rows[kRowNight], (TScheduleRow{0, 1440, 30}));
+  EXPECT_EQ(rec.rows[kRowDay], (TScheduleRow{420, 960, 300}));
+  EXPECT_EQ(rec.dayIntervalByte, 255);
+  EXPECT_EQ(rec.rows[kRowSpecial], (TScheduleRow{720, 120, 10}));
+  EXPECT_EQ(rec.rows[kRowMorning], (TScheduleRow{360, 180, 15}));
+  EXPECT_EQ(rec.rows[4], (TScheduleRow{1380, 120, 20}));
+  EXPECT_EQ(rec.rows[15], (TScheduleRow{600, 10, 5}));
+  EXPECT_EQ(rec.modeFlags, (1u << 0) | (1u << 13));
+  EXPECT_EQ(rec.age, 0x34);
+  EXPECT_EQ(rec.trials, 77);
+  EXPECT_EQ(rec.monError, 1);
+
+  char idOut[SFX_BPINFO_PATID_SIZE] = {};
+  char nameOut[SFX_BPINFO_PATNAME_SIZE] = {};
+  TAddBPInfo addOut{};
+  SfxBPInfoLib out{};
+  out._PatID = idOut;
+  out._PatName = nameOut;
+  out._AddBPInfoP = &addOut;
+  ProgRecToBPInfo(rec, out);
+  EXPECT_STREQ(idOut, "PAT\xC0\xC1");
+  EXPECT_STREQ(nameOut, "Smith-Jones-Bake");
+  EXPECT_EQ(out._MeasIntervActive, 300);  // the rows agree with the period words
+  EXPECT_EQ(out._MorningPeriodTo, 540);
+  EXPECT_EQ(addOut.AddSpecIntervals[0].PeriodFrom, 1380);
+  EXPECT_EQ(addOut.AddSpecIntervals[0].PeriodTo, 60);
+  EXPECT_EQ(addOut.AddSpecIntervals[0].MeasInterval, 20);
+  EXPECT_EQ(out._ModeFlags[13], -1);
+  EXPECT_EQ(out._ModeFlags[1], 0);
+  EXPECT_EQ(out._MonError, -1);
+  EXPECT_EQ(out._PatAge, 0x34);
 }
 
 TEST(DevStatusClass, Cases) {

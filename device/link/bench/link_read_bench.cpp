@@ -28,7 +28,7 @@ void ReadMemoryArea(benchmark::State& state) {
   sim.SetPaceBaud(115200);
   sim.Start();
   SetComPortOverride(200, sim.DevicePath());
-  SetCurrentInterface(TPortDeviceTypeLocal::pdt_COM, 200);
+  SetCurrentInterface(PortKind::pdt_COM, 200);
   ActiveLinkPauses().portWakeMs = 0;
   if (LinkConnectTabled(true) != link_result::kDone) {
     state.SkipWithError("no connect");

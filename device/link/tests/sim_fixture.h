@@ -36,7 +36,7 @@ class SimFixture : public ::testing::Test {
     saved_ = ActiveLinkPauses();
     ActiveLinkPauses() = ShortPauses();
     SetComPortOverride(kPort, sim.DevicePath());
-    SetCurrentInterface(TPortDeviceTypeLocal::pdt_COM, kPort);
+    SetCurrentInterface(PortKind::pdt_COM, kPort);
     Link() = LinkFlags{};
     Link().probeBaudIndex = kBaudIndex57600;
     TakeUserBreakFlag();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "api/codepage.h"
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
 #include "process/ed_mark_list.h"
@@ -225,9 +226,9 @@ TEST(MeasProcessAccess, MaxMinAndChannels) {
   EXPECT_FLOAT_EQ(p.SampleTime(50), 0.5f);
   EXPECT_EQ(p.PhysicalUnit(2), "mmHg");
   EXPECT_EQ(p.PhysicalUnit(1), "mV");
-  SetProcessTextLanguage(1);
+  SetTextLanguage(1);
   EXPECT_EQ(p.PhysicalUnit(1), "\xEC\xC2");
-  SetProcessTextLanguage(0);
+  SetTextLanguage(0);
 }
 
 TEST(MeasProcessAccess, DerivativeAndInterpolation) {

@@ -18,7 +18,6 @@
 namespace sfygox {
 namespace {
 
-using PortKind = TPortDeviceTypeLocal;
 constexpr int kSimPort = 200;
 
 class PortDeviceTest : public ::testing::Test {

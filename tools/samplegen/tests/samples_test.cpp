@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,39 @@ namespace {
 using namespace sfygox;
 
 std::string SamplePath(const TProfile& p) { return std::string(SAMPLE_DIR) + "/" + p.fileName; }
+
+// Tests read copies: opening a file takes it for exclusive use (tests run in parallel) and may
+// repack it, and the archive of the build is not the tests' to change.
+class TSampleCopies {
+ public:
+  TSampleCopies() {
+    char t[] = "/tmp/pulvo-sample-copies-XXXXXX";
+    dir_ = ::mkdtemp(t) ? t : "/tmp";
+  }
+  ~TSampleCopies() {
+    for (const std::string& f : files_) ::unlink(f.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string Of(const TProfile& p) {
+    std::string to = dir_ + "/" + p.fileName;
+    FILE* in = std::fopen(SamplePath(p).c_str(), "rb");
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (in && out) {
+      char buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
+    }
+    if (in) std::fclose(in);
+    if (out) std::fclose(out);
+    files_.push_back(to);
+    return to;
+  }
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> files_;
+};
 
 // Everything a file holds, read through the library.
 struct TContents {
@@ -101,9 +135,10 @@ void ExpectSameProcess(const TMeasProcess& a, const TMeasProcess& b) {
 }
 
 TEST(SampleArchive, EveryProfileHasItsFile) {
+  TSampleCopies copies;
   for (const TProfile& p : ArchiveProfiles()) {
     SCOPED_TRACE(p.fileName);
-    TContents c = ReadAll(SamplePath(p));
+    TContents c = ReadAll(copies.Of(p));
     ASSERT_TRUE(c.exam);
     const TExamData& e = *c.exam;
     EXPECT_EQ(e.header.patId.Text(), p.patId);
@@ -135,9 +170,10 @@ TEST(SampleArchive, EveryProfileHasItsFile) {
 }
 
 TEST(SampleArchive, ReadingsFollowTheProfile) {
+  TSampleCopies copies;
   for (const TProfile& p : ArchiveProfiles()) {
     SCOPED_TRACE(p.fileName);
-    TContents c = ReadAll(SamplePath(p));
+    TContents c = ReadAll(copies.Of(p));
     ASSERT_TRUE(c.exam);
     double daySum = 0, nightSum = 0;
     int dayN = 0, nightN = 0;
@@ -158,8 +194,9 @@ TEST(SampleArchive, ReadingsFollowTheProfile) {
 }
 
 TEST(SampleArchive, RawRecordsHaveAStepDeflationWhoseOscillationsPeakAtTheMeanPressure) {
+  TSampleCopies copies;
   TProfile p = ArchiveProfiles()[0];
-  TContents c = ReadAll(SamplePath(p));
+  TContents c = ReadAll(copies.Of(p));
   ASSERT_TRUE(c.exam);
   ASSERT_FALSE(c.waves.empty());
   for (const auto& w : c.waves) {
@@ -188,14 +225,16 @@ TEST(SampleArchive, RawRecordsHaveAStepDeflationWhoseOscillationsPeakAtTheMeanPr
 TEST(SampleArchive, EveryFileRoundTripsThroughTheLibrary) {
   char dir[] = "/tmp/pulvo-samples-XXXXXX";
   ASSERT_TRUE(::mkdtemp(dir));
+  TSampleCopies copies;
   for (const TProfile& p : ArchiveProfiles()) {
     SCOPED_TRACE(p.fileName);
-    TContents a = ReadAll(SamplePath(p));
+    const std::string original = copies.Of(p);
+    TContents a = ReadAll(original);
     ASSERT_TRUE(a.exam);
     std::string copy = std::string(dir) + "/" + p.fileName;
     {
       uint8_t code = 0;
-      auto src = OpenKVFFileObject(SamplePath(p), code);
+      auto src = OpenKVFFileObject(original, code);
       ASSERT_TRUE(src);
       auto dst = TKVFFile::Init(copy, src->MonInfo(), TKVFMode::Create);
       ASSERT_EQ(dst->Code(), kvfOk);

@@ -8,6 +8,9 @@
 
 #include "sfygox_types.h"
 
+/* Room a caller gives the supra-systolic waveforms. */
+#define SFX_SUPRA_SYSTOLIC_POINTS 16382
+
 /* One pressure step (GetStepData); 12 bytes. */
 typedef struct SfxStepRecord {
   int16_t FirstSample;
@@ -49,7 +52,7 @@ SFX_API float GetSampleTime(int32_t p, int32_t sample);
 SFX_API float GetSampleR(int32_t p, int32_t array, int32_t sample);
 SFX_API int32_t GetSampleI(int32_t p, int32_t array, int32_t sample);
 /* The supra-systolic arm and aorta waveforms of the last mark evaluation into the caller's array (room for
- * up to 16382 singles); the result is the point count. 38; status 0 (status left and 0 points without a
+ * SFX_SUPRA_SYSTOLIC_POINTS singles); the result is the point count. 38; status 0 (status left and 0 points without a
  * mark list). */
 SFX_API int16_t GetSupraSystolic_Arm(int32_t p, float* points);
 SFX_API int16_t GetSupraSystolic_Aorta(int32_t p, float* points);

@@ -78,7 +78,17 @@ struct BPInfo {
   Buf<SFX_BPINFO_PATNAME_SIZE> patName{};
   TAddBPInfo add{};
   SfxBPInfoLib rec{};
-  BPInfo() {
+  BPInfo() { Point(); }
+  BPInfo(const BPInfo& o)
+      : monType(o.monType), monTypeShrt(o.monTypeShrt), monVersion(o.monVersion), emergency(o.emergency),
+        patId(o.patId), patName(o.patName), add(o.add), rec(o.rec) {
+    Point();
+    if (o.rec._AddBPInfoP == &o.add) rec._AddBPInfoP = &add;
+  }
+  BPInfo& operator=(const BPInfo&) = delete;
+
+ private:
+  void Point() {
     rec._MonType = monType.data();
     rec._MonTypeShrt = monTypeShrt.data();
     rec._MonVersion = monVersion.data();
