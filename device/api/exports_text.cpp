@@ -4,7 +4,6 @@
 #include "api/codepage.h"
 #include "api/shim.h"
 #include "api/state.h"
-#include "process/meas_process.h"
 
 using namespace sfygox;
 
@@ -19,7 +18,6 @@ SFX_API void SetCodePage(int32_t language) {
     return;
   }
   SetTextLanguage(value);
-  SetProcessTextLanguage(value);  // the unit texts of raw records
   SetWizardState(SFX_OK);
 }
 

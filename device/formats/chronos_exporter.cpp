@@ -49,7 +49,7 @@ void TChronosFitExporter::Write() {
     if (!header.empty()) header += ",";
     header += kColumns[c].header;
   }
-  const TStartDate& d = x.header.startDate;
+  const LibDate& d = x.header.startDate;
   out.Line(std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
   out.Line(header);
   for (int i = 1; i <= x.RowCount(); ++i) {

@@ -28,7 +28,7 @@ constexpr std::string_view kDayLabels[] = {
 int Digits(std::string_view s) { return StrToIntS(s); }
 
 // The start date of line 18 (dd.mm.yy, mm/dd/yy or one year digit); false for another length.
-bool ParseReportDate(const std::string& s, TStartDate& d) {
+bool ParseReportDate(const std::string& s, LibDate& d) {
   if (s.size() != 7 && s.size() != 8) return false;
   int year = s.size() == 7 ? Digits(s.substr(6, 1)) + 2000 : Digits(s.substr(6, 2));
   if (s.size() == 8) year += year >= 80 ? 1900 : 2000;
@@ -67,7 +67,7 @@ TReadOutcome ReadRptVersion1(std::string_view text, const std::string& sourceNam
     lines.Next(line);
     f[n] = kWidths[n - 1] != 0 ? TextField(line, kWidths[n - 1]) : line;
   }
-  TStartDate date;
+  LibDate date;
   if (!ParseReportDate(f[18], date)) {
     out.code = kImpBroken;  // no exam is kept
     return out;

@@ -80,11 +80,11 @@ std::string DateTimeToHHMMSS(double dt) {
   return IntToStrZero(s / 3600, 2) + IntToStrZero(s / 60 % 60, 2) + IntToStrZero(s % 60, 2);
 }
 
-std::string DateLibToDDMMYYYY(const TStartDate& d) {
+std::string DateLibToDDMMYYYY(const LibDate& d) {
   return IntToStrZero(d.day, 2) + IntToStrZero(d.month, 2) + IntToStrZero(d.year, 4);
 }
 
-std::optional<double> DateLibMinutesToDateTime(const TStartDate& d, int32_t minutes) {
+std::optional<double> DateLibMinutesToDateTime(const LibDate& d, int32_t minutes) {
   const std::optional<double> date = EncodeDateTime(d.year, d.month, d.day);
   if (!date) return std::nullopt;
   // Whole days first, then the time of day; a negative time counts back from the start day.

@@ -24,9 +24,9 @@ std::optional<double> EncodeDateTime(int year, int month, int day);
 std::string DateTimeToDDMMYYYY(double dt);
 std::string DateTimeToHHMMSS(double dt);
 // ddmmyyyy of a record's date.
-std::string DateLibToDDMMYYYY(const TStartDate& d);
+std::string DateLibToDDMMYYYY(const LibDate& d);
 // The date plus (minutes div 1440) days and the time (minutes mod 1440) as hh:mm:00; none when the date
 // does not exist.
-std::optional<double> DateLibMinutesToDateTime(const TStartDate& d, int32_t minutes);
+std::optional<double> DateLibMinutesToDateTime(const LibDate& d, int32_t minutes);
 
 }  // namespace sfygox

@@ -96,7 +96,7 @@ char Digit36(int value) {
   return '#';
 }
 
-std::string MakeIdFromDate(const TStartDate& date, int sequence) {
+std::string MakeIdFromDate(const LibDate& date, int sequence) {
   const int c = date.year >= 1990 ? date.year - 1990 : 0;
   return {Digit36(c % 36), Digit36((c / 36) * 16 + date.month), Digit36(date.day), Digit36(sequence / 36),
           Digit36(sequence % 36)};
@@ -109,7 +109,7 @@ void ResetFallbackIdCounter() { g_fallbackCounter = 0; }
 std::string MakeNewPatientId(const std::string& folder) {
   LibDate today;
   GetToday(today);
-  const TStartDate date{today.day, today.month, today.year};
+  const LibDate date{today.day, today.month, today.year};
   std::string id;
   do {
     ++g_idCounter;
@@ -126,7 +126,7 @@ std::string MakeNewPatientId(const std::string& folder) {
   return id.substr(0, 8);
 }
 
-void SetThreeBytes(TStartDate& field, uint32_t packed) {
+void SetThreeBytes(LibDate& field, uint32_t packed) {
   field.day = static_cast<uint8_t>(packed & 0xFF);
   field.month = static_cast<uint8_t>((packed >> 8) & 0xFF);
   field.year = static_cast<int16_t>(packed >> 16);

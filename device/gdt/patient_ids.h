@@ -29,7 +29,7 @@ bool PatientIdIsFree(std::string_view id, const std::string& folder);
 char Digit36(int value);
 // Five characters: the years since 1990 (mod 36), those beyond 36 with the month, the day, and the sequence
 // number in two base-36 digits.
-std::string MakeIdFromDate(const TStartDate& date, int sequence);
+std::string MakeIdFromDate(const LibDate& date, int sequence);
 
 // The library's identifier counter: advanced for every identifier made; an import loads it from the
 // caller's request and gives it back.
@@ -44,6 +44,6 @@ void ResetFallbackIdCounter();
 std::string MakeNewPatientId(const std::string& folder);
 
 // Stores a date passed as one 32-bit value (day in bits 0..7, month in bits 8..15, year in bits 16..31).
-void SetThreeBytes(TStartDate& field, uint32_t packed);
+void SetThreeBytes(LibDate& field, uint32_t packed);
 
 }  // namespace sfygox

@@ -45,7 +45,7 @@ TEST(Awp, OscarFile) {
   EXPECT_EQ(x.header.nightIntervalByte, 30);
   EXPECT_EQ(x.header.patName.Text(), "Smith Joan");
   EXPECT_EQ(x.header.patId.Text(), "OSCAR01X");
-  EXPECT_EQ(x.header.startDate, (TStartDate{7, 3, 2015})) << "month first";
+  EXPECT_EQ(x.header.startDate, (LibDate{7, 3, 2015})) << "month first";
   EXPECT_EQ(x.header.startTime, 485);
   EXPECT_EQ(x.header.trials, 3) << "Count = 3 [readings]";
   ASSERT_EQ(x.RowCount(), 3);

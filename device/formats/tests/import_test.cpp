@@ -184,7 +184,7 @@ TEST(ImportFrame, SignOfAnotherDeviceInTheOwnTable) {
 
 TEST(PatientIds, IdentifiersFromTheDate) {
   struct Case {
-    TStartDate date;
+    LibDate date;
     int sequence;
     const char* id;
   };

@@ -22,7 +22,7 @@ struct TRefReading {
 
 struct TRefRecording {
   std::string id;
-  TStartDate start;
+  LibDate start;
   std::vector<TRefReading> readings;
 };
 

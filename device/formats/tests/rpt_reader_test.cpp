@@ -139,7 +139,7 @@ TEST(RptVersion2, OlderLayoutOfAnotherMonitor) {
   EXPECT_EQ(x.header.patId.Text(), "TP17");
   LibDate today;
   GetToday(today);
-  EXPECT_EQ(x.header.startDate, (TStartDate{today.day, today.month, today.year})) << "no date: today";
+  EXPECT_EQ(x.header.startDate, (LibDate{today.day, today.month, today.year})) << "no date: today";
   EXPECT_EQ(x.header.dayStart, 7 * 60);
   EXPECT_EQ(x.header.dayEnd, 22 * 60);
   EXPECT_EQ(x.patient.Get(TPatField::RukaIMang), "") << "the field held the period";
@@ -155,7 +155,7 @@ TEST(RptVersion2, OlderLayoutOfAnotherMonitor) {
 
   const std::string withDate = WithLine(Data("old_layout.RPT"), 4, std::to_string(5 + 6 * 256 + 2003 * 65536).c_str());
   const TReadOutcome d = ReadRptVersion2(withDate);
-  EXPECT_EQ(d.exam->header.startDate, (TStartDate{5, 6, 2003}));
+  EXPECT_EQ(d.exam->header.startDate, (LibDate{5, 6, 2003}));
   EXPECT_EQ(d.device, kDevOldReport) << "a date line: the plain older layout";
   EXPECT_EQ(ReadRptVersion2(WithLine(Data("old_layout.RPT"), 6, "3")).code, 16) << "three readings announced";
 }
@@ -180,7 +180,7 @@ TEST(RptVersion1, DatedReport) {
   const TExamData& x = *r.exam;
   EXPECT_EQ(x.header.patName.Text(), "Petrov Ivan");
   EXPECT_EQ(x.header.patId.Text(), "SL0042");
-  EXPECT_EQ(x.header.startDate, (TStartDate{25, 3, 2007}));
+  EXPECT_EQ(x.header.startDate, (LibDate{25, 3, 2007}));
   EXPECT_EQ(x.patient.Get(TPatField::Address), "Townsville,Main street 5");
   EXPECT_EQ(x.patient.Get(TPatField::Age), "61");
   EXPECT_EQ(x.patient.Get(TPatField::Height), "178");
@@ -204,7 +204,7 @@ TEST(RptVersion1, DatesAndCounts) {
   const std::string base = Data("dated_report.RPT");
   struct Case {
     const char* dateLine;
-    TStartDate date;
+    LibDate date;
   };
   const Case cases[] = {
       {"03/25/07", {25, 3, 2007}}, {"25.03.07", {25, 3, 2007}}, {"03.04.07", {4, 3, 2007}},

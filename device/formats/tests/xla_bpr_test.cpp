@@ -31,7 +31,7 @@ TEST(Xla, ReadsPatientScheduleLimitsAndReadings) {
   EXPECT_EQ(x.patient.Get(TPatField::Sex), "\xE6") << "FEMALE";
   EXPECT_EQ(x.patient.Get(TPatField::Height), "165");
   EXPECT_EQ(x.header.startTime, 580);
-  EXPECT_EQ(x.header.startDate, (TStartDate{12, 5, 2019}));
+  EXPECT_EQ(x.header.startDate, (LibDate{12, 5, 2019}));
   EXPECT_EQ(x.header.dayEnd, 1350) << "the sleep period starts the night";
   EXPECT_EQ(x.header.dayStart, 375);
   EXPECT_EQ(x.header.specStart, 0);
@@ -100,7 +100,7 @@ TEST(Bpr, ReadsTheDocument) {
   EXPECT_EQ(x.patient.Get(TPatField::Doctor), "Dr Keller");
   EXPECT_EQ(x.patient.Get(TPatField::Reason2), "Essential hypertension");
   EXPECT_EQ(x.patient.Get(TPatField::Physician), "Dr Frei");
-  EXPECT_EQ(x.header.startDate, (TStartDate{12, 5, 2019}));
+  EXPECT_EQ(x.header.startDate, (LibDate{12, 5, 2019}));
   EXPECT_EQ(x.header.startTime, 480);
   EXPECT_EQ(x.header.trials, 99) << "whatever the count of measurements";
   ASSERT_EQ(x.RowCount(), 3) << "the measurements replace meascount";
