@@ -22,7 +22,8 @@ bool IsRegularFile(const std::string& path) {
 TFileRead ReadWholeFile(const std::string& path, std::string& out, std::size_t limit) {
   out.clear();
   if (!PathExists(path)) return TFileRead::Missing;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in the place of a file must not hold the caller up; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return TFileRead::Unreadable;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -15,7 +15,7 @@ TTextWriter::~TTextWriter() { Close(); }
 bool TTextWriter::Open(const std::string& path, TCreateMode mode) {
   Close();
   failed_ = false;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;  // a FIFO without a reader fails at once
   flags |= mode == TCreateMode::Exclusive ? O_EXCL : O_TRUNC;
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return false;

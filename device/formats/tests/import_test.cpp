@@ -196,6 +196,9 @@ TEST(PatientIds, IdentifiersFromTheDate) {
   EXPECT_EQ(Digit36(35), 'Z');
   EXPECT_EQ(Digit36(36), '#');
   EXPECT_EQ(Digit36(200), '#');
+  LibDate d;
+  SetThreeBytes(d, 17 + 12 * 256 + (2026u << 16));
+  EXPECT_EQ(d, (LibDate{17, 12, 2026})) << "a packed caller date";
 }
 
 TEST(PatientIds, FallbackIdentifiersNeverNameAnExistingFile) {

@@ -62,6 +62,21 @@ TEST(RptVersion, ToldByTheFirstLines) {
   EXPECT_EQ(code, 32);
 }
 
+TEST(RptVersion3, HandWrittenTable) {
+  const TReadOutcome r = ReadRptText(Data("own_table.RPT"), "X");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.device, kDevSchiller) << "BR102Plus in the older reason field";
+  const TExamData& x = *r.exam;
+  EXPECT_EQ(x.header.specStart, 720);
+  EXPECT_EQ(x.patient.Get(TPatField::KachSna), "poor");
+  ASSERT_EQ(x.RowCount(), 4);
+  EXPECT_EQ(x.Row(2).editCode.Text(), "ME");
+  EXPECT_EQ(x.Row(2).comment.Text(), "moved");
+  EXPECT_EQ(x.Row(4).error, eiLOWSIG);
+  EXPECT_EQ(x.testPairs[4], (std::array<int16_t, 4>{120, 80, 118, 79}));
+  EXPECT_EQ(x.testCorrEnabled, 1);
+}
+
 TEST(RptVersion3, ExtraColumnsAreReadAndDropped) {
   TTempFolder dir;
   auto exam = SampleExam();
