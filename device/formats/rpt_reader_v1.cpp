@@ -132,16 +132,13 @@ TReadOutcome ReadRptVersion1(std::string_view text, const std::string& sourceNam
   int previousHour = 0;
   int rows = 0;
   for (int32_t n = 1; n <= announced; ++n) {
-    if (n > kMaxImportRows || !lines.Next(line)) {
+    TReadingRow* row = lines.Next(line) ? AppendNumberedReading(x, rows) : nullptr;
+    if (row == nullptr) {
       h.trials = static_cast<int16_t>(rows);
       out.code = kImpBroken;  // the file ended first, or holds more rows than an exam
       break;
     }
-    const int i = ++rows;
-    x.rowCount = static_cast<int16_t>(i);
-    TReadingRow& r = x.Row(i);
-    r.number = static_cast<int16_t>(i);
-    r.kind = kRowReading;
+    TReadingRow& r = *row;
     std::string rest = line;
     const int hours = static_cast<int16_t>(TakeField(rest));
     const int minutes = static_cast<int16_t>(TakeField(rest));
@@ -160,7 +157,7 @@ TReadOutcome ReadRptVersion1(std::string_view text, const std::string& sourceNam
       r.error = ErrIdxFromFlag(r.sys);
       r.sys = r.mbp = r.dia = r.hr = 0;
     }
-    UpdateReadingInclusion(x, i, 0);
+    UpdateReadingInclusion(x, rows, 0);
   }
   if (rows > 0) h.startTime = x.Row(1).time;
   h.monError = 0;

@@ -18,11 +18,8 @@ TReadOutcome ReadRptVersion2(std::string_view text) {
   TExamData& x = *out.exam;
   TProgRec& h = x.header;
   TLineReader lines(text);
-  std::string l1, l2, line;
-  lines.Next(l1);
-  lines.Next(l2);
-  SetNameAndId(x, l1, l2);
-  lines.Next(line);  // the header line
+  std::string line;
+  ReadNameIdAndSignature(lines, x);
 
   lines.Next(line);
   const bool dateLineEmpty = line.empty();
@@ -74,15 +71,12 @@ TReadOutcome ReadRptVersion2(std::string_view text) {
       lastIsTest = line == "<<<Test Measurements>>>";
       break;
     }
-    if (rows == kMaxImportRows) {
+    TReadingRow* row = AppendNumberedReading(x, rows);
+    if (row == nullptr) {
       out.code = kImpBroken;  // more rows than an exam holds
       return out;
     }
-    const int i = ++rows;
-    x.rowCount = static_cast<int16_t>(i);
-    TReadingRow& r = x.Row(i);
-    r.number = static_cast<int16_t>(i);
-    r.kind = kRowReading;
+    TReadingRow& r = *row;
     std::string rest = line;
     const int32_t sys = TakeField(rest);
     r.sys = sys <= 300 ? static_cast<int16_t>(sys) : int16_t{0};
@@ -95,7 +89,7 @@ TReadOutcome ReadRptVersion2(std::string_view text) {
     r.error = ErrIdxByAltCode(TakeField(rest));
     if (r.error == eiOK && r.sys == 0) r.error = eiSYSABS;
     TakeEditAndComment(rest, r);
-    UpdateReadingInclusion(x, i, 0);
+    UpdateReadingInclusion(x, rows, 0);
   }
   if (h.trials != rows) {
     h.trials = static_cast<int16_t>(rows);

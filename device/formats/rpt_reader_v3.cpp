@@ -47,11 +47,8 @@ TReadOutcome ReadRptVersion3(std::string_view text) {
   TExamData& x = *out.exam;
   TProgRec& h = x.header;
   TLineReader lines(text);
-  std::string l1, l2, line;
-  lines.Next(l1);
-  lines.Next(l2);
-  SetNameAndId(x, l1, l2);
-  lines.Next(line);  // signature
+  std::string line;
+  ReadNameIdAndSignature(lines, x);
   int32_t v[7] = {};
   for (int32_t& n : v) {
     lines.Next(line);

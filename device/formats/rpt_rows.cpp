@@ -34,6 +34,24 @@ void SetNameAndId(TExamData& exam, std::string_view nameLine, std::string_view i
   exam.header.patId.Assign(TrimShortText(TextField(idLine, 8)).substr(0, 8));
 }
 
+void ReadNameIdAndSignature(TLineReader& lines, TExamData& exam) {
+  std::string l1, l2, signature;
+  lines.Next(l1);
+  lines.Next(l2);
+  SetNameAndId(exam, l1, l2);
+  lines.Next(signature);
+}
+
+TReadingRow* AppendNumberedReading(TExamData& exam, int& rows) {
+  if (rows >= kMaxImportRows) return nullptr;
+  const int i = ++rows;
+  exam.rowCount = static_cast<int16_t>(i);
+  TReadingRow& r = exam.Row(i);
+  r.number = static_cast<int16_t>(i);
+  r.kind = kRowReading;
+  return &r;
+}
+
 void ReadPatientBlock(TLineReader& lines, TExamData& exam) {
   std::string line;
   for (std::size_t f = 0; f < kPatFieldCount; ++f) {

@@ -16,6 +16,11 @@ inline constexpr int kMaxImportRows = kExamRows;
 
 // Line 1 and 2 of versions 2 and 3: the name in its written form, the identifier in its short form.
 void SetNameAndId(TExamData& exam, std::string_view nameLine, std::string_view idLine);
+// Lines 1 to 3 of versions 2 and 3: name, identifier, and the signature line that is not stored.
+void ReadNameIdAndSignature(TLineReader& lines, TExamData& exam);
+// Appends row n + 1 as a reading numbered by its position (the exam's row count follows); null when the
+// exam's table is full.
+TReadingRow* AppendNumberedReading(TExamData& exam, int& rows);
 // The 18 patient block fields, one line each in the block's order, each a text field of its width.
 void ReadPatientBlock(TLineReader& lines, TExamData& exam);
 

@@ -11,8 +11,6 @@ namespace {
 
 using namespace testing;
 
-std::string Data(const std::string& name) { return ReadAll(std::string(FORMATS_TEST_DATA) + "/" + name); }
-
 std::string Hex(std::initializer_list<int> bytes) {
   std::string s;
   char b[3];
@@ -35,7 +33,7 @@ std::string Awp(const std::string& testKeys) {
 }
 
 TEST(Awp, OscarFile) {
-  const TReadOutcome r = ReadAwpText(Data("oscar.AWP"), "OSCAR01X");
+  const TReadOutcome r = ReadAwpText(FixtureText("oscar.AWP"), "OSCAR01X");
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevOscar) << "Oscar wins over the Accutracker configuration";
   const TExamData& x = *r.exam;
@@ -141,7 +139,7 @@ TEST(Awp, ImportedThroughItsJob) {
   auto f = OpenKVFFileObject(req.newName, code);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->MonInfo()[0], kDevOscar);
-  EXPECT_EQ(ReadAll(dir.File("JS0307.awp")), Data("oscar.AWP")) << "the source is not written back";
+  EXPECT_EQ(ReadAll(dir.File("JS0307.awp")), FixtureText("oscar.AWP")) << "the source is not written back";
 }
 
 TEST(IniText, Lookups) {

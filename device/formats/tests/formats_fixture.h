@@ -80,6 +80,16 @@ inline std::vector<std::string> CrLfLines(const std::string& text, bool* onlyCrL
   return lines;
 }
 
+// A hand-written fixture of the tests' data folder.
+inline std::string FixtureText(const std::string& name) { return ReadAll(std::string(FORMATS_TEST_DATA) + "/" + name); }
+
+// The lines joined with CR LF line ends.
+inline std::string CrLfText(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
 // Writes the exam as a new KVF file; with raw records, every reading whose number is listed gets one.
 inline uint8_t WriteExamFile(TExamData& exam, const std::string& path,
                              pulvo::samplegen::TModel model = pulvo::samplegen::TModel::NoRawRecords,

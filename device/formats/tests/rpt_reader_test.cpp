@@ -11,14 +11,6 @@ namespace {
 
 using namespace testing;
 
-std::string Data(const std::string& name) { return ReadAll(std::string(FORMATS_TEST_DATA) + "/" + name); }
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // A copy of a text with line n (from 1) replaced, or removed when the replacement is null.
 std::string WithLine(const std::string& text, std::size_t n, const char* replacement) {
   auto lines = CrLfLines(text);
@@ -26,11 +18,11 @@ std::string WithLine(const std::string& text, std::size_t n, const char* replace
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(n - 1));
   else
     lines[n - 1] = replacement;
-  return Join(lines);
+  return CrLfText(lines);
 }
 
 TEST(RptVersion, ToldByTheFirstLines) {
-  std::string own = Join({"A", "B", "<Pulvo. Nimbrel Ltd 1999>", "x"});
+  std::string own = CrLfText({"A", "B", "<Pulvo. Nimbrel Ltd 1999>", "x"});
   std::vector<std::string> dated(51, "");
   dated[17] = "25.03.07";
   dated[50] = "  12";
@@ -41,14 +33,14 @@ TEST(RptVersion, ToldByTheFirstLines) {
   };
   const Case cases[] = {
       {own, 3, 0, "the own table's signature"},
-      {Join({"A", "B", "Nimbrel 1993", "x"}), 2, 0, "the older layout's header"},
-      {Join({"A", "B", "<Pulvo. Nimbrel Ltd 1999>"}), 0, 27, "three lines are too few"},
-      {Join(dated) + "1,2\r\n", 1, 0, "a dated report"},
-      {Join(dated), 0, 27, "a dated report needs a line after its header"},
-      {WithLine(Join(dated) + "x\r\n", 18, "25.03.2007"), 0, 27, "a date line of 10 characters"},
-      {WithLine(Join(dated) + "x\r\n", 18, "2a.03.07"), 0, 27, "a letter in the date"},
-      {WithLine(Join(dated) + "x\r\n", 51, "123456"), 0, 27, "a count of six characters"},
-      {WithLine(Join(dated) + "x\r\n", 51, ""), 0, 27, "no count"},
+      {CrLfText({"A", "B", "Nimbrel 1993", "x"}), 2, 0, "the older layout's header"},
+      {CrLfText({"A", "B", "<Pulvo. Nimbrel Ltd 1999>"}), 0, 27, "three lines are too few"},
+      {CrLfText(dated) + "1,2\r\n", 1, 0, "a dated report"},
+      {CrLfText(dated), 0, 27, "a dated report needs a line after its header"},
+      {WithLine(CrLfText(dated) + "x\r\n", 18, "25.03.2007"), 0, 27, "a date line of 10 characters"},
+      {WithLine(CrLfText(dated) + "x\r\n", 18, "2a.03.07"), 0, 27, "a letter in the date"},
+      {WithLine(CrLfText(dated) + "x\r\n", 51, "123456"), 0, 27, "a count of six characters"},
+      {WithLine(CrLfText(dated) + "x\r\n", 51, ""), 0, 27, "no count"},
       {"", 0, 27, "an empty file"},
       {std::string("A\nB\nNimbrel 1993\nx"), 2, 0, "LF line ends"},
   };
@@ -63,7 +55,7 @@ TEST(RptVersion, ToldByTheFirstLines) {
 }
 
 TEST(RptVersion3, HandWrittenTable) {
-  const TReadOutcome r = ReadRptText(Data("own_table.RPT"), "X");
+  const TReadOutcome r = ReadRptText(FixtureText("own_table.RPT"), "X");
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevSchiller) << "BR102Plus in the older reason field";
   const TExamData& x = *r.exam;
@@ -95,7 +87,7 @@ TEST(RptVersion3, ExtraColumnsAreReadAndDropped) {
   lines.push_back("4");
   lines.push_back("FALSE");
   for (int i = 0; i < 3; ++i) lines.push_back(" 120  80 118  79   0   0   0   0");
-  const TReadOutcome r = ReadRptVersion3(Join(lines));
+  const TReadOutcome r = ReadRptVersion3(CrLfText(lines));
   ASSERT_EQ(r.code, 0);
   const TExamData& x = *r.exam;
   EXPECT_EQ(x.header.startTime, 9 * 60 + 30);
@@ -109,7 +101,7 @@ TEST(RptVersion3, ExtraColumnsAreReadAndDropped) {
   EXPECT_EQ(x.testPairs[1], (std::array<int16_t, 4>{118, 79, 120, 80}));
 
   lines[33] = "0";  // the count no longer matches the header's extra column
-  EXPECT_EQ(ReadRptVersion3(Join(lines)).code, 16);
+  EXPECT_EQ(ReadRptVersion3(CrLfText(lines)).code, 16);
 }
 
 TEST(RptVersion3, BrokenTables) {
@@ -123,7 +115,7 @@ TEST(RptVersion3, BrokenTables) {
   std::vector<std::string> noTest(lines.begin(), lines.begin() + 41);
   std::vector<std::string> twoRows = lines;
   twoRows[32] = "7";
-  std::string many = Join(std::vector<std::string>(lines.begin(), lines.begin() + 35));
+  std::string many = CrLfText(std::vector<std::string>(lines.begin(), lines.begin() + 35));
   for (int i = 0; i < 1030; ++i) many += "1,120,90,80,70,8,0,0,0,\r\n";
   many += "<<<Test Measurements>>>\r\n4\r\nFALSE\r\n\r\n\r\n\r\n";
   struct Case {
@@ -131,22 +123,22 @@ TEST(RptVersion3, BrokenTables) {
     const char* why;
   };
   const Case cases[] = {
-      {Join(noTest), "no test section"},
-      {Join(twoRows), "the row count differs from the rows"},
+      {CrLfText(noTest), "no test section"},
+      {CrLfText(twoRows), "the row count differs from the rows"},
       {WithLine(good, 4, "sixteen"), "a date line without a number"},
       {WithLine(good, 33, "many"), "a row count line without a number"},
       {many, "more rows than an exam holds"},
   };
   EXPECT_EQ(ReadRptVersion3(good).code, 0);
   for (const Case& c : cases) EXPECT_EQ(ReadRptVersion3(c.text).code, 16) << c.why;
-  const TReadOutcome r = ReadRptVersion3(Join(noTest));
+  const TReadOutcome r = ReadRptVersion3(CrLfText(noTest));
   ASSERT_TRUE(r.exam) << "the exam keeps what was read";
   EXPECT_EQ(r.exam->RowCount(), 6);
   EXPECT_EQ(r.exam->header.trials, 5) << "the readings among the rows";
 }
 
 TEST(RptVersion2, OlderLayoutOfAnotherMonitor) {
-  const TReadOutcome r = ReadRptVersion2(Data("old_layout.RPT"));
+  const TReadOutcome r = ReadRptVersion2(FixtureText("old_layout.RPT"));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevTonoport) << "empty date and time, periods from the patient fields in hours, no test";
   const TExamData& x = *r.exam;
@@ -168,15 +160,15 @@ TEST(RptVersion2, OlderLayoutOfAnotherMonitor) {
   EXPECT_EQ(x.Row(2).comment.Text(), "arm moved");
   EXPECT_EQ(x.header.startTime, 484) << "one minute before the first reading";
 
-  const std::string withDate = WithLine(Data("old_layout.RPT"), 4, std::to_string(5 + 6 * 256 + 2003 * 65536).c_str());
+  const std::string withDate = WithLine(FixtureText("old_layout.RPT"), 4, std::to_string(5 + 6 * 256 + 2003 * 65536).c_str());
   const TReadOutcome d = ReadRptVersion2(withDate);
   EXPECT_EQ(d.exam->header.startDate, (LibDate{5, 6, 2003}));
   EXPECT_EQ(d.device, kDevOldReport) << "a date line: the plain older layout";
-  EXPECT_EQ(ReadRptVersion2(WithLine(Data("old_layout.RPT"), 6, "3")).code, 16) << "three readings announced";
+  EXPECT_EQ(ReadRptVersion2(WithLine(FixtureText("old_layout.RPT"), 6, "3")).code, 16) << "three readings announced";
 }
 
 TEST(RptVersion2, TestSectionAndPeriodsAfterTheRows) {
-  std::string text = Data("old_layout.RPT");
+  std::string text = FixtureText("old_layout.RPT");
   text += "<<<Test Measurements>>>\r\n5\r\nTRUE\r\n 130  85 128  84   0   0   0   0\r\n\r\n\r\n480\r\n1320\r\n";
   const TReadOutcome r = ReadRptVersion2(text);
   ASSERT_EQ(r.code, 0);
@@ -189,7 +181,7 @@ TEST(RptVersion2, TestSectionAndPeriodsAfterTheRows) {
 }
 
 TEST(RptVersion1, DatedReport) {
-  const TReadOutcome r = ReadRptVersion1(Data("dated_report.RPT"), "SOURCE");
+  const TReadOutcome r = ReadRptVersion1(FixtureText("dated_report.RPT"), "SOURCE");
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevSpaceLabs);
   const TExamData& x = *r.exam;
@@ -216,7 +208,7 @@ TEST(RptVersion1, DatedReport) {
 }
 
 TEST(RptVersion1, DatesAndCounts) {
-  const std::string base = Data("dated_report.RPT");
+  const std::string base = FixtureText("dated_report.RPT");
   struct Case {
     const char* dateLine;
     LibDate date;

@@ -12,16 +12,8 @@ namespace {
 
 using namespace testing;
 
-std::string Data(const std::string& name) { return ReadAll(std::string(FORMATS_TEST_DATA) + "/" + name); }
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
 TEST(Xla, ReadsPatientScheduleLimitsAndReadings) {
-  const TReadOutcome r = ReadXlaText(Data("schiller.XLA"));
+  const TReadOutcome r = ReadXlaText(FixtureText("schiller.XLA"));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevSchiller);
   const TExamData& x = *r.exam;
@@ -62,17 +54,17 @@ TEST(Xla, ReadsPatientScheduleLimitsAndReadings) {
 }
 
 TEST(Xla, SexCodesAndBrokenFiles) {
-  const auto lines = CrLfLines(Data("schiller.XLA"));
+  const auto lines = CrLfLines(FixtureText("schiller.XLA"));
   auto with = [&](std::size_t n, const std::string& text) {
     auto l = lines;
     l[n - 1] = text;
-    return Join(l);
+    return CrLfText(l);
   };
   EXPECT_EQ(ReadXlaText(with(7, "Sex\tHOMME")).exam->patient.Get(TPatField::Sex), "\xEC");
   EXPECT_EQ(ReadXlaText(with(7, "Sex\tmale")).exam->patient.Get(TPatField::Sex), "\xEC");
   EXPECT_EQ(ReadXlaText(with(7, "Sex\tx")).exam->patient.Get(TPatField::Sex), "x");
   EXPECT_EQ(ReadXlaText(with(1, "Instrumen")).code, 16);
-  const TReadOutcome shortFile = ReadXlaText(Join(std::vector<std::string>(lines.begin(), lines.end() - 1)));
+  const TReadOutcome shortFile = ReadXlaText(CrLfText(std::vector<std::string>(lines.begin(), lines.end() - 1)));
   EXPECT_EQ(shortFile.code, 16);
   EXPECT_EQ(shortFile.exam->header.trials, 3) << "the readings that were there";
   const TReadOutcome order = ReadXlaText(with(25, "7\t0:15\t0\t0\t0\t0\t0\t199"));
@@ -82,7 +74,7 @@ TEST(Xla, SexCodesAndBrokenFiles) {
 }
 
 TEST(Bpr, ReadsTheDocument) {
-  const TReadOutcome r = ReadBprText(Data("schiller.BPR"));
+  const TReadOutcome r = ReadBprText(FixtureText("schiller.BPR"));
   ASSERT_EQ(r.code, 0);
   EXPECT_EQ(r.device, kDevSchiller);
   const TExamData& x = *r.exam;
@@ -118,7 +110,7 @@ TEST(Bpr, ReadsTheDocument) {
 }
 
 TEST(Bpr, RefusesWhatItCannotRead) {
-  const std::string good = Data("schiller.BPR");
+  const std::string good = FixtureText("schiller.BPR");
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string s = good;
     s.replace(s.find(from), from.size(), to);
