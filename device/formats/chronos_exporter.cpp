@@ -35,7 +35,7 @@ constexpr TValueSet Bit(int kind) { return TValueSet{1} << kind; }
 
 void TChronosFitExporter::Write() {
   TTextWriter out;
-  if (!exam_ || !OpenTarget(out)) return;
+  if (!OpenTarget(out)) return;
   // The values are those of the evaluated exam, as the caller sees it through a handle: the evaluation
   // computes the test correction that the corrected values carry.
   Evaluate(*exam_);

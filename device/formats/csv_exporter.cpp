@@ -62,7 +62,7 @@ void TCsvExporter::ClearTarget() {
 
 void TCsvExporter::Write() {
   TTextWriter out;
-  if (!exam_ || !OpenTarget(out)) return;
+  if (!OpenTarget(out)) return;
   const TExamData& x = *exam_;
   const TProgRec& h = x.header;
   WriteHeadLines(out, x, kOwnTableSignature);

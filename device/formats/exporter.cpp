@@ -41,6 +41,10 @@ void TExporter::ClearTarget() {
 }
 
 bool TExporter::OpenTarget(TTextWriter& out) {
+  if (!exam_) {
+    status_ = kExportFileError;  // nothing to write from
+    return false;
+  }
   status_ = kExportOk;
   if (TargetExists()) {
     status_ = kExportTargetExists;

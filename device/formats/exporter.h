@@ -49,7 +49,8 @@ class TExporter {
   virtual void Execute() { Write(); }
 
  protected:
-  // Opens a new target file (an existing one is left alone: status 33); status 32 when it cannot be made.
+  // Opens a new target file (an existing one is left alone: status 33); status 32 when it cannot be made
+  // or there is no exam to write.
   bool OpenTarget(TTextWriter& out);
   // Closes the target; status 32 when any write failed.
   void FinishTarget(TTextWriter& out);

@@ -7,7 +7,7 @@ namespace sfygox {
 
 void TTextReportExporter::Write() {
   TTextWriter out;
-  if (!exam_ || !OpenTarget(out)) return;
+  if (!OpenTarget(out)) return;
   const TExamData& x = *exam_;
   const TProgRec& h = x.header;
   WriteHeadLines(out, x, kOldReportSignature);
