@@ -4,16 +4,13 @@
 
 #include <atomic>
 
-#include "api/state.h"
+#include "api/export_support.h"
 #include "formats/formats_exchange.h"
 
 namespace sfygox {
 namespace {
 
-bool16 Refuse(uint8_t code) {
-  SetWizardState(code);
-  return SFX_FALSE;
-}
+bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
 
 bool Exists(const char* path) {
   struct stat st{};

@@ -2,16 +2,15 @@
 
 #include <atomic>
 
-#include "api/state.h"
+#include "api/export_support.h"
 #include "process/meas_process.h"
 
 namespace sfygox {
 namespace {
 
-bool16 Refuse(uint8_t code) {
-  SetWizardState(code);
-  return SFX_FALSE;
-}
+bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
+// The same for the exports that answer a 32-bit word with a boolean in its low half.
+int32_t RefuseWord(uint8_t code) { return Fail(code, int32_t{0}); }
 
 // Operations that test the busy state before anything else.
 bool16 BusyOrNoMonitor() { return Refuse(IsWorkerRunning() ? SFX_BUSY : SFX_NO_MONITOR); }
@@ -91,16 +90,16 @@ int32_t MonitorBackend::FillComPortSpecificationArr(uint8_t* states, uint8_t) {
 int16_t MonitorBackend::PrepareSfygoPortList(const TInterfaceInfo*) { return 0; }
 int32_t MonitorBackend::FreeSfygoPortList(uint8_t kind) { return kind; }
 int16_t MonitorBackend::GetSfygoPortCount(const TInterfaceInfo* request) { return request == nullptr ? -1 : 0; }
-int32_t MonitorBackend::GetPortInfoLib(uint8_t, int16_t, SfxPortInfoLib*) { return SFX_FALSE & 0xFFFF; }
+int32_t MonitorBackend::GetPortInfoLib(uint8_t, int16_t, SfxPortInfoLib*) { return 0; }
 int32_t MonitorBackend::StartSearchDevices(uint8_t kind) {
   if (kind != pdt_BT) return kWordTrue;
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY) & 0xFFFF;
-  return Refuse(SFX_COMMUNICATION_ERROR) & 0xFFFF;  // no Bluetooth search can start
+  if (IsWorkerRunning()) return RefuseWord(SFX_BUSY);
+  return RefuseWord(SFX_COMMUNICATION_ERROR);  // no Bluetooth search can start
 }
 int32_t MonitorBackend::IsInterfaceEnable(uint8_t) { return 0; }
 int32_t MonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t) {
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY) & 0xFFFF;
-  if (kind >= kPortKinds) return Refuse(SFX_INVALID_INTERFACE_KIND) & 0xFFFF;
+  if (IsWorkerRunning()) return RefuseWord(SFX_BUSY);
+  if (kind >= kPortKinds) return RefuseWord(SFX_INVALID_INTERFACE_KIND);
   // No transport of any kind is usable.
   static constexpr uint8_t kUnavailable[kPortKinds] = {0,
                                                       SFX_NO_COM_PORT,
@@ -109,7 +108,7 @@ int32_t MonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t) {
                                                       SFX_FILE_READ_ERROR,
                                                       SFX_HID_NOT_CONNECTED};
   if (kind == pdt_None) return 0;
-  return Refuse(kUnavailable[kind]) & 0xFFFF;
+  return RefuseWord(kUnavailable[kind]);
 }
 bool16 MonitorBackend::SetCachePath(const char*, bool16) { return SFX_FALSE; }
 int32_t MonitorBackend::BuildDevInterfaceList(const TInterfacePortFilter*) { return 0; }
