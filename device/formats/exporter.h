@@ -71,7 +71,7 @@ std::string WithoutExtension(const std::string& name);
 // The text without its leading blanks.
 std::string TrimLeftBlanks(const std::string& text);
 
-// Shared pieces of the table and the report: the report code of a reading's error (the own code of the
+// Shared by the table and the report: the report code of a reading's error (the own code of the
 // error table), the edit code and comment of a row, and the test block lines.
 int ErrorReportCode(uint8_t error);
 std::string EditStatusAndComment(const std::string& editCode, const std::string& comment);

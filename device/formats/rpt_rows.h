@@ -1,4 +1,4 @@
-// Pieces shared by the RPT readers: the header's name and identifier, the patient block lines, the comma
+// What the RPT readers share: the header's name and identifier, the patient block lines, the comma
 // fields of a data row with its edit code and comment, and the test-measurement section.
 #pragma once
 
