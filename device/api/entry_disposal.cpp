@@ -1,18 +1,23 @@
 // Disposal of the objects that a handle-table entry owns.
-//
-// PLACEHOLDER: the file, exam and raw-record classes are not part of the library yet, so no entry can hold an
-// object (nothing opens a handle before OpenKVFFile and OpenMeasProcess exist) and there is nothing to delete.
-// When those classes join, this file includes "kvf/kvf_file.h", "kvf/exam_data.h" and
-// "process/meas_process.h" (and the header of the step copy) and deletes through them:
-//   KVFEntry::Dispose:     delete exam; delete file;   (the exam first, then the file)
-//   ProcessEntry::Dispose: delete process; delete steps;
-// before clearing the entry.
 #include "api/handles.h"
+#include "kvf/exam_data.h"
+#include "kvf/kvf_file.h"
+#include "process/mark_evaluation.h"
+#include "process/meas_process.h"
 
 namespace sfygox {
 
-void KVFEntry::Dispose() { Clear(); }
+void KVFEntry::Dispose() {
+  delete exam;  // the exam first: it refers to its file
+  delete file;
+  Clear();
+}
 
-void ProcessEntry::Dispose() { Clear(); }
+void ProcessEntry::Dispose() {
+  delete process;
+  delete steps;
+  delete ptt;
+  Clear();
+}
 
 }  // namespace sfygox

@@ -27,6 +27,7 @@ void ProcessEntry::Clear() {
   kvfHandle = -1;
   process = nullptr;
   steps = nullptr;
+  ptt = nullptr;
 }
 
 KVFHandleTable& KVFHandles() { return g_kvfHandles; }

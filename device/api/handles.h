@@ -17,7 +17,8 @@ namespace sfygox {
 class TKVFFile;
 class TExamData;
 class TMeasProcess;
-class TStepCopy;
+struct TProcessBlock;
+struct TPttResults;
 
 // One open KVF file: the file object and the exam read from it, owned together, and the path it was opened
 // with. Open exactly when the file is not null.
@@ -36,16 +37,18 @@ struct KVFEntry {
 };
 
 // One open raw record: the KVF handle it came from (-1 when it came from the connected monitor or when that
-// file was freed), the record and the cleaned copy of its step block that the step and peak exports read.
-// Open exactly when the process is not null.
+// file was freed), the record, the cleaned copy of its step block that the step and peak exports read, and
+// what the last evaluation of its marks handed back (null before one). Open exactly when the process is not
+// null.
 struct ProcessEntry {
   int32_t kvfHandle;
   TMeasProcess* process;
-  TStepCopy* steps;
+  TProcessBlock* steps;
+  TPttResults* ptt;
 
   bool IsOpen() const { return process != nullptr; }
   void Clear();    // KVF handle -1, no objects (does not dispose anything)
-  void Dispose();  // disposes the process and the step copy, then clears the entry
+  void Dispose();  // disposes the process, the step copy and the results, then clears the entry
 };
 
 // A table of entries 0..Capacity with its count of open entries and its highest handle in use (0 when none).

@@ -3,6 +3,9 @@
 #include "api/codepage.h"
 #include "api/handles.h"
 #include "api/state.h"
+#include "kvf/arc_index.h"
+#include "link/link_options.h"
+#include "link/programming_records.h"
 #include "link/worker.h"
 
 namespace sfygox {
@@ -15,20 +18,20 @@ __attribute__((constructor)) void LibraryStart() {
   if (g_started) return;
   g_started = true;
 
-  // The archive index object is created here (archive index part).
+  CreateArcIndex();
   // The cosinor angular frequency is a compile-time constant of the analysis; no stream types need registering.
   // The port helpers mark all 256 COM port numbers eligible and release the USB-serial binding here (link).
 
   // Shared state.
-  // The link's session globals (SDK binding, link option defaults) are set here (link).
+  // The link's session globals (SDK binding) are set here (link).
+  ResetLinkOptions();
   ResetTextOptions();
   ResetSharedState();  // status 7 until the start ends; idle, no user break, no online data
-  // The default programming record template is copied into the current programming record here.
+  ResetProgrammingRecords();
   ResetProcessHandleTable();
 
   // The cached COM port table is forgotten here (link).
   ResetKVFHandleTable();
-  // The debug mode is set to 0 here (link options).
 
   SetWizardState(0);
 }
@@ -38,7 +41,7 @@ __attribute__((destructor)) void LibraryEnd() {
   g_ended = true;
   StopWorkersForUnload();  // a running worker is broken off and waited for before its objects go
   FreeAllHandles();
-  // The archive index object is disposed here (archive index part).
+  DisposeArcIndex();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
+#include "process/ptt_library.h"
 
 namespace sfygox {
 
@@ -106,13 +107,13 @@ uint32_t Crc32Continue(uint32_t crc, std::span<const uint8_t> bytes) {
 
 int32_t AnalysisVersionStamp() {
   // The library's two revision lines; without string resources of the loading program both are the
-  // fallback text. The outside pulse-transit library, when present, would continue the sum.
+  // fallback text. The outside pulse-transit library, when present, continues the sum.
   static constexpr std::string_view kRevision11002 = "$Revision: 0 $";
   static constexpr std::string_view kRevision11003 = "$Revision: 0 $";
   uint32_t crc = 0xFFFFFFFFu;
   crc = Crc32Continue(crc, {reinterpret_cast<const uint8_t*>(kRevision11002.data()), kRevision11002.size()});
   crc = Crc32Continue(crc, {reinterpret_cast<const uint8_t*>(kRevision11003.data()), kRevision11003.size()});
-  return static_cast<int32_t>(crc);
+  return ContinueStampWithPtt(crc);
 }
 
 }  // namespace sfygox

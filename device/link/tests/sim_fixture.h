@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "classic_monitor.h"
 #include "link/link_io.h"
@@ -53,6 +56,15 @@ class SimFixture : public ::testing::Test {
 
   Model& monitor() { return static_cast<Model&>(sim.model()); }
   monitorsim::Stats& stats() { return sim.model().stats(); }
+
+  // The simulator counts on its own thread: after the link has given up, the last bytes it sent may still
+  // be on their way. Waits (at most 2 s) until the count reaches the expected value and answers the count.
+  static int SettledCount(const std::atomic<int>& count, int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (count.load() < expected && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return count.load();
+  }
 
   monitorsim::MonitorSim sim{std::make_unique<Model>()};
   LinkPauses saved_;

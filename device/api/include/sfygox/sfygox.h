@@ -6,12 +6,16 @@
 #include "sfygox_types.h"
 #include "sfygox_enums.h"
 #include "sfygox_records.h"
-#include "sfygox_monitor.h"
 
 /* Status of the last call; never changes it. */
 SFX_API uint8_t GetCurrentWizardState(void);
 
+#include "sfygox_analysis.h"
+#include "sfygox_archive.h"
+#include "sfygox_exam.h"
+#include "sfygox_exchange.h"
 #include "sfygox_files.h"
+#include "sfygox_monitor.h"
 #include "sfygox_options.h"
 #include "sfygox_process.h"
 

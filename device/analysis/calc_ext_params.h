@@ -1,0 +1,13 @@
+// The calculation of an exam's extended values: every stored raw record of a reading without device error
+// has its marks evaluated through the outside analysis library, and the values it gives fill the exam's
+// table of extended values, which replaces the old one.
+#pragma once
+
+namespace sfygox {
+
+class TExamData;
+
+// Nothing happens for an exam whose file holds no raw records. The marks are written back into the file.
+void CalcExtParams(TExamData& exam);
+
+}  // namespace sfygox

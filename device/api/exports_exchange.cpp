@@ -1,0 +1,53 @@
+// Exports of the exchange and foreign formats; the formats' back end does the work.
+#include <sfygox/sfygox.h>
+
+#include <string>
+
+#include "api/codepage.h"
+#include "api/export_support.h"
+#include "api/shim.h"
+#include "formats/exchange_backend.h"
+#include "link/monitor_backend.h"
+#include "util/text.h"
+
+using namespace sfygox;
+
+SFX_API bool16 ExportData(const SfxExportRec* rec) { return CurrentExchangeBackend().ExportData(rec); }
+
+SFX_API int32_t DecodeGDTInfoFile(const char* path, SfxDataTransferTitleLib* title, SfxGDTPatDataLib* patient) {
+  return CurrentExchangeBackend().DecodeGDTInfoFile(path, title, patient);
+}
+
+SFX_API bool16 ExportDataToGDT(const SfxExportRec* rec, const char* answerName, const SfxDataTransferTitleLib* title,
+                               const SfxGDTPatDataLib* patient) {
+  if (rec == nullptr || answerName == nullptr || title == nullptr || patient == nullptr || rec->aFileName == nullptr ||
+      rec->ExportPath == nullptr)
+    return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const std::string kvfPath = TrimBlanks(StrFromCaller(rec->aFileName, false));
+  std::string folder = TrimBlanks(StrFromCaller(rec->ExportPath, false));
+  if (kvfPath.empty() || folder.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  if (folder.back() != '/') folder += '/';
+  const std::string name = TrimBlanks(StrFromCaller(answerName, false));
+  if (name.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const uint8_t code = CurrentExchangeBackend().ExportToGDT(kvfPath, folder + name, *title, *patient);
+  SetWizardState(code);
+  return ToBool16(code == SFX_OK);
+}
+
+SFX_API bool16 ExportDataToChronosFit(const SfxExportRec* rec, const TExportChronosFitOpt* options) {
+  return CurrentExchangeBackend().ExportDataToChronosFit(rec, options);
+}
+
+SFX_API bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath) {
+  return CurrentMonitorBackend().ImportVendalDataToKVF(sourceFolder, targetPath);
+}
+
+SFX_API bool16 ImportData(SfxImportRec* rec) { return CurrentExchangeBackend().ImportData(rec); }
+
+SFX_API uint8_t GetRptFileVersion(const char* path) {
+  uint8_t code = SFX_OK;
+  const uint8_t version = CurrentExchangeBackend().ReadRptFileVersion(StrFromCaller(path, false).substr(0, 255), code);
+  if (code == SFX_OK || code == SFX_UNKNOWN_FILE_VERSION || code == SFX_FILE_NOT_FOUND || code == SFX_FILE_READ_ERROR)
+    SetWizardState(code);
+  return version;
+}

@@ -1,0 +1,15 @@
+// Opening a KVF file into a handle: the back end of OpenKVFFile, also used by the monitor link to reopen a
+// file it saved into.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sfygox {
+
+// The path (at most 255 characters) must name an existing file (status 31, before a handle is taken); the
+// lowest free handle is filled with the file object and its exam, which is evaluated. Status 0 and the
+// handle; -1 with the file's status (16, 27, 32 or a repack's code), or 26 when all handles are open.
+int32_t DoOpenKVFFile(const std::string& path);
+
+}  // namespace sfygox

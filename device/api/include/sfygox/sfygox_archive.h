@@ -1,0 +1,19 @@
+/* SfygoX: the archive index: the KVF files of a folder with their patient and recording details, cached in
+ * the file "index6.kvx" of an index folder (which may differ from the archive folder, so that an archive on
+ * a read-only medium can be indexed). */
+#ifndef SFYGOX_ARCHIVE_H
+#define SFYGOX_ARCHIVE_H
+
+#include "sfygox_records.h"
+#include "sfygox_types.h"
+
+/* Builds the index of a folder anew and answers its entry number (the same for the same pair of folders,
+ * with or without a trailing "/"). Files whose name and time match their index record are not read again.
+ * 31 (-1) when the folder cannot be read; status 0. */
+SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder);
+/* Number of files of an entry. 31 (0) for an entry that does not exist; status 0. */
+SFX_API int16_t GetArcFileCount(int16_t entry);
+/* Details of file 0..count - 1 of an entry. 42 null record; 39 entry or file out of range; status 0. */
+SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec);
+
+#endif

@@ -1,0 +1,25 @@
+/* SfygoX: export and import of exchange and foreign formats. */
+#ifndef SFYGOX_EXCHANGE_H
+#define SFYGOX_EXCHANGE_H
+
+#include "sfygox_records.h"
+#include "sfygox_types.h"
+
+/* Exports the KVF file of the request into its format (raw-process text, table). */
+SFX_API bool16 ExportData(const SfxExportRec* rec);
+/* Reads a GDT request file: 0 read, 1 no such file, 2 read error. No status. */
+SFX_API int32_t DecodeGDTInfoFile(const char* path, SfxDataTransferTitleLib* title, SfxGDTPatDataLib* patient);
+/* Writes the GDT answer file (export folder + name) for the KVF file of the request.
+ * 42 (a pointer, aFileName or ExportPath null, or a text empty after trimming); then the writer's code. */
+SFX_API bool16 ExportDataToGDT(const SfxExportRec* rec, const char* answerName, const SfxDataTransferTitleLib* title,
+                               const SfxGDTPatDataLib* patient);
+/* Writes the chronobiology export of the KVF file of the request. */
+SFX_API bool16 ExportDataToChronosFit(const SfxExportRec* rec, const TExportChronosFitOpt* options);
+/* Reads the newest monitor generation's data of a folder (a memory card) into a new KVF file. */
+SFX_API bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath);
+/* Imports a foreign file into a new KVF file. */
+SFX_API bool16 ImportData(SfxImportRec* rec);
+/* Version of a report file; 27, 31, 32 or 0 by the reader's code. */
+SFX_API uint8_t GetRptFileVersion(const char* path);
+
+#endif

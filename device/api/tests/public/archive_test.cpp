@@ -1,0 +1,182 @@
+// The archive index through its exports.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "caller.h"
+
+namespace {
+
+using namespace caller;
+
+constexpr size_t kRecord = 87;
+constexpr const char* kUnknown = "??????. ?. ?.";
+
+struct ArchiveDirs {
+  TempDir archive, index;
+  std::vector<std::string> files;
+  ArchiveDirs() {
+    for (const char* name : {kPressureOnly, kWithEcgAndTones, kReadingsOnly}) files.push_back(archive.Copy(kSamples / name));
+  }
+  std::string Folder() const { return archive.Path().string(); }
+  std::string IndexFolder() const { return index.Path().string(); }
+  std::string IndexFile() const { return (index.Path() / "index6.kvx").string(); }
+};
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Overwrites the start of a file (it is no KVF file afterwards) and gives it back its modification time.
+void SpoilKeepingTime(const std::string& path) {
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.write("SPOILED!SPOILED!", 16);
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+void SetTime(const std::string& path, time_t t) {
+  const timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> Names(int16_t entry) {
+  std::vector<std::string> names;
+  for (int16_t i = 0; i < GetArcFileCount(entry); ++i) {
+    ArcPatInfo info;
+    EXPECT_EQ(GetPatInfoFromArc(entry, i, &info.rec), SFX_TRUE);
+    names.push_back(info.patName.data());
+  }
+  return names;
+}
+
+TEST(ExportArchive, IndexOfThreeFilesAndNoneReopenedOnTheNextCall) {
+  ArchiveDirs d;
+  const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  ASSERT_EQ(GetArcFileCount(n), 3);
+  const std::string index = Bytes(d.IndexFile());
+  ASSERT_EQ(index.size(), 3 * kRecord) << "three records of 87 bytes, no header";
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(static_cast<uint8_t>(index[i * kRecord]), 86);
+
+  // Each entry against the file itself.
+  for (int16_t i = 0; i < 3; ++i) {
+    ArcPatInfo info;
+    ASSERT_EQ(GetPatInfoFromArc(n, i, &info.rec), SFX_TRUE);
+    const std::string path = (d.archive.Path() / info.fileName.data()).string();
+    OpenFile f(path);
+    ASSERT_GT(f.h(), 0) << info.fileName.data();
+    ArcPatInfo fromFile;
+    fromFile.rec._MeasTime = 12345;
+    ASSERT_EQ(GetPatInfoFromKVFFile(f.h(), &fromFile.rec), SFX_TRUE);
+    EXPECT_STREQ(fromFile.fileName.data(), "") << "no file name from an open file";
+    EXPECT_EQ(fromFile.rec._MeasTime, 12345u) << "left as the caller set it";
+    EXPECT_STREQ(info.patId.data(), fromFile.patId.data());
+    EXPECT_EQ(info.rec._DateInit._Day, fromFile.rec._DateInit._Day);
+    EXPECT_EQ(info.rec._DateInit._Year, fromFile.rec._DateInit._Year);
+    EXPECT_EQ(info.rec._NTrial, fromFile.rec._NTrial);
+    EXPECT_EQ(info.rec._WavesPresent, fromFile.rec._WavesPresent);
+    EXPECT_EQ(info.rec._MonType, fromFile.rec._MonType);
+    EXPECT_NE(std::string(info.patName.data()), kUnknown);
+    EXPECT_EQ(info.rec._MeasTime % 60, 0u) << "minutes of the first reading in seconds";
+  }
+  const std::vector<std::string> names = Names(n);
+
+  // The files cannot be read any more, but their names and times match their records: none is opened.
+  for (const std::string& f : d.files) SpoilKeepingTime(f);
+  EXPECT_EQ(GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str()), n);
+  EXPECT_EQ(Names(n), names);
+  EXPECT_EQ(Bytes(d.IndexFile()), index) << "unchanged records are not rewritten";
+
+  // A file with a new time is read again (and, spoiled, listed with its placeholder).
+  SetTime(d.files[0], 1700000000);
+  EXPECT_EQ(GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str()), n);
+  ArcPatInfo info;
+  for (int16_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(GetPatInfoFromArc(n, i, &info.rec), SFX_TRUE);
+    if (d.archive.Path() / info.fileName.data() == fs::path(d.files[0])) break;
+  }
+  EXPECT_STREQ(info.patName.data(), kUnknown);
+  EXPECT_STREQ(info.patId.data(), "NDP00002") << "the file name without its extension";
+  EXPECT_EQ(info.rec._NTrial, 0);
+  EXPECT_GE(info.rec._DateInit._Year, 2023) << "the date of the file time";
+}
+
+TEST(ExportArchive, EntryNumbersAndRanges) {
+  ArchiveDirs d;
+  const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(GetArcIndex((d.Folder() + "/").c_str(), (d.IndexFolder() + "/").c_str()), n)
+      << "with or without a trailing slash: the same entry";
+  TempDir other;
+  const int16_t m = GetArcIndex(d.Folder().c_str(), other.Path().c_str());
+  EXPECT_EQ(m, n + 1) << "another index folder is another entry";
+
+  ArcPatInfo info;
+  EXPECT_EQ(GetPatInfoFromArc(n, 3, &info.rec), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetPatInfoFromArc(m + 1, 0, &info.rec), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetPatInfoFromArc(n, 0, nullptr), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
+  EXPECT_EQ(GetArcFileCount(-1), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
+  EXPECT_EQ(GetArcFileCount(m), 3);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+
+  const std::string missing = (d.archive.Path() / "missing").string();
+  EXPECT_EQ(GetArcIndex(missing.c_str(), d.IndexFolder().c_str()), -1);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
+  EXPECT_EQ(GetArcIndex(missing.c_str(), d.IndexFolder().c_str()), -1) << "and no entry was kept for it";
+}
+
+TEST(ExportArchive, DamagedMeasuringTimeIsRebuiltNotFatal) {
+  ArchiveDirs d;
+  const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
+  ASSERT_GE(n, 0);
+  const std::string good = Bytes(d.IndexFile());
+  {
+    std::fstream f(d.IndexFile(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(79);
+    f.write("NOTAHEX!", 8);
+  }
+  EXPECT_EQ(GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str()), n);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(Bytes(d.IndexFile()), good) << "the damaged record is read from its file and written anew";
+}
+
+TEST(ExportArchive, LongNamesAndOpenFiles) {
+  ArchiveDirs d;
+  const std::string longName = d.archive.Copy(kSamples / kReadingsOnly, "LONGFILENAME01.kvf");
+  OpenFile open(d.files[1]);  // a file open under a handle is taken from its open exam
+  ASSERT_GT(open.h(), 0);
+  const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
+  ASSERT_GE(n, 0);
+  ASSERT_EQ(GetArcFileCount(n), 4);
+  bool sawLong = false, sawOpen = false;
+  for (int16_t i = 0; i < 4; ++i) {
+    ArcPatInfo info;
+    ASSERT_EQ(GetPatInfoFromArc(n, i, &info.rec), SFX_TRUE);
+    if (std::string(info.fileName.data()) == "LONGFILENAME") {
+      sawLong = true;
+      EXPECT_STREQ(info.patName.data(), kUnknown) << "not found under the name cut to 12 characters";
+      EXPECT_STREQ(info.patId.data(), "LONGFILE");
+    }
+    if (d.archive.Path() / info.fileName.data() == fs::path(d.files[1])) {
+      sawOpen = true;
+      EXPECT_NE(std::string(info.patName.data()), kUnknown);
+      EXPECT_GT(info.rec._NTrial, 0);
+    }
+  }
+  EXPECT_TRUE(sawLong);
+  EXPECT_TRUE(sawOpen);
+}
+
+}  // namespace
