@@ -38,7 +38,9 @@ class TExamLibrary {
   virtual bool GetFullPatientName(int32_t h, TFullPatientNameLib& name) = 0;
   virtual int GetMeasCount(int32_t h) = 0;
   virtual bool GetMeasRec(int32_t h, int idx, TMeasRecLib& rec) = 0;
-  virtual bool WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) = 0;
+  // Stores the analysis settings into the file's exam (the settings' own routine, which calls the
+  // library once per value); a value the library refuses stays as the file had it.
+  virtual void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) = 0;
   // The aorta length code stored in the file: 20 to 100, 0 when none is stored.
   virtual int GetAortaLen(int32_t h) = 0;
 
@@ -66,7 +68,5 @@ void SetExamLib(TExamLibrary* library);
 
 // The real device library.
 TExamLibrary& SfygoxLibrary();
-// False while the build stands in for exports the device library does not have yet.
-bool SfygoxLibraryComplete();
 
 }  // namespace pulvo

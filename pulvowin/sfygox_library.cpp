@@ -33,17 +33,9 @@ class TSfygoxLibrary final : public TExamLibrary {
   }
   int GetMeasCount(int32_t h) override { return ::GetMeasCount(h); }
   bool GetMeasRec(int32_t h, int idx, TMeasRecLib& rec) override { return Ok(::GetMeasRec(h, idx, &rec)); }
-  bool WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
-#ifdef PULVO_HAVE_WRITE_ANALYSE_SETTINGS
-    return pulvo::WriteAnalyseSettingsToFile(settings, h);
-#else
-    // The settings cannot write their analysis part into a file yet: the file keeps its own.
-    (void)settings;
-    (void)h;
-    return false;
-#endif
+  void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
+    pulvo::WriteAnalyseSettingsToFile(settings, h);
   }
-
   int GetAortaLen(int32_t h) override { return ::GetAortaLen(h); }
 
   int GetRptFileVersion(const QString& path) override { return ::GetRptFileVersion(ToLibText(path).c_str()); }
@@ -64,8 +56,6 @@ class TSfygoxLibrary final : public TExamLibrary {
 };
 
 }  // namespace
-
-bool SfygoxLibraryComplete() { return true; }
 
 TExamLibrary& SfygoxLibrary() {
   static TSfygoxLibrary library;

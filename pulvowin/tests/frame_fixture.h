@@ -204,10 +204,8 @@ class FakeLibrary : public TExamLibrary {
     rec._IsWave = r.IsWave ? SFX_TRUE : SFX_FALSE;
     return true;
   }
-  bool WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
-    if (!Handle(h)) return false;
-    ExamOf(h)->Analyse = settings;
-    return true;
+  void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
+    if (Handle(h)) ExamOf(h)->Analyse = settings;
   }
   int GetAortaLen(int32_t h) override { return Handle(h) ? ExamOf(h)->AortaLen : 0; }
   int GetRptFileVersion(const QString&) override { return 0; }

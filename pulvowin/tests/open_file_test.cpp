@@ -135,7 +135,6 @@ TEST_F(OpenFileTest, ARefusedCloseStartsNoWorker) {
 }
 
 TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
-  if (!SfygoxLibraryComplete()) GTEST_SKIP() << "the device library does not export every call of the frame yet";
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QStringList files = samples.entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name);
   if (files.isEmpty()) GTEST_SKIP() << "no sample archive";
