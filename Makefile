@@ -25,6 +25,10 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Pulvowin on the bundled sample archive; its settings and work folders stay in $(BUILD)/run.
+run: build
+	scripts/run-pulvowin $(BUILD)
+
 sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DPULVO_SANITIZE=ON -DPULVO_PROGRAMS=OFF -DPULVO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(SAN_BUILD) -j $(JOBS)

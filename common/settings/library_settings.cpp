@@ -1,13 +1,26 @@
 #include "settings/library_settings.h"
 
+#include "records/lib_records.h"
 #include "settings/bp_config.h"
+#include "util/codepage.h"
 #include "util/exam_id.h"
 #include "util/folders.h"
+
+#include <sfygox/sfygox.h>
 
 namespace pulvo {
 
 namespace {
+
 bool16 LibBool(bool b) { return b ? SFX_TRUE : SFX_FALSE; }
+
+// The value a getter of the library answered, or nothing when the call failed: the getters answer a
+// stand-in value (-1, 0) on failure, and only the status tells it from a real one.
+template <typename T>
+std::optional<T> IfDone(T value) {
+  return GetCurrentWizardState() == SFX_OK ? std::optional<T>(value) : std::nullopt;
+}
+
 }  // namespace
 
 DeviceOptionValues CorrectSystemOptions(TSystemOptionsRec& o) {
@@ -31,11 +44,19 @@ DeviceOptionValues CorrectSystemOptions(TSystemOptionsRec& o) {
 }
 
 void ApplySystemSettings(TSystemOptionsRec& options) {
-  const DeviceOptionValues values = CorrectSystemOptions(options);
-  // Handed over through UseMonType, SetLoadMode, SetIgnoreLock, SetForceClinMode, SetIgnoreAVRFault,
-  // SetMaskUnusedBits, SetVesk1as2, SetICoef, SetDiffMethod and SetDumpLevel, in this order, once the
-  // library exports its option setters.
-  (void)values;
+  const DeviceOptionValues v = CorrectSystemOptions(options);
+  // The results are not looked at: while a monitor operation runs the library refuses its option setters
+  // (busy), and a refused option keeps its previous value.
+  UseMonType(v.monType);
+  SetLoadMode(v.loadMode);
+  SetIgnoreLock(v.ignoreLock);
+  SetForceClinMode(v.forceClinMode);
+  SetIgnoreAVRFault(v.ignoreAVRFault);
+  SetMaskUnusedBits(v.maskUnusedBits);
+  SetVesk1as2(v.vesk1as2);
+  SetICoef(v.iCoef);
+  SetDiffMethod(v.diffMethod);
+  SetDumpLevel(v.dumpLevel);
 }
 
 void SetExamCounters(const TExamSettings& exam, const TDateLib& today) {
@@ -76,8 +97,10 @@ void FillDefaultProgramming(const TExamSettings& exam, SfxBPInfoLib& info) {
 void ApplyExamSettings() {
   ApplySystemSettings(SystemOptions);
   SetExamCounters(UserOptions.Exam, TodayDateLib());
-  // The default programming record goes to the library through GetStandartBPInfo,
-  // FillDefaultProgramming and SetStandartBPInfo once the library exports them.
+  TBPInfoLib info;
+  GetStandartBPInfo(&info);
+  FillDefaultProgramming(UserOptions.Exam, info);
+  SetStandartBPInfo(&info);
 }
 
 AnalyseFileWrites MakeAnalyseFileWrites(const TAnalyseSettings& s) {
@@ -107,6 +130,49 @@ AnalyseFileWrites MakeAnalyseFileWrites(const TAnalyseSettings& s) {
   w.dubletProc = static_cast<uint8_t>(s.DubletProc);
   w.adaptPeriod = s.AdaptPeriod;
   return w;
+}
+
+void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) {
+  // A call the library refuses (bad handle, kind or bound) leaves that value of the file as it was;
+  // the next one is made all the same.
+  const AnalyseFileWrites w = MakeAnalyseFileWrites(settings);
+  for (const CutoffWrite& c : w.cutoffs) SetCutoff(h, c.kind, c.bound, c.value);
+  for (const BoundWrite& b : w.bounds) SetParamBoundValue(h, b.param, b.kind, b.area, b.bound, b.value);
+  SetActivePeriodLimits(h, w.activeFrom, w.activeTo);
+  SetSpecialPeriodLimits(h, w.specialFrom, w.specialTo);
+  SetMorningPeriodLimits(h, w.morningFrom, w.morningTo);
+  SetTestMeasCorrEnable(h, w.testCorrEnable);
+  SetDubletProc(h, w.dubletProc);
+  SetAdaptPeriod(h, w.adaptPeriod);
+}
+
+AnalyseFileReadings ReadAnalyseFileReadings(int32_t h) {
+  AnalyseFileReadings r;
+  TBPInfoLib info;
+  if (GetMeasInfo(h, &info)) {
+    r.periods = std::array<int16_t, 6>{info._ActivePeriodFrom, info._ActivePeriodTo, info._SpecialPeriodFrom,
+                                       info._SpecialPeriodTo,  info._MorningPeriodFrom, info._MorningPeriodTo};
+  }
+  for (size_t i = 0; i < r.cutoffs.size(); ++i)
+    r.cutoffs[i] = IfDone(GetCutoff(h, kAnalyseCutoffs[i].kind, kAnalyseCutoffs[i].bound));
+  for (int i = 0; i < kFileBoundCount; ++i) {
+    const AnalyseBound& b = kAnalyseBounds[i];
+    r.limits[i] = IfDone(GetParamBoundValue(h, b.param, b.kind, b.area, b.bound));
+  }
+  if (const std::optional<bool16> on = IfDone(GetTestMeasCorrEnable(h))) r.testCorrEnable = *on != SFX_FALSE;
+  r.dubletProc = IfDone(GetDubletProc(h));
+  r.adaptPeriod = IfDone(GetAdaptPeriod(h));
+  return r;
+}
+
+void ReadAnalyseSettingsFromFile(int32_t h, TAnalyseSettings& settings) {
+  TakeAnalyseFileReadings(ReadAnalyseFileReadings(h), settings);
+}
+
+QString GetParamBoundName(TParamId param, TValue kind, TTimeArea area, uint8_t bound) {
+  TParamBoundInfo info;
+  if (!GetParamBoundInfo(param, kind, area, bound, &info) || !info._Defined) return QString();
+  return FromLibText(info._BoundName);
 }
 
 void TakeAnalyseFileReadings(const AnalyseFileReadings& r, TAnalyseSettings& s) {

@@ -14,6 +14,7 @@
 #include <sfygox/sfygox_records.h>
 #include <sfygox/sfygox_types.h>
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,7 +44,10 @@ struct DeviceOptionValues {
 // library (a sample-function variant outside 0..255 and a difference method outside 0..2 count as 1).
 DeviceOptionValues CorrectSystemOptions(TSystemOptionsRec& options);
 
-// Corrects the record and hands its options to the device library.
+// Corrects the record and hands its options to the device library (UseMonType, SetLoadMode,
+// SetIgnoreLock, SetForceClinMode, SetIgnoreAVRFault, SetMaskUnusedBits, SetVesk1as2, SetICoef,
+// SetDiffMethod, SetDumpLevel, in this order). An option the library refuses (busy, out of its range)
+// keeps its previous value there.
 void ApplySystemSettings(TSystemOptionsRec& options);
 
 // ---- Default programming and the day's counter ------------------------------------------------------
@@ -65,8 +69,9 @@ std::array<ModeFlagValue, 8> DefaultModeFlags(const TExamSettings& exam);
 // interval and everything else keep the default's values.
 void FillDefaultProgramming(const TExamSettings& exam, SfxBPInfoLib& info);
 
-// SetExamCounters for today, then the scheduler settings into the library's default programming record;
-// the system options first (ApplySystemSettings).
+// ApplySystemSettings(SystemOptions); SetExamCounters for today; then the scheduler settings into the
+// library's default programming record (GetStandartBPInfo, FillDefaultProgramming, SetStandartBPInfo),
+// which the library uses when a monitor is programmed.
 void ApplyExamSettings();
 
 // ---- Analysis settings of an exam file ----------------------------------------------------------------
@@ -132,5 +137,20 @@ struct AnalyseFileReadings {
 // correction (1 or 0), double readings with the top bit cleared, the habituation period. Everything
 // else of the record stays as it was.
 void TakeAnalyseFileReadings(const AnalyseFileReadings& readings, TAnalyseSettings& settings);
+
+// Stores the analysis settings into the exam of an open file (handle h): the calls of
+// MakeAnalyseFileWrites in their order. A call the library refuses leaves that value of the file as it
+// was. The file is not written back here (UpdateKVFFile).
+void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h);
+// The analysis values of an open file; a value whose call did not end with status 0 stays empty.
+AnalyseFileReadings ReadAnalyseFileReadings(int32_t h);
+// Reads the analysis settings of an open file into the record (TakeAnalyseFileReadings).
+void ReadAnalyseSettingsFromFile(int32_t h, TAnalyseSettings& settings);
+
+// ---- Catalogue names ----------------------------------------------------------------------------------
+
+// The name the library's parameter catalogue gives a bound (1 to 4) of a parameter, value kind and time
+// area ("Bnd_AvgMean_SYS_DAY_H"); empty when the catalogue defines no such bound.
+QString GetParamBoundName(TParamId param, TValue kind, TTimeArea area, uint8_t bound);
 
 }  // namespace pulvo

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sfygox/sfygox.h>
+
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -92,6 +94,11 @@ QStringList DiskRoots() {
     roots << IncludeBackslash(point);
   }
   return roots;
+}
+
+int LibraryRptFileVersion(const QString& file) {
+  // A path goes to the library as the file system's bytes, not as a text of the library's code page.
+  return GetRptFileVersion(QFile::encodeName(file).constData());
 }
 
 namespace {

@@ -40,15 +40,19 @@ bool IsNotCDDrive(const QString& path);
 // Set by the Cancel button of the search window; cleared by the caller before a search.
 extern bool ImportSearchCancelled;
 
+// The device library's version of a report file (GetRptFileVersion): 1 to 3 for a known kind, 0 for
+// anything else.
+int LibraryRptFileVersion(const QString& file);
+
 // What the search for another program's files needs from its caller.
 struct ImportSearchHooks {
   // Shows the folder being searched (the search window's status label); may be empty.
   std::function<void(const QString& folder)> showFolder;
   // Processes pending window messages, so that Cancel can be pressed; may be empty.
   std::function<void()> processEvents;
-  // The device library's version of an RPT file (1 to 3 for a known kind); without it no RPT file
-  // is recognised.
-  std::function<int(const QString& file)> rptFileVersion;
+  // The version of an RPT file (1 to 3 for a known kind): the device library's by default; cleared,
+  // no RPT file is recognised.
+  std::function<int(const QString& file)> rptFileVersion = LibraryRptFileVersion;
 };
 
 // The roots searched for another program's files: the mount points of the machine's disks, in the

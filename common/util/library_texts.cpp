@@ -1,5 +1,8 @@
 #include "util/library_texts.h"
 
+#include "records/lib_records.h"
+#include "util/codepage.h"
+
 #include <QLocale>
 #include <cmath>
 #include <iterator>
@@ -187,6 +190,20 @@ QString FormatParamValue(TValue valueKind, double value) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
   return locale.toString(value, 'f', decimals);
+}
+
+QString PatientNameText(int32_t h, bool initials) {
+  TFullPatientNameLib name;
+  if (GetFullPatientName(h, &name) != SFX_FALSE)
+    return FormatPatientName(FromLibText(name._FamilyName), FromLibText(name._FirstName),
+                             FromLibText(name._MiddleName), initials);
+  TBPInfoLib info;
+  if (GetMeasInfo(h, &info) != SFX_FALSE) return FromLibText(info._PatName);
+  return QString();
+}
+
+QString CorrectedMeasValueText(int32_t h, int32_t idx, TValue valueKind) {
+  return FormatParamValue(valueKind, GetCorrectedMeasValueR(h, idx, valueKind));
 }
 
 }  // namespace pulvo

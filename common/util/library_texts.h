@@ -43,4 +43,12 @@ QString FormatPatientName(const QString& family, const QString& first, const QSt
 // no thousands separators. A kind outside the table counts as one without decimals.
 QString FormatParamValue(TValue valueKind, double value);
 
+// The patient's name of an open file (handle h) as FormatPatientName gives it, from the library's full
+// name; when that fails, the patient name of the file's programming record; empty when that fails too.
+QString PatientNameText(int32_t h, bool initials);
+
+// A reading's value of a kind as the library gives it after test-measurement and step correction
+// (GetCorrectedMeasValueR), formatted with FormatParamValue. A refused call gives the library's -1.
+QString CorrectedMeasValueText(int32_t h, int32_t idx, TValue valueKind);
+
 }  // namespace pulvo

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "api/export_support.h"
+#include "formats/formats_exchange.h"
 
 namespace sfygox {
 namespace {
@@ -22,10 +23,7 @@ bool ExportRecValid(const SfxExportRec* rec) {
 
 constexpr uint8_t kIdRules = 3;
 
-ExchangeBackend& DefaultBackend() {
-  static ExchangeBackend backend;
-  return backend;
-}
+ExchangeBackend& DefaultBackend() { return FormatsExchangeBackend(); }
 
 std::atomic<ExchangeBackend*>& Installed() {
   static std::atomic<ExchangeBackend*> installed{nullptr};

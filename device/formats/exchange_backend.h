@@ -3,9 +3,9 @@
 // paths the export built), makes its own checks, sets the status byte where its export does, and answers the
 // export's result.
 //
-// The default back end is the library without format readers and writers: requests are checked, then a
-// file it cannot read answers as an unknown format (27) and an export as a refused request (51). The formats
-// install their own back end at library start (SetExchangeBackend); nothing else changes.
+// The base class is the library without format readers and writers: requests are checked, then a file it
+// cannot read answers as an unknown format (27) and an export as a refused request (51). The back end in use
+// is the formats' own (formats_exchange.h) unless another is installed (SetExchangeBackend).
 #pragma once
 
 #include <sfygox/sfygox.h>

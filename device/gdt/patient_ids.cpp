@@ -3,11 +3,15 @@
 #include <dirent.h>
 #include <strings.h>
 
+#include "util/dates.h"
 #include "util/folders.h"
 #include "util/text.h"
 
 namespace sfygox {
 namespace {
+
+constinit uint16_t g_idCounter = 0;
+constinit uint16_t g_fallbackCounter = 0;
 
 std::string TrimBelow33(std::string_view t) {
   size_t b = 0, e = t.size();
@@ -84,6 +88,48 @@ bool PatientIdIsFree(std::string_view id, const std::string& folder) {
   }
   ::closedir(d);
   return free;
+}
+
+char Digit36(int value) {
+  if (value >= 0 && value <= 9) return static_cast<char>('0' + value);
+  if (value >= 10 && value <= 35) return static_cast<char>('A' + value - 10);
+  return '#';
+}
+
+std::string MakeIdFromDate(const LibDate& date, int sequence) {
+  const int c = date.year >= 1990 ? date.year - 1990 : 0;
+  return {Digit36(c % 36), Digit36((c / 36) * 16 + date.month), Digit36(date.day), Digit36(sequence / 36),
+          Digit36(sequence % 36)};
+}
+
+uint16_t PatientIdCounter() { return g_idCounter; }
+void SetPatientIdCounter(uint16_t value) { g_idCounter = value; }
+void ResetFallbackIdCounter() { g_fallbackCounter = 0; }
+
+std::string MakeNewPatientId(const std::string& folder) {
+  LibDate today;
+  GetToday(today);
+  const LibDate date{today.day, today.month, today.year};
+  std::string id;
+  do {
+    ++g_idCounter;
+    id = MakeIdFromDate(date, g_idCounter);
+  } while (!PatientIdIsFree(id, folder) && g_idCounter <= 1294);
+  if (g_idCounter > 1294) {
+    // Every try is counted, so a folder full of "E" files cannot hold the search up for ever.
+    for (int tries = 0; tries <= 0xFFFF; ++tries) {
+      ++g_fallbackCounter;
+      id = ("E" + std::to_string(g_fallbackCounter)).substr(0, 8);
+      if (PatientIdIsFree(id, folder)) break;
+    }
+  }
+  return id.substr(0, 8);
+}
+
+void SetThreeBytes(LibDate& field, uint32_t packed) {
+  field.day = static_cast<uint8_t>(packed & 0xFF);
+  field.month = static_cast<uint8_t>((packed >> 8) & 0xFF);
+  field.year = static_cast<int16_t>(packed >> 16);
 }
 
 }  // namespace sfygox

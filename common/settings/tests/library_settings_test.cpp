@@ -1,8 +1,11 @@
+#include "sample_exam.h"
 #include "sandbox.h"
 #include "settings/library_settings.h"
 #include "records/lib_records.h"
+#include "util/dates.h"
 #include "util/exam_id.h"
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -143,36 +146,57 @@ class FakeExamFile {
   int16_t adapt_ = 0;
 };
 
-TEST(AnalyseSettingsFile, WrittenAndReadBackAreEqual) {
-  TAnalyseSettings written;
-  written.iSYS_Min = 75;
-  written.iHRT_Max = 170;
-  written.HBnd_iSYS_Max_Day = 140;
-  written.HBnd_iDIA_Max_Spec = 88;
-  written.HBnd_iDIA_Min_Night = 44;
-  written.DAY_From = 360;
-  written.MORN_To = 600;
-  written.TestCorrEnable = 0;
-  written.DubletProc = 0;
-  written.AdaptPeriod = 2;
+// Analysis settings that differ from the defaults and from what the sample file holds.
+TAnalyseSettings ChangedAnalyseSettings() {
+  TAnalyseSettings s;
+  s.iSYS_Min = 75, s.iSYS_Max = 250, s.iDIA_Min = 25, s.iDIA_Max = 140;
+  s.iPP_Min = 15, s.iPP_Max = 140, s.iHRT_Min = 35, s.iHRT_Max = 170;
+  s.HBnd_iSYS_Max_Day = 140, s.HBnd_iSYS_Max_Night = 127, s.HBnd_iSYS_Max_Spec = 138;
+  s.HBnd_iDIA_Max_Day = 92, s.HBnd_iDIA_Max_Night = 77, s.HBnd_iDIA_Max_Spec = 88;
+  s.HBnd_iSYS_Min_Day = 98, s.HBnd_iSYS_Min_Night = 83, s.HBnd_iSYS_Min_Spec = 97;
+  s.HBnd_iDIA_Min_Day = 58, s.HBnd_iDIA_Min_Night = 46, s.HBnd_iDIA_Min_Spec = 57;
+  s.DAY_From = 360, s.DAY_To = 1320, s.SPEC_From = 720, s.SPEC_To = 840, s.MORN_From = 300, s.MORN_To = 420;
+  s.TestCorrEnable = 0;
+  s.DubletProc = 0;
+  s.AdaptPeriod = 2;
+  return s;
+}
 
+// Marks settings that never go into a file (step correction, variability, pulse-pressure and morning
+// limits) with values of their own, so that a read that overwrote them shows.
+void SetProgramOwnSettings(TAnalyseSettings& s) {
+  s.StepCorr = 9;
+  s.HBnd_AvgStd_iSYS_DAY = 33;
+  s.HBnd_iPP_Max = 61;
+  s.HBnd_MornRaise_iDIA = 44;
+}
+
+// What a file's bounds must hold after ChangedAnalyseSettings was written: each hypertension limit as
+// bound H and, 5 mmHg lower, as bound N; each hypotension limit as bound LL.
+void ExpectWrittenBounds(const std::function<int16_t(TParamId, TValue, TTimeArea, uint8_t)>& bound) {
+  EXPECT_EQ(bound(piAvgMean, viSYS, taDAY, bndH), 140);
+  EXPECT_EQ(bound(piAvgMean, viSYS, taDAY, bndN), 135) << "bound N lies 5 mmHg below the limit";
+  EXPECT_EQ(bound(piAvgMean, viDIA, taNight, bndLL), 46);
+}
+
+// Reads the file's values into a record with marked program-own settings: exactly the written values
+// must come back, and the marks must stay.
+void ExpectReadBack(const TAnalyseSettings& written, const std::function<void(TAnalyseSettings&)>& read) {
+  TAnalyseSettings got;
+  SetProgramOwnSettings(got);
+  read(got);
+  TAnalyseSettings expected = written;
+  SetProgramOwnSettings(expected);
+  EXPECT_EQ(got, expected) << "the file's values come back; the program's own limits stay untouched";
+}
+
+TEST(AnalyseSettingsFile, WrittenAndReadBackAreEqual) {
+  const TAnalyseSettings written = ChangedAnalyseSettings();
   FakeExamFile file;
   file.Apply(MakeAnalyseFileWrites(written));
-  EXPECT_EQ(file.Bound(piAvgMean, viSYS, taDAY, bndH), 140);
-  EXPECT_EQ(file.Bound(piAvgMean, viSYS, taDAY, bndN), 135) << "bound N lies 5 mmHg below the limit";
-  EXPECT_EQ(file.Bound(piAvgMean, viDIA, taNight, bndLL), 44);
+  ExpectWrittenBounds([&](TParamId p, TValue k, TTimeArea a, uint8_t b) { return file.Bound(p, k, a, b); });
   EXPECT_EQ(file.bounds_.size(), 18u) << "the variability, load and morning limits stay in the program";
-
-  TAnalyseSettings read;
-  read.StepCorr = 9;
-  read.HBnd_AvgStd_iSYS_DAY = 33;
-  read.HBnd_iPP_Max = 61;
-  TakeAnalyseFileReadings(file.Read(), read);
-  TAnalyseSettings expected = written;
-  expected.StepCorr = 9;
-  expected.HBnd_AvgStd_iSYS_DAY = 33;
-  expected.HBnd_iPP_Max = 61;
-  EXPECT_EQ(read, expected) << "the file's values come back; the program's own limits stay untouched";
+  ExpectReadBack(written, [&](TAnalyseSettings& s) { TakeAnalyseFileReadings(file.Read(), s); });
 }
 
 TEST(AnalyseSettingsFile, ReadingKeepsWhatTheFileDidNotGive) {
@@ -185,6 +209,125 @@ TEST(AnalyseSettingsFile, ReadingKeepsWhatTheFileDidNotGive) {
   expected.DubletProc = 1;  // the top bit is cleared
   expected.TestCorrEnable = 0;
   EXPECT_EQ(settings, expected);
+}
+
+// The library has a getter for the sample-function variant only; the dump level, the last option
+// handed over, shows through the status its setter leaves.
+TEST_F(SystemOptionsTest, AreHandedToTheLibrary) {
+  struct Case {
+    int16_t useICoef;
+    int16_t dumpLevel;
+    int32_t libraryICoef;
+    uint8_t status;
+    const char* why;
+  } cases[] = {
+      {2, 1, 2, SFX_OK, "variant 2 reaches the library"},
+      {0, 1, 2, SFX_OK, "variant 0 is refused by the library, which keeps the previous one"},
+      {300, 1, 1, SFX_OK, "a variant outside 0..255 is handed over as 1"},
+      {2, 4, 2, SFX_OK, "the highest dump level"},
+      {1, 5, 1, SFX_WRONG_PROGRAMMING, "the library refuses dump level 5, and it is handed over last"},
+  };
+  for (const Case& c : cases) {
+    TSystemOptionsRec options;
+    options.UseICoef = c.useICoef;
+    options.DumpLevel = c.dumpLevel;
+    ApplySystemSettings(options);
+    EXPECT_EQ(GetCurrentWizardState(), c.status) << c.why;
+    EXPECT_EQ(GetICoef(), c.libraryICoef) << c.why;
+  }
+}
+
+class ExamSettingsTest : public SettingsSandbox {};
+
+TEST_F(ExamSettingsTest, BecomeTheLibrarysDefaultProgramming) {
+  // A library default whose morning interval and untouched mode flags show whether they are kept.
+  TBPInfoLib seed;
+  GetStandartBPInfo(&seed);
+  seed._MeasIntervMorning = 25;
+  seed._ModeFlags[5] = SFX_TRUE;
+  seed._ModeFlags[9] = SFX_FALSE;
+  SetStandartBPInfo(&seed);
+
+  TExamSettings& e = UserOptions.Exam;
+  e.DAY = 10, e.NIGHT = 45, e.SPEC = 25;
+  e.DAY_From = 480, e.DAY_To = 1320, e.SPEC_From = 720, e.SPEC_To = 840, e.MORN_From = 300, e.MORN_To = 420;
+  e.SND = 0, e.IND = 1, e.ORTO = 0, e.AUSC = 1, e.AVF = 0, e.PMDD = 0;
+  e.LastDateStr = DateLibToStr(TodayDateLib());
+  e.ExamCount = 7;
+  SystemOptions.UseICoef = 2;
+  ApplyExamSettings();
+
+  EXPECT_EQ(GetICoef(), 2) << "the system options are handed over too";
+  EXPECT_EQ(ExamCounter, 7) << "today's count goes on";
+  TBPInfoLib got;
+  GetStandartBPInfo(&got);
+  ASSERT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(got._MeasIntervActive, 10);
+  EXPECT_EQ(got._MeasIntervPassive, 45);
+  EXPECT_EQ(got._MeasIntervSpecial, 25);
+  EXPECT_EQ(got._MeasIntervMorning, 25) << "the morning interval keeps the library's value";
+  EXPECT_EQ(got._ActivePeriodFrom, 480);
+  EXPECT_EQ(got._ActivePeriodTo, 1320);
+  EXPECT_EQ(got._SpecialPeriodFrom, 720);
+  EXPECT_EQ(got._SpecialPeriodTo, 840);
+  EXPECT_EQ(got._MorningPeriodFrom, 300);
+  EXPECT_EQ(got._MorningPeriodTo, 420);
+  const bool16 T = SFX_TRUE, F = SFX_FALSE;
+  struct Flag {
+    int element;
+    bool16 value;
+    const char* why;
+  } flags[] = {
+      {0, F, "sound off"},       {1, F, "never set"},          {2, F, "PROG is 0"},
+      {5, T, "kept"},            {8, T, "indication on"},      {9, F, "kept"},
+      {12, F, "orthostatic off"}, {13, T, "auscultation on"},  {14, T, "AuroVerif 0 sets it"},
+      {15, F, "protection off"},
+  };
+  for (const Flag& f : flags) EXPECT_EQ(got._ModeFlags[f.element], f.value) << "mode flag " << f.element << ": " << f.why;
+}
+
+TEST_F(ExamSettingsTest, StoredSchedulerReachesTheLibraryOnLoad) {
+  PutIni(QStringLiteral("SCHEDULER"), QStringLiteral("MeasIntervActive"), QStringLiteral("12"));
+  PutIni(QStringLiteral("SCHEDULER"), QStringLiteral("AuroVerif"), QStringLiteral("1"));
+  PutIni(QStringLiteral("ARCHIVE"), QStringLiteral("LastDate"), QStringLiteral("01.01.2001"));
+  PutIni(QStringLiteral("ARCHIVE"), QStringLiteral("ExamCount"), QStringLiteral("9"));
+  LoadAllSettings();
+  TBPInfoLib got;
+  GetStandartBPInfo(&got);
+  EXPECT_EQ(got._MeasIntervActive, 12);
+  EXPECT_EQ(got._ModeFlags[14], SFX_FALSE) << "AuroVerif 1 clears element 14";
+  EXPECT_EQ(ExamCounter, 0) << "the stored count is of another day";
+}
+
+TEST(AnalyseSettingsFile, GoIntoAnExamFileAndComeBack) {
+  SampleExam exam("DIP00001.kvf");
+  ASSERT_TRUE(exam.ok());
+  const TAnalyseSettings written = ChangedAnalyseSettings();
+  TAnalyseSettings before;
+  ReadAnalyseSettingsFromFile(exam.handle(), before);
+  ASSERT_NE(before, written) << "the sample must hold other values, or the test shows nothing";
+
+  WriteAnalyseSettingsToFile(written, exam.handle());
+  ExpectWrittenBounds([&](TParamId p, TValue k, TTimeArea a, uint8_t b) {
+    return GetParamBoundValue(exam.handle(), p, k, a, b);
+  });
+  exam.WriteAndReopen();
+  ExpectReadBack(written, [&](TAnalyseSettings& s) { ReadAnalyseSettingsFromFile(exam.handle(), s); });
+}
+
+TEST(AnalyseSettingsFile, NothingIsTakenFromAFileThatIsNotOpen) {
+  TAnalyseSettings settings = ChangedAnalyseSettings();
+  const TAnalyseSettings unchanged = settings;
+  ReadAnalyseSettingsFromFile(999, settings);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_KVF_HANDLE);
+  EXPECT_EQ(settings, unchanged) << "the library's stand-in answers (-1, 0) are not taken for values";
+}
+
+TEST(AnalyseBoundKeys, AreTheNamesOfTheLibrarysCatalogue) {
+  for (const AnalyseBound& b : kAnalyseBounds)
+    EXPECT_EQ(GetParamBoundName(b.param, b.kind, b.area, b.bound), QLatin1String(b.key));
+  EXPECT_EQ(GetParamBoundName(piAvgMean, viSYS, taDAY, bndL), QString()) << "a bound the catalogue does not define";
+  EXPECT_EQ(GetParamBoundName(piAvgMean, viSYS, taDAY, 5), QString()) << "no bound 5";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sfygox/sfygox.h>
 
 #include <cstdlib>
 
@@ -96,10 +97,19 @@ TEST_F(ImportSourceSearch, RecognisesEachProgramsFiles) {
   EXPECT_EQ(Find(QStringLiteral(".xla")), Folder(QStringLiteral("c")));
   EXPECT_EQ(Find(QStringLiteral(".awp")), Folder(QStringLiteral("d")));
 
-  EXPECT_EQ(Find(QStringLiteral(".rpt")), QString()) << "no RPT file without the library's answer";
+  EXPECT_EQ(Find(QStringLiteral(".rpt")), QString()) << "the library knows no version of an empty file";
   ImportSearchHooks hooks;
   hooks.rptFileVersion = [](const QString& file) { return file.endsWith(QStringLiteral("new.rpt")) ? 2 : 4; };
   EXPECT_EQ(Find(QStringLiteral(".rpt"), hooks), Folder(QStringLiteral("f"))) << "version 4 is no hit";
+}
+
+TEST_F(ImportSourceSearch, AsksTheLibraryForTheReportVersion) {
+  Put(QStringLiteral("отчёты/old.rpt"), "not a report\r\n");
+  ASSERT_TRUE(ImportSearchHooks{}.rptFileVersion) << "the library answers by default";
+  EXPECT_EQ(LibraryRptFileVersion(root_.filePath(QStringLiteral("отчёты/old.rpt"))), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_UNKNOWN_FILE_VERSION) << "the library found the file by its path";
+  EXPECT_EQ(LibraryRptFileVersion(root_.filePath(QStringLiteral("отчёты/missing.rpt"))), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
 }
 
 TEST_F(ImportSourceSearch, ShowsFoldersAndStopsOnCancel) {

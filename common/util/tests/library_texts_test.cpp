@@ -1,5 +1,9 @@
 #include "util/library_texts.h"
 
+#include "records/lib_records.h"
+#include "sample_exam.h"
+#include "util/codepage.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <sfygox/sfygox_types.h>
@@ -128,6 +132,50 @@ TEST(NameTables, FitTheirWidths) {
   EXPECT_STREQ(MeasCauseNames[15], "Unconditional start with adaptive data dump after restart");
   EXPECT_STREQ(BodyPositionNames[13], "Lay");
   EXPECT_STREQ(EventTypeNames[4], "Medication");
+}
+
+TEST(PatientNameText, ComesFromTheFileInTheProgramsLetters) {
+  SampleExam latin("DIP00001.kvf");
+  SampleExam cyrillic("NPK00003.kvf");
+  ASSERT_TRUE(latin.ok() && cyrillic.ok());
+  EXPECT_EQ(PatientNameText(latin.handle(), true), QStringLiteral("Lindqvist")) << "a surname alone";
+  EXPECT_EQ(PatientNameText(cyrillic.handle(), false), QStringLiteral("Морозов"))
+      << "the file's code page 866 comes back as the program's text";
+
+  TFullPatientNameLib name;
+  LibStrPCopy(name._FamilyName, ToLibText(QStringLiteral("Иванова")));
+  LibStrPCopy(name._FirstName, ToLibText(QStringLiteral("Анна")));
+  LibStrPCopy(name._MiddleName, ToLibText(QStringLiteral("Сергеевна")));
+  ASSERT_NE(SetFullPatientName(latin.handle(), &name), SFX_FALSE);
+  EXPECT_EQ(PatientNameText(latin.handle(), true), QStringLiteral("Иванова А. С."));
+  EXPECT_EQ(PatientNameText(latin.handle(), false), QStringLiteral("Иванова Анна Сергеевна"));
+
+  EXPECT_EQ(PatientNameText(999, true), QString()) << "no open file";
+}
+
+class CorrectedMeasValueTextTest : public FormatParamValueTest {};
+
+TEST_F(CorrectedMeasValueTextTest, ShowsTheCorrectedValueWithTheKindsDecimals) {
+  SampleExam exam("DIP00001.kvf");
+  ASSERT_TRUE(exam.ok());
+  const int32_t h = exam.handle();
+  ASSERT_NE(SetTestMeasCorrEnable(h, SFX_TRUE), SFX_FALSE);
+  CalcTestMeas(h);
+  const int16_t sysAdd = GetTestMeasAdd(h, viSYS);
+  ASSERT_NE(sysAdd, 0) << "the sample's test pairs give a correction";
+
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  int readings = 0;
+  for (int16_t i = 1; i <= GetMeasCount(h); ++i) {
+    TMeasRecLib row;
+    if (!GetMeasRec(h, i, &row) || row._MeasRecType != 1 || !IsValueValid(h, i, viSYS)) continue;
+    ++readings;
+    EXPECT_EQ(CorrectedMeasValueText(h, i, viSYS), QString::number(row._SYS + sysAdd)) << "reading " << i;
+    const QString volts = CorrectedMeasValueText(h, i, viVbat);
+    EXPECT_EQ(volts, QLocale().toString(GetCorrectedMeasValueR(h, i, viVbat), 'f', 2)) << "reading " << i;
+    EXPECT_TRUE(volts.contains(u',')) << volts.toStdString();
+  }
+  EXPECT_GT(readings, 20);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The exchange exports as the library answers them before the format readers and writers are installed:
-// their argument checks, and the formats' answers for a file they cannot read.
+// The exchange exports: their argument checks, and the formats' answers (the formats' own tests cover
+// the files in detail).
 #include <fstream>
 
 #include "caller.h"
@@ -8,7 +8,7 @@ namespace {
 
 using namespace caller;
 
-TEST(ExportExchange, ChecksAndAnswersWithoutFormats) {
+TEST(ExportExchange, ChecksAndAnswers) {
   TempDir dir;
   const std::string kvf = dir.Copy(kSamples / kReadingsOnly);
   const std::string dirPath = dir.Path().string();
@@ -16,8 +16,8 @@ TEST(ExportExchange, ChecksAndAnswersWithoutFormats) {
   file.push_back('\0');
   folder.push_back('\0');
   SfxExportRec rec{file.data(), folder.data(), 1, 0};
-  EXPECT_EQ(ExportData(&rec), SFX_FALSE);
-  EXPECT_NE(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(ExportData(&rec), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK) << "the table of the sample";
   EXPECT_EQ(ExportDataToChronosFit(&rec, nullptr), SFX_FALSE);
   EXPECT_NE(GetCurrentWizardState(), SFX_OK);
   SfxExportRec noPath{file.data(), nullptr, 0, 0};
@@ -39,13 +39,14 @@ TEST(ExportExchange, ChecksAndAnswersWithoutFormats) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
   EXPECT_EQ(ExportDataToGDT(&rec, "RES.GDT", &title, nullptr), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
-  EXPECT_EQ(ExportDataToGDT(&rec, "RES.GDT", &title, &patient), SFX_FALSE);
-  EXPECT_NE(GetCurrentWizardState(), SFX_OK) << "the writer's code";
+  EXPECT_EQ(ExportDataToGDT(&rec, "RES.GDT", &title, &patient), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK) << "the writer's code";
 
   EXPECT_EQ(DecodeGDTInfoFile((dir.Path() / "none.gdt").c_str(), &title, &patient), 1);
   const std::string gdt = (dir.Path() / "req.gdt").string();
   std::ofstream(gdt) << "01380006301\r\n";
-  EXPECT_NE(DecodeGDTInfoFile(gdt.c_str(), &title, &patient), 0);
+  EXPECT_EQ(DecodeGDTInfoFile(gdt.c_str(), &title, &patient), 0);
+  EXPECT_STREQ(a, "6301");
 
   char fileName[256], target[256], newName[256] = "stale", id[9] = "";
   std::snprintf(fileName, sizeof fileName, "%s", (dir.Path() / "none.rpt").c_str());

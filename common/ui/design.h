@@ -1,0 +1,23 @@
+// Small design helpers the forms share: the fonts they were drawn with (with the closest fonts of this
+// system as fall-backs) and the colours of the settings, which keep red in the low byte.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+namespace pulvo {
+
+// The design font of a form: the named family (falling back to a sans-serif font of this system) at
+// the given pixel height.
+QFont DesignFont(const QString& family, int pixelHeight, bool bold = false);
+
+// A stored colour (red in the low byte, then green, then blue) and back.
+QColor ColorFromStored(int32_t value);
+int32_t ColorToStored(const QColor& color);
+
+// The dark blue of the wait and progress windows and of the start page's hot buttons.
+inline constexpr int32_t kWaitWindowColor = 7224576;
+
+}  // namespace pulvo

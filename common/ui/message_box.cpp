@@ -1,0 +1,78 @@
+#include "ui/message_box.h"
+
+#include "util/translate.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pulvo {
+namespace {
+
+MessageBoxHandler& Handler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+QMessageBox::Icon IconOf(unsigned flags) {
+  switch (flags & 0xF0u) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+  QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  struct Button {
+    QMessageBox::StandardButton button;
+    const char* caption;
+    int id;
+  };
+  QList<Button> buttons;
+  switch (flags & 0x0Fu) {
+    case MB_YESNOCANCEL:
+      buttons = {{QMessageBox::Yes, N_("Yes"), IDYES}, {QMessageBox::No, N_("No"), IDNO},
+                 {QMessageBox::Cancel, N_("Cancel"), IDCANCEL}};
+      break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, N_("Yes"), IDYES}, {QMessageBox::No, N_("No"), IDNO}}; break;
+    default: buttons = {{QMessageBox::Ok, N_("OK"), IDOK}}; break;
+  }
+  for (const Button& b : buttons) box.addButton(b.button)->setText(TranslateText(b.caption));
+  box.setDefaultButton(static_cast<QMessageBox::StandardButton>(buttons.front().button));
+  // Closing the box without a button counts as Cancel, or as No where there is no Cancel.
+  const int closed = (flags & 0x0Fu) == MB_YESNO ? IDNO : (flags & 0x0Fu) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
+  box.setEscapeButton(box.button(static_cast<QMessageBox::StandardButton>(buttons.back().button)));
+  box.exec();
+  for (const Button& b : buttons)
+    if (box.clickedButton() == box.button(b.button)) return b.id;
+  return closed;
+}
+
+}  // namespace
+
+int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+  if (Handler()) return Handler()(owner, text, caption, flags);
+  return RealMessageBox(owner, text, caption, flags);
+}
+
+int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
+  QWidget* owner = QApplication::activeWindow();
+  return AppMessageBox(owner, text, caption, flags);
+}
+
+void ShowErrorBox(const QString& text) { ShowMessageBox(text, TranslateText("Error"), MB_ICONERROR); }
+void ShowWarningBox(const QString& text) { ShowMessageBox(text, TranslateText("Warning"), MB_ICONWARNING); }
+void ShowInformationBox(const QString& text) {
+  ShowMessageBox(text, TranslateText("Information"), MB_ICONINFORMATION);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  MessageBoxHandler previous = std::move(Handler());
+  Handler() = std::move(handler);
+  return previous;
+}
+
+}  // namespace pulvo

@@ -1,0 +1,98 @@
+#include "ui/scroll_man.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace pulvo {
+namespace {
+
+constexpr char kDockProperty[] = "pulvoDock";
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 768;
+
+QList<QWidget*> ChildControls(const QWidget* container) {
+  return container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+QList<QWidget*> PagesOf(const QTabWidget* tabs) {
+  QList<QWidget*> pages;
+  for (int i = 0; i < tabs->count(); ++i) pages << tabs->widget(i);
+  return pages;
+}
+
+}  // namespace
+
+void SetDock(QWidget* control, TDock dock) { control->setProperty(kDockProperty, static_cast<int>(dock)); }
+
+TDock DockOf(const QWidget* control) {
+  const QVariant value = control->property(kDockProperty);
+  return value.isValid() ? static_cast<TDock>(value.toInt()) : TDock::None;
+}
+
+TScrollMan::TScrollMan(QScrollArea* form, bool resizeControl) : QObject(form), FMyForm(form) {
+  if (resizeControl) form->installEventFilter(this);
+}
+
+bool TScrollMan::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FMyForm && event->type() == QEvent::Resize) UpdateScrolls();
+  return QObject::eventFilter(watched, event);
+}
+
+int TScrollMan::ContentRight(const QWidget* container, int offset) {
+  int right = 0;
+  for (const QWidget* control : ChildControls(container)) {
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(control)) {
+      for (const QWidget* page : PagesOf(tabs)) right = qMax(right, ContentRight(page, offset + tabs->x()));
+      continue;
+    }
+    const TDock dock = DockOf(control);
+    if (dock != TDock::Client && dock != TDock::Top && dock != TDock::Bottom)
+      right = qMax(right, offset + control->x() + control->width());
+    right = qMax(right, ContentRight(control, offset + control->x()));
+  }
+  return right;
+}
+
+int TScrollMan::ContentBottom(const QWidget* container, int offset) {
+  int bottom = 0;
+  for (const QWidget* control : ChildControls(container)) {
+    if (control->isHidden()) continue;
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(control)) {
+      for (const QWidget* page : PagesOf(tabs)) bottom = qMax(bottom, ContentBottom(page, offset + tabs->y()));
+      continue;
+    }
+    const TDock dock = DockOf(control);
+    if (dock != TDock::Client && dock != TDock::Left && dock != TDock::Right)
+      bottom = qMax(bottom, offset + control->y() + control->height());
+    bottom = qMax(bottom, ContentBottom(control, offset + control->y()));
+  }
+  return bottom;
+}
+
+void TScrollMan::UpdateScrolls() {
+  QWidget* content = FMyForm->widget();
+  if (content == nullptr) return;
+  if (FMyForm->width() < kDesignWidth) {
+    const int width = ContentRight(content, 0);
+    const bool bar = FMyForm->width() < width;
+    content->setMinimumWidth(bar ? width : 0);
+    FMyForm->setHorizontalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  }
+  if (FMyForm->height() < kDesignHeight) {
+    const int height = ContentBottom(content, 0);
+    const bool bar = FMyForm->height() < height;
+    content->setMinimumHeight(bar ? height : 0);
+    FMyForm->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  }
+  ResetScroll(FMyForm->verticalScrollBar());
+  ResetScroll(FMyForm->horizontalScrollBar());
+}
+
+void TScrollMan::ResetScroll(QScrollBar* bar) {
+  if (bar != nullptr) bar->setValue(0);
+}
+
+}  // namespace pulvo

@@ -1,0 +1,237 @@
+// The shared user-interface pieces: message box, translation, gradients and tabs, scroll manager, image
+// lists and pictures, the small windows.
+#include "records/meas_defs.h"
+#include "ui/about_prog_form.h"
+#include "ui/copy_props.h"
+#include "ui/drawn_icons.h"
+#include "ui/ext_interface.h"
+#include "ui/message_box.h"
+#include "ui/result_icons.h"
+#include "ui/scroll_man.h"
+#include "ui/styled_tabs.h"
+#include "ui/wait_dlg_form.h"
+#include "util/translate.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pulvo {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "common_ui_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+};
+
+TEST_F(UiTest, TheMessageBoxShowsTheButtonsOfItsFlagsAndAnswersThePressedOne) {
+  struct Case {
+    unsigned flags;
+    QMessageBox::StandardButton press;
+    int answer;
+    QMessageBox::Icon icon;
+  };
+  const Case cases[] = {
+      {MB_ICONERROR, QMessageBox::Ok, IDOK, QMessageBox::Critical},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question},
+      {MB_YESNOCANCEL | MB_ICONWARNING, QMessageBox::Cancel, IDCANCEL, QMessageBox::Warning},
+      {MB_YESNO | MB_ICONINFORMATION, QMessageBox::Yes, IDYES, QMessageBox::Information},
+  };
+  for (const Case& c : cases) {
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QString shownCaption;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      shownIcon = box->icon();
+      shownCaption = box->windowTitle();
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("text"), QStringLiteral("Caption"), c.flags), c.answer) << c.flags;
+    EXPECT_EQ(shownIcon, c.icon) << c.flags;
+    EXPECT_EQ(shownCaption, QStringLiteral("Caption"));
+  }
+}
+
+TEST_F(UiTest, AnInstalledHandlerTakesTheBoxesAndCanBeRemoved) {
+  QStringList seen;
+  SetMessageBoxHandler([&](QWidget*, const QString& text, const QString& caption, unsigned flags) {
+    seen << caption + u':' + text + u':' + QString::number(flags);
+    return IDNO;
+  });
+  ShowErrorBox(QStringLiteral("a"));
+  ShowWarningBox(QStringLiteral("b"));
+  ShowInformationBox(QStringLiteral("c"));
+  EXPECT_EQ(ShowMessageBox(QStringLiteral("d"), QStringLiteral("Q"), MB_YESNO | MB_ICONQUESTION), IDNO);
+  SetMessageBoxHandler({});
+  EXPECT_EQ(seen, (QStringList{"Error:a:16", "Warning:b:48", "Information:c:64", "Q:d:36"}));
+}
+
+TEST_F(UiTest, TranslationUsesTheCatalogueOfTheChosenLanguage) {
+  InitTranslation(QStringLiteral(PULVO_TEST_CATALOGUES));
+  EXPECT_EQ(TranslateText(""), QString());
+  UseLanguage(QStringLiteral("ru"));
+  EXPECT_EQ(TranslateText("Error"), QStringLiteral("Ошибка"));
+  EXPECT_EQ(TranslateText("Archive path does not exist"), QStringLiteral("Папка архива не существует"));
+  EXPECT_EQ(TranslateText("A text nobody translated"), QStringLiteral("A text nobody translated"));
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(TranslateText("Error"), QStringLiteral("Error")) << "a language without a catalogue shows English";
+  UseLanguage(QStringLiteral("en"));
+  EXPECT_EQ(CurrentLanguage(), QStringLiteral("en"));
+}
+
+TEST_F(UiTest, GradientsNeedTwoColoursAndRunFromTheFirstToTheLast) {
+  QImage image(4, 11, QImage::Format_RGB32);
+  QPainter painter(&image);
+  EXPECT_THROW(DrawGradient(painter, image.rect(), false, {Qt::red}), std::domain_error);
+  DrawGradient(painter, image.rect(), false, {QColor(0, 0, 0), QColor(200, 100, 50)});
+  painter.end();
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(1, 5), QColor(100, 50, 25));
+  EXPECT_EQ(image.pixelColor(1, 10), QColor(200, 100, 50));
+}
+
+TEST_F(UiTest, TabIndexesCountVisibleTabsOnly) {
+  QTabBar bar;
+  for (const char* caption : {"a", "b", "c"}) bar.addTab(QString::fromLatin1(caption));
+  bar.setTabVisible(1, false);
+  EXPECT_EQ(VisibleTabPageIndex(&bar, 0), 0);
+  EXPECT_EQ(VisibleTabPageIndex(&bar, 1), 2);
+  EXPECT_EQ(VisibleTabPageIndex(&bar, 2), -1);
+}
+
+TEST_F(UiTest, ALargeScreenIsAtLeast1024By768) {
+  EXPECT_TRUE(IsScreenSizeLargeEnough(QSize(1024, 768)));
+  EXPECT_FALSE(IsScreenSizeLargeEnough(QSize(1023, 768)));
+  EXPECT_FALSE(IsScreenSizeLargeEnough(QSize(1280, 767)));
+}
+
+TEST_F(UiTest, EveryPictureIsDrawnInBothSizes) {
+  const TdmExtInterface& images = TdmExtInterface::Instance();
+  ASSERT_EQ(images.MainActionImages16().size(), 33);
+  ASSERT_EQ(images.MainActionImages32().size(), 33);
+  ASSERT_EQ(images.ResTableImages32().size(), 27);
+  ASSERT_EQ(images.ReportViewImages16().size(), 11);
+  ASSERT_EQ(images.TableImages32().size(), 9);
+  for (const QPixmap& picture : images.MainActionImages32()) EXPECT_EQ(picture.size(), QSize(32, 32));
+  for (const QPixmap& picture : images.ResTableImages16()) EXPECT_EQ(picture.size(), QSize(16, 16));
+  // The result pictures are the ones the readings table names, in its order.
+  QStringList names;
+  for (std::string_view name : ResultIconNames) names << QString::fromLatin1(name.data(), name.size());
+  EXPECT_EQ(ResultPictureNames(), names);
+}
+
+TEST_F(UiTest, PositionAndCausePictures) {
+  const QImage lyingOnBack = GetBodyPositionBitmap(6, iskLarge).toImage();
+  EXPECT_EQ(GetBodyPositionBitmap(13, iskLarge).toImage(), lyingOnBack) << "13 is drawn as lying on the back";
+  EXPECT_TRUE(GetBodyPositionBitmap(12, iskLarge).isNull());
+  EXPECT_TRUE(GetBodyPositionBitmap(-1, iskSmall).isNull());
+  EXPECT_EQ(GetBodyPositionBitmap(3, iskSmall).size(), QSize(16, 16));
+  EXPECT_TRUE(GetMeasCauseBitmap(mcUnknown, iskLarge).isNull());
+  EXPECT_TRUE(GetMeasCauseBitmap(mcNotUsed0, iskLarge).isNull());
+  EXPECT_EQ(GetMeasCauseBitmap(mcEventExternalResetAdaptiveAfterRst, iskLarge).toImage(),
+            TdmExtInterface::Instance().ResTableImages32()[26].toImage());
+}
+
+TEST_F(UiTest, TheScrollManagerMeasuresTheContent) {
+  QScrollArea form;
+  form.setWidgetResizable(true);
+  auto* content = new QWidget;
+  form.setWidget(content);
+  auto* visible = new QLabel(content);
+  visible->setGeometry(10, 10, 500, 300);
+  auto* hidden = new QLabel(content);
+  hidden->setGeometry(0, 0, 900, 900);
+  hidden->hide();
+  auto* docked = new QLabel(content);
+  docked->setGeometry(0, 0, 2000, 20);
+  SetDock(docked, TDock::Top);
+  EXPECT_EQ(TScrollMan::ContentRight(content, 0), 900) << "invisible controls count for the width";
+  EXPECT_EQ(TScrollMan::ContentBottom(content, 0), 310) << "but not for the height";
+
+  TScrollMan manager(&form, false);
+  form.resize(600, 200);
+  manager.UpdateScrolls();
+  EXPECT_EQ(content->minimumWidth(), 900);
+  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(content->minimumHeight(), 310);
+  EXPECT_EQ(form.verticalScrollBar()->value(), 0);
+
+  // A form of the design width or wider keeps its horizontal bar as it was.
+  form.resize(1100, 400);
+  manager.UpdateScrolls();
+  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(content->minimumHeight(), 0);
+}
+
+TEST_F(UiTest, TheWaitDialogShowsAMessageAndHidesOnAnEmptyOne) {
+  TWaitDlgForm dialog;
+  dialog.Process(QStringLiteral("Reading the monitor"));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Reading the monitor"));
+  dialog.Process(QString());
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(UiTest, PropertiesCopyOnlyToTheSameOrADerivedClass) {
+  QSpinBox source;
+  source.setObjectName(QStringLiteral("source"));
+  source.setRange(5, 500);
+  source.setValue(300);
+  source.setSuffix(QStringLiteral(" mmHg"));
+  QSpinBox target;
+  CopyPublishedProps(source, target);
+  EXPECT_EQ(target.maximum(), 500);
+  EXPECT_EQ(target.value(), 300);
+  EXPECT_EQ(target.suffix(), QStringLiteral(" mmHg"));
+  EXPECT_TRUE(target.objectName().isEmpty());
+  QPushButton unrelated;
+  try {
+    CopyPublishedProps(source, unrelated);
+    FAIL() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Cannot copy properties from QSpinBox to QPushButton");
+  }
+}
+
+TEST_F(UiTest, TheFooterContactLineFollowsTheLocation) {
+  const QString russian = TAboutProgForm::LogoStrFor(QStringLiteral("ru"));
+  const QString other = TAboutProgForm::LogoStrFor(QStringLiteral("de"));
+  EXPECT_TRUE(russian.startsWith(QStringLiteral("Pulvowin ")));
+  EXPECT_TRUE(russian.contains(QLatin1String(RussianContacts().Phone)));
+  EXPECT_TRUE(other.contains(QLatin1String(InternationalContacts().Email)));
+  EXPECT_FALSE(other.contains(QLatin1String(RussianContacts().Phone)));
+}
+
+TEST_F(UiTest, AMissingUserGuideIsReported) {
+  QStringList seen;
+  SetMessageBoxHandler([&](QWidget*, const QString& text, const QString&, unsigned) {
+    seen << text;
+    return IDOK;
+  });
+  TAboutProgForm::OpenPDFHelp(QStringLiteral("/nonexistent/Pulvo_UG_En.pdf"));
+  SetMessageBoxHandler({});
+  EXPECT_EQ(seen, QStringList{"Cannot find help data file /nonexistent/Pulvo_UG_En.pdf"});
+}
+
+}  // namespace
+}  // namespace pulvo

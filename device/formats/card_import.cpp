@@ -1,0 +1,45 @@
+#include "formats/card_import.h"
+
+#include "formats/text_lines.h"
+#include "formats/text_writer.h"
+#include "kvf/exam_data.h"
+
+namespace sfygox {
+
+TCardImportJob::~TCardImportJob() {
+  monitor_.reset();
+  if (settingsChanged_) CurrentVendalBinding().SetLinkSettings(saved_);
+}
+
+void TCardImportJob::Load() {
+  TVendalBinding& b = CurrentVendalBinding();
+  saved_ = b.LinkSettings();
+  settingsChanged_ = true;
+  b.SetLinkSettings({true, 1, SourceFolder()});
+  monitor_ = b.CreateVendalMonitor(1);
+  if (monitor_) {
+    exam_ = monitor_->MakeExam();
+    result_ = monitor_->ResultCode();
+  } else {
+    result_ = b.EnsureVdlLib() ? kImpReadError : kImpNoSdk;
+  }
+}
+
+void TCardImportJob::Save() {
+  const std::string name = TargetName();
+  if (PathExists(name)) RemoveFile(name);
+  if (PathExists(name)) {
+    result_ = kImpStaleTarget;
+    return;
+  }
+  monitor_.reset();
+  monitor_ = CurrentVendalBinding().CreateVendalMonitor(1);
+  if (!monitor_) {
+    result_ = kImpReadError;
+    return;
+  }
+  if (exam_) monitor_->SetPatientId(exam_->header.patId.Text());
+  result_ = monitor_->SaveToKVF(name);
+}
+
+}  // namespace sfygox

@@ -1,0 +1,72 @@
+// What the main program asks of the device library. Every call of the frame goes through this one
+// interface, so that the frame can be tested with a library of the test's own; ExamLib() is the real
+// library unless a test put another one in its place.
+//
+// Texts are program texts; the implementation turns them into the library's Windows-1251 texts.
+#pragma once
+
+#include "records/lib_records.h"
+#include "settings/settings_records.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace pulvo {
+
+class TExamLibrary {
+ public:
+  virtual ~TExamLibrary() = default;
+
+  // The status byte of the last call.
+  virtual uint8_t GetCurrentWizardState() = 0;
+
+  // Files and exams: a handle from OpenKVFFile (-1 when it failed) until FreeKVFFile.
+  virtual int32_t OpenKVFFile(const QString& path) = 0;
+  virtual bool FreeKVFFile(int32_t h) = 0;
+  virtual bool UpdateKVFFile(int32_t h) = 0;
+  virtual bool KVFDataChanged(int32_t h) = 0;
+  virtual bool EvaluateExam(int32_t h) = 0;
+  virtual bool ExamEvaluated(int32_t h) = 0;
+  virtual bool CalcExtParams(int32_t h) = 0;
+  virtual bool ExtParamsCalculated(int32_t h) = 0;
+  // The reading number from which the time order is broken: 0 none, -1 not checked or failed.
+  virtual int GetTimeSeqValidedMeasIdx(int32_t h) = 0;
+
+  virtual bool GetPatData(int32_t h, TPatDataLib& data) = 0;
+  virtual bool SetPatData(int32_t h, TPatDataLib& data) = 0;
+  virtual bool GetMeasInfo(int32_t h, TBPInfoLib& info) = 0;
+  virtual bool GetFullPatientName(int32_t h, TFullPatientNameLib& name) = 0;
+  virtual int GetMeasCount(int32_t h) = 0;
+  virtual bool GetMeasRec(int32_t h, int idx, TMeasRecLib& rec) = 0;
+  // Stores the analysis settings into the file's exam (the settings' own routine, which calls the
+  // library once per value); a value the library refuses stays as the file had it.
+  virtual void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) = 0;
+  // The aorta length code stored in the file: 20 to 100, 0 when none is stored.
+  virtual int GetAortaLen(int32_t h) = 0;
+
+  // The kind of an RPT file: 1 to 3 for the known kinds, 0 for none.
+  virtual int GetRptFileVersion(const QString& path) = 0;
+  // Import of a foreign file into a new data file.
+  virtual bool ImportData(TImportRec& request) = 0;
+
+  // The archive index of a folder.
+  virtual int GetArcIndex(const QString& folder, const QString& indexFolder) = 0;
+  virtual int GetArcFileCount(int entry) = 0;
+  virtual bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) = 0;
+
+  // The Bluetooth and HID transports.
+  virtual bool InitBTLib() = 0;
+  virtual bool InitHIDLib() = 0;
+  virtual void CloseBTLib() = 0;
+  virtual void CloseHIDLib() = 0;
+};
+
+// The library the program uses.
+TExamLibrary& ExamLib();
+// Puts another library in place of the real one (null restores it); for tests.
+void SetExamLib(TExamLibrary* library);
+
+// The real device library.
+TExamLibrary& SfygoxLibrary();
+
+}  // namespace pulvo

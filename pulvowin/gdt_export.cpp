@@ -1,0 +1,53 @@
+#include "gdt_export.h"
+
+#include <QStringList>
+
+namespace pulvo {
+namespace {
+
+QString KeyName(const QString& patientName) { return GDTStripBlanksQuotes(patientName.trimmed().toUpper()); }
+
+int StartNumber(const TDateLib& start) { return start._Year * 10000 + start._Month * 100 + start._Day; }
+
+}  // namespace
+
+QString GDTStripBlanksQuotes(const QString& text) {
+  QString result = text;
+  result.remove(u' ');
+  result.remove(u'"');
+  return result;
+}
+
+QString GDTDigitsOnly(const QString& text) {
+  QString digits;
+  for (QChar c : text)
+    if (c >= u'0' && c <= u'9') digits += c;
+  return digits;
+}
+
+QString GDTArchiveKey(const QString& patientName, const QString& fileName, const TDateLib& start) {
+  return QStringList{KeyName(patientName), GDTStripBlanksQuotes(fileName.trimmed().toUpper()),
+                     GDTDigitsOnly(QString::number(start._Year)), GDTDigitsOnly(QString::number(start._Month)),
+                     GDTDigitsOnly(QString::number(start._Day))}
+      .join(u'|');
+}
+
+void TGDTPatientKeys::Offer(const QString& patientName, const QString& fileName, const TDateLib& start) {
+  const QString prefix = KeyName(patientName) + u'|';
+  const QString key = GDTArchiveKey(patientName, fileName, start);
+  for (int i = 0; i < FKeys.size(); ++i) {
+    if (!FKeys[i].startsWith(prefix)) continue;
+    if (StartNumber(start) > FStarts[i]) {
+      FKeys[i] = key;
+      FStarts[i] = StartNumber(start);
+    }
+    return;
+  }
+  FKeys << key;
+  FStarts << StartNumber(start);
+}
+
+QString TGDTPatientKeys::NamePart(const QString& key) { return key.section(u'|', 0, 0); }
+QString TGDTPatientKeys::FilePart(const QString& key) { return key.section(u'|', 1, 1); }
+
+}  // namespace pulvo

@@ -1,0 +1,37 @@
+// The choice of data files the GDT export answers: of every patient in the archive, the file with the
+// latest start date. A patient is known by a key "NAME|FILE|year|month|day" built from the archive index.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <sfygox/sfygox_records.h>
+
+namespace pulvo {
+
+// The text without blanks and double quotes.
+QString GDTStripBlanksQuotes(const QString& text);
+// The digits of the text.
+QString GDTDigitsOnly(const QString& text);
+
+// The key of an archive entry: the upper-cased, trimmed patient name and file name, each without
+// blanks and double quotes, then the start date's year, month and day, joined by "|".
+QString GDTArchiveKey(const QString& patientName, const QString& fileName, const TDateLib& start);
+
+// The list of one key a patient. A listed key belongs to an entry's patient when it begins with the
+// entry's key name followed by "|". A new patient adds its key; a known patient's key is replaced only by
+// an entry with a later start date.
+class TGDTPatientKeys {
+ public:
+  void Offer(const QString& patientName, const QString& fileName, const TDateLib& start);
+  const QList<QString>& Keys() const { return FKeys; }
+
+  // The parts of a key.
+  static QString NamePart(const QString& key);
+  static QString FilePart(const QString& key);
+
+ private:
+  QList<QString> FKeys;
+  QList<int> FStarts;  // year * 10000 + month * 100 + day of each key
+};
+
+}  // namespace pulvo

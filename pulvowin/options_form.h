@@ -1,0 +1,119 @@
+// The user settings dialog: the default monitor programming, the default analysis settings of new files,
+// the import and export folders, the trend colours, the user's institution and name, and the HL7, DICOM
+// and web-socket links. Shown modally by the main window; on Apply the main window stores its pages
+// (SaveOptions).
+#pragma once
+
+#include "standins/links.h"
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class QToolButton;
+
+namespace pulvo {
+
+// What the HL7 connection test shows for a send status.
+struct TTestOutcome {
+  QString Text;
+  QString Caption;
+  unsigned Flags = 0;
+};
+TTestOutcome Hl7TestOutcome(TSendStatus status);
+
+// A port text as a port: a whole number from 0 to 65535, or nothing.
+std::optional<uint16_t> PortFromText(const QString& text);
+
+class TOptionsForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TOptionsForm(QWidget* parent = nullptr);
+
+  // Fills every page from the settings (also run each time the dialog is shown).
+  void FormShow();
+  // Apply: checks the folders; on success the dialog closes with OK, otherwise it stays open.
+  void OKBtnClick();
+  // Stores every page into the settings and saves them.
+  void SaveOptions();
+  // The folder check of one folder edit: an existing folder (or an empty text) passes; any other text
+  // turns red and fails.
+  static bool CheckFolderEdit(QLineEdit* edit);
+
+  void Button1Click();    // HL7 test
+  void Button2Click();    // web-socket test
+  void CheckBox1Click();  // switching the web-socket link
+  void DoNextPageExecute();
+  void DoPrevPageExecute();
+
+  QTabWidget* PageControl;
+  // Test parameters.
+  QSpinBox *E_DaySE, *E_NightSE, *E_SpecSE;
+  QTimeEdit *E_Day_FromDTP, *E_Day_ToDTP, *E_Spec_FromDTP, *E_Spec_ToDTP;
+  QCheckBox *E_SndCB, *E_IndCB, *E_OrtoCB, *E_AuscCB, *E_AvfCB, *E_DevDataProtectedCB;
+  // Analysis.
+  QSpinBox *A_iSYS_MinSE, *A_iSYS_MaxSE, *A_iDIA_MinSE, *A_iDIA_MaxSE, *A_iPP_MinSE, *A_iPP_MaxSE, *A_iHRT_MinSE,
+      *A_iHRT_MaxSE;
+  QSpinBox *A_HBnd_iSYS_Max_DaySE, *A_HBnd_iSYS_Max_NightSE, *A_HBnd_iSYS_Max_SpecSE;
+  QSpinBox *A_HBnd_iDIA_Max_DaySE, *A_HBnd_iDIA_Max_NightSE, *A_HBnd_iDIA_Max_SpecSE;
+  QSpinBox *A_HBnd_iSYS_Min_DaySE, *A_HBnd_iSYS_Min_NightSE, *A_HBnd_iSYS_Min_SpecSE;
+  QSpinBox *A_HBnd_iDIA_Min_DaySE, *A_HBnd_iDIA_Min_NightSE, *A_HBnd_iDIA_Min_SpecSE;
+  QComboBox* A_DubletProcCB;
+  QSpinBox* A_AdaptPeriodSE;
+  // Import and export.
+  QComboBox* KeepOldIDCB;
+  QLineEdit *ImpPathDE1, *ImpPathDE3, *ImpPathDE4, *ImpPathDE5;
+  QToolButton *btRPT, *btnXLA, *btnAWP, *btnBPR;
+  QCheckBox* AutoImportCB;
+  QLineEdit* ExportPathDE;
+  // Trend colours.
+  QLineEdit *SYSColorEdit, *DIAColorEdit, *MBPColorEdit, *HRColorEdit;
+  // User.
+  QLineEdit *LPUE, *PhysicianE, *AddressL1E, *AddressL2E;
+  // HL7.
+  QComboBox* HL7Charset;
+  QLineEdit *HL7RemoteHost, *HL7RemotePort, *Hl7SendingApp, *Hl7SendingFacility, *Hl7ReceivingApp,
+      *Hl7ReceivingFacility;
+  QPushButton* Button1;
+  // DICOM.
+  QLineEdit *EditDICOM_Hostname, *EditDICOM_PortNum, *EditDICOM_Password, *EditDICOM_AET1, *EditDICOM_AET2;
+  QComboBox* CBDICOM_ImageType;
+  // BPConnect.
+  QCheckBox* CheckBox1;
+  QComboBox* ComboBox1;
+  QLineEdit *Edit1, *Edit2, *Edit3;
+  QPushButton* Button2;
+  QPushButton* OKBtn;
+  QPushButton* CancelBtn;
+
+  // The import folder edits in the order of their numbers (1, 3, 4, 5).
+  QList<QLineEdit*> ImportPathEdits() const { return {ImpPathDE1, ImpPathDE3, ImpPathDE4, ImpPathDE5}; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildExamPage();
+  QWidget* BuildAnalysisPage();
+  QWidget* BuildImportPage();
+  QWidget* BuildExportPage();
+  QWidget* BuildTrendsPage();
+  QWidget* BuildUserPage();
+  QWidget* BuildHL7Page();
+  QWidget* BuildDICOMPage();
+  QWidget* BuildBPConnectPage();
+  QLineEdit* FolderEdit(QWidget* parent);
+  void SearchImportFolder(QLineEdit* edit, const QString& extension);
+  void StoreHL7Page();
+  void StoreBPConnectPage();
+  static void SetEditColor(QLineEdit* edit, const QColor& color);
+  static QColor EditColor(const QLineEdit* edit);
+};
+
+}  // namespace pulvo

@@ -1,0 +1,96 @@
+// Takes pictures of the main window with a record of an archive open, as the user sees it: the
+// program starts as usual, opens the archive's first data file through the open-file worker and saves
+// the window with the patient page and with the readings page in front.
+//
+//   pulvowin_screenshot <archive folder> <picture.png>
+//
+// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
+// the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-system.png). Messages the program would show are
+// written to the standard error output and answered with their default button. Exit code 0 when a
+// record was open in the pictures.
+#include "main_form.h"
+#include "options_form.h"
+#include "program_forms.h"
+#include "settings/bp_config.h"
+#include "standins/exam_form.h"
+#include "startup.h"
+#include "ui/message_box.h"
+#include "ui/system_settings_form.h"
+#include "util/folders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget* window, const QString& path) {
+  QCoreApplication::processEvents();
+  const bool saved = window->grab().save(path);
+  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
+  return saved;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: pulvowin_screenshot <archive folder> <picture.png>\n");
+    return 2;
+  }
+  const QString archive = pulvo::IncludeBackslash(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+  const QString picture = QString::fromLocal8Bit(argv[2]);
+
+  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString& caption, unsigned flags) {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    return (flags & 0x0Fu) == pulvo::MB_OK ? pulvo::IDOK : pulvo::IDNO;
+  });
+
+  pulvo::TStartup startup;
+  if (!startup.Start()) return 1;
+  pulvo::SystemOptions.ArcPath = archive;
+  pulvo::TMainForm* main = pulvo::Forms().MainForm;
+  main->show();
+  QCoreApplication::processEvents();
+
+  const QStringList files =
+      QDir(archive).entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  if (files.isEmpty()) {
+    std::fprintf(stderr, "no data file in %s\n", qPrintable(archive));
+    Save(main, picture);
+    return 1;
+  }
+  const QFileInfo info(picture);
+  const QString stem = info.path() + u'/' + info.completeBaseName();
+  Save(main, stem + QStringLiteral("-start.png"));
+  QSignalSpy done(main, &pulvo::TMainForm::OpenFileCompleted);
+  main->StartOpenFileThread(archive + files.first(), false);
+  // A fast open may have ended while the start still processed pending events.
+  if ((done.isEmpty() && !done.wait(20000)) || main->ExamForm() == nullptr) {
+    std::fprintf(stderr, "%s did not open\n", qPrintable(files.first()));
+    Save(main, picture);
+    return 1;
+  }
+  Save(main, stem + QStringLiteral("-patient.png"));
+  main->ExamForm()->MainPageControl->setCurrentWidget(main->ExamForm()->ExamSheet);
+  const bool saved = Save(main, picture);
+
+  // The two settings dialogs, shown without blocking.
+  pulvo::TOptionsForm* options = pulvo::Forms().OptionsForm;
+  options->show();
+  Save(options, stem + QStringLiteral("-options.png"));
+  options->PageControl->setCurrentIndex(1);
+  Save(options, stem + QStringLiteral("-options-analysis.png"));
+  options->hide();
+  pulvo::TSystemSettingsForm system;
+  system.FillControls();
+  system.show();
+  Save(&system, stem + QStringLiteral("-system.png"));
+  system.hide();
+  main->close();
+  return saved ? 0 : 1;
+}

@@ -1,0 +1,109 @@
+#include "startup.h"
+
+#include "exam_library.h"
+#include "main_form.h"
+#include "options_form.h"
+#include "program_forms.h"
+#include "settings/bp_config.h"
+#include "settings/bp_ini.h"
+#include "standins/archive_browser.h"
+#include "standins/exam_dialogs.h"
+#include "standins/exchange_forms.h"
+#include "standins/links.h"
+#include "standins/report_forms.h"
+#include "standins/signal_forms.h"
+#include "ui/about_prog_form.h"
+#include "ui/ext_interface.h"
+#include "ui/file_open_wait_form.h"
+#include "ui/message_box.h"
+#include "ui/progress_form.h"
+#include "ui/search_wait_form.h"
+#include "ui/start_form.h"
+#include "ui/wait_dlg_form.h"
+#include "util/translate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+namespace pulvo {
+
+// ---- Start-up -----------------------------------------------------------------------------------------
+
+TStartupServices TStartupServices::Default() {
+  TStartupServices services;
+  services.IsGuestUser = [] { return pulvo::IsGuestUser(); };
+  services.LoadLanguageSettings = [] { pulvo::LoadLanguageSettings(); };
+  services.LoadAllSettings = [] { pulvo::LoadAllSettings(); };
+  services.SaveAllSettings = [] { pulvo::SaveAllSettings(); };
+  services.SaveInterfaceSettings = [] { pulvo::SaveInterfaceSettings(); };
+  return services;
+}
+
+TStartup::TStartup(TStartupServices services) : FServices(std::move(services)) {}
+
+TStartup::~TStartup() { DestroyProgramForms(); }
+
+QString GuestRefusalText(const QString& programFile) {
+  return QFileInfo(programFile).fileName() + u' ' + TranslateText("Cannot be run under the \"Guest\" user account") +
+         u'!';
+}
+
+bool TStartup::Start() {
+  // The image lists exist before any form refers to them.
+  TdmExtInterface::Instance();
+
+  auto splash = std::make_unique<TStartForm>();
+  splash->show();
+  splash->repaint();
+  Step(QStringLiteral("splash"));
+
+  InitTranslation(FServices.CatalogueFolder);
+  Step(QStringLiteral("translation"));
+
+  FServices.LoadLanguageSettings();
+  UseLanguage(LanguageCode);
+  Step(QStringLiteral("language ") + LanguageCode);
+
+  ExamLib().InitBTLib();
+  Step(QStringLiteral("InitBTLib"));
+  ExamLib().InitHIDLib();
+  Step(QStringLiteral("InitHIDLib"));
+
+  if (FServices.IsGuestUser()) {
+    Step(QStringLiteral("guest refused"));
+    ShowMessageBox(GuestRefusalText(QCoreApplication::applicationFilePath()), TranslateText("Error"), MB_ICONERROR);
+    splash.reset();
+    return false;
+  }
+
+  FServices.LoadAllSettings();
+  Step(QStringLiteral("LoadAllSettings"));
+  FServices.SaveAllSettings();
+  Step(QStringLiteral("SaveAllSettings"));
+  FServices.SaveInterfaceSettings();
+  Step(QStringLiteral("SaveInterfaceSettings"));
+
+  QApplication::setApplicationName(QStringLiteral("Pulvowin"));
+  Step(QStringLiteral("application"));
+
+  Forms().BPParamManager = std::make_unique<TBPParamManager>();
+  Step(QStringLiteral("TBPParamManager"));
+
+  CreateProgramForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });
+
+  splash.reset();
+  Step(QStringLiteral("splash closed"));
+
+  Forms().MainForm->Init();
+  Step(QStringLiteral("TMainForm.Init"));
+  return true;
+}
+
+int TStartup::Run() {
+  Forms().MainForm->show();
+  Step(QStringLiteral("message loop"));
+  return QApplication::exec();
+}
+
+}  // namespace pulvo

@@ -1,0 +1,284 @@
+// What the frame's tests share: the application object, a message box that records the texts and answers
+// the questions, a device library of the test's own with exams held in memory, and settings rooted in a
+// fresh temporary folder.
+#pragma once
+
+#include "exam_library.h"
+#include "program_forms.h"
+#include "settings/bp_config.h"
+#include "settings/tests/sandbox.h"
+#include "ui/message_box.h"
+#include "util/codepage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace pulvo::test {
+
+// The one application object of a test program.
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "pulvowin_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct ShownBox {
+  QString Text;
+  QString Caption;
+  unsigned Flags;
+};
+
+// Records every message box; answers questions from a queue (Yes when it is empty) and plain boxes OK.
+class MessageRecorder {
+ public:
+  MessageRecorder() {
+    SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned flags) {
+      Boxes.push_back({text, caption, flags});
+      if ((flags & 0x0Fu) == MB_OK) return IDOK;
+      if (Answers.empty()) return IDYES;
+      const int answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    });
+  }
+  ~MessageRecorder() { SetMessageBoxHandler({}); }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  QStringList Texts() const {
+    QStringList texts;
+    for (const ShownBox& box : Boxes) texts << box.Text;
+    return texts;
+  }
+
+  std::vector<ShownBox> Boxes;
+  std::deque<int> Answers;
+};
+
+// One reading of a fake exam.
+struct FakeReading {
+  int16_t Time;
+  int16_t Sys, Dia, Mbp, Hr;
+  TMeasQuality Quality = mq_Reliable;
+  bool IsWave = false;
+};
+
+// A data file as the fake library knows it.
+struct FakeExam {
+  QString Family = QStringLiteral("Ivanova");
+  QString First = QStringLiteral("Anna");
+  QString Middle = QStringLiteral("Petrovna");
+  QString PatId = QStringLiteral("Y3F01");
+  TDateLib Start{15, 3, 2024};
+  int16_t TimeInit = 9 * 60 + 30;
+  uint16_t Age = 54;
+  std::vector<FakeReading> Readings = {{570, 132, 84, 100, 72}, {600, 128, 80, 96, 70},
+                                       {630, 141, 88, 106, 75, mq_Error}};
+  int TimeSeqIdx = 0;
+  int AortaLen = 0;
+  bool PatDataOk = true;
+  bool MeasInfoOk = true;
+  bool Changed = false;
+  QString Lpu;
+  QString Physician;
+  std::optional<TAnalyseSettings> Analyse;
+};
+
+// A device library with its exams in memory, keyed by path. Every call is noted.
+class FakeLibrary : public TExamLibrary {
+ public:
+  FakeLibrary() { SetExamLib(this); }
+  ~FakeLibrary() override { SetExamLib(nullptr); }
+
+  std::map<QString, FakeExam> Files;
+  // Paths whose open fails with the status.
+  std::map<QString, uint8_t> OpenFailures;
+  // The import: the file to import and the request; true when imported (then it fills NewName).
+  std::function<bool(const QString& file, TImportRec& request)> Importer;
+  std::vector<int32_t> Freed;
+  std::vector<int32_t> Updated;
+  QStringList Calls;
+
+  // The handles now open, by path.
+  QStringList OpenPaths() const {
+    std::lock_guard lock(FMutex);
+    QStringList paths;
+    for (const auto& [h, path] : FOpen) paths << path;
+    return paths;
+  }
+  FakeExam* ExamOf(int32_t h) {
+    auto it = FOpen.find(h);
+    return it == FOpen.end() ? nullptr : &Files[it->second];
+  }
+
+  uint8_t GetCurrentWizardState() override { return FState; }
+
+  int32_t OpenKVFFile(const QString& path) override {
+    std::lock_guard lock(FMutex);
+    Calls << QStringLiteral("OpenKVFFile ") + path;
+    if (auto failure = OpenFailures.find(path); failure != OpenFailures.end()) return Fail(failure->second, -1);
+    if (Files.find(path) == Files.end()) return Fail(31, -1);
+    const int32_t h = FNextHandle++;
+    FOpen[h] = path;
+    return Ok(h);
+  }
+  bool FreeKVFFile(int32_t h) override {
+    std::lock_guard lock(FMutex);
+    Freed.push_back(h);
+    return FOpen.erase(h) > 0 ? true : Fail(30, false);
+  }
+  bool UpdateKVFFile(int32_t h) override {
+    Updated.push_back(h);
+    if (FakeExam* exam = ExamOf(h)) exam->Changed = false;
+    return Handle(h);
+  }
+  bool KVFDataChanged(int32_t h) override {
+    FakeExam* exam = ExamOf(h);
+    return Handle(h) && exam->Changed;
+  }
+  bool EvaluateExam(int32_t h) override { return Handle(h); }
+  bool ExamEvaluated(int32_t h) override { return Handle(h); }
+  bool CalcExtParams(int32_t h) override { return Handle(h); }
+  bool ExtParamsCalculated(int32_t h) override { return Handle(h); }
+  int GetTimeSeqValidedMeasIdx(int32_t h) override { return Handle(h) ? ExamOf(h)->TimeSeqIdx : -1; }
+
+  bool GetPatData(int32_t h, TPatDataLib& data) override {
+    if (!Handle(h) || !ExamOf(h)->PatDataOk) return false;
+    LibStrPCopy(data._LPU, ToLibText(ExamOf(h)->Lpu));
+    LibStrPCopy(data._Physician, ToLibText(ExamOf(h)->Physician));
+    return true;
+  }
+  bool SetPatData(int32_t h, TPatDataLib& data) override {
+    if (!Handle(h)) return false;
+    ExamOf(h)->Lpu = FromLibText(data._LPU);
+    ExamOf(h)->Physician = FromLibText(data._Physician);
+    return true;
+  }
+  bool GetMeasInfo(int32_t h, TBPInfoLib& info) override {
+    if (!Handle(h) || !ExamOf(h)->MeasInfoOk) return false;
+    const FakeExam& exam = *ExamOf(h);
+    LibStrPCopy(info._PatID, ToLibText(exam.PatId));
+    LibStrPCopy(info._PatName, ToLibText(exam.Family));
+    info._DateInit = exam.Start;
+    info._TimeInit = exam.TimeInit;
+    info._PatAge = exam.Age;
+    info._ActivePeriodFrom = 420;
+    info._ActivePeriodTo = 1320;
+    info._SpecialPeriodFrom = 480;
+    info._SpecialPeriodTo = 540;
+    info._MorningPeriodFrom = 300;
+    info._MorningPeriodTo = 360;
+    return true;
+  }
+  bool GetFullPatientName(int32_t h, TFullPatientNameLib& name) override {
+    if (!Handle(h)) return false;
+    LibStrPCopy(name._FamilyName, ToLibText(ExamOf(h)->Family));
+    LibStrPCopy(name._FirstName, ToLibText(ExamOf(h)->First));
+    LibStrPCopy(name._MiddleName, ToLibText(ExamOf(h)->Middle));
+    return true;
+  }
+  int GetMeasCount(int32_t h) override { return Handle(h) ? static_cast<int>(ExamOf(h)->Readings.size()) : 0; }
+  bool GetMeasRec(int32_t h, int idx, TMeasRecLib& rec) override {
+    if (!Handle(h) || idx < 1 || idx > GetMeasCount(h)) return Fail(34, false);
+    const FakeReading& r = ExamOf(h)->Readings[static_cast<size_t>(idx - 1)];
+    rec._MeasNum = static_cast<int16_t>(idx);
+    rec._Time = r.Time;
+    rec._MeasRecType = 1;
+    rec._SYS = r.Sys;
+    rec._DIA = r.Dia;
+    rec._MBP = r.Mbp;
+    rec._HRT = r.Hr;
+    rec._Quality = r.Quality;
+    rec._MeasCause = mcPlanned;
+    rec._IsWave = r.IsWave ? SFX_TRUE : SFX_FALSE;
+    return true;
+  }
+  void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) override {
+    if (Handle(h)) ExamOf(h)->Analyse = settings;
+  }
+  int GetAortaLen(int32_t h) override { return Handle(h) ? ExamOf(h)->AortaLen : 0; }
+  int GetRptFileVersion(const QString&) override { return 0; }
+  bool ImportData(TImportRec& request) override {
+    Calls << QStringLiteral("ImportData ") + FromLibText(request.FileName);
+    if (!Importer) return Fail(55, false);
+    return Importer(FromLibText(request.FileName), request) ? Ok(true) : Fail(FImportFailure, false);
+  }
+  int GetArcIndex(const QString&, const QString&) override { return Fail(31, -1); }
+  int GetArcFileCount(int) override { return 0; }
+  bool GetPatInfoFromArc(int, int, TArcPatInfo&) override { return false; }
+  bool InitBTLib() override {
+    Calls << QStringLiteral("InitBTLib");
+    return true;
+  }
+  bool InitHIDLib() override {
+    Calls << QStringLiteral("InitHIDLib");
+    return true;
+  }
+  void CloseBTLib() override { Calls << QStringLiteral("CloseBTLib"); }
+  void CloseHIDLib() override { Calls << QStringLiteral("CloseHIDLib"); }
+
+  // The status an import that the Importer refuses leaves.
+  void SetImportFailure(uint8_t status) { FImportFailure = status; }
+
+ private:
+  template <typename T>
+  T Ok(T value) {
+    FState = 0;
+    return value;
+  }
+  template <typename T>
+  T Fail(uint8_t state, T value) {
+    FState = state;
+    return value;
+  }
+  bool Handle(int32_t h) { return FOpen.count(h) > 0 ? Ok(true) : Fail(30, false); }
+
+  mutable std::mutex FMutex;
+  std::map<int32_t, QString> FOpen;
+  int32_t FNextHandle = 1;
+  uint8_t FState = 0;
+  uint8_t FImportFailure = 27;
+};
+
+// The settings' own sandbox (every store in a fresh temporary folder: the user's and the machine's key
+// stores and the program folder), with the application object and a few file helpers.
+class SettingsSandbox : public ::pulvo::SettingsSandbox {
+ protected:
+  void SetUp() override {
+    App();
+    ::pulvo::SettingsSandbox::SetUp();
+  }
+
+  using ::pulvo::SettingsSandbox::Path;
+  QString Path(const QString& relative) const { return dir_.filePath(relative); }
+  // Makes a folder below the sandbox and gives its path with a trailing "/".
+  QString MakeFolder(const QString& relative) const {
+    QDir().mkpath(Path(relative));
+    return Path(relative) + u'/';
+  }
+  static void WriteFile(const QString& path, const QByteArray& content = "x") {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+  }
+  static QStringList Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
+  }
+};
+
+}  // namespace pulvo::test

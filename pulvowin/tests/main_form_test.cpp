@@ -1,0 +1,200 @@
+// The main window's actions and their enabling rules, with and without an open exam, and its layout.
+#include "program_fixture.h"
+
+#include "gdt_export.h"
+
+#include "standins/exam_form.h"
+#include "standins/links.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace pulvo::test {
+namespace {
+
+class MainFormTest : public ProgramTest {
+ protected:
+  // The actions whose state the rules decide, by name.
+  QAction* Action(const char* name) const { return Main->findChild<QAction*>(QLatin1String(name)); }
+
+  void ExpectEnabled(const std::vector<std::pair<const char*, bool>>& expected, const char* why) {
+    Main->UpdateActions();
+    for (const auto& [name, enabled] : expected) {
+      QAction* action = Action(name);
+      ASSERT_NE(action, nullptr) << name;
+      EXPECT_EQ(action->isEnabled(), enabled) << name << ": " << why;
+    }
+  }
+
+  TExamForm* OpenSample(const FakeExam& exam = {}) {
+    EXPECT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"), exam)));
+    return Main->ExamForm();
+  }
+};
+
+TEST_F(MainFormTest, WithoutAnExamOnlyTheFileIndependentActionsAreEnabled) {
+  ExpectEnabled(
+      {
+          {"FileArchive", true}, {"FileImportData", true}, {"MonitorSetData", true}, {"MonitorGetData", true},
+          {"CDManager", true}, {"ExamSettings", true}, {"OverallSettings", true}, {"ShowHelp", true},
+          {"ShowAbout", true}, {"FileExit", true}, {"PrintDiary", true}, {"ActGDTImport", true},
+          {"ActGDTExport", true}, {"actBPConnectLog", true}, {"ResumeFocusAction", true},
+          {"FileOpenKVF", false}, {"FileSave", false}, {"FileSaveas", false}, {"FileCloseAct", false},
+          {"actHL7ReportExport", false}, {"actDICOMReportExport", false}, {"actBPConnectSaveKVF", false},
+          {"EditAnaliseSettingsAction", false}, {"EditTestMeasSettings", false}, {"ActWizardExam", false},
+          {"ActWizardResume", false}, {"PrintReport", false}, {"PrintSignals", false},
+          {"PrintRegressionsAct", false}, {"ViewResume", false}, {"MeasTableSetupAct", false},
+          {"TrendsAct", false}, {"SignalSelectFormShow", false}, {"TSOAct", false}, {"actViewHorizontal", false},
+          {"actViewVertical", false}, {"DoExamFormNextPage", false}, {"DoExamFormPrevPage", false},
+      },
+      "no exam");
+  EXPECT_FALSE(Action("FileOpenKVF")->isVisible());
+  EXPECT_FALSE(Main->HL71->isEnabled());
+  EXPECT_FALSE(Main->DICOM1->isEnabled());
+  EXPECT_FALSE(Main->ToolBar1->isVisibleTo(Main));
+  EXPECT_FALSE(Main->CaptionPanel->isVisibleTo(Main));
+  EXPECT_TRUE(Main->MenuPanel->isVisibleTo(Main));
+}
+
+TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
+  FakeExam exam;
+  exam.Readings[0].IsWave = true;
+  TExamForm* form = OpenSample(exam);
+  ASSERT_NE(form, nullptr);
+
+  // The open leaves the patient page in front.
+  ExpectEnabled({{"FileSave", true}, {"FileSaveas", true}, {"FileCloseAct", true}, {"PrintReport", true},
+                 {"PrintRegressionsAct", true}, {"ViewResume", true}, {"actHL7ReportExport", true},
+                 {"actDICOMReportExport", true}, {"EditAnaliseSettingsAction", true}, {"EditTestMeasSettings", true},
+                 {"ActWizardExam", true}, {"DoExamFormNextPage", true}, {"MeasTableSetupAct", false},
+                 {"TrendsAct", false}, {"TSOAct", false}, {"PrintSignals", false}, {"actViewHorizontal", false},
+                 {"actViewVertical", false}},
+                "patient page");
+  EXPECT_TRUE(Main->HL71->isEnabled());
+  EXPECT_TRUE(Main->ToolBar1->isVisibleTo(Main));
+
+  form->MainPageControl->setCurrentWidget(form->ExamSheet);
+  form->GraphPageControl->setCurrentWidget(form->SYSDIASheet);
+  ExpectEnabled({{"MeasTableSetupAct", true}, {"TrendsAct", true}, {"TSOAct", true}, {"PrintSignals", false},
+                 {"SignalSelectFormShow", false}, {"actViewHorizontal", true}, {"actViewVertical", true}},
+                "readings page with the trends");
+
+  form->GraphPageControl->setCurrentWidget(form->SignalSheet);
+  ExpectEnabled({{"TrendsAct", false}, {"PrintSignals", true}, {"SignalSelectFormShow", true}},
+                "readings page with the signals");
+
+  // The layout actions are checked by the window's layout.
+  Main->actViewHorizontal->trigger();
+  EXPECT_TRUE(Main->actViewHorizontal->isChecked());
+  EXPECT_FALSE(Main->actViewVertical->isChecked());
+  EXPECT_EQ(InterfaceSettings.ControlPosition, tcpHorizontal);
+
+  Main->FileCloseAct->trigger();
+  EXPECT_EQ(Main->ExamForm(), nullptr);
+  EXPECT_TRUE(Main->CaptionText().isEmpty());
+  ExpectEnabled({{"FileSave", false}, {"FileCloseAct", false}, {"ViewResume", false}, {"PrintReport", false}},
+                "closed again");
+  EXPECT_FALSE(Main->HL71->isEnabled());
+}
+
+TEST_F(MainFormTest, TheSignalActionNeedsRawReadings) {
+  TExamForm* form = OpenSample();
+  form->MainPageControl->setCurrentWidget(form->ExamSheet);
+  ExpectEnabled({{"TSOAct", false}, {"MeasTableSetupAct", true}}, "a file without raw readings");
+}
+
+TEST_F(MainFormTest, TheInterpretationWizardSupportsRussianOnly) {
+  OpenSample();
+  LanguageCode = QStringLiteral("en");
+  ExpectEnabled({{"ActWizardResume", false}}, "English interface");
+  EXPECT_EQ(Main->ActWizardResume->toolTip(),
+            QStringLiteral("In this version, the interpretation creation Wizard supports Russian language only."));
+  LanguageCode = QStringLiteral("ru");
+  ExpectEnabled({{"ActWizardResume", true}}, "Russian interface");
+}
+
+TEST_F(MainFormTest, PageKeysWrapAround) {
+  TExamForm* form = OpenSample();
+  const int last = form->MainPageControl->count() - 1;
+  form->MainPageControl->setCurrentIndex(last);
+  Main->DoExamFormNextPage->trigger();
+  EXPECT_EQ(form->MainPageControl->currentIndex(), 0);
+  Main->DoExamFormPrevPage->trigger();
+  EXPECT_EQ(form->MainPageControl->currentIndex(), last);
+}
+
+TEST_F(MainFormTest, ReportsWithoutAnExamAskForOne) {
+  Main->PrintReportExecute();
+  Main->PrintRegressionsActExecute();
+  EXPECT_EQ(Boxes.Texts(), (QStringList{"Test window should be opened!", "Test window should be opened!"}));
+  EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+}
+
+TEST_F(MainFormTest, AMissingArchiveFolderStopsArchiveAndDownload) {
+  SystemOptions.ArcPath = Path(QStringLiteral("nowhere"));
+  Main->FileArchiveExecute();
+  Main->MonitorGetDataExecute();
+  EXPECT_EQ(Boxes.Texts(), (QStringList{"Archive path does not exist", "Archive path does not exist"}));
+}
+
+TEST_F(MainFormTest, AGdtExportWithoutRequestsReportsNoFiles) {
+  EXPECT_EQ(Main->GDTExportAll(), 0);
+  EXPECT_EQ(Boxes.Texts(), QStringList{"0 files exported"});
+  EXPECT_FALSE(Main->GDTImportRequest());
+  EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("New GDT root information not found"));
+  EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Information"));
+}
+
+TEST(MainFormLayout, TheStartPageStaysCentredWithAbsoluteOffsets) {
+  struct Case {
+    QSize window;
+    QPoint expected;
+    const char* why;
+  };
+  const QSize panel(614, 433);
+  const Case cases[] = {
+      {{1280, 1024}, {330, 270}, "a large window centres the panel"},
+      {{620, 483}, {0, 0}, "a window just the panel's size plus its margins"},
+      {{600, 400}, {10, 41}, "a narrower window moves the panel right by half the overflow"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TMainForm::StartPagePosition(c.window, panel), c.expected) << c.why;
+}
+
+// ---- The integration-library link ------------------------------------------------------------------
+
+class MicardTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    TMicard::SetReadyForTests(true);
+    MainFormTest::SetUp();
+  }
+  void TearDown() override {
+    MainFormTest::TearDown();
+    TMicard::SetReadyForTests(false);
+  }
+};
+
+TEST_F(MicardTest, ALinkTaskKeepsTheArchiveImportAndMonitorActionsDisabled) {
+  ExpectEnabled({{"FileArchive", false}, {"CDManager", false}, {"FileImportData", false}, {"MonitorSetData", false},
+                 {"MonitorGetData", false}, {"ShowAbout", true}},
+                "driven by the information system");
+}
+
+
+TEST(GdtExport, KeepsThePatientsLatestFile) {
+  TGDTPatientKeys keys;
+  keys.Offer(QStringLiteral(" Ivanov \"Petr\" "), QStringLiteral("A1.KVF"), TDateLib{5, 3, 2024});
+  keys.Offer(QStringLiteral("Smith"), QStringLiteral("B1.KVF"), TDateLib{1, 1, 2024});
+  keys.Offer(QStringLiteral("IVANOVPETR"), QStringLiteral("A2.KVF"), TDateLib{6, 3, 2024});
+  keys.Offer(QStringLiteral("Ivanov Petr"), QStringLiteral("A0.KVF"), TDateLib{1, 3, 2024});
+  keys.Offer(QStringLiteral("Smith"), QStringLiteral("B2.KVF"), TDateLib{1, 1, 2024});
+  EXPECT_EQ(keys.Keys(), (QList<QString>{"IVANOVPETR|A2.KVF|2024|3|6", "SMITH|B1.KVF|2024|1|1"}))
+      << "a later start replaces the key; the same start keeps the first one found";
+  EXPECT_EQ(TGDTPatientKeys::NamePart(keys.Keys()[0]), QStringLiteral("IVANOVPETR"));
+  EXPECT_EQ(TGDTPatientKeys::FilePart(keys.Keys()[0]), QStringLiteral("A2.KVF"));
+}
+
+}  // namespace
+}  // namespace pulvo::test

@@ -1,0 +1,227 @@
+// The open-file worker: the examination window and the caption of a file that opens, the messages of
+// one that does not, the checks after opening, and the MIS link's request to show a file.
+#include "program_fixture.h"
+
+#include "open_file_thread.h"
+#include "standins/exam_form.h"
+#include "standins/links.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QLineEdit>
+
+#include "util/library_texts.h"
+#include "util/translate.h"
+
+namespace pulvo::test {
+namespace {
+
+class OpenFileTest : public ProgramTest {};
+
+TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
+  const QString file = AddExam(QStringLiteral("Y3F01.KVF"));
+  QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+  ASSERT_TRUE(Main->StartOpenFileThread(file, false));
+  // The window stays disabled until the worker's completion handler has run.
+  EXPECT_FALSE(Main->isEnabled());
+  ASSERT_TRUE(Completed(done));
+  EXPECT_TRUE(Main->isEnabled());
+
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  EXPECT_EQ(exam->FFileName, file);
+  EXPECT_EQ(exam->MainPageControl->currentWidget(), exam->PatDataSheet);
+  EXPECT_EQ(exam->MeasTable->rowCount(), 3);
+  EXPECT_EQ(exam->MeasTable->item(0, 3)->text(), QStringLiteral("132"));
+  EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: "
+                                                "15.03.2024 (09:30)            "));
+  EXPECT_TRUE(Main->CaptionPanel->isVisibleTo(Main));
+  EXPECT_FALSE(Main->MenuPanel->isVisibleTo(Main));
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_EQ(Lib.OpenPaths(), QStringList{file});
+}
+
+TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
+  struct Case {
+    uint8_t state;
+    QString message;
+  };
+  const Case cases[] = {
+      {16, QStringLiteral("File damaged!")},
+      {27, QStringLiteral("File damaged!")},
+      {32, QStringLiteral("File reading error! File might be used by other software.")},
+      {31, TranslateText(DeviceResultText(31))},
+  };
+  for (const Case& c : cases) {
+    const QString file = AddExam(QStringLiteral("F%1.KVF").arg(c.state));
+    Lib.OpenFailures[file] = c.state;
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(file));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
+    EXPECT_EQ(Boxes.Boxes[0].Text, c.message) << int(c.state);
+    EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
+    EXPECT_EQ(Main->ExamForm(), nullptr);
+    EXPECT_TRUE(Main->isEnabled());
+  }
+}
+
+TEST_F(OpenFileTest, AFileThatFailsTheChecksAfterOpeningGivesItsHandleBack) {
+  struct Case {
+    const char* why;
+    std::function<void(FakeExam&)> damage;
+  };
+  const Case cases[] = {
+      {"no patient data", [](FakeExam& e) { e.PatDataOk = false; }},
+      {"no programming record", [](FakeExam& e) { e.MeasInfoOk = false; }},
+      {"an impossible start date", [](FakeExam& e) { e.Start = TDateLib{31, 2, 2024}; }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    FakeExam exam;
+    c.damage(exam);
+    const QString file = AddExam(QStringLiteral("D%1.KVF").arg(n++), exam);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(file)) << c.why;
+    EXPECT_EQ(Boxes.Texts(), QStringList{"File reading error"}) << c.why;
+    EXPECT_EQ(Main->ExamForm(), nullptr) << c.why;
+    EXPECT_TRUE(Lib.OpenPaths().isEmpty()) << c.why << ": the handle was not freed";
+  }
+}
+
+TEST_F(OpenFileTest, ABrokenTimeSequenceOpensAndNamesTheFirstReading) {
+  FakeExam exam;
+  exam.TimeSeqIdx = 17;
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("T.KVF"), exam)));
+  EXPECT_NE(Main->ExamForm(), nullptr);
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, TimeSequenceErrorText(17));
+  EXPECT_TRUE(Boxes.Boxes[0].Text.contains(QStringLiteral("since measurement\n17. \n\n")));
+}
+
+TEST_F(OpenFileTest, RawReadingsWithoutAortaLengthWarn) {
+  FakeExam exam;
+  exam.Readings[1].IsWave = true;
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("W.KVF"), exam)));
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text,
+            QStringLiteral("The value of the length of aorta for calculating PWVao is not specified."));
+  EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Warning"));
+
+  exam.AortaLen = 50;
+  Boxes.Boxes.clear();
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("W2.KVF"), exam)));
+  EXPECT_TRUE(Boxes.Boxes.empty());
+}
+
+TEST_F(OpenFileTest, OpeningANewFileTakesItOffTheNewFilesList) {
+  const QString file = AddExam(QStringLiteral("Y3F02.KVF"));
+  WriteFile(Archive + "newfiles.log", "Y3F01.KVF\r\nY3F02.KVF\r\n");
+  Main->LoadNewImpFilesFromLog();
+  ASSERT_EQ(Main->NewFilesList().Count(), 2);
+  ASSERT_TRUE(OpenAndWait(file));
+  EXPECT_EQ(Lines(Archive + "newfiles.log"), QStringList{"Y3F01.KVF"});
+}
+
+TEST_F(OpenFileTest, ARefusedCloseStartsNoWorker) {
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"))));
+  Main->ExamForm()->SetModified(true);
+  Boxes.Answers = {IDCANCEL};
+  EXPECT_FALSE(Main->StartOpenFileThread(AddExam(QStringLiteral("B.KVF")), false));
+  EXPECT_EQ(Main->OpenFileThread(), nullptr);
+  EXPECT_EQ(Main->ExamForm()->FFileName, Archive + "A.KVF");
+}
+
+TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  const QStringList files = samples.entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);
+  ASSERT_TRUE(OpenAndWait(samples.filePath(files.first())));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_GT(exam->MeasTable->rowCount(), 20);
+  EXPECT_TRUE(Main->CaptionText().contains(QStringLiteral("Code: ") + QFileInfo(files.first()).completeBaseName()))
+      << Main->CaptionText().toStdString();
+  Main->FileCloseAct->trigger();
+  EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST(VoiceNotes, TheCandidatesFollowTheFileNameWithoutItsExtension) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("notes.kvf")) + u'/';
+  QDir().mkpath(folder);
+  const QString file = folder + "A.KVF";
+  EXPECT_EQ(FindVoiceNote(file).File, folder + "A.snd/000000.wav");
+  EXPECT_FALSE(FindVoiceNote(file).Exists);
+
+  QDir().mkpath(folder + "A.snd");
+  QFile(folder + "A.snd/000000.wav").open(QIODevice::WriteOnly);
+  EXPECT_TRUE(FindVoiceNote(file).Exists);
+  QFile(folder + "A_1.wav").open(QIODevice::WriteOnly);
+  EXPECT_EQ(FindVoiceNote(file).File, folder + "A_1.wav");
+  QFile(folder + "A.wav").open(QIODevice::WriteOnly);
+  EXPECT_EQ(FindVoiceNote(file).File, folder + "A.wav");
+}
+
+// ---- The MIS link's "view this file" -------------------------------------------------------------
+
+class ViewCommandTest : public ProgramTest {
+ protected:
+  void View(const QString& file) {
+    QJsonObject params;
+    JsonSetStr(params, QStringLiteral("KVFFile"), file);
+    Forms().BPConnect->SetCommand(cmKVFView, params);
+  }
+};
+
+TEST_F(ViewCommandTest, AFileOutsideTheArchiveIsNotOpened) {
+  const QString outside = MakeFolder(QStringLiteral("elsewhere")) + "X.KVF";
+  WriteFile(outside);
+  Lib.Files[outside] = FakeExam{};
+  const QString sneaky = Archive + "../../elsewhere/X.KVF";
+  for (const QString& file : {outside, sneaky, QStringLiteral("/etc/passwd")}) {
+    Boxes.Boxes.clear();
+    View(file);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << file.toStdString();
+    EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(Main->OpenFileThread(), nullptr);
+  }
+  EXPECT_TRUE(Lib.OpenPaths().isEmpty());
+}
+
+TEST_F(ViewCommandTest, ChangesOfTheOpenExamAreSavedOnlyWhenTheUserSaysSo) {
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"))));
+  Main->ExamForm()->SetModified(true);
+  const QString next = AddExam(QStringLiteral("B.KVF"));
+
+  Boxes.Answers = {IDCANCEL};
+  View(next);
+  EXPECT_EQ(Boxes.Texts().last(), QStringLiteral("Data has been changed! Save?"));
+  EXPECT_EQ(Main->ExamForm()->FFileName, Archive + "A.KVF");
+  EXPECT_TRUE(Lib.Updated.empty());
+
+  QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+  Boxes.Answers = {IDNO};
+  View(next);
+  ASSERT_TRUE(Completed(done));
+  EXPECT_TRUE(Lib.Updated.empty()) << "No must not save";
+  EXPECT_EQ(Main->ExamForm()->FFileName, next);
+}
+
+TEST_F(ViewCommandTest, AFileOfTheLinksOwnFolderOpens) {
+  const QString folder = TBPConnect::TempFolder();
+  QDir().mkpath(folder);
+  const QString file = folder + "R.KVF";
+  WriteFile(file);
+  Lib.Files[file] = FakeExam{};
+  QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+  View(file);
+  ASSERT_TRUE(Completed(done));
+  EXPECT_NE(Main->ExamForm(), nullptr);
+}
+
+}  // namespace
+}  // namespace pulvo::test

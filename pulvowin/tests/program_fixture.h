@@ -1,0 +1,61 @@
+// A started Pulvowin: every form created by the start-up over a fake library, settings in a sandbox and
+// the archive folder "KVF" in the sandbox's program folder.
+#pragma once
+
+#include "frame_fixture.h"
+#include "main_form.h"
+#include "startup.h"
+
+#include <QSignalSpy>
+#include <memory>
+
+namespace pulvo::test {
+
+class ProgramTest : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    SettingsSandbox::SetUp();
+    Archive = MakeFolder(QStringLiteral("program/KVF"));
+    TStartupServices services = TStartupServices::Default();
+    services.IsGuestUser = [] { return false; };
+    // The start-up's write-back of every key is the start-up test's business; here it only costs time.
+    services.SaveAllSettings = [] {};
+    services.SaveInterfaceSettings = [] {};
+    services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
+    Startup = std::make_unique<TStartup>(services);
+    ASSERT_TRUE(Startup->Start());
+    SystemOptions.ArcPath = Archive;
+    Main = Forms().MainForm;
+    ASSERT_NE(Main, nullptr);
+  }
+  void TearDown() override {
+    Startup.reset();
+    SettingsSandbox::TearDown();
+  }
+
+  // A data file of the archive that the fake library knows.
+  QString AddExam(const QString& name, const FakeExam& exam = {}) {
+    const QString path = Archive + name;
+    WriteFile(path);
+    Lib.Files[path] = exam;
+    return path;
+  }
+
+  // Starts the open-file worker on the file and waits for its completion handler.
+  bool OpenAndWait(const QString& path) {
+    QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+    if (!Main->StartOpenFileThread(path, false)) return false;
+    return Completed(done);
+  }
+  // The open's completion handler has run: a fast worker may have ended while the start still processed
+  // pending events.
+  static bool Completed(QSignalSpy& done) { return !done.isEmpty() || done.wait(5000); }
+
+  FakeLibrary Lib;
+  MessageRecorder Boxes;
+  std::unique_ptr<TStartup> Startup;
+  TMainForm* Main = nullptr;
+  QString Archive;
+};
+
+}  // namespace pulvo::test

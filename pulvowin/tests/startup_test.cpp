@@ -1,0 +1,154 @@
+// Start-up order, the refusal of the guest account, and the shut-down.
+#include "program_fixture.h"
+
+#include "settings/ini_file.h"
+#include "standins/exam_form.h"
+#include "util/folders.h"
+#include "util/translate.h"
+
+#include <QDirIterator>
+
+namespace pulvo::test {
+namespace {
+
+class StartupTest : public SettingsSandbox {
+ protected:
+  FakeLibrary Lib;
+  MessageRecorder Boxes;
+
+  // Services that note their calls among the start-up's own steps.
+  static TStartupServices NotingServices(bool guest) {
+    TStartupServices services = TStartupServices::Default();
+    auto note = [](const char* name, std::function<void()> real) {
+      return [name, real] {
+        FSteps << QString::fromLatin1(name);
+        real();
+      };
+    };
+    services.IsGuestUser = [guest] {
+      FSteps << QStringLiteral("IsGuestUser");
+      return guest;
+    };
+    services.LoadLanguageSettings = note("load language", services.LoadLanguageSettings);
+    services.LoadAllSettings = note("load all", services.LoadAllSettings);
+    services.SaveAllSettings = note("save all", services.SaveAllSettings);
+    services.SaveInterfaceSettings = note("save interface", services.SaveInterfaceSettings);
+    services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
+    return services;
+  }
+
+  // Puts a value into pulvo.ini, as an earlier run would have left it.
+  static void PutSetting(const QString& section, const QString& key, const QString& value) {
+    auto ini = IniFile::Open(SettingsFileName());
+    ASSERT_TRUE(ini);
+    ini->Write(section, key, value);
+    ASSERT_TRUE(ini->Flush());
+  }
+
+  // Every file below the sandbox.
+  QStringList SandboxFiles() const {
+    QStringList files;
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+  }
+
+  static inline QStringList FSteps;
+};
+
+TEST_F(StartupTest, RunsItsStepsInOrderAndCreatesTheFormsInTheirOrder) {
+  FSteps.clear();
+  auto startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+
+  // The services' calls, in the order the start-up made them.
+  EXPECT_EQ(FSteps, (QStringList{"load language", "IsGuestUser", "load all", "save all", "save interface"}));
+
+  const QStringList expected = {
+      "splash", "translation", "language en", "InitBTLib", "InitHIDLib", "LoadAllSettings", "SaveAllSettings",
+      "SaveInterfaceSettings", "application", "TBPParamManager",
+      "create TMainForm", "create TTestMeasForm", "create TForm2", "create TFrmEditExamParam",
+      "create TReportPreviewForm", "create TCDManagerForm", "create TFrxForm", "create TConclusionEditor",
+      "create TFileOpenWaitForm", "create TFrmExport", "create TFrmPack", "create TProgressForm",
+      "create TReportSetupForm", "create TOptionsForm", "create TEditAnaliseForm", "create TEditEventForm",
+      "create TEditMeasForm", "create TSelectFileFromArcForm", "create TSelectAppendModeForm",
+      "create TFrmSpecInterv", "create TSignalsSelectForm", "create TExamWizard", "create TChartsSetupForm",
+      "create TChartsSetupForm", "create THL7ReportExportForm", "create TBPConnectMonitorForm",
+      "create TWaitDlgForm", "splash closed", "TMainForm.Init"};
+  EXPECT_EQ(startup->Steps(), expected);
+  EXPECT_EQ(Lib.Calls.mid(0, 2), (QStringList{"InitBTLib", "InitHIDLib"}));
+
+  // Every setting was written back at once: the settings file exists with keys of every group.
+  EXPECT_TRUE(QFile::exists(SettingsFileName()));
+  EXPECT_NE(Forms().BPConnect, nullptr);
+  EXPECT_NE(Forms().HL7, nullptr);
+  EXPECT_NE(Forms().Micard, nullptr);
+  EXPECT_EQ(Forms().ChartsSetupForm->TypeSetupForm(), tsfCharts);
+  EXPECT_EQ(Forms().TableSetupForm->TypeSetupForm(), tsfTable);
+  EXPECT_TRUE(Boxes.Boxes.empty());
+}
+
+TEST_F(StartupTest, LanguageSavedInTheSettingsIsApplied) {
+  PutSetting(QStringLiteral("SYSTEM"), QStringLiteral("Language"), QStringLiteral("ru"));
+  auto startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  EXPECT_TRUE(startup->Steps().contains(QStringLiteral("language ru")));
+  EXPECT_EQ(TranslateText("Error"), QStringLiteral("Ошибка"));
+  UseLanguage(QStringLiteral("en"));
+}
+
+TEST_F(StartupTest, RefusesTheGuestAccountBeforeAnySettingIsWritten) {
+  FSteps.clear();
+  auto startup = std::make_unique<TStartup>(NotingServices(true));
+  EXPECT_FALSE(startup->Start());
+
+  EXPECT_EQ(FSteps, (QStringList{"load language", "IsGuestUser"}));
+  EXPECT_EQ(startup->Steps().last(), QStringLiteral("guest refused"));
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("pulvowin_startup_test Cannot be run under the \"Guest\" user account!"));
+  EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+  EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
+  EXPECT_TRUE(SandboxFiles().isEmpty()) << SandboxFiles().join(u' ').toStdString();
+  EXPECT_TRUE(Forms().MainForm.isNull());
+}
+
+// ---- Shut-down --------------------------------------------------------------------------------------
+
+class ShutdownTest : public ProgramTest {};
+
+TEST_F(ShutdownTest, ClosingRemovesAnEmptyWorkFolderAndClosesTheTransports) {
+  ASSERT_TRUE(QDir().mkpath(Program() + "TEMP"));
+  EXPECT_TRUE(Main->close());
+  EXPECT_FALSE(QDir(Program() + "TEMP").exists());
+  EXPECT_TRUE(Lib.Calls.contains(QStringLiteral("CloseBTLib")));
+  EXPECT_TRUE(Lib.Calls.contains(QStringLiteral("CloseHIDLib")));
+  EXPECT_EQ(Forms().BPConnect, nullptr);
+  EXPECT_EQ(Forms().HL7, nullptr);
+  EXPECT_EQ(Forms().Micard, nullptr);
+}
+
+TEST_F(ShutdownTest, AWorkFolderThatStillHoldsFilesStays) {
+  WriteFile(MakeFolder("program/TEMP") + "tmpfile.rpt");
+  EXPECT_TRUE(Main->close());
+  EXPECT_TRUE(QFile::exists(Program() + "TEMP/tmpfile.rpt"));
+}
+
+TEST_F(ShutdownTest, UnsavedChangesAskAndCancelKeepsTheProgramRunning) {
+  ASSERT_TRUE(OpenAndWait(AddExam("A.KVF")));
+  Main->ExamForm()->SetModified(true);
+  Boxes.Answers = {IDCANCEL};
+  EXPECT_FALSE(Main->close());
+  ASSERT_FALSE(Boxes.Boxes.empty());
+  EXPECT_EQ(Boxes.Boxes.back().Text, QStringLiteral("Data has been changed! Save?"));
+  EXPECT_EQ(Boxes.Boxes.back().Flags, MB_YESNOCANCEL | MB_ICONQUESTION);
+  EXPECT_NE(Main->ExamForm(), nullptr);
+
+  // No closes without saving and frees the file's handle.
+  Boxes.Answers = {IDNO};
+  EXPECT_TRUE(Main->close());
+  EXPECT_TRUE(Lib.OpenPaths().isEmpty());
+  EXPECT_TRUE(Lib.Updated.empty());
+}
+
+}  // namespace
+}  // namespace pulvo::test
