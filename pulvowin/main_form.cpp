@@ -413,6 +413,9 @@ void TMainForm::FormCreate() {
   HL71->setEnabled(false);
   DICOM1->setEnabled(false);
   SetExamActions(false);
+  // Sending to the information system waits for a monitor read (MonitorGetDataExecute); hiding and
+  // showing the menu entry with the link leaves it disabled until then.
+  actBPConnectSaveKVF->setEnabled(false);
 
   Forms().Micard = std::make_unique<TMicard>();
   Micard()->Init(QCoreApplication::arguments());

@@ -85,6 +85,11 @@ int main(int argc, char* argv[]) {
   Save(options, stem + QStringLiteral("-options.png"));
   options->PageControl->setCurrentIndex(1);
   Save(options, stem + QStringLiteral("-options-analysis.png"));
+  // The other pages, by their number.
+  for (int page = 2; page < options->PageControl->count(); ++page) {
+    options->PageControl->setCurrentIndex(page);
+    Save(options, stem + QStringLiteral("-options-%1.png").arg(page + 1));
+  }
   options->hide();
   pulvo::TSystemSettingsForm system;
   system.FillControls();

@@ -99,6 +99,16 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
   EXPECT_FALSE(Main->HL71->isEnabled());
 }
 
+TEST_F(MainFormTest, SavingThroughTheLinkWaitsForAMonitorRead) {
+  // The link switched on shows the menu entry, but there is nothing to send before a monitor read.
+  Forms().BPConnect->Enabled = true;
+  Main->BPConnectDoStart();
+  EXPECT_TRUE(Main->actBPConnectSaveKVF->isVisible());
+  EXPECT_FALSE(Main->actBPConnectSaveKVF->isEnabled()) << "no exam";
+  OpenSample();
+  EXPECT_FALSE(Main->actBPConnectSaveKVF->isEnabled()) << "an exam opened from the archive";
+}
+
 TEST_F(MainFormTest, TheSignalActionNeedsRawReadings) {
   TExamForm* form = OpenSample();
   form->MainPageControl->setCurrentWidget(form->ExamSheet);
