@@ -416,6 +416,9 @@ void TMainForm::FormCreate() {
   // Sending to the information system waits for a monitor read (MonitorGetDataExecute); hiding and
   // showing the menu entry with the link leaves it disabled until then.
   actBPConnectSaveKVF->setEnabled(false);
+  // The template actions follow the shown interpretation (ViewResumeExecute); none is shown yet.
+  ActResumeTemplateLoad->setEnabled(false);
+  ActResumeTemplateSave->setEnabled(false);
 
   Forms().Micard = std::make_unique<TMicard>();
   Micard()->Init(QCoreApplication::arguments());

@@ -109,6 +109,21 @@ TEST_F(MainFormTest, SavingThroughTheLinkWaitsForAMonitorRead) {
   EXPECT_FALSE(Main->actBPConnectSaveKVF->isEnabled()) << "an exam opened from the archive";
 }
 
+TEST_F(MainFormTest, TheTemplateActionsFollowTheInterpretation) {
+  // The conclusion editor is closed at start: nothing to load a template into.
+  EXPECT_FALSE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_FALSE(Main->ActResumeTemplateSave->isEnabled());
+  OpenSample();
+  Main->ViewResume->setChecked(true);
+  Main->ViewResumeExecute();
+  EXPECT_TRUE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_TRUE(Main->ActResumeTemplateSave->isEnabled());
+  Main->ViewResume->setChecked(false);
+  Main->ViewResumeExecute();
+  EXPECT_FALSE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_FALSE(Main->ActResumeTemplateSave->isEnabled());
+}
+
 TEST_F(MainFormTest, TheSignalActionNeedsRawReadings) {
   TExamForm* form = OpenSample();
   form->MainPageControl->setCurrentWidget(form->ExamSheet);
