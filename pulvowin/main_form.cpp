@@ -1209,8 +1209,8 @@ int TMainForm::GDTExportAll() {
       if (lib.GetPatInfoFromArc(entry, i, info))
         keys.Offer(FromLibText(info._PatName), FromLibText(info._FileName), info._DateInit);
     }
-    for (const QString& key : keys.Keys()) {
-      if (requests.ExportToGDT(folder + TGDTPatientKeys::FilePart(key), TGDTPatientKeys::NamePart(key)) > 0) ++count;
+    for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
+      if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;
     }
   }
   ShowInformationBox(QString::number(count) + u' ' + TranslateText("files exported"));

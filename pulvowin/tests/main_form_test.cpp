@@ -221,5 +221,16 @@ TEST(GdtExport, KeepsThePatientsLatestFile) {
   EXPECT_EQ(TGDTPatientKeys::FilePart(keys.Keys()[0]), QStringLiteral("A2.KVF"));
 }
 
+TEST(GdtExport, AnswersWithTheArchiveFileAsItIsNamed) {
+  // The key compares names without regard to case; the file handed to the export is the archive's own,
+  // as a file system that tells cases apart holds it.
+  TGDTPatientKeys keys;
+  keys.Offer(QStringLiteral("Ivanov"), QStringLiteral("dip00001.kvf"), TDateLib{5, 3, 2024});
+  keys.Offer(QStringLiteral("IVANOV"), QStringLiteral("Dip00002.kvf"), TDateLib{6, 3, 2024});
+  ASSERT_EQ(keys.Files().size(), 1);
+  EXPECT_EQ(keys.Files()[0], QStringLiteral("Dip00002.kvf"));
+  EXPECT_EQ(keys.Keys()[0], QStringLiteral("IVANOV|DIP00002.KVF|2024|3|6"));
+}
+
 }  // namespace
 }  // namespace pulvo::test
