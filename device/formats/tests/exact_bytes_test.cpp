@@ -2,7 +2,11 @@
 // every line in its place, CR LF after each, NUL bytes between edit codes and comments.
 #include <gtest/gtest.h>
 
+#include <sfygox/sfygox_enums.h>
+
+#include "analysis/error_table.h"
 #include "formats/export_driver.h"
+#include "formats/exporter.h"
 #include "formats/tests/formats_fixture.h"
 
 namespace sfygox {
@@ -89,6 +93,30 @@ TEST_F(ExactExportBytes, TextReport) {
       {"420", "1380"},
   });
   EXPECT_EQ(Export(2), CrLfText(expected));
+}
+
+// The ERR column: every device error has its report code, and the own table's reader takes each back.
+TEST(ErrorReportCodes, EveryErrorAndBack) {
+  struct Range {
+    int firstError, lastError, firstCode;
+  };
+  const Range ranges[] = {
+      {eiOK, eiOK, 0},             {eiCANCEL, eiCANCEL + 19, 80},      {eiCANCEL + 20, eiCANCEL + 27, 60},
+      {eiTHINCUFF0, eiTHINCUFF0, 58}, {eiTHINCUFF1, eiTHINCUFF1, 59}, {eiTHINCUFF1 + 1, eiUNKNOWN - 1, 68},
+      {eiUNKNOWN, eiUNKNOWN, 255},
+  };
+  int covered = 0;
+  for (const Range& r : ranges) {
+    for (int e = r.firstError; e <= r.lastError; ++e, ++covered) {
+      const int code = r.firstCode + (e - r.firstError);
+      EXPECT_EQ(ErrorReportCode(static_cast<uint8_t>(e)), code) << "error " << e;
+      EXPECT_EQ(ErrIdxByCode(code), e) << "code " << code;
+    }
+  }
+  EXPECT_EQ(covered, eiUNKNOWN + 1) << "the 44 errors";
+  EXPECT_EQ(eiCANCEL + 27, 28) << "eiHDWFAIL8";
+  EXPECT_EQ(eiTHINCUFF1 + 12, eiUNKNOWN - 1) << "eiHDWFAIL9 to eiHDWFAIL20";
+  for (int code : {1, 57, 100, 254}) EXPECT_EQ(ErrIdxByCode(code), eiUNKNOWN) << "code " << code;
 }
 
 }  // namespace
