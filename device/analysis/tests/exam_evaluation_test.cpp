@@ -15,6 +15,7 @@
 #include "analysis/exam_eval_state.h"
 #include "analysis/rounding.h"
 #include "exam_builder.h"
+#include "kvf/ext_param_table.h"
 
 namespace sfygox {
 namespace {
@@ -360,6 +361,69 @@ TEST(DeepNightRecordTest, LoadsMorningValuesAndDays) {
     if (!std::isnan(d.sd)) {
       EXPECT_NEAR(ParamValueByDay(e, d.day, piAvgStd, viSYS, a), d.sd, 2e-5);
     }
+  }
+}
+
+// The record of pulse_wave_record.py: a reading every 30 minutes for 24 hours, each with a transit time
+// (RWTT, slot 2 of the extended values) that falls with the pressure and the heart rate; aorta length 50.
+std::unique_ptr<TExamData> PulseWaveRecord() {
+  auto floorDiv = [](int a, int q) { return a >= 0 || a % q == 0 ? a / q : a / q - 1; };
+  TExamBuilder b;
+  b.Start(480).Day(420, 1380).Special(600, 840).Age(50);
+  std::vector<int16_t> transit;
+  for (int k = 0; k < 49; ++k) {
+    const int t = 480 + 30 * k;
+    const double c = std::cos(2 * std::numbers::pi * (t - 900) / 1440);
+    const int sys = 125 + static_cast<int>(std::floor(15 * c + 0.5)) + (37 * k) % 11 - 5;
+    const int dia = 80 + static_cast<int>(std::floor(9 * c + 0.5)) + (23 * k) % 7 - 3;
+    const int hr = 70 + static_cast<int>(std::floor(10 * c + 0.5)) + (13 * k) % 9 - 4;
+    transit.push_back(static_cast<int16_t>(135 - floorDiv(sys - 100, 2) - floorDiv(hr - 60, 3) + (29 * k) % 13 - 6));
+    b.Reading(t, sys, dia, hr);
+  }
+  auto exam = b.Build();
+  exam->aortaLen = 50;
+  exam->extParams = std::make_unique<TExtParamTable>(static_cast<uint16_t>(exam->rowCount));
+  exam->extParams->CreateSlot(2);
+  for (int i = 1; i <= exam->rowCount; ++i) exam->extParams->SetValue(2, exam->Row(i).number, transit[i - 1]);
+  Evaluate(*exam);
+  return exam;
+}
+
+// The values normalised to SYS 100 and HR 60 and the loads of the pulse-wave velocity, through the whole
+// evaluation, against pulse_wave_record.py (numpy).
+TEST(PulseWaveRecordTest, NormalisedValuesAndVelocityLoads) {
+  auto exam = PulseWaveRecord();
+  const TExamData& e = *exam;
+  ASSERT_TRUE(IsEvaluated(e));
+  ASSERT_TRUE(e.extLoadsDone);
+  struct Case {
+    TParamId p;
+    TValue v;
+    int area;
+    double expected, tolerance;
+  } cases[] = {
+      {piMean100_60, viRWTT, 0, 146.56655883789062, 1e-4}, {piVar100_60, viRWTT, 0, 8.026373306608113, 1e-4},
+      {piMean100_60, viRWTT, 1, 147.55996704101562, 1e-4}, {piVar100_60, viRWTT, 1, 5.868654110971165, 1e-4},
+      {piMean100_60, viRWTT, 2, 132.2386474609375, 1e-4},  {piVar100_60, viRWTT, 2, 3.585423438098874, 1e-4},
+      {piMean100_60, viRWTT, 3, 138.29031372070312, 1e-4}, {piVar100_60, viRWTT, 3, 3.7883631649364804, 1e-4},
+      {piMean100_60, viPWVao, 0, 8.385866165161133, 1e-5}, {piVar100_60, viPWVao, 0, 0.733462991595196, 1e-5},
+      {piMean100_60, viPWVao, 1, 8.113009452819824, 1e-5}, {piVar100_60, viPWVao, 1, 0.5692720720906462, 1e-5},
+      {piMean100_60, viPWVao, 2, 9.757573127746582, 1e-5}, {piVar100_60, viPWVao, 2, 0.2783233107020527, 1e-5},
+      {piMean100_60, viPWVao, 3, 8.946815490722656, 1e-5}, {piVar100_60, viPWVao, 3, 0.37578089334206444, 1e-5},
+      {piHyperAI, viPWVao, 0, 21, 0}, {piHyperAIN, viPWVao, 0, 1, 0}, {piHyperTI, viPWVao, 0, 84, 0},
+      {piPTIN, viPWVao, 0, 16, 0},    {piHyperMI, viPWVao, 0, 82, 0},
+      {piHyperAI, viPWVao, 1, 20, 0}, {piHyperTI, viPWVao, 1, 99, 0}, {piPTIN, viPWVao, 1, 1, 0},
+      {piHyperMI, viPWVao, 1, 97, 0},
+      {piHyperAI, viPWVao, 2, 1, 0},  {piHyperAIN, viPWVao, 2, 0, 0}, {piHyperTI, viPWVao, 2, 55, 0},
+      {piPTIN, viPWVao, 2, 45, 0},    {piHyperMI, viPWVao, 2, 50, 0},
+      {piHyperAI, viPWVao, 3, 6, 0},  {piHyperTI, viPWVao, 3, 100, 0}, {piPTIN, viPWVao, 3, 0, 0},
+      {piHyperMI, viPWVao, 3, 100, 0},
+  };
+  for (const Case& c : cases) {
+    const auto a = static_cast<TTimeArea>(c.area);
+    SCOPED_TRACE(::testing::Message() << "parameter " << int{c.p} << " kind " << int{c.v} << " area " << c.area);
+    ASSERT_TRUE(ParamValueValid(e, c.p, c.v, a));
+    EXPECT_NEAR(ParamValue(e, c.p, c.v, a), c.expected, c.tolerance);
   }
 }
 
