@@ -754,8 +754,9 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   }
   src->SetCode(kvfOk);
   for (int i = 1; i <= exam->RowCount(); ++i) {
+    // Any row whose number has a raw record keeps it, whatever its kind.
     int number = exam->Row(i).number;
-    if (!exam->Row(i).IsReading() || !src->WaveStored(number)) continue;
+    if (!src->WaveStored(number)) continue;
     auto p = src->LoadWave(number);
     if (!p) {
       if (src->Code() == kvfNotKVF || src->Code() == kvfStreamError) {

@@ -598,6 +598,34 @@ TEST(KVFPack, OverlappingMarksMakeTheOpenRepack) {
   EXPECT_LT(f->FileSize(), static_cast<int64_t>(b.size()));
 }
 
+TEST(KVFPack, EveryRowWithAStoredRawRecordKeepsIt) {
+  // Packing carries the raw record of every row whose number has one, a skipped row's too.
+  TScratchDir dir;
+  const std::string path = dir.File("skipped.kvf");
+  const TMonInfo info = MonitorInfo(TModel::PressureOnly);
+  std::vector<int> numbers;
+  {
+    auto f = TKVFFile::Init(path, info, TKVFMode::Create);
+    auto e = BuildExam(testing::ShortProfile());
+    for (int i = 1; i <= e->RowCount() && numbers.size() < 2; ++i)
+      if (e->Row(i).IsReading() && e->Row(i).error == 0) numbers.push_back(e->Row(i).number);
+    ASSERT_EQ(numbers.size(), 2u);
+    e->Row(e->MeasNum2Idx(numbers[1])).kind = kRowSkipped;
+    ASSERT_EQ(f->WriteExam(*e), kvfOk);
+    for (int n : numbers) {
+      auto w = BuildRawRecord(info, e->Row(e->MeasNum2Idx(n)), 3, true);
+      ASSERT_EQ(f->StoreWave(*w), kvfOk) << n;
+    }
+  }
+  ASSERT_EQ(PackKVFFileByPath(path), kvfOk);
+  auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
+  ASSERT_EQ(f->Code(), kvfOk);
+  for (int n : numbers) {
+    EXPECT_TRUE(f->WaveStored(n)) << n;
+    EXPECT_TRUE(f->LoadWave(n)) << n;
+  }
+}
+
 TEST(KVFPack, AFailedPackLeavesTheOriginalIntact) {
   TScratchDir dir;
   const std::string path = dir.File("keep.kvf");
