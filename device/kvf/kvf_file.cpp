@@ -175,7 +175,9 @@ size_t TKVFFile::WaveTableSize() const {
 
 int64_t TKVFFile::FileSize() const { return stream_ ? stream_->Size() : 0; }
 
-bool TKVFFile::HasExam() const { return header_.patId.Length() > 0 && examPos_ > 0; }
+// The exam's place is known once it was written or found behind the ETBL chunk. A record whose patient
+// identifier is empty still holds its exam: it must stay readable and updatable.
+bool TKVFFile::HasExam() const { return examPos_ > 0; }
 
 void TKVFFile::Create(std::span<const uint8_t> monInfo) {
   code_ = kvfOk;

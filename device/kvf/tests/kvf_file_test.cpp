@@ -235,6 +235,29 @@ TEST(KVFRoundTrip, UpdateKeepsTheSizeUnlessAChunkIsNew) {
   EXPECT_EQ(back->cutoffLow[1], 25);
 }
 
+TEST(KVFRoundTrip, AnExamWithoutPatientIdentifierIsReadBack) {
+  // A monitor programmed without a patient identifier still gives a record that can be opened again.
+  TScratchDir dir;
+  const std::string path = dir.File("noid.kvf");
+  auto e = BuildExam(testing::ShortProfile());
+  e->header.patId.Assign("");
+  {
+    auto f = TKVFFile::Init(path, MonitorInfo(TModel::PressureOnly), TKVFMode::Create);
+    ASSERT_EQ(f->WriteExam(*e), kvfOk);
+    EXPECT_TRUE(f->HasExam());
+    e->Row(1).comment.Assign("edited");
+    EXPECT_EQ(f->Update(*e), kvfOk);
+  }
+  uint8_t code;
+  auto f = OpenKVFFileObject(path, code);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->HasExam());
+  auto back = f->ReadExam();
+  ASSERT_TRUE(back) << int{f->Code()};
+  EXPECT_EQ(back->RowCount(), e->RowCount());
+  EXPECT_EQ(back->Row(1).comment.Text(), "edited");
+}
+
 TEST(KVFRawRecords, StoreAnswers) {
   TScratchDir dir;
   const std::string path = dir.File("waves.kvf");
