@@ -175,7 +175,9 @@ size_t TKVFFile::WaveTableSize() const {
 
 int64_t TKVFFile::FileSize() const { return stream_ ? stream_->Size() : 0; }
 
-bool TKVFFile::HasExam() const { return header_.patId.Length() > 0 && examPos_ > 0; }
+// The exam's place is known once it was written or found behind the ETBL chunk. A record whose patient
+// identifier is empty still holds its exam: it must stay readable and updatable.
+bool TKVFFile::HasExam() const { return examPos_ > 0; }
 
 void TKVFFile::Create(std::span<const uint8_t> monInfo) {
   code_ = kvfOk;
@@ -754,8 +756,9 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   }
   src->SetCode(kvfOk);
   for (int i = 1; i <= exam->RowCount(); ++i) {
+    // Any row whose number has a raw record keeps it, whatever its kind.
     int number = exam->Row(i).number;
-    if (!exam->Row(i).IsReading() || !src->WaveStored(number)) continue;
+    if (!src->WaveStored(number)) continue;
     auto p = src->LoadWave(number);
     if (!p) {
       if (src->Code() == kvfNotKVF || src->Code() == kvfStreamError) {

@@ -16,7 +16,9 @@ bool MonHasChannelKind(std::span<const uint8_t> info, uint8_t kind) {
 }
 
 bool MonHasAuscValues(std::span<const uint8_t> info) {
-  if (info[kMiFamily] == 2) return MonHasChannelKind(info, 2);
+  // The system's own monitors list their channels; a block without a tone channel still gets the
+  // device-kind test below.
+  if (info[kMiFamily] == 2 && MonHasChannelKind(info, 2)) return true;
   int n = info[kMiChannelCount];
   if (info[kMiModelCode] == 8 && n <= 6) return info[102 + 8 * static_cast<size_t>(n)] == 2;
   return false;

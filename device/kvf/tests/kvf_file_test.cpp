@@ -235,6 +235,29 @@ TEST(KVFRoundTrip, UpdateKeepsTheSizeUnlessAChunkIsNew) {
   EXPECT_EQ(back->cutoffLow[1], 25);
 }
 
+TEST(KVFRoundTrip, AnExamWithoutPatientIdentifierIsReadBack) {
+  // A monitor programmed without a patient identifier still gives a record that can be opened again.
+  TScratchDir dir;
+  const std::string path = dir.File("noid.kvf");
+  auto e = BuildExam(testing::ShortProfile());
+  e->header.patId.Assign("");
+  {
+    auto f = TKVFFile::Init(path, MonitorInfo(TModel::PressureOnly), TKVFMode::Create);
+    ASSERT_EQ(f->WriteExam(*e), kvfOk);
+    EXPECT_TRUE(f->HasExam());
+    e->Row(1).comment.Assign("edited");
+    EXPECT_EQ(f->Update(*e), kvfOk);
+  }
+  uint8_t code;
+  auto f = OpenKVFFileObject(path, code);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->HasExam());
+  auto back = f->ReadExam();
+  ASSERT_TRUE(back) << int{f->Code()};
+  EXPECT_EQ(back->RowCount(), e->RowCount());
+  EXPECT_EQ(back->Row(1).comment.Text(), "edited");
+}
+
 TEST(KVFRawRecords, StoreAnswers) {
   TScratchDir dir;
   const std::string path = dir.File("waves.kvf");
@@ -596,6 +619,34 @@ TEST(KVFPack, OverlappingMarksMakeTheOpenRepack) {
   EXPECT_EQ(f->WaveEntry(1).state, 1);
   EXPECT_EQ(f->WaveEntry(2).state, 1);
   EXPECT_LT(f->FileSize(), static_cast<int64_t>(b.size()));
+}
+
+TEST(KVFPack, EveryRowWithAStoredRawRecordKeepsIt) {
+  // Packing carries the raw record of every row whose number has one, a skipped row's too.
+  TScratchDir dir;
+  const std::string path = dir.File("skipped.kvf");
+  const TMonInfo info = MonitorInfo(TModel::PressureOnly);
+  std::vector<int> numbers;
+  {
+    auto f = TKVFFile::Init(path, info, TKVFMode::Create);
+    auto e = BuildExam(testing::ShortProfile());
+    for (int i = 1; i <= e->RowCount() && numbers.size() < 2; ++i)
+      if (e->Row(i).IsReading() && e->Row(i).error == 0) numbers.push_back(e->Row(i).number);
+    ASSERT_EQ(numbers.size(), 2u);
+    e->Row(e->MeasNum2Idx(numbers[1])).kind = kRowSkipped;
+    ASSERT_EQ(f->WriteExam(*e), kvfOk);
+    for (int n : numbers) {
+      auto w = BuildRawRecord(info, e->Row(e->MeasNum2Idx(n)), 3, true);
+      ASSERT_EQ(f->StoreWave(*w), kvfOk) << n;
+    }
+  }
+  ASSERT_EQ(PackKVFFileByPath(path), kvfOk);
+  auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
+  ASSERT_EQ(f->Code(), kvfOk);
+  for (int n : numbers) {
+    EXPECT_TRUE(f->WaveStored(n)) << n;
+    EXPECT_TRUE(f->LoadWave(n)) << n;
+  }
 }
 
 TEST(KVFPack, AFailedPackLeavesTheOriginalIntact) {

@@ -413,6 +413,13 @@ TEST(MonInfoTests, Classes) {
   k[kMiChannelCount] = 2;
   k[102 + 16] = 2;
   EXPECT_TRUE(MonHasAuscValues(k));
+  // A family-2 block without a tone channel still gets the device-kind test.
+  k[kMiFamily] = 2;
+  k[ChannelKindOffset(1)] = 0;
+  k[ChannelKindOffset(2)] = 1;
+  EXPECT_TRUE(MonHasAuscValues(k)) << "family 2, kind 8, no tones";
+  k[102 + 16] = 0;
+  EXPECT_FALSE(MonHasAuscValues(k)) << "family 2, kind 8, no tones, byte 118 not 2";
   EXPECT_TRUE(MonHasChannelKind(block(2, 1, {0, 1}), kChannelKindECG));
 }
 
