@@ -179,8 +179,9 @@ std::unique_ptr<TMeasProcess> TMeasProcess::Load(TKVFStream& s) {
     s.SetStatus(kStreamReadError);
     return nullptr;
   }
-  // Counts that name more steps, peaks or notches than the block holds, and data sizes that cannot
-  // belong to a record of this capacity, are damage: the record is refused.
+  // Counts that name more steps, peaks or notches than the block holds, and data sizes that the stream
+  // cannot hold, are damage: the record is refused. More frames than the capacity is not: the samples are
+  // all there, and a monitor's recording must not be thrown away for it.
   const TProcessBlock& blk = p->block;
   if (blk.stepCount > kMaxSteps || blk.peakCount < 0 || blk.peakCount > kMaxPeaks || blk.rNotchCount < 0 ||
       blk.rNotchCount > kMaxPeaks || p->totalDataBytes < 0) {
@@ -193,7 +194,7 @@ std::unique_ptr<TMeasProcess> TMeasProcess::Load(TKVFStream& s) {
   p->bytesPerFrame = static_cast<uint8_t>(bpf);
   const int32_t frames = p->FrameCount();
   int64_t dataBytes = int64_t{frames} * bpf;
-  if (frames > h.capacity || dataBytes > s.Size() - s.Position()) {
+  if (dataBytes > s.Size() - s.Position()) {
     s.SetStatus(kStreamReadError);
     return nullptr;
   }

@@ -192,8 +192,6 @@ TEST(MeasProcessLoad, RefusesDamage) {
       {"a negative peak count", [](std::vector<uint8_t>& b) { PutI16(b, 2 + 1281, -1); }},
       {"513 notches", [](std::vector<uint8_t>& b) { PutI16(b, 2 + 2307, 513); }},
       {"a negative data size", [](std::vector<uint8_t>& b) { PutI32(b, TMeasProcess::kFixedStoredSize - 4, -2); }},
-      {"more frames than the capacity",
-       [](std::vector<uint8_t>& b) { PutU16(b, 2 + TProcessBlock::kSize + 1, 99); }},
       {"a data size beyond the stored bytes",
        [](std::vector<uint8_t>& b) { PutI32(b, TMeasProcess::kFixedStoredSize - 4, 0x7FFFFFF0); }},
       {"truncated data", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
@@ -210,6 +208,20 @@ TEST(MeasProcessLoad, RefusesDamage) {
     EXPECT_FALSE(TMeasProcess::Load(in)) << c.why;
     EXPECT_FALSE(in.Ok()) << c.why;
   }
+}
+
+TEST(MeasProcessLoad, MoreFramesThanTheCapacityKeepsEverySample) {
+  auto pHolder = MakeRecord(6, {{kElemU16, kSourcePressure, 300}}, 100);
+  TKVFStream out;
+  pHolder->Store(out);
+  auto b = out.Memory();
+  PutU16(b, 2 + TProcessBlock::kSize + 1, 99);  // capacity below the 100 stored frames
+  TKVFStream in(b);
+  auto back = TMeasProcess::Load(in);
+  ASSERT_TRUE(back) << "a recording with more frames than its capacity is read, not refused";
+  EXPECT_EQ(back->samplesPerArray, pHolder->samplesPerArray);
+  EXPECT_FALSE(back->SamplesFit());
+  for (int i = 0; i < back->samplesPerArray; ++i) ASSERT_EQ(back->SampleR(1, i), pHolder->SampleR(1, i)) << i;
 }
 
 TEST(MeasProcessAccess, MaxMinAndChannels) {
