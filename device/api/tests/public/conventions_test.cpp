@@ -92,4 +92,68 @@ TEST(ExportTexts, MappedOrPassedByOEMMode) {
   EXPECT_STREQ(name.family.data(), "\xC0\xB0\xA8\xAF") << "and mapped out once OEM text is off again";
 }
 
+// A caller that hands a null record, buffer or text gets a failure or nothing written, never a crash.
+TEST(ExportNulls, NullArgumentsAreRefusedOrIgnored) {
+  TempDir dir;
+  OpenFile f(dir.Copy(kSamples / kPressureOnly));
+  ASSERT_GT(f.h(), 0);
+  const int32_t h = f.h();
+  const int32_t p = OpenMeasProcess(h, FirstRowWithWave(h));
+  ASSERT_GT(p, 0);
+  BPInfo info;
+  struct NullCase {
+    const char* name;
+    std::function<double()> call;
+    double failure;
+  };
+  const std::vector<NullCase> cases = {
+      {"GetResumeData", [&] { GetResumeData(h, nullptr); return 0.0; }, 0},
+      {"GetPhysicalUnit", [&] { GetPhysicalUnit(p, 1, nullptr, 8); return 0.0; }, 0},
+      {"GetSupraSystolic_Arm", [&] { GetSupraSystolic_Arm(p, nullptr); return 0.0; }, 0},
+      {"GetMonVersion", [&] { return GetMonVersion(h, nullptr) == nullptr ? 1.0 : 0.0; }, 0},
+      {"SetLocale", [] { SetLocale(nullptr); return 0.0; }, 0},
+      {"GetArcIndex", [&] { GetArcIndex(nullptr, nullptr); return 0.0; }, 0},
+      {"GetRptFileVersion", [] { GetRptFileVersion(nullptr); return 0.0; }, 0},
+      {"GetStepData", [&] { return GetStepData(p, 1, nullptr); }, 0},
+      {"GetEdMark", [&] { return GetEdMark(p, 1, nullptr); }, 0},
+      {"GetTestMeas", [&] { return GetTestMeas(h, 1, nullptr); }, 0},
+      {"SetTestMeas", [&] { return SetTestMeas(h, 1, nullptr); }, 0},
+      {"CalcCorrXY", [&] { return CalcCorrXY(h, viSYS, viDIA, taALL24, nullptr); }, 0},
+      {"CalcHourAvg", [&] { return CalcHourAvg(h, viSYS, nullptr); }, 0},
+      {"GetMeasRec", [&] { return GetMeasRec(h, 1, nullptr); }, 0},
+      {"SetMeasRec", [&] { return SetMeasRec(h, 1, nullptr); }, 0},
+      {"GetCalcParamValue", [&] { return GetCalcParamValue(h, piAvgMean, viSYS, taDAY, 0, nullptr); }, 0},
+      {"GetExtBPInfoFromKVF", [&] { return GetExtBPInfoFromKVF(h, nullptr); }, 0},
+      {"GetStandartBPInfo", [] { GetStandartBPInfo(nullptr); return GetCurrentWizardState() == SFX_NULL_ARGUMENT ? 0.0 : 1.0; }, 0},
+      {"SetStandartBPInfo", [] { SetStandartBPInfo(nullptr); return GetCurrentWizardState() == SFX_NULL_ARGUMENT ? 0.0 : 1.0; }, 0},
+      {"ValidBPInitTime", [] { return ValidBPInitTime(nullptr); }, 0},
+      {"ValidBPInfo", [&] { return ValidBPInfo(&info.rec, nullptr, nullptr); }, 0},
+      {"GetCurrentBPInfo", [] { return GetCurrentBPInfo(nullptr); }, 0},
+      {"GetCurrentSheduleBND", [] { return GetCurrentSheduleBND(nullptr); }, 0},
+      {"SaveMonitorDataToFile", [] { return SaveMonitorDataToFile(nullptr); }, 0},
+      {"SetupMonitor", [] { return SetupMonitor(nullptr); }, 0},
+      {"GetLastBPData", [] { return GetLastBPData(nullptr); }, 0},
+      {"GetExtBPInfo", [] { return GetExtBPInfo(nullptr); }, 0},
+      {"CalibrateMAP", [] { return CalibrateMAP(nullptr); }, 0},
+      {"ReadSignature", [] { return ReadSignature(nullptr); }, 0},
+      {"FillComPortSpecificationArr", [] { return FillComPortSpecificationArr(nullptr, 1); }, 0},
+      {"PrepareSfygoPortList", [] { return PrepareSfygoPortList(nullptr); }, 0},
+      {"GetSfygoPortCount", [] { return GetSfygoPortCount(nullptr) < 1 ? 0.0 : 1.0; }, 0},
+      {"GetPortInfoLib", [] { return GetPortInfoLib(1, 0, nullptr) & 0xFFFF; }, 0},
+      {"SetVendalSourseDir", [] { SetVendalSourseDir(nullptr); return 0.0; }, 0},
+      {"SetCachePath", [] { return SetCachePath(nullptr, SFX_TRUE); }, 0},
+      {"BuildDevInterfaceList", [] { BuildDevInterfaceList(nullptr); return 0.0; }, 0},
+      {"GetDevInterfaceByIndex", [] { return GetDevInterfaceByIndex(0, nullptr); }, 0},
+      {"GetDevInterfaceByHandle", [] { return GetDevInterfaceByHandle(0, nullptr); }, 0},
+      {"UpdateCurrentDevInterface", [] { return UpdateCurrentDevInterface(nullptr); }, 0},
+      {"GetBPSettings", [] { return GetBPSettings(nullptr); }, 0},
+      {"SetBPSettings", [] { return SetBPSettings(nullptr); }, 0},
+      {"DecodeGDTInfoFile", [] { return DecodeGDTInfoFile(nullptr, nullptr, nullptr) == 0 ? 1.0 : 0.0; }, 0},
+      {"ExportDataToChronosFit", [] { return ExportDataToChronosFit(nullptr, nullptr); }, 0},
+      {"ImportVendalDataToKVF", [] { return ImportVendalDataToKVF(nullptr, nullptr); }, 0},
+  };
+  for (const NullCase& c : cases) EXPECT_EQ(c.call(), c.failure) << c.name;
+  FreeMeasProcess(p);
+}
+
 }  // namespace
