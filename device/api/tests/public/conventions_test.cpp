@@ -156,4 +156,32 @@ TEST(ExportNulls, NullArgumentsAreRefusedOrIgnored) {
   FreeMeasProcess(p);
 }
 
+// Byte arguments count modulo 256; a 16-bit boolean argument is true when any of its bits is set.
+TEST(ExportArguments, BytesModulo256AndBooleansByAnyBit) {
+  TempDir dir;
+  OpenFile f(dir.Copy(kSamples / kPressureOnly));
+  ASSERT_GT(f.h(), 0);
+  const int32_t h = f.h();
+  ASSERT_EQ(SetPatientAge(h, 256 + 61), SFX_TRUE);
+  BPInfo info;
+  ASSERT_EQ(GetMeasInfo(h, &info.rec), SFX_TRUE);
+  EXPECT_EQ(info.rec._PatAge, 61);
+  ASSERT_EQ(SetAortaLen(h, 512 + 50), SFX_TRUE);
+  EXPECT_EQ(GetAortaLen(h), 50);
+  EditStatusDef def;
+  EXPECT_EQ(GetEditStatusDef(256 + 1, &def.rec), SFX_TRUE);
+  EXPECT_EQ(GetEditStatusDef(256 + 8, &def.rec), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_PARAMETER);
+  CalcParamInfo param;
+  EXPECT_EQ(GetCalcParamInfo(256 + piAvgMean, 256 + viSYS, 256 + taDAY, &param.rec), SFX_TRUE);
+  EXPECT_EQ(IsValueInFile(h, 256 + viSYS), IsValueInFile(h, viSYS));
+
+  ASSERT_EQ(SetTestMeasCorrEnable(h, 0x0100), SFX_TRUE);
+  EXPECT_EQ(GetTestMeasCorrEnable(h), SFX_TRUE) << "a high bit alone counts as true";
+  ASSERT_EQ(SetTestMeasCorrEnable(h, SFX_FALSE), SFX_TRUE);
+  EXPECT_EQ(GetTestMeasCorrEnable(h), SFX_FALSE);
+  EXPECT_EQ(SetAppendMode(2), SFX_TRUE);
+  EXPECT_EQ(SetAppendMode(SFX_FALSE), SFX_TRUE);
+}
+
 }  // namespace
