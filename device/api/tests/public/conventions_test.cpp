@@ -39,6 +39,7 @@ TEST(ExportStatus, LeftOrSetOnSuccess) {
   char resume[4096];
   TCorrRecord corr{};
   float cells[25] = {};
+  uint16_t rule = 0xFFFF;
   RunStatusCases({
       {"GetPatInfoFromKVFFile", [&] { return GetPatInfoFromKVFFile(h, &arc.rec) == SFX_TRUE; }, true},
       {"GetMonVersion", [&] { return GetMonVersion(h, "en") != nullptr; }, true},
@@ -57,6 +58,8 @@ TEST(ExportStatus, LeftOrSetOnSuccess) {
       {"SetDiffMethod", [] { return SetDiffMethod(1) == SFX_TRUE; }, false},
       {"SetLoadMode", [] { return SetLoadMode(1) == SFX_TRUE; }, false},
       {"GetICoef", [] { return GetICoef() > 0; }, false},
+      {"GetBPSettings", [&] { return GetBPSettings(&rule) == SFX_TRUE; }, false},
+      {"SetBPSettings", [&] { return SetBPSettings(&rule) == SFX_TRUE; }, false},
   });
   EXPECT_EQ(FreeMeasProcess(p), SFX_TRUE);
   SetCodePage(2);
