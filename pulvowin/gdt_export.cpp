@@ -39,11 +39,13 @@ void TGDTPatientKeys::Offer(const QString& patientName, const QString& fileName,
     if (!FKeys[i].startsWith(prefix)) continue;
     if (StartNumber(start) > FStarts[i]) {
       FKeys[i] = key;
+      FFiles[i] = fileName.trimmed();
       FStarts[i] = StartNumber(start);
     }
     return;
   }
   FKeys << key;
+  FFiles << fileName.trimmed();
   FStarts << StartNumber(start);
 }
 

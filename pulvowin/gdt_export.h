@@ -24,6 +24,9 @@ class TGDTPatientKeys {
  public:
   void Offer(const QString& patientName, const QString& fileName, const TDateLib& start);
   const QList<QString>& Keys() const { return FKeys; }
+  // The archive file of each key as the archive index names it: the key's file part is upper-cased,
+  // which names another file where the file system tells cases apart.
+  const QList<QString>& Files() const { return FFiles; }
 
   // The parts of a key.
   static QString NamePart(const QString& key);
@@ -31,6 +34,7 @@ class TGDTPatientKeys {
 
  private:
   QList<QString> FKeys;
+  QList<QString> FFiles;
   QList<int> FStarts;  // year * 10000 + month * 100 + day of each key
 };
 

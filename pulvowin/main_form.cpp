@@ -413,6 +413,12 @@ void TMainForm::FormCreate() {
   HL71->setEnabled(false);
   DICOM1->setEnabled(false);
   SetExamActions(false);
+  // Sending to the information system waits for a monitor read (MonitorGetDataExecute); hiding and
+  // showing the menu entry with the link leaves it disabled until then.
+  actBPConnectSaveKVF->setEnabled(false);
+  // The template actions follow the shown interpretation (ViewResumeExecute); none is shown yet.
+  ActResumeTemplateLoad->setEnabled(false);
+  ActResumeTemplateSave->setEnabled(false);
 
   Forms().Micard = std::make_unique<TMicard>();
   Micard()->Init(QCoreApplication::arguments());
@@ -1203,8 +1209,8 @@ int TMainForm::GDTExportAll() {
       if (lib.GetPatInfoFromArc(entry, i, info))
         keys.Offer(FromLibText(info._PatName), FromLibText(info._FileName), info._DateInit);
     }
-    for (const QString& key : keys.Keys()) {
-      if (requests.ExportToGDT(folder + TGDTPatientKeys::FilePart(key), TGDTPatientKeys::NamePart(key)) > 0) ++count;
+    for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
+      if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;
     }
   }
   ShowInformationBox(QString::number(count) + u' ' + TranslateText("files exported"));

@@ -138,7 +138,9 @@ std::unique_ptr<TBPIni> CreateBPIni() {
 
 bool IsGuestUserName(const QString& name) {
   const QString n = name.trimmed();
-  return n == QLatin1String("guest") || n == QLatin1String("Guest") || n == QStringLiteral("Гость");
+  // The Russian name also as older systems handed it over in the wrong code page.
+  return n == QLatin1String("guest") || n == QLatin1String("Guest") || n == QStringLiteral("Гость") ||
+         n == QStringLiteral("ѓю±ў№");
 }
 
 bool IsGuestUser() {

@@ -10,7 +10,8 @@ void DrawGradient(QPainter& painter, const QRect& rect, bool horizontal, const Q
   if (colors.size() < 2) throw std::domain_error("Please specify at least two colors.");
   const int length = horizontal ? rect.width() : rect.height();
   const int segments = static_cast<int>(colors.size()) - 1;
-  const int segment = static_cast<int>(std::lround(static_cast<double>(length) / segments));
+  // Rounded with halves to the even neighbour (nearbyint in the default rounding mode).
+  const int segment = static_cast<int>(std::nearbyint(static_cast<double>(length) / segments));
   const QPen saved = painter.pen();
   for (int i = 0; i < segments; ++i) {
     const int segmentLength = (i == segments - 1) ? length - (segments - 1) * segment - 1 : segment;

@@ -46,13 +46,15 @@ void TExamData::InvalidateEvaluation() {
 }
 
 void TExamData::SplitIntoDays() {
+  // From the earliest to the latest reading; an exam without readings has one day at its start time.
   int earliest = header.startTime;
   int latest = header.startTime;
-  if (rowCount > 0 && Row(1).IsReading()) earliest = latest = Row(1).time;
+  bool any = false;
   for (int i = 1; i <= rowCount; ++i) {
     if (!Row(i).IsReading()) continue;
-    earliest = std::min<int>(earliest, Row(i).time);
-    latest = std::max<int>(latest, Row(i).time);
+    earliest = any ? std::min<int>(earliest, Row(i).time) : Row(i).time;
+    latest = any ? std::max<int>(latest, Row(i).time) : Row(i).time;
+    any = true;
   }
   SplitRecordingIntoDays(*this, earliest, latest);
 }

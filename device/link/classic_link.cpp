@@ -250,8 +250,9 @@ uint8_t LinkFramedCommand(TFrameBuffer& buffer, uint8_t command, std::size_t n, 
       break;
     }
 
-    // Classes 0, 2 and 5: the frame follows.
-    recorded = kEchoExact;  // stands for "no frame echo" until one comes
+    // Classes 0, 2 and 5: the frame follows. Until its echo comes, the try records the announcement's
+    // class: an accepted announcement without a frame echo counts as refused, a busy one as failed.
+    recorded = c;
     std::copy_n(frameCopy.begin(), n + kCrc32Size, payload);
     port.Purge();
     std::array<uint8_t, 4> echo{};

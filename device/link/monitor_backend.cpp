@@ -1,9 +1,13 @@
 #include "link/monitor_backend.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <string>
 
 #include "api/export_support.h"
 #include "process/meas_process.h"
+#include "util/text.h"
 
 namespace sfygox {
 namespace {
@@ -66,8 +70,12 @@ bool16 MonitorBackend::CalibrateMAP(SfxCalibrationRecord*) { return Refuse(SFX_N
 bool16 MonitorBackend::ReadSignature(SfxSignatureRecord*) { return Refuse(SFX_NO_MONITOR); }
 bool16 MonitorBackend::RunClockTest() { return Refuse(SFX_NO_MONITOR); }
 int32_t MonitorBackend::GetCurrentValidInfoCount() { return 0; }
-bool16 MonitorBackend::ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath) {
-  if (sourceFolder == nullptr || targetPath == nullptr) return Refuse(SFX_NULL_ARGUMENT);
+bool16 MonitorBackend::ImportVendalDataToKVF(const char* sourceFolder, const char*) {
+  // The target may be left out (the current folder then takes the file).
+  if (sourceFolder == nullptr) return Refuse(SFX_NULL_ARGUMENT);
+  struct stat st{};
+  const std::string folder = TrimBlanks(sourceFolder);
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Refuse(SFX_FILE_NOT_FOUND);
   // The newest generation's SDK is not bound.
   return Refuse(SFX_SDK_NOT_BOUND);
 }

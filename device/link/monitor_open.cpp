@@ -67,16 +67,17 @@ void ForgetLink() {
   Link().tableDriven = false;
 }
 
-// The state of an open that found no monitor object, and the port closed.
-uint8_t NoObjectState() {
+// The state of an open that found no monitor object, and the port closed. An online open does not name a
+// missing USB HID transport.
+uint8_t NoObjectState(bool online) {
   // The port is closed first: the port table below would find it in use by this very open.
   CloseCurrentPort();
   ForgetLink();
   const TInterfaceSelection sel = g_selection;
-  uint8_t state;
+  uint8_t state = kStateNotFound;
   if (InterfaceKindAvailable(sel.kind) && InterfaceKindHasDevice(sel.kind))
     state = g_detectionResult == kProbeBreak ? kStateBreak : kStateNotFound;
-  else
+  else if (!(online && sel.kind == PortKind::pdt_HID))
     state = MissingTransportState(sel.kind);
   if (sel.kind == PortKind::pdt_COM && sel.port >= 1 && sel.port <= kComPortCount) {
     int32_t count = 0;
@@ -96,6 +97,7 @@ uint8_t NoObjectState() {
 template <typename OpenObject>
 std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t openKind, uint8_t& state,
                                                       TProgress* progress, OpenObject open) {
+  const bool online = openKind == kOpenOnline;
   state = kStateNotFound;
   const uint8_t platforms = PlatformMaskOfInterface();
   // The newest generation's SDK is not bound in this build: only the older generations can answer.
@@ -103,7 +105,7 @@ std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t ope
   InterfaceKindHasDevice(PortKind::pdt_COM);  // refreshes the COM port table the detection reads
   if (progress) progress->SetTotal(kProgressTotal);
   if (DetectByMonType() != 2) {
-    state = NoObjectState();
+    state = NoObjectState(online);
     return nullptr;
   }
   if (progress) progress->SetDone(kProgressDetected);
@@ -118,7 +120,7 @@ std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t ope
   if (progress) progress->SetDone(kProgressModelRead);
   std::unique_ptr<TMonitorDevice> object = NewModelObject(model, rec, openKind);
   if (!object) {
-    state = NoObjectState();
+    state = NoObjectState(online);
     return nullptr;
   }
   open(static_cast<TMemoryMonitor&>(*object));

@@ -5,7 +5,9 @@
 //   pulvowin_screenshot <archive folder> <picture.png>
 //
 // Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
-// the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-system.png). Messages the program would show are
+// the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
+// for the further pages, <picture>-system.png) and the small windows (<picture>-wait.png,
+// <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
 // written to the standard error output and answered with their default button. Exit code 0 when a
 // record was open in the pictures.
 #include "main_form.h"
@@ -13,12 +15,17 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "standins/exam_form.h"
+#include "ui/file_open_wait_form.h"
+#include "ui/progress_form.h"
+#include "ui/wait_dlg_form.h"
 #include "startup.h"
 #include "ui/message_box.h"
 #include "ui/system_settings_form.h"
 #include "util/folders.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -85,12 +92,37 @@ int main(int argc, char* argv[]) {
   Save(options, stem + QStringLiteral("-options.png"));
   options->PageControl->setCurrentIndex(1);
   Save(options, stem + QStringLiteral("-options-analysis.png"));
+  // The other pages, by their number.
+  for (int page = 2; page < options->PageControl->count(); ++page) {
+    options->PageControl->setCurrentIndex(page);
+    Save(options, stem + QStringLiteral("-options-%1.png").arg(page + 1));
+  }
   options->hide();
   pulvo::TSystemSettingsForm system;
   system.FillControls();
   system.show();
   Save(&system, stem + QStringLiteral("-system.png"));
   system.hide();
+
+  // The small windows: the file-open wait window, the progress window with its label and with its bar
+  // (as the automatic import shows it), the wait dialog.
+  pulvo::TProgramForms& forms = pulvo::Forms();
+  forms.FileOpenWaitForm->show();
+  Save(forms.FileOpenWaitForm, stem + QStringLiteral("-wait.png"));
+  forms.FileOpenWaitForm->hide();
+  forms.ProgressForm->show();
+  Save(forms.ProgressForm, stem + QStringLiteral("-progress.png"));
+  forms.ProgressForm->Label1->hide();
+  forms.ProgressForm->PrBar->setRange(0, 4);
+  forms.ProgressForm->PrBar->setValue(2);
+  forms.ProgressForm->PrBar->show();
+  Save(forms.ProgressForm, stem + QStringLiteral("-progress-bar.png"));
+  forms.ProgressForm->hide();
+  forms.ProgressForm->Label1->show();
+  forms.ProgressForm->PrBar->hide();
+  forms.WaitDlgForm->Process(QStringLiteral("Please wait..."));
+  Save(forms.WaitDlgForm, stem + QStringLiteral("-wait-dialog.png"));
+  forms.WaitDlgForm->Process(QString());
   main->close();
   return saved ? 0 : 1;
 }

@@ -99,6 +99,31 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
   EXPECT_FALSE(Main->HL71->isEnabled());
 }
 
+TEST_F(MainFormTest, SavingThroughTheLinkWaitsForAMonitorRead) {
+  // The link switched on shows the menu entry, but there is nothing to send before a monitor read.
+  Forms().BPConnect->Enabled = true;
+  Main->BPConnectDoStart();
+  EXPECT_TRUE(Main->actBPConnectSaveKVF->isVisible());
+  EXPECT_FALSE(Main->actBPConnectSaveKVF->isEnabled()) << "no exam";
+  OpenSample();
+  EXPECT_FALSE(Main->actBPConnectSaveKVF->isEnabled()) << "an exam opened from the archive";
+}
+
+TEST_F(MainFormTest, TheTemplateActionsFollowTheInterpretation) {
+  // The conclusion editor is closed at start: nothing to load a template into.
+  EXPECT_FALSE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_FALSE(Main->ActResumeTemplateSave->isEnabled());
+  OpenSample();
+  Main->ViewResume->setChecked(true);
+  Main->ViewResumeExecute();
+  EXPECT_TRUE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_TRUE(Main->ActResumeTemplateSave->isEnabled());
+  Main->ViewResume->setChecked(false);
+  Main->ViewResumeExecute();
+  EXPECT_FALSE(Main->ActResumeTemplateLoad->isEnabled());
+  EXPECT_FALSE(Main->ActResumeTemplateSave->isEnabled());
+}
+
 TEST_F(MainFormTest, TheSignalActionNeedsRawReadings) {
   TExamForm* form = OpenSample();
   form->MainPageControl->setCurrentWidget(form->ExamSheet);
@@ -194,6 +219,17 @@ TEST(GdtExport, KeepsThePatientsLatestFile) {
       << "a later start replaces the key; the same start keeps the first one found";
   EXPECT_EQ(TGDTPatientKeys::NamePart(keys.Keys()[0]), QStringLiteral("IVANOVPETR"));
   EXPECT_EQ(TGDTPatientKeys::FilePart(keys.Keys()[0]), QStringLiteral("A2.KVF"));
+}
+
+TEST(GdtExport, AnswersWithTheArchiveFileAsItIsNamed) {
+  // The key compares names without regard to case; the file handed to the export is the archive's own,
+  // as a file system that tells cases apart holds it.
+  TGDTPatientKeys keys;
+  keys.Offer(QStringLiteral("Ivanov"), QStringLiteral("dip00001.kvf"), TDateLib{5, 3, 2024});
+  keys.Offer(QStringLiteral("IVANOV"), QStringLiteral("Dip00002.kvf"), TDateLib{6, 3, 2024});
+  ASSERT_EQ(keys.Files().size(), 1);
+  EXPECT_EQ(keys.Files()[0], QStringLiteral("Dip00002.kvf"));
+  EXPECT_EQ(keys.Keys()[0], QStringLiteral("IVANOV|DIP00002.KVF|2024|3|6"));
 }
 
 }  // namespace

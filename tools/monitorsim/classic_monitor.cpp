@@ -80,6 +80,7 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
   std::array<uint8_t, 4> r{first, 0, 0, 0};
   const bool silent = TakeFault(FaultKind::kSilence, first);
   uint8_t decided = cl::kEchoExact;
+  bool busy = false;  // echoed as busy, but taken all the same
   if (!silent) wire.Write(first);
   for (std::size_t i = 1; i < 4; ++i) {
     const std::optional<uint8_t> b = wire.Read(kRequestByteMs);
@@ -99,8 +100,13 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
         decided = cl::kEchoFFFF;
       else if (r[0] == cl::kCmdLong && longPending_)
         decided = cl::kEcho0000;
+      else if (TakeFault(FaultKind::kBusyEcho, r[0]))
+        busy = true;
     }
-    wire.Write(decided == cl::kEchoExact ? r[i] : cl::EchoClassByte(decided));
+    if (busy)
+      wire.Write(cl::EchoClassByte(cl::kEcho6666));
+    else
+      wire.Write(decided == cl::kEchoExact ? r[i] : cl::EchoClassByte(decided));
     if (i == 3 && decided != cl::kEchoExact) return state;
   }
   if (silent || r[0] != r[1]) return state;

@@ -26,6 +26,7 @@ enum class FaultKind {
   kWrongPattern,  // the synchronisation pattern differs in one byte
   kErasedReply,   // the reply is all 0xFF with CRC bytes 0xFF 0xFF
   kWrongWakeUp,   // the wake-up is answered with a letter other than 'A'
+  kBusyEcho,      // a classic request is echoed with 0x66 0x66 (busy) and still taken
 };
 
 inline constexpr int kAnyCommand = -1;

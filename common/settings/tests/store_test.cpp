@@ -209,6 +209,7 @@ TEST(GuestUser, OnlyTheGuestAccountIsRefused) {
   } cases[] = {
       {QStringLiteral("guest"), true},        {QStringLiteral("  guest "), true},
       {QStringLiteral("Guest"), true},        {QStringLiteral("Гость"), true},
+      {QStringLiteral("ѓю±ў№"), true},
       {QStringLiteral("GUEST"), false},       {QStringLiteral("guests"), false},
       {QStringLiteral("doctor"), false},      {QString(), false},
   };

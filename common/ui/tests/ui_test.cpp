@@ -110,6 +110,18 @@ TEST_F(UiTest, GradientsNeedTwoColoursAndRunFromTheFirstToTheLast) {
   EXPECT_EQ(image.pixelColor(1, 10), QColor(200, 100, 50));
 }
 
+TEST_F(UiTest, GradientSegmentsRoundHalvesToEven) {
+  // 5 pixels over two segments: Round(2.5) is 2, so the second segment runs from pixel 2 to pixel 4.
+  QImage image(3, 5, QImage::Format_RGB32);
+  QPainter painter(&image);
+  DrawGradient(painter, image.rect(), false, {QColor(0, 0, 0), QColor(100, 100, 100), QColor(200, 200, 200)});
+  painter.end();
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(50, 50, 50));
+  EXPECT_EQ(image.pixelColor(1, 2), QColor(100, 100, 100));
+  EXPECT_EQ(image.pixelColor(1, 3), QColor(150, 150, 150));
+  EXPECT_EQ(image.pixelColor(1, 4), QColor(200, 200, 200));
+}
+
 TEST_F(UiTest, TabIndexesCountVisibleTabsOnly) {
   QTabBar bar;
   for (const char* caption : {"a", "b", "c"}) bar.addTab(QString::fromLatin1(caption));

@@ -181,6 +181,33 @@ TEST(EvaluationLifecycleTest, DaysOfTheRecording) {
   EXPECT_EQ(exam->dayCount, kMaxDays) << "never more days than slots";
 }
 
+// A loaded exam is split into days from its earliest to its latest reading, whatever rows stand around them.
+TEST(EvaluationLifecycleTest, DaysOfALoadedRecordSpanItsReadings) {
+  struct Case {
+    bool eventFirst;
+    int firstReading, lastReading;
+    int days, dayStart, dayEnd;
+    const char* why;
+  } cases[] = {
+      {false, 500, 1930, 1, 500, 1930, "1430 minutes of readings: one day"},
+      {true, 500, 1930, 1, 500, 1930, "an event before the first reading does not start the first day"},
+      {true, 500, 1941, 2, 1940, 1941, "1441 minutes: a second day of one minute"},
+  };
+  for (const Case& c : cases) {
+    TExamBuilder b;
+    b.Start(480);
+    if (c.eventFirst) b.Event(480);
+    b.Reading(c.firstReading, 120, 80).Reading(1000, 125, 82).Reading(c.lastReading, 118, 78);
+    b.Event(c.lastReading + 5);
+    auto exam = b.Build();
+    exam->SplitIntoDays();
+    EXPECT_EQ(exam->dayCount, c.days) << c.why;
+    EXPECT_EQ(exam->dayStartMin[1], c.firstReading) << c.why;
+    EXPECT_EQ(exam->dayStartMin[c.days], c.dayStart) << c.why;
+    EXPECT_EQ(exam->dayEndMin[c.days], c.dayEnd) << c.why;
+  }
+}
+
 TEST(EvaluationLifecycleTest, BoundsOfTheWholeExam) {
   auto exam = DayOfReadings().Build();
   EXPECT_EQ(exam->GetParamBound(piAvgMean, viSYS, taDAY, bndH), 140);

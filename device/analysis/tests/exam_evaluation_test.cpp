@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
 
 #include "analysis/calc_param_table.h"
 #include "analysis/exam_circadian.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/rounding.h"
 #include "exam_builder.h"
+#include "kvf/ext_param_table.h"
 
 namespace sfygox {
 namespace {
@@ -262,6 +266,165 @@ TEST_F(GeneratedRecordTest, HourlyTableAndCosinor) {
 TEST_F(GeneratedRecordTest, StiffnessIndex) {
   // 1 - slope of DIA on SYS over the 73 readings with values, the excluded one among them (numpy polyfit).
   EXPECT_NEAR(ParamTable(*exam_, 0, piAASI).GetValue(viALL, taALL24), 0.43136585250959825, 1e-6);
+}
+
+// The record of deep_night_record.py: a reading every 15 or 22 minutes from 08:00 for 25 hours, the
+// pressure 40/28 lower from 01:00 to 05:00 (below the lower limits), some readings repeated 1 or 2 minutes
+// later, failed readings and one excluded by the operator; special period 10:00-14:00.
+std::unique_ptr<TExamData> DeepNightRecord() {
+  struct Row {
+    int t, sys, dia, mbp, hr;
+    uint8_t error;
+    const char* code;
+  };
+  std::vector<Row> rows;
+  int t = 480;
+  for (int k = 0; t < 480 + 25 * 60; ++k) {
+    const double c = std::cos(2 * std::numbers::pi * (t - 900) / 1440);
+    int sys = 128 + static_cast<int>(std::floor(18 * c + 0.5)) + (37 * k) % 19 - 9;
+    int dia = 80 + static_cast<int>(std::floor(12 * c + 0.5)) + (23 * k) % 13 - 6;
+    if (t % 1440 >= 60 && t % 1440 < 300) sys -= 40, dia -= 28;
+    const int hr = 72 + static_cast<int>(std::floor(8 * c + 0.5)) + (11 * k) % 11 - 5;
+    rows.push_back({t, sys, dia, (sys + 2 * dia) / 3, hr, static_cast<uint8_t>(k % 17 == 9 ? 7 : 0), k == 30 ? "ME" : ""});
+    if (k % 11 == 4) rows.push_back({t + 2, sys + 6, dia + 1, (sys + 6 + 2 * (dia + 1)) / 3, hr, 0, ""});
+    if (k % 23 == 7) rows.push_back({t + 1, sys - 4, dia, (sys - 4 + 2 * dia) / 3, hr, 0, ""});
+    t += (k + 1) % 3 != 0 ? 15 : 22;
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.t < b.t; });
+  TExamBuilder b;
+  b.Start(480).Day(420, 1380).Special(600, 840).Age(50);
+  int last = -1;
+  for (const Row& r : rows) {
+    if (r.t <= last) continue;  // the rows ascend strictly
+    b.Reading(r.t, r.sys, r.dia, r.hr, r.mbp, r.error, r.code);
+    last = r.t;
+  }
+  auto exam = b.Build();
+  Evaluate(*exam);
+  return exam;
+}
+
+// Hypotension loads of the deep night, the loads of the special period, the morning parameters and the days,
+// through the whole evaluation, against deep_night_record.py (numpy). Loads and indexes as the cells report
+// them: whole numbers, time and reading indexes in whole percent.
+TEST(DeepNightRecordTest, LoadsMorningValuesAndDays) {
+  auto exam = DeepNightRecord();
+  const TExamData& e = *exam;
+  ASSERT_TRUE(IsEvaluated(e));
+  ASSERT_EQ(e.rowCount, 99);
+  struct Case {
+    TParamId p;
+    TValue v;
+    int area;
+    float expected;
+  } cases[] = {
+      {piNrecTA, viALL, 0, 88}, {piNrecTA, viALL, 1, 64}, {piNrecTA, viALL, 2, 24}, {piNrecTA, viALL, 3, 14},
+      {piHyperAI, viSYS, 0, 33}, {piHyperTI, viSYS, 0, 18}, {piHyperMI, viSYS, 0, 16},
+      {piHyperAI, viSYS, 3, 5}, {piHyperAIN, viSYS, 3, 1}, {piHyperTI, viSYS, 3, 12}, {piHyperMI, viSYS, 3, 7},
+      {piHyperAI, viDIA, 3, 3}, {piHyperAIN, viDIA, 3, 1}, {piHyperTI, viDIA, 3, 27}, {piHyperMI, viDIA, 3, 21},
+      {piHyperTI, viDIA, 2, 10}, {piHyperMI, viDIA, 2, 21},
+      {piHypoAI, viSYS, 0, 34}, {piHypoAIN, viSYS, 0, 1}, {piHypoTI, viSYS, 0, 13}, {piHypoMI, viSYS, 0, 9},
+      {piHypoAI, viSYS, 2, 34}, {piHypoAIN, viSYS, 2, 4}, {piHypoTI, viSYS, 2, 38}, {piHypoMI, viSYS, 2, 33},
+      {piHypoAI, viSYS, 1, 0}, {piHypoTI, viSYS, 1, 0}, {piHypoMI, viSYS, 3, 0},
+      {piHypoAI, viDIA, 0, 17}, {piHypoTI, viDIA, 0, 11}, {piHypoMI, viDIA, 0, 9},
+      {piHypoAI, viDIA, 2, 17}, {piHypoAIN, viDIA, 2, 2}, {piHypoTI, viDIA, 2, 34}, {piHypoMI, viDIA, 2, 33},
+      {piKab1, viSYS, 0, 64}, {piKab2, viSYS, 0, 3}, {piKab1, viDIA, 0, 39}, {piKab2, viDIA, 0, 2},
+      {piUtrMax, viSYS, 0, 138}, {piUtrMaxN, viSYS, 0, 139}, {piUtrMax, viDIA, 0, 92}, {piUtrMaxN, viDIA, 0, 149},
+      {piMaxIUCH, viSYS, 0, 891}, {piMaxIUCH, viDIA, 0, 301},
+      {piKombi1, viSYS, 0, 18}, {piKombi2, viSYS, 0, 100}, {piSkorost, viSYS, 0, 32},
+      {piKombi1, viDIA, 0, 8}, {piKombi2, viDIA, 0, 103}, {piSkorost, viDIA, 0, 24},
+      {piKarioMS, viSYS, 0, 55},
+  };
+  for (const Case& c : cases) {
+    const auto a = static_cast<TTimeArea>(c.area);
+    SCOPED_TRACE(::testing::Message() << "parameter " << int{c.p} << " kind " << int{c.v} << " area " << c.area);
+    ASSERT_TRUE(ParamValueValid(e, c.p, c.v, a));
+    EXPECT_EQ(ParamValue(e, c.p, c.v, a), c.expected);
+  }
+  struct DayCase {
+    int day, area, count;
+    double mean, sd;
+  } days[] = {
+      {1, 0, 85, 125.56470489501953, 21.072125041901035}, {1, 1, 61, 135.8524627685547, 9.339586117835148},
+      {1, 2, 24, 99.41666412353516, 19.999818839759236}, {1, 3, 14, 137.85714721679688, 5.156879540323449},
+      {2, 0, 3, 127.0, kNoSd}, {2, 2, 0, kNoSd, kNoSd},
+  };
+  ASSERT_EQ(GetDayCount(e), 2);
+  for (const DayCase& d : days) {
+    const auto a = static_cast<TTimeArea>(d.area);
+    SCOPED_TRACE(::testing::Message() << "day " << d.day << " area " << d.area);
+    EXPECT_EQ(ParamValueByDay(e, d.day, piNrecTA, viALL, a), d.count);
+    ASSERT_EQ(ParamValueValidByDay(e, d.day, piAvgMean, viSYS, a), d.count > 0);
+    if (d.count > 0) {
+      EXPECT_NEAR(ParamValueByDay(e, d.day, piAvgMean, viSYS, a), d.mean, 2e-5);
+    }
+    if (!std::isnan(d.sd)) {
+      EXPECT_NEAR(ParamValueByDay(e, d.day, piAvgStd, viSYS, a), d.sd, 2e-5);
+    }
+  }
+}
+
+// The record of pulse_wave_record.py: a reading every 30 minutes for 24 hours, each with a transit time
+// (RWTT, slot 2 of the extended values) that falls with the pressure and the heart rate; aorta length 50.
+std::unique_ptr<TExamData> PulseWaveRecord() {
+  auto floorDiv = [](int a, int q) { return a >= 0 || a % q == 0 ? a / q : a / q - 1; };
+  TExamBuilder b;
+  b.Start(480).Day(420, 1380).Special(600, 840).Age(50);
+  std::vector<int16_t> transit;
+  for (int k = 0; k < 49; ++k) {
+    const int t = 480 + 30 * k;
+    const double c = std::cos(2 * std::numbers::pi * (t - 900) / 1440);
+    const int sys = 125 + static_cast<int>(std::floor(15 * c + 0.5)) + (37 * k) % 11 - 5;
+    const int dia = 80 + static_cast<int>(std::floor(9 * c + 0.5)) + (23 * k) % 7 - 3;
+    const int hr = 70 + static_cast<int>(std::floor(10 * c + 0.5)) + (13 * k) % 9 - 4;
+    transit.push_back(static_cast<int16_t>(135 - floorDiv(sys - 100, 2) - floorDiv(hr - 60, 3) + (29 * k) % 13 - 6));
+    b.Reading(t, sys, dia, hr);
+  }
+  auto exam = b.Build();
+  exam->aortaLen = 50;
+  exam->extParams = std::make_unique<TExtParamTable>(static_cast<uint16_t>(exam->rowCount));
+  exam->extParams->CreateSlot(2);
+  for (int i = 1; i <= exam->rowCount; ++i) exam->extParams->SetValue(2, exam->Row(i).number, transit[i - 1]);
+  Evaluate(*exam);
+  return exam;
+}
+
+// The values normalised to SYS 100 and HR 60 and the loads of the pulse-wave velocity, through the whole
+// evaluation, against pulse_wave_record.py (numpy).
+TEST(PulseWaveRecordTest, NormalisedValuesAndVelocityLoads) {
+  auto exam = PulseWaveRecord();
+  const TExamData& e = *exam;
+  ASSERT_TRUE(IsEvaluated(e));
+  ASSERT_TRUE(e.extLoadsDone);
+  struct Case {
+    TParamId p;
+    TValue v;
+    int area;
+    double expected, tolerance;
+  } cases[] = {
+      {piMean100_60, viRWTT, 0, 146.56655883789062, 1e-4}, {piVar100_60, viRWTT, 0, 8.026373306608113, 1e-4},
+      {piMean100_60, viRWTT, 1, 147.55996704101562, 1e-4}, {piVar100_60, viRWTT, 1, 5.868654110971165, 1e-4},
+      {piMean100_60, viRWTT, 2, 132.2386474609375, 1e-4},  {piVar100_60, viRWTT, 2, 3.585423438098874, 1e-4},
+      {piMean100_60, viRWTT, 3, 138.29031372070312, 1e-4}, {piVar100_60, viRWTT, 3, 3.7883631649364804, 1e-4},
+      {piMean100_60, viPWVao, 0, 8.385866165161133, 1e-5}, {piVar100_60, viPWVao, 0, 0.733462991595196, 1e-5},
+      {piMean100_60, viPWVao, 1, 8.113009452819824, 1e-5}, {piVar100_60, viPWVao, 1, 0.5692720720906462, 1e-5},
+      {piMean100_60, viPWVao, 2, 9.757573127746582, 1e-5}, {piVar100_60, viPWVao, 2, 0.2783233107020527, 1e-5},
+      {piMean100_60, viPWVao, 3, 8.946815490722656, 1e-5}, {piVar100_60, viPWVao, 3, 0.37578089334206444, 1e-5},
+      {piHyperAI, viPWVao, 0, 21, 0}, {piHyperAIN, viPWVao, 0, 1, 0}, {piHyperTI, viPWVao, 0, 84, 0},
+      {piPTIN, viPWVao, 0, 16, 0},    {piHyperMI, viPWVao, 0, 82, 0},
+      {piHyperAI, viPWVao, 1, 20, 0}, {piHyperTI, viPWVao, 1, 99, 0}, {piPTIN, viPWVao, 1, 1, 0},
+      {piHyperMI, viPWVao, 1, 97, 0},
+      {piHyperAI, viPWVao, 2, 1, 0},  {piHyperAIN, viPWVao, 2, 0, 0}, {piHyperTI, viPWVao, 2, 55, 0},
+      {piPTIN, viPWVao, 2, 45, 0},    {piHyperMI, viPWVao, 2, 50, 0},
+      {piHyperAI, viPWVao, 3, 6, 0},  {piHyperTI, viPWVao, 3, 100, 0}, {piPTIN, viPWVao, 3, 0, 0},
+      {piHyperMI, viPWVao, 3, 100, 0},
+  };
+  for (const Case& c : cases) {
+    const auto a = static_cast<TTimeArea>(c.area);
+    SCOPED_TRACE(::testing::Message() << "parameter " << int{c.p} << " kind " << int{c.v} << " area " << c.area);
+    ASSERT_TRUE(ParamValueValid(e, c.p, c.v, a));
+    EXPECT_NEAR(ParamValue(e, c.p, c.v, a), c.expected, c.tolerance);
+  }
 }
 
 }  // namespace

@@ -237,6 +237,83 @@ TEST(GdtSummary, AveragesRoundHalfToEven) {
   }
 }
 
+// The whole result record of the summary exam, field by field as practice software reads it: the header,
+// the patient, the test, the summary table and the result values in their order, each line with its length.
+TEST(GdtSummary, WholeRecordInItsOrder) {
+  auto exam = SummaryExam();
+  TGDTPatData p;
+  p.number = "4711";
+  p.surname = "Meier";
+  p.firstName = "Eva";
+  p.dateOfBirth = *EncodeDateTime(1961, 3, 24);
+  p.sex = 2;
+  p.weight = 70;
+  const std::string rule(60, '-');
+  const std::string none = "|  - |  - | - |  - |  - | - |  - |  - | - |  - |  - | - |";
+  std::vector<std::pair<std::string, std::string>> fields = {
+      {"8000", "6310"}, {"8100", "?"}, {"8315", "REC1"}, {"8316", "SND1"}, {"9218", "02.10"},
+      {"3000", "4711"}, {"3101", "Meier"}, {"3102", "Eva"}, {"3103", "24031961"}, {"3110", "2"}, {"3623", "70"},
+      {"8402", "BDM01"}, {"6200", "16122026"}, {"6220", "This Pulvo result of the 24hrs blood pressure test"},
+      {"6228", "Summary 24 hrs Blood Pressure Test"}, {"6228", rule},
+      {"6228", "Val|     24H     |  day phase  | night phase |spetial phase|"},
+      {"6228", "   |             | 07:00-23:00 | 23:00-07:00 | 00:00-00:00 |"}, {"6228", rule},
+      {"6228", "   | Min|Mean|Max| Min|Mean|Max| Min|Mean|Max| Min|Mean|Max|"}, {"6228", rule},
+      {"6228", "SYS|  98| 124|168| 104| 131|168|  98| 112|131|  - |  - | - |"},
+      {"6228", "DIA" + none}, {"6228", "MBP" + none}, {"6228", " PP" + none},
+      {"6228", " HR|  52|  71|118|  60|  76|118|  52|  61| 70|  - |  - | - |"}, {"6228", rule},
+  };
+  // Result values: minimum and maximum with the moment of their reading (row 1 at 01:00 of the next day,
+  // row 2 at 10:00, row 3 at 11:00, row 4 at midnight), the average without one.
+  struct Value {
+    const char* id;
+    const char* name;
+    const char* value;
+    const char* unit;
+    const char* date;
+    const char* time;
+  };
+  const Value values[] = {
+      {"SYSMNA", "Systolic min 24 hour", "98", "mmHg", "17122026", "010000"},
+      {"SYSAVA", "Systolic avr 24 hour", "124", "mmHg", nullptr, nullptr},
+      {"SYSMXA", "Systolic max 24 hour", "168", "mmHg", "16122026", "100000"},
+      {"SYSMND", "Systolic min day phase", "104", "mmHg", "16122026", "110000"},
+      {"SYSAVD", "Systolic avr day phase", "131", "mmHg", nullptr, nullptr},
+      {"SYSMXD", "Systolic max day phase", "168", "mmHg", "16122026", "100000"},
+      {"SYSMNN", "Systolic min night phase", "98", "mmHg", "17122026", "010000"},
+      {"SYSAVN", "Systolic avr night phase", "112", "mmHg", nullptr, nullptr},
+      {"SYSMXN", "Systolic max night phase", "131", "mmHg", "17122026", "000000"},
+      {"HRMNA", "Heart rate min 24 hour", "52", "Beats/min", "17122026", "010000"},
+      {"HRAVA", "Heart rate avr 24 hour", "71", "Beats/min", nullptr, nullptr},
+      {"HRMXA", "Heart rate max 24 hour", "118", "Beats/min", "16122026", "100000"},
+      {"HRMND", "Heart rate min day phase", "60", "Beats/min", "16122026", "110000"},
+      {"HRAVD", "Heart rate avr day phase", "76", "Beats/min", nullptr, nullptr},
+      {"HRMXD", "Heart rate max day phase", "118", "Beats/min", "16122026", "100000"},
+      {"HRMNN", "Heart rate min night phase", "52", "Beats/min", "17122026", "010000"},
+      {"HRAVN", "Heart rate avr night phase", "61", "Beats/min", nullptr, nullptr},
+      {"HRMXN", "Heart rate max night phase", "70", "Beats/min", "17122026", "000000"},
+  };
+  for (const Value& v : values) {
+    fields.insert(fields.end(), {{"8410", v.id}, {"8411", v.name}, {"8420", v.value}, {"8421", v.unit}});
+    if (v.date != nullptr) fields.insert(fields.end(), {{"8432", v.date}, {"8439", v.time}});
+  }
+  // Each line: its length (content + 9) in three digits, the code, the content, CR LF; the 8100 line holds
+  // the record's size in five digits.
+  auto line = [](const std::string& code, const std::string& content) {
+    std::string n = std::to_string(content.size() + 9);
+    return std::string(3 - n.size(), '0') + n + code + content + "\r\n";
+  };
+  std::size_t total = 0;
+  for (const auto& [code, content] : fields) total += content.size() + 9 + (code == "8100" ? 4 : 0);
+  std::string expected;
+  for (const auto& [code, content] : fields) {
+    std::string c = content;
+    if (code == "8100") c = std::string(5 - std::to_string(total).size(), '0') + std::to_string(total);
+    expected += line(code, c);
+  }
+  ASSERT_EQ(expected.size(), total);
+  EXPECT_EQ(GDTSummaryRecord(*exam, p, {"6310", "REC1", "SND1", "02.10"}).AsText(), expected);
+}
+
 TEST(GdtExport, ResultOfAKvfFile) {
   TFolder dir;
   TExamBuilder b;

@@ -138,5 +138,30 @@ TEST_F(ClassicLinkTest, FrameWithPayloadAndRefusals) {
   EXPECT_EQ(LinkFramedCommand(frame, 0x30, 0, 200), lr::kRefusedAA) << "a frame the monitor does not know";
 }
 
+TEST_F(ClassicLinkTest, AFrameThatNeverGetsItsEchoAnswersByTheAnnouncementsEcho) {
+  // The monitor takes the announcement, but its echo of the frame never comes, on any of the tries: an
+  // accepted announcement means the monitor refused the frame (4); a busy one is a failed exchange (7).
+  struct Case {
+    bool busyAnnouncement;
+    uint8_t expect;
+    const char* why;
+  } cases[] = {
+      {false, lr::kRefused, "announcement accepted, frame never echoed"},
+      {true, lr::kNoLink, "announcement echoed busy (66 66), frame never echoed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    monitor().ClearFaults();
+    monitor().AddFault({FaultKind::kSilence, FrameTarget(classic::kFrameWriteEnd), classic::kMaxTries});
+    if (c.busyAnnouncement) monitor().AddFault({FaultKind::kBusyEcho, classic::kCmdFrame, classic::kMaxTries});
+    const int before = stats().frames[classic::kFrameWriteEnd];
+    TFrameBuffer frame;
+    EXPECT_EQ(LinkFramedCommand(frame, classic::kFrameWriteEnd, 0, 10), c.expect);
+    EXPECT_EQ(SettledCount(stats().frames[classic::kFrameWriteEnd], before + classic::kMaxTries),
+              before + classic::kMaxTries)
+        << "every try sent the frame";
+  }
+}
+
 }  // namespace
 }  // namespace sfygox

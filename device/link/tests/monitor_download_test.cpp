@@ -411,5 +411,28 @@ TEST_F(MonitorDownload, ARawRecordWithABrokenTrailerIsKeptWithoutItsSteps) {
   ExpectRawRecord(path, 3, *image_.readings[2].raw);
 }
 
+TEST_F(MonitorDownload, AMemoryCardImportChecksItsSourceFolderAndTakesNoTarget) {
+  // The source folder is trimmed and must exist (31); no target means the current folder. Without the
+  // newest generation's library nothing can be imported (55).
+  struct Case {
+    const char* source;
+    bool target;
+    uint8_t state;
+    const char* why;
+  } cases[] = {
+      {nullptr, true, SFX_NULL_ARGUMENT, "no source folder"},
+      {"/no/such/card/folder", true, SFX_FILE_NOT_FOUND, "a source folder that does not exist"},
+      {"/no/such/card/folder", false, SFX_FILE_NOT_FOUND, "the same without a target"},
+      {"  /tmp  ", false, SFX_SDK_NOT_BOUND, "an existing folder, blanks trimmed, no target"},
+  };
+  const std::string target = dir_ + "card.kvf";
+  for (const Case& c : cases) {
+    SetWizardState(SFX_OK);
+    EXPECT_EQ(ImportVendalDataToKVF(c.source, c.target ? target.c_str() : nullptr), SFX_FALSE) << c.why;
+    EXPECT_EQ(GetCurrentWizardState(), c.state) << c.why;
+    EXPECT_FALSE(InProgress()) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace sfygox

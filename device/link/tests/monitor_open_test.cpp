@@ -175,6 +175,30 @@ TEST_F(MonitorOpen, NoMonitorOnThePort) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_INVALID_INTERFACE_KIND);
 }
 
+TEST_F(MonitorOpen, AMissingTransportIsNamedByItsStateButNotForOnlineWorkOverHid) {
+  // No transport but COM is usable here: an open that finds nothing names the missing transport, except
+  // that an online open never reports the USB HID device (it keeps 7).
+  struct Case {
+    PortKind kind;
+    bool online;
+    uint8_t state;
+  } cases[] = {
+      {PortKind::pdt_HID, false, SFX_HID_NOT_CONNECTED},
+      {PortKind::pdt_HID, true, SFX_MONITOR_NOT_FOUND},
+      {PortKind::pdt_BT, false, SFX_BLUETOOTH_NOT_FOUND},
+      {PortKind::pdt_BT, true, SFX_BLUETOOTH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.online ? " online" : ""));
+    SelectedInterface() = {c.kind, -1};
+    uint8_t state = 0;
+    std::unique_ptr<TMonitorDevice> m = c.online ? CreateOnlineMonitorDevice(CurrentProgRec(), state, nullptr, true)
+                                                 : CreateMonitorDevice(CurrentProgRec(), kOpenReading, state, nullptr);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(state, c.state);
+  }
+}
+
 TEST_F(MonitorOpen, ClassicMonitorIsFoundAfterTheTableDrivenLinkWasTried) {
   StartRecording(0, Profile(1, 2));
   SetIProtocolVersions(7);
