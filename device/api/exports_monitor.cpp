@@ -84,7 +84,8 @@ SFX_API bool16 ValidBPInitTime(const SfxBPInfoLib* rec) {
 
 SFX_API bool16 ValidBPInfo(const SfxBPInfoLib* rec, const TSheduleBndLib* bounds, const char* archiveFolder) {
   if (IsWorkerRunning()) return Fail(SFX_BUSY, SFX_FALSE);
-  if (!CheckBPInfoLib(rec) || bounds == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  // The check writes nothing into the record, so its monitor-text buffers need not be there.
+  if (rec == nullptr || bounds == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   const ScheduleBounds b{bounds->_MinMeasInterv, bounds->_MaxMeasInterv, FromBool16(bounds->_IsSpecInterv),
                          FromBool16(bounds->_StoreAge)};
   const std::string folder = StrFromCaller(archiveFolder, false);

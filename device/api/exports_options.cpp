@@ -75,11 +75,11 @@ SFX_API int32_t SetIProtocolVersions(int32_t versions) {
 SFX_API bool16 GetBPSettings(uint16_t* word) {
   if (word == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   GetBPSettingsWord(word);
-  return SFX_TRUE;
+  return Done(SFX_TRUE);
 }
 
 SFX_API bool16 SetBPSettings(const uint16_t* word) {
   if (word == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   SetBPSettingsWord(word);
-  return SFX_TRUE;
+  return Done(SFX_TRUE);
 }

@@ -46,8 +46,7 @@ SFX_API bool16 SetDiffMethod(int32_t method);
 /* Protocol versions tried by the monitor search (byte): 4 the table-driven link, 2 the classic link.
  * Answers its argument; no status. */
 SFX_API int32_t SetIProtocolVersions(int32_t versions);
-/* The set-up rule word (0 turns the start-time check of a programming off). 42 null pointer; no status on
- * success. */
+/* The set-up rule word (0 turns the start-time check of a programming off). 42 null pointer; status 0. */
 SFX_API bool16 GetBPSettings(uint16_t* word);
 SFX_API bool16 SetBPSettings(const uint16_t* word);
 

@@ -214,6 +214,10 @@ TEST_F(ExportExam, EditsAndEvents) {
 }
 
 TEST_F(ExportExam, PatientDataAndConclusion) {
+  ASSERT_EQ(KVFDataChanged(h_), SFX_FALSE);
+  ASSERT_EQ(SetResumeData(h_, "x"), SFX_TRUE);
+  EXPECT_EQ(KVFDataChanged(h_), SFX_FALSE) << "storing a conclusion is not a change of the exam";
+
   PatData in;
   std::strcpy(in.fields[0].data(), "12345678901234");  // case history: 10 characters kept
   std::strcpy(in.fields[6].data(), "47");

@@ -73,6 +73,13 @@ TEST(ExportProgramming, DefaultRecordAndItsChecks) {
   EXPECT_EQ(ValidBPInfo(&info.rec, &noAge, nullptr), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_WRONG_PROGRAMMING);
 
+  info.rec._ModeFlags[9] = info.rec._ModeFlags[11] = SFX_FALSE;
+  // Only the record and the bounds must be given: the check writes none of the monitor texts.
+  info.rec._MonType = info.rec._EmergencyVer = nullptr;
+  EXPECT_EQ(ValidBPInfo(&info.rec, &noAge, nullptr), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(ValidBPInfo(nullptr, &noAge, nullptr), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
   EXPECT_EQ(ValidBPInfo(&info.rec, nullptr, nullptr), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
   EXPECT_EQ(ValidBPInitTime(nullptr), SFX_FALSE);
