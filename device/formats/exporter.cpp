@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "analysis/error_table.h"
+#include "formats/rpt_rows.h"
 #include "formats/text_lines.h"
 #include "gdt/patient_ids.h"
 #include "kvf/exam_data.h"
@@ -91,7 +92,7 @@ void WriteHeadLines(TTextWriter& out, const TExamData& exam, std::string_view si
   out.Line(h.patName.Text());
   out.Line(h.patId.Text());
   out.Line(signature);
-  out.Line(std::to_string(h.startDate.day + h.startDate.month * 256 + h.startDate.year * 65536));
+  out.Line(std::to_string(PackRptDate(h.startDate)));
   out.Line(std::to_string(MinutesToPackedTime(h.startTime)));
   out.Line(std::to_string(static_cast<uint16_t>(h.trials)));
 }

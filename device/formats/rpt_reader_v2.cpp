@@ -26,8 +26,7 @@ TReadOutcome ReadRptVersion2(std::string_view text) {
   int32_t packedDate = 0;
   LibDate date{};
   if (ReadIntegerLine(line, packedDate))
-    date = {static_cast<uint8_t>(packedDate & 0xFF), static_cast<uint8_t>((packedDate >> 8) & 0xFF),
-            static_cast<int16_t>(packedDate >> 16)};
+    date = UnpackRptDate(packedDate);
   if (dateLineEmpty || !IsValidDate(date)) GetToday(date);
   h.startDate = {date.day, date.month, date.year};
 

@@ -57,8 +57,7 @@ TReadOutcome ReadRptVersion3(std::string_view text) {
       return out;
     }
   }
-  h.startDate = {static_cast<uint8_t>(v[0] & 0xFF), static_cast<uint8_t>((v[0] >> 8) & 0xFF),
-                 static_cast<int16_t>(v[0] >> 16)};
+  h.startDate = UnpackRptDate(v[0]);
   h.startTime = static_cast<int16_t>(PackedTimeToMinutes(static_cast<uint16_t>(v[1])));
   h.trials = static_cast<int16_t>(v[2]);
   h.monError = 0;

@@ -8,8 +8,15 @@
 
 #include "formats/text_lines.h"
 #include "kvf/exam_data.h"
+#include "util/dates.h"
 
 namespace sfygox {
+
+// The start date as the report files write it: day + 256 x month + 65536 x year, and back.
+inline int32_t PackRptDate(const LibDate& d) { return d.day + d.month * 256 + d.year * 65536; }
+inline LibDate UnpackRptDate(int32_t v) {
+  return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<int16_t>(v >> 16)};
+}
 
 // Rows the exam's reading table holds; a file with more fails.
 inline constexpr int kMaxImportRows = kExamRows;
