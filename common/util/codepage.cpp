@@ -1,6 +1,6 @@
 #include "util/codepage.h"
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -11,9 +11,9 @@
 #include "analysis/exam_settings.h"
 #include "analysis/kind_texts.h"
 #include "analysis/reading_values.h"
-#include "api/codepage.h"
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/codepage.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "kvf/exam_data.h"
 #include "process/ptt_library.h"
 

@@ -1,9 +1,9 @@
 // Exports of the archive index.
 #include <sfygox/sfygox.h>
 
-#include "api/codepage.h"
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/codepage.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "kvf/arc_index.h"
 
 using namespace sfygox;

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "api/codepage.h"
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/codepage.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "formats/exchange_backend.h"
 #include "link/monitor_backend.h"
 #include "util/text.h"

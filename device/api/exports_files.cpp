@@ -6,12 +6,12 @@
 #include <string>
 
 #include "analysis/exam_settings.h"
-#include "api/bpinfo.h"
-#include "api/codepage.h"
-#include "api/exam_records.h"
-#include "api/export_support.h"
-#include "api/file_open.h"
-#include "api/shim.h"
+#include "core/bpinfo.h"
+#include "core/codepage.h"
+#include "core/exam_records.h"
+#include "core/export_support.h"
+#include "core/file_open.h"
+#include "core/shim.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 #include "kvf/resume_text.h"

@@ -1,9 +1,9 @@
 // Exports of the library frame: the status byte and the release of handles.
 #include <sfygox/sfygox.h>
 
-#include "api/handles.h"
-#include "api/shim.h"
-#include "api/state.h"
+#include "core/handles.h"
+#include "core/shim.h"
+#include "core/state.h"
 
 using namespace sfygox;
 

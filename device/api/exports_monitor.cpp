@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "api/bpinfo.h"
-#include "api/codepage.h"
-#include "api/exam_records.h"
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/bpinfo.h"
+#include "core/codepage.h"
+#include "core/exam_records.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "kvf/kvf_file.h"
 #include "link/link_options.h"
 #include "link/monitor_backend.h"

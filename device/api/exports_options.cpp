@@ -1,8 +1,8 @@
 // Exports of the library options that configure the monitor link and the raw-record computations.
 #include <sfygox/sfygox.h>
 
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "kvf/prog_rec.h"
 #include "link/link_options.h"
 #include "process/meas_process.h"

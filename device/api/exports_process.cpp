@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "api/codepage.h"
-#include "api/export_support.h"
-#include "api/shim.h"
+#include "core/codepage.h"
+#include "core/export_support.h"
+#include "core/shim.h"
 #include "kvf/byte_order.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"

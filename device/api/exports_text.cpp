@@ -1,9 +1,9 @@
 // Exports of the text options: OEM mode, language of the library's own texts, locale string.
 #include <sfygox/sfygox.h>
 
-#include "api/codepage.h"
-#include "api/shim.h"
-#include "api/state.h"
+#include "core/codepage.h"
+#include "core/shim.h"
+#include "core/state.h"
 
 using namespace sfygox;
 

@@ -1,8 +1,8 @@
 // Start and end of the library: the start routine runs once when the library is loaded, before the first
 // export call; the end routine runs once when it is unloaded and frees every handle still open.
-#include "api/codepage.h"
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/codepage.h"
+#include "core/handles.h"
+#include "core/state.h"
 #include "kvf/arc_index.h"
 #include "link/link_backend.h"
 #include "link/link_options.h"

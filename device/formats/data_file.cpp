@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "api/handles.h"
+#include "core/handles.h"
 #include "kvf/kvf_file.h"
 #include "util/text.h"
 

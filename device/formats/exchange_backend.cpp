@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "api/export_support.h"
+#include "core/export_support.h"
 #include "formats/formats_exchange.h"
 
 namespace sfygox {

@@ -1,7 +1,7 @@
 #include "formats/formats_exchange.h"
 
-#include "api/shim.h"
-#include "api/state.h"
+#include "core/shim.h"
+#include "core/state.h"
 #include "formats/export_driver.h"
 #include "formats/import_job.h"
 #include "formats/rpt_reader.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "formats/awp_reader.h"
 #include "formats/bpr_reader.h"
 #include "formats/card_import.h"

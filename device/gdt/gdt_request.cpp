@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "formats/text_lines.h"
 #include "gdt/bdt_record.h"
 #include "gdt/gdt_dates.h"

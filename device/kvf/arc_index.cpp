@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "analysis/exam_settings.h"
-#include "api/handles.h"
+#include "core/handles.h"
 #include "gdt/patient_ids.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"

@@ -1,6 +1,6 @@
 #include "kvf/prog_rec_boundary.h"
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 
 namespace sfygox {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "api/bpinfo.h"
-#include "api/codepage.h"
-#include "api/export_support.h"
-#include "api/handles.h"
-#include "api/shim.h"
-#include "api/state.h"
+#include "core/bpinfo.h"
+#include "core/codepage.h"
+#include "core/export_support.h"
+#include "core/handles.h"
+#include "core/shim.h"
+#include "core/state.h"
 #include "kvf/exam_data.h"
 #include "link/link_options.h"
 #include "link/monitor_download.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/state.h"
+#include "core/state.h"
 #include "transport/port_device.h"
 
 namespace sfygox {

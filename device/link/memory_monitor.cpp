@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "api/state.h"
+#include "core/state.h"
 #include "kvf/byte_order.h"
 #include "kvf/exam_data.h"
 #include "link/crc.h"

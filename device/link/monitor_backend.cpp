@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "api/export_support.h"
+#include "core/export_support.h"
 #include "process/meas_process.h"
 #include "util/text.h"
 

@@ -9,9 +9,9 @@
 #include <sfygox/sfygox_types.h>
 
 #include "analysis/reading_values.h"
-#include "api/file_open.h"
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/file_open.h"
+#include "core/handles.h"
+#include "core/state.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 #include "link/link_options.h"

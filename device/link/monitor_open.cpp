@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/state.h"
+#include "core/state.h"
 #include "link/classic_link.h"
 #include "link/info_block.h"
 #include "link/link_io.h"

@@ -1,6 +1,6 @@
 #include "link/monitor_session.h"
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "link/programming_records.h"
 #include "process/mon_texts.h"
 #include "transport/port_device.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "api/state.h"
+#include "core/state.h"
 
 namespace sfygox {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "api/state.h"
+#include "core/state.h"
 #include "link/protocol.h"
 
 namespace sfygox {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <new>
 
-#include "api/state.h"
+#include "core/state.h"
 #include "transport/port_device.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(SFYGOX_SANITIZED)

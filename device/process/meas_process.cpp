@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
 #include "process/ed_mark_list.h"

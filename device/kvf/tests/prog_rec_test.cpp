@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kvf/exam_rows.h"
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "kvf/prog_rec.h"
 #include "kvf/prog_rec_boundary.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/handles.h"
+#include "core/state.h"
 #include "link/link_backend.h"
 #include "link/link_options.h"
 #include "link/monitor_backend.h"

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "api/tests/public/caller.h"
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/handles.h"
+#include "core/state.h"
 #include "classic_monitor.h"
 #include "link/link_backend.h"
 #include "link/link_io.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "kvf/byte_order.h"
 #include "kvf/kvf_stream.h"
 #include "process/ed_mark_list.h"

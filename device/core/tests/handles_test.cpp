@@ -1,6 +1,6 @@
 // Handle tables: allocation takes the lowest free handle, freeing lowers the highest handle, the capacity is
 // a hard limit, and freeing a file detaches the raw records opened from it.
-#include "api/handles.h"
+#include "core/handles.h"
 
 #include <gtest/gtest.h>
 

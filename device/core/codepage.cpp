@@ -1,4 +1,4 @@
-#include "api/codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 #include <atomic>

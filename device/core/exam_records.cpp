@@ -1,4 +1,4 @@
-#include "api/exam_records.h"
+#include "core/exam_records.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include "analysis/exam_settings.h"
 #include "analysis/reading_inclusion.h"
 #include "analysis/reading_values.h"
-#include "api/bpinfo.h"
-#include "api/codepage.h"
-#include "api/shim.h"
+#include "core/bpinfo.h"
+#include "core/codepage.h"
+#include "core/shim.h"
 #include "gdt/patient_ids.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"

@@ -1,5 +1,5 @@
 // Shared state values: progress percent and the read-and-clear user break.
-#include "api/state.h"
+#include "core/state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "api/bpinfo.h"
+#include "core/bpinfo.h"
 
 
 namespace sfygox {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/handles.h"
+#include "core/state.h"
 
 namespace sfygox {
 

@@ -1,5 +1,5 @@
 // Disposal of the objects that a handle-table entry owns.
-#include "api/handles.h"
+#include "core/handles.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 #include "process/mark_evaluation.h"

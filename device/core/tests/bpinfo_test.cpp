@@ -1,4 +1,4 @@
-#include "api/bpinfo.h"
+#include "core/bpinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/codepage.h"
+#include "core/codepage.h"
 #include "link/programming_checks.h"
 #include "link/programming_records.h"
 

@@ -1,12 +1,12 @@
-#include "api/file_open.h"
+#include "core/file_open.h"
 
 #include <sys/stat.h>
 
 #include <sfygox/sfygox_types.h>
 
 #include "analysis/exam_evaluation.h"
-#include "api/handles.h"
-#include "api/state.h"
+#include "core/handles.h"
+#include "core/state.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 

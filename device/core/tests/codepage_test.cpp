@@ -1,5 +1,5 @@
 // Caller texts: the two byte maps, OEM mode and the writing of texts into caller buffers.
-#include "api/codepage.h"
+#include "core/codepage.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
