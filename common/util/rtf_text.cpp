@@ -4,8 +4,6 @@
 
 #include <QSet>
 #include <QStringList>
-#include <cerrno>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -118,33 +116,6 @@ const QSet<QByteArray>& SkippedDestinations() {
   return words;
 }
 
-// Decodes bytes of a Windows code page; a code page iconv does not know is read as 1251.
-QString DecodeCodePage(const std::string& bytes, int codePage) {
-  if (bytes.empty()) return QString();
-  if (codePage == 1251 || codePage <= 0) return FromLibText(std::string_view(bytes));
-  const std::string name = "CP" + std::to_string(codePage);
-  iconv_t cd = iconv_open("UTF-8", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return FromLibText(std::string_view(bytes));
-  std::string out;
-  char* src = const_cast<char*>(bytes.data());
-  size_t srcLeft = bytes.size();
-  char buffer[256];
-  while (srcLeft > 0) {
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-      out.push_back('?');
-      ++src;
-      --srcLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
-}
-
 struct GroupState {
   bool Bold = false;
   bool Underline = false;
@@ -205,7 +176,7 @@ class RtfReader {
     if (FBytes.empty()) return;
     const std::string bytes = std::move(FBytes);
     FBytes.clear();
-    AddText(DecodeCodePage(bytes, FCodePage));
+    AddText(FromWindowsCodePage(bytes, FCodePage));
   }
 
   void AddText(const QString& text) {
