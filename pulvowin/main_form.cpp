@@ -13,6 +13,8 @@
 #include "standins/exam_form.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"

@@ -6,6 +6,7 @@
 #include "records/meas_defs.h"
 #include "settings/bp_config.h"
 #include "standins/exam_dialogs.h"
+#include "conclusion/conclusion_editor.h"
 #include "standins/report_forms.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
