@@ -109,7 +109,8 @@ TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHand
   // The one conclusion editor of the program lives as long as this window.
   if (Forms().ConclusionEditor.isNull()) Forms().ConclusionEditor = new TConclusionEditor;
   TConclusionEditor* editor = Forms().ConclusionEditor;
-  editor->SetExamForm(this);
+  editor->FileHandle = [this] { return FFileHandle; };
+  editor->FamilyName = [this] { return FamilyNameEdit->text(); };
   editor->SetOnChangeResumeText([this] { ResumeTextChanged(); });
   connect(editor, &TConclusionEditor::Closed, this, [this] {
     emit closeEditConclFormEvent();
@@ -158,7 +159,8 @@ TExamForm::~TExamForm() {
   ViewThisResume(false);
   if (TConclusionEditor* editor = Forms().ConclusionEditor) {
     editor->SetOnChangeResumeText({});
-    editor->SetExamForm(nullptr);
+    editor->FileHandle = nullptr;
+    editor->FamilyName = nullptr;
     delete editor;
   }
   InterfaceSettings.resumeview = false;
@@ -625,7 +627,8 @@ QString TExamForm::StatusHint() const {
   const bool editorReachable = editor != nullptr && editor->isVisible() && editor->isEnabled();
   const QString f5 = editorReachable ? TranslateText("Press F5 to select/deselect the interpretation window") : QString();
   if (MainPageControl->currentWidget() != ExamSheet) return f5;
-  if (GraphPageControl->currentWidget() == SignalSheet && SignalSheet != nullptr) return QString();
+  if (SignalSheet != nullptr && GraphPageControl->currentWidget() == SignalSheet)
+    return SignalsStatusHint ? SignalsStatusHint() : QString();
   return f5;
 }
 

@@ -63,6 +63,8 @@ class TExamForm : public QScrollArea {
   bool Close();
 
   int32_t GetFileHandle() const { return FFileHandle; }
+  // The main window's status bar, which the window writes into; none in a window without one.
+  TExamStatusBar* StatusBar() const { return ExamStatusBar; }
   bool IsDataModified() const { return FDataModified; }
   void SetModified(bool modified);
   // The window's changes or the library's: what closing asks about.
@@ -102,6 +104,8 @@ class TExamForm : public QScrollArea {
   void SetAllTimeLineVisible(bool visible) { FAllTimeLineVisible = visible; }
   bool AllTimeLineVisible() const { return FAllTimeLineVisible; }
   void SetActGraph(int) {}
+  // The hint of the "Signals" page (its pointer mode), given by the page hosted there.
+  std::function<QString()> SignalsStatusHint;
   // The status-bar hint of the page shown.
   QString StatusHint() const;
   void RefreshStatusHint();
