@@ -26,7 +26,6 @@ constexpr int kColStep = 54;
 // paint sets the scroll range, which may bring the scroll bar).
 struct PaintedGrid {
   explicit PaintedGrid(int rows, int height = 100, int cols = 5) {
-    App();
     grid.SetBorderStyle(bsNone);
     grid.SetRowCount(rows);
     grid.SetColCount(cols);
@@ -38,6 +37,7 @@ struct PaintedGrid {
   // The centre of a body cell as painted with the grid scrolled to its top.
   static QPoint Centre(int col, int row) { return {col * kColStep + 27, row * kRowStep + 9}; }
 
+  QApplication& app = App();  // before the grid
   TBPGrid grid;
 };
 
