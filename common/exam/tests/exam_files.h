@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sfygox/sfygox.h>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace pulvo::testing {
 
