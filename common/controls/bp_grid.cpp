@@ -115,7 +115,7 @@ void TBPGridCtrl::SetColor(const QColor& color) {
 }
 
 void TBPGridCtrl::UpdateCellsFont() {
-  const TCellFont font = GridFont();
+  const TControlFont font = GridFont();
   for (auto& column : FCols)
     for (TCellParam& cell : column) cell.Font = font;
   Changed();
@@ -535,7 +535,7 @@ void TBPGridCtrl::SetCellColor(int col, int row, const QColor& color) {
   Changed();
 }
 
-TCellFont* TBPGridCtrl::CellFont(int col, int row) {
+TControlFont* TBPGridCtrl::CellFont(int col, int row) {
   if (col < 0 || col >= ColCount() || row < 0 || row >= FRowCount) return nullptr;
   return &FCols[static_cast<size_t>(col)][static_cast<size_t>(row)].Font;
 }

@@ -17,6 +17,8 @@
 // Colours are Qt colours; the selection is drawn in RGB(125, 188, 240) with white text.
 #pragma once
 
+#include "controls/control_font.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
@@ -50,16 +52,10 @@ struct TCellMerge {
   bool Right = false;
 };
 
-// A cell's font with its colour.
-struct TCellFont {
-  QFont Font;
-  QColor Color = Qt::black;
-};
-
 // One cell.
 class TCellParam {
  public:
-  TCellParam(const TCellFont& font, const QColor& color) : Color(color), Font(font) {}
+  TCellParam(const TControlFont& font, const QColor& color) : Color(color), Font(font) {}
 
   bool IsVisible = true;           // on a row-0 cell: the column is shown and copied
   bool IsClipboardVisible = true;  // on a column-0 cell: the row is copied
@@ -80,7 +76,7 @@ class TCellParam {
   int Width = -1;   // on a row-0 cell: the column width when positive
   QColor Color;
   void* ObjectLink = nullptr;  // free for the caller
-  TCellFont Font;
+  TControlFont Font;
   int Tag = -1;  // free for the caller
 };
 
@@ -115,7 +111,7 @@ class TBPGridCtrl : public QAbstractScrollArea {
   QColor Color() const { return FColor; }
   void SetColor(const QColor& color);
   // The font of new cells (the widget's font) and its colour; UpdateCellsFont gives it to every cell.
-  TCellFont GridFont() const { return {font(), FFontColor}; }
+  TControlFont GridFont() const { return {font(), FFontColor}; }
   void SetFontColor(const QColor& color) { FFontColor = color; }
   void UpdateCellsFont();
 
@@ -163,7 +159,7 @@ class TBPGridCtrl : public QAbstractScrollArea {
   QColor CellColor(int col, int row) const { return Cell(col, row).Color; }
   void SetCellColor(int col, int row, const QColor& color);
   // The cell's own font; null for a cell outside the grid.
-  TCellFont* CellFont(int col, int row);
+  TControlFont* CellFont(int col, int row);
   TCellAttributes CellAttributes(int col, int row) const;
   void SetCellAttributes(int col, int row, const TCellAttributes& attributes);
   int ColWidths(int col) const { return Cell(col, 0).Width; }

@@ -10,7 +10,7 @@ void ShowTextGrid(TBPGridCtrl& grid, const TTextGrid& table) {
   grid.BeginUpdate();
   grid.SetColCount(std::max(table.ColCount(), 1));
   grid.SetRowCount(std::max(table.RowCount(), 1));
-  const TCellFont font = grid.GridFont();
+  const TControlFont font = grid.GridFont();
   for (int c = 0; c < grid.ColCount(); ++c) {
     grid.SetColWidths(c, table.ColWidth(c));
     for (int r = 0; r < grid.RowCount(); ++r) {
