@@ -76,6 +76,8 @@ TEST(GridTest, SelectionBeforeTheFirstPaintIsStoredWithoutAnEvent) {
   EXPECT_EQ(changed.count(), 0);
   grid.SetSelectedRow(40);
   EXPECT_EQ(grid.SelectedRow(), 30) << "beyond the last row: ignored";
+  grid.SetSelectedRow(-1);
+  EXPECT_EQ(grid.SelectedRow(), 30) << "above the first row: ignored";
 }
 
 TEST(GridTest, KeysMoveTheSelection) {

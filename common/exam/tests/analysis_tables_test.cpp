@@ -285,6 +285,24 @@ TEST_F(RealTablesTest, HourlyMeansOfAGeneratedRecordCountEveryIncludedReading) {
   EXPECT_EQ(counted, included) << "the last hour included";
 }
 
+TEST_F(RealTablesTest, HistogramOfTheGeneratedReadings) {
+  OpenExam exam(OpenExam::Sample("NPK00003.kvf"));
+  const KindValues sys = ValidValues(exam.handle(), viSYS, taALL24);
+  ASSERT_GT(sys.values.size(), 50u);
+  const std::vector<QPointF> points = FillHistogramChart(sys.values, true);
+  const auto n = static_cast<double>(sys.values.size());
+  const auto k = static_cast<size_t>(std::lround(1 + 3.322 * std::log10(n)));
+  ASSERT_EQ(points.size(), k + 1) << "k classes and the closing point";
+  EXPECT_EQ(points.front().x(), *std::min_element(sys.values.begin(), sys.values.end()));
+  double total = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    EXPECT_LT(points[i].x(), points[i + 1].x());
+    total += points[i].y();
+  }
+  EXPECT_EQ(total, n) << "every reading in some class";
+  EXPECT_EQ(points.back().y(), 0.0);
+}
+
 // ---- Exact values ---------------------------------------------------------------------------------------
 
 TEST_F(FakeTablesTest, HighestAndLowestTextsWithAndWithoutLabel) {
@@ -366,6 +384,7 @@ TEST(HistogramTest, ClassesOfTheDistribution) {
        {{100, 30}, {102.2, 20}, {104.4, 20}, {106.6, 30}, {108.8, 0}},
        "the same in percent of all values"},
       {{120}, true, {{120, 1}, {121, 0}}, "one value: one class of width 1"},
+      {{100, 100.04}, true, {{100, 2}, {101, 0}, {102, 0}}, "a width that rounds to 0 becomes 1"},
       {{120, 120, 120, 120}, true, {{120, 4}, {121, 0}, {122, 0}, {123, 0}}, "no spread: width 1"},
       {{}, true, {}, "no values, no points"},
   };
