@@ -5,6 +5,7 @@
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "examination/exam_notice.h"
+#include "controls/bp_spin_edit.h"
 #include "examination/patient_page.h"
 #include "examination/readings_table.h"
 #include "program_forms.h"
@@ -23,6 +24,7 @@
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTabBar>

@@ -23,6 +23,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <cmath>

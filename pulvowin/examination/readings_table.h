@@ -8,6 +8,7 @@
 #include "examination/exam_form.h"
 
 #include <QColor>
+#include <sfygox/sfygox_enums.h>
 #include <QWidget>
 #include <array>
 #include <vector>

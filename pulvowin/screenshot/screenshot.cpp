@@ -14,7 +14,7 @@
 #include "options_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
 #include "ui/wait_dlg_form.h"

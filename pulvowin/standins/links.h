@@ -19,7 +19,7 @@ void JsonSetStr(QJsonObject& object, const QString& key, const QString& text);
 
 // ---- The web-socket MIS link ----------------------------------------------------------------------
 
-enum TBPConnectCommand { cmNone, cmMonSetup, cmMonRead, cmKVFView };
+enum TBPConnectCommand { cmUnknown, cmMonSelect, cmMonSetup, cmMonRead, cmKVFView };
 
 class TBPWebSockClient {
  public:
@@ -69,7 +69,7 @@ class TBPConnect {
   TBPWebSockClient Client;
   bool Enabled = false;
   bool Ready = false;
-  TBPConnectCommand Command = cmNone;
+  TBPConnectCommand Command = cmUnknown;
   QJsonObject CommParams;
   QString PatFamilyName, PatPersonalName, PatPatronymicName;
   int PatSex = 3;

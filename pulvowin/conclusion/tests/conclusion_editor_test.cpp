@@ -189,9 +189,9 @@ TEST_F(ConclusionEditorTest, TheSaveButtonFollowsTheInformationSystemsLinks) {
     const char* why;
   };
   const Case cases[] = {
-      {false, mtUnknown, 0, false, cmNone, false, false, "no link"},
-      {true, mtView, 0, false, cmNone, false, true, "a view task without the permission: hidden and read-only"},
-      {true, mtView, kMicardPermissionSaveConclusion, false, cmNone, true, false, "a view task with the permission"},
+      {false, mtUnknown, 0, false, cmUnknown, false, false, "no link"},
+      {true, mtView, 0, false, cmUnknown, false, true, "a view task without the permission: hidden and read-only"},
+      {true, mtView, kMicardPermissionSaveConclusion, false, cmUnknown, true, false, "a view task with the permission"},
       {true, mtExam, 2, true, cmKVFView, true, false, "the web-socket link viewing the record"},
       {true, mtExam, 2, true, cmMonRead, false, false, "the web-socket link reading a monitor"},
   };
