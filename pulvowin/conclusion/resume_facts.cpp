@@ -1,10 +1,9 @@
 #include "conclusion/resume_wizard.h"
 
+#include "exam/bp_param_manager.h"
 #include "exam_library.h"
 #include "records/lib_records.h"
 #include "util/codepage.h"
-#include "util/library_texts.h"
-#include "util/translate.h"
 
 namespace pulvo {
 
@@ -35,14 +34,15 @@ TResumeFacts CollectResumeFacts(const TResumeWizardSetupData& data) {
   facts.ValidMeasCount_DAY = data.ValidMeasCount_DAY;
   facts.ValidMeasCount_Night = data.ValidMeasCount_Night;
   facts.ParamVal = [h](TParamId param, TValue kind, TTimeArea area) {
+    TBPParamManager& catalogue = BPParamManager();
+    const TBPParamValues values = catalogue.GetParameterValues(h, param, kind, area, 0);
+    const QString notAvailable = QStringLiteral("N/A");
     TResParamVal result;
-    result.ValueName = TranslateText(ValueShortNames[kind]);
-    TCalcParamValue value;
-    const bool valid = ExamLib().GetCalcParamValue(h, param, kind, area, value) && value._ParamValid != 0;
-    result.Value = valid ? FormatParamValue(kind, value._ParamRValue) : QStringLiteral("N/A");
-    const QString word = TranslateText(FromLibText(value._ParamSZak)).trimmed();
+    result.ValueName = TBPParamManager::GetValueName(kind);
+    result.Value = catalogue.ValueToStr(values, notAvailable);
+    const QString word = values.IsParamValid ? values.ParamConclusion.trimmed() : QString();
     result.IsParamConclusionExists = !word.isEmpty();
-    result.ParamConclusion = word.isEmpty() ? QStringLiteral("N/A") : word;
+    result.ParamConclusion = word.isEmpty() ? notAvailable : word;
     return result;
   };
   return facts;
