@@ -189,7 +189,9 @@ void TExamForm::BuildPages() {
   layout->addWidget(NoticeLabel);
 
   // The page control sits in a main window of its own, whose bottom dock area holds the conclusion editor.
-  DockHost = new QMainWindow(content, Qt::Widget);
+  DockHost = new QMainWindow(content);
+  // A main window is a window of its own unless told otherwise; this one is a part of the page.
+  DockHost->setWindowFlags(Qt::Widget);
   DockHost->setObjectName(QStringLiteral("DockHost"));
   DockHost->setDockOptions(QMainWindow::AnimatedDocks);
   layout->addWidget(DockHost, 1);
@@ -416,6 +418,7 @@ void TExamForm::RefreshData(int row) {
     if (row > 1) Readings->FillReadingsRows(row - 1);
     if (row < lib.GetMeasCount(FFileHandle)) Readings->FillReadingsRows(row + 1);
     Readings->FillReadingsRows(row);
+    Readings->CountValidReadings();
   }
   Readings->RefreshCurrentKind();
   QCoreApplication::processEvents();
@@ -510,7 +513,8 @@ void TExamForm::StoreConclusionPlacement() {
   if (editor == nullptr) return;
   TInterfaceSettings& s = InterfaceSettings;
   s.ResumeFormFloat = editor->isFloating();
-  s.ResumeFormVisible = editor->isVisible();
+  // Shown as the user left it, whether or not the window itself is on the screen now.
+  s.ResumeFormVisible = !editor->isHidden();
   if (editor->isFloating()) {
     const QRect frame = editor->geometry();
     s.ResumeFormLeft = frame.left();

@@ -121,6 +121,7 @@ void TPatientDataPage::BuildTestGroup(QGroupBox* group) {
   MonitorEdit = Edit(group, "MonitorEdit", 62, true);
   DateInitEdit = Edit(group, "DateInitEdit", 0, true);
   DateInitEdit->setToolTip(TranslateText("Test start, date and time"));
+  MonitorEdit->setMinimumWidth(300);
   NTrialEdit = Edit(group, "NTrialEdit", 0, true);
   ExpectedEdit = Edit(group, "ExpectedEdit", 0, true);
   AnalyzedEdit = Edit(group, "AnalyzedEdit", 0, true);

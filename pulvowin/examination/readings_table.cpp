@@ -186,9 +186,9 @@ void TReadingsTable::FillReadingsTable() {
   const int n = lib.GetMeasCount(h);
   FQuality.assign(static_cast<size_t>(std::max(0, n) + 1), mq_NonMeas);
   ExamResults->SetRowCount(n < 1 ? 2 : n + 1);
-  FForm.FValidMeasCount_DAY = FForm.FValidMeasCount_Night = 0;
   for (int row = 1; row <= n; ++row) FillReadingsRows(row);
   ExamResults->EndUpdate();
+  CountValidReadings();
 
   FForm.FExamCorrected = lib.GetTestMeasCorrected(h);
   if (FForm.StatusBar() != nullptr)
@@ -262,11 +262,6 @@ void TReadingsTable::FillReadingsRows(int row) {
     causeAndMap();
     spanText(FromLibText(rec._ErrCodeStr) + QStringLiteral(": ") + TranslateText(FromLibText(rec._MonErrStrShrt)));
   } else {
-    // Each count equals the valid readings of its period in the table.
-    if (lib.isDayTime(h, row))
-      ++FForm.FValidMeasCount_DAY;
-    else
-      ++FForm.FValidMeasCount_Night;
     ExamResults->SetCellClipboardVisible(0, row, true);
     const bool edited = !FromLibText(rec._EditStatus).isEmpty();
     ExamResults->SetRowColors(row, edited ? EditedRowColor() : ExamResults->Color());
@@ -283,6 +278,23 @@ void TReadingsTable::FillReadingsRows(int row) {
   ExamResults->SetCells(27, row, rec._IsWave != SFX_FALSE ? QStringLiteral("x") : QStringLiteral(" "));
   ExamResults->SetCellAttributes(0, row, {caRight, cmNone, false});
   for (int c : {1, 6, 27}) ExamResults->SetCellAttributes(c, row, {caCenter, cmNone, false});
+}
+
+void TReadingsTable::CountValidReadings() {
+  // Counted afresh over the whole record, so that each count equals the valid readings of its period in
+  // the table however often single rows were refilled.
+  TExamLibrary& lib = ExamLib();
+  const int32_t h = FForm.GetFileHandle();
+  const int n = lib.GetMeasCount(h);
+  FForm.FValidMeasCount_DAY = FForm.FValidMeasCount_Night = 0;
+  for (int row = 1; row <= n; ++row) {
+    TMeasRecLib rec;
+    if (!lib.GetMeasRec(h, row, rec) || lib.GetMeasType(h, row) != 1 || rec._ERR != eiOK) continue;
+    if (lib.isDayTime(h, row))
+      ++FForm.FValidMeasCount_DAY;
+    else
+      ++FForm.FValidMeasCount_Night;
+  }
 }
 
 // ---- Layout ---------------------------------------------------------------------------------------------

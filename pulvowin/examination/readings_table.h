@@ -44,6 +44,8 @@ class TReadingsTable : public QWidget {
   void FillReadingsTable();
   // Fills one row (1 to the row count; any other row is ignored), nothing of an earlier fill remaining.
   void FillReadingsRows(int row);
+  // The valid readings of the day and of the night period.
+  void CountValidReadings();
   // Row height and widths of the table and its previews.
   void RefreshTable();
   void SetColVisible(int column, bool visible);

@@ -8,10 +8,13 @@
 #include "exam_status_bar.h"
 #include "examination/edit_event_form.h"
 #include "examination/edit_meas_form.h"
+#include "examination/exam_notice.h"
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"
 #include "examination/readings_table.h"
 #include "program_forms.h"
+#include "settings/bp_config.h"
+#include "standins/links.h"
 #include "record_fixture.h"
 #include "util/codepage.h"
 
@@ -454,6 +457,123 @@ TEST_F(ExamFormTest, RegisteredPagesAreHostedInTheirSheets) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->parentWidget(), Form->AnalysysSheet);
   EXPECT_EQ(qobject_cast<QLabel*>(page)->text(), QStringLiteral("analysis of %1").arg(H()));
+}
+
+TEST_F(ExamFormTest, RefreshingARowRefillsItAndItsNeighboursOnly) {
+  OpenWindow(QStringLiteral("noraw.kvf"));
+  const int last = ExamLib().GetMeasCount(H());
+  struct Case {
+    int refreshed;
+    std::vector<int> changed;
+    const char* why;
+  };
+  const Case cases[] = {{1, {1, 2}, "the first row and the one after it"},
+                        {5, {4, 5, 6}, "a row and both neighbours"},
+                        {last, {last - 1, last}, "the last row and the one before it"}};
+  int round = 0;
+  for (const Case& c : cases) {
+    const QString comment = QStringLiteral("r%1").arg(++round);
+    for (int row = 1; row <= last; ++row) ASSERT_TRUE(ExamLib().EditMeasure(H(), row, QString(), comment));
+    Form->RefreshData(c.refreshed);
+    for (int row = 1; row <= last; ++row) {
+      const bool expected = std::find(c.changed.begin(), c.changed.end(), row) != c.changed.end();
+      EXPECT_EQ(Grid().Cells(26, row) == comment, expected) << c.why << ", row " << row;
+    }
+  }
+  // Each count is the valid readings of its period, however often rows were refilled.
+  const int day = Form->FValidMeasCount_DAY, night = Form->FValidMeasCount_Night;
+  EXPECT_EQ(day + night, last);
+  Form->RefreshData(0);
+  Form->RefreshData(0);
+  EXPECT_EQ(Form->FValidMeasCount_DAY, day) << "refreshing twice counts the same readings";
+  EXPECT_EQ(Form->FValidMeasCount_Night, night);
+}
+
+TEST_F(ExamFormTest, TheModifiedMarkAndTheStatusHint) {
+  OpenWindow(QStringLiteral("night4.kvf"));
+  Status.SetPanelText(0, QStringLiteral("untouched"));
+  Form->SetModified(false);
+  EXPECT_EQ(Status.PanelText(0), QStringLiteral("untouched")) << "the same state changes nothing";
+  Form->SetModified(true);
+  EXPECT_EQ(Status.PanelText(0), QStringLiteral("Updated"));
+
+  Form->ViewThisResume(true);
+  EXPECT_EQ(Status.PanelText(2), QStringLiteral("Press F5 to select/deselect the interpretation window"));
+  Form->ViewThisResume(false);
+  EXPECT_EQ(Status.PanelText(2), QString());
+  ToReadings();
+  Form->ViewThisResume(true);
+  Form->GraphPageControl->setCurrentWidget(Form->SignalSheet);
+  Form->SignalsStatusHint = [] { return QStringLiteral("Press left mouse button to move the graph"); };
+  Form->RefreshStatusHint();
+  EXPECT_EQ(Status.PanelText(2), QStringLiteral("Press left mouse button to move the graph"));
+}
+
+TEST_F(ExamFormTest, TheWindowsKeysRestWhileTheWizardHasTheKeyboard) {
+  OpenWindow(QStringLiteral("night4.kvf"));
+  ToReadings();
+  EXPECT_EQ(Form->ShowSignalsAction->shortcut(), QKeySequence(Qt::Key_F4));
+  Form->DisableShortCutsAndActions();
+  EXPECT_TRUE(Form->ShowSignalsAction->shortcut().isEmpty());
+  EXPECT_TRUE(Form->ExamActionList->IsSuspended());
+  Form->EnableShortCutsAndActions();
+  EXPECT_EQ(Form->ShowSignalsAction->shortcut(), QKeySequence(Qt::Key_F4));
+  EXPECT_TRUE(Form->DomeActionList->IsSuspended()) << "the steps are the oscillometric curve's keys only";
+
+  // F4 runs through the graph pages and wraps to the trends.
+  for (int i = 1; i <= Form->GraphPageControl->count(); ++i) {
+    Form->ShowSignalsAction->trigger();
+    EXPECT_EQ(Form->GraphPageControl->currentIndex(), i % Form->GraphPageControl->count());
+  }
+}
+
+TEST_F(ExamFormTest, AViewingTaskOfTheInformationSystemDoesNotChangeTheRecord) {
+  Forms().Micard = std::make_unique<TMicard>();
+  Forms().Micard->Task = mtView;
+  Forms().Micard->RoleBits = kMicardPermissionSaveConclusion;
+  OpenWindow(QStringLiteral("night4.kvf"));
+  Form->ConclusionEditor()->setResumeText(QStringLiteral("read only for the system"));
+  EXPECT_FALSE(Form->IsDataModified());
+  EXPECT_EQ(Form->GetResumeText(), QStringLiteral("read only for the system"));
+  Close();
+  Forms().Micard.reset();
+}
+
+TEST_F(ExamFormTest, TheEditorsPlacementOutlivesTheWindow) {
+  OpenWindow(QStringLiteral("noraw.kvf"));
+  TConclusionEditor* editor = Form->ConclusionEditor();
+  editor->setFloating(false);
+  Form->ViewThisResume(true);
+  Close();
+  EXPECT_TRUE(Forms().ConclusionEditor.isNull()) << "the editor goes with the window";
+  EXPECT_FALSE(InterfaceSettings.ResumeFormFloat);
+  EXPECT_TRUE(InterfaceSettings.ResumeFormVisible);
+  EXPECT_FALSE(InterfaceSettings.resumeview);
+
+  OpenWindow(QStringLiteral("noraw.kvf"));
+  EXPECT_FALSE(Form->ConclusionEditor()->isFloating()) << "docked again at the bottom";
+  EXPECT_FALSE(Form->ConclusionEditor()->isHidden());
+}
+
+TEST(UnevaluatedReason, NamesTheCauseAndTheRemedy) {
+  struct Case {
+    TUnevaluatedFacts facts;
+    QStringList said;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{7, 6, 1441, 540, 420, 1380}, {"reading No.6 (00:01, row 7)", "RPT file"}, "time order, the next day's time"},
+      {{0, 0, 0, 300, 420, 1380}, {"starts at 05:00", "07:00 - 23:00", "analysis parameters"}, "before the day"},
+      {{0, 0, 0, 60, 1380, 420}, {"the device library gave no reason"}, "a day period over midnight holds 01:00"},
+  };
+  for (const Case& c : cases) {
+    const QString text = UnevaluatedReasonText(c.facts);
+    for (const QString& part : c.said) EXPECT_TRUE(text.contains(part)) << c.why << ": " << text.toStdString();
+  }
+  const std::tuple<int, int, int, bool> starts[] = {
+      {420, 420, 1380, true}, {1380, 420, 1380, true}, {1381, 420, 1380, false},
+      {0, 1380, 420, true},   {600, 1380, 420, false}, {600, 480, 480, true}};
+  for (const auto& [start, from, to, in] : starts) EXPECT_EQ(StartsInDayPeriod(start, from, to), in) << start;
 }
 
 }  // namespace
