@@ -5,6 +5,7 @@
 
 #include "report/report_objects.h"
 
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPicture>
 #include <QRectF>
@@ -58,6 +59,7 @@ struct TPreparedPage {
   QString TemplateName;  // the template page it was printed from
   QPageLayout Layout;    // paper and orientation; the report draws its own margins
   QSizeF Size;           // paper size in units
+  QMarginsF Margins;     // the page body's margins in units
   std::vector<TPreparedItem> Items;
 };
 

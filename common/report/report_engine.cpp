@@ -440,6 +440,8 @@ class TPrepareRun {
     page.TemplateName = FPageTemplate->Name;
     page.Layout = FPageTemplate->PageLayout();
     page.Size = FPageTemplate->PaperSize();
+    const QMarginsF& mm = FPageTemplate->MarginsMm;
+    page.Margins = QMarginsF(MmToUnits(mm.left()), MmToUnits(mm.top()), MmToUnits(mm.right()), MmToUnits(mm.bottom()));
     FReport.Pages.push_back(std::move(page));
     FPageOpen = true;
     FEngine.FCurrentPage = static_cast<int>(FReport.Pages.size());
