@@ -2,6 +2,8 @@
 // headers and footers with page numbers, stretching text that continues over pages.
 #include "report/report_engine.h"
 
+#include "test_app.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,13 +12,7 @@
 namespace pulvo::report {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "common_report_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& App() { return testing::TestApp(); }
 
 class EngineTest : public ::testing::Test {
  protected:

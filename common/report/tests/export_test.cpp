@@ -5,6 +5,8 @@
 #include "sample_report.h"
 #include "util/folders.h"
 
+#include "test_app.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,13 +22,7 @@
 namespace pulvo::report {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "common_report_export_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& App() { return testing::TestApp(); }
 
 // The standard output of an outside tool; empty when it could not run or failed.
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
