@@ -1018,25 +1018,37 @@ void TMainForm::ReportAction(bool regressions) {
   if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
   if (!lib.ExamEvaluated(fh)) lib.EvaluateExam(fh);
 
-  std::unique_ptr<TReportCorrSetupForm> corr;
-  TReportSetupForm* setup = Forms().ReportSetupForm;
+  const auto showProgress = [] {
+    // An open preview of an earlier report makes way for the new one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
+    TProgressForm* progress = Forms().ProgressForm;
+    if (progress != nullptr) {
+      progress->show();
+      progress->repaint();
+    }
+    return progress;
+  };
+  int result = 0;
+  TProgressForm* progress = nullptr;
   if (regressions) {
-    corr = std::make_unique<TReportCorrSetupForm>();
-    setup = corr.get();
+    TReportCorrSetupForm corr;
+    corr.FileHandle = fh;
+    corr.FillForm();
+    result = corr.exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    corr.CreateReport(result == TReportSetupForm::mrPreview);
+  } else {
+    TReportSetupForm* setup = Forms().ReportSetupForm;
+    if (setup == nullptr) return;
+    setup->SetFileHandle(fh);
+    setup->FillForm();
+    result = setup->exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    setup->CreateReport(result == TReportSetupForm::mrPreview);
   }
-  if (setup == nullptr) return;
-  setup->FileHandle = fh;
-  setup->FillForm();
-  const int result = setup->exec();
-  if (result != 1 && result != 6) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
-  TProgressForm* progress = Forms().ProgressForm;
-  if (progress != nullptr) {
-    progress->show();
-    progress->repaint();
-  }
-  setup->CreateReport(result == 6);
   if (progress != nullptr) progress->hide();
 }
 
