@@ -12,6 +12,7 @@
 #include "settings/library_settings.h"
 #include "ui/message_box.h"
 #include "ui/progress_form.h"
+#include "util/codepage.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 

@@ -10,6 +10,7 @@
 #include "ui/about_prog_form.h"
 #include "util/codepage.h"
 #include "util/language.h"
+#include "util/library_texts.h"
 #include "util/translate.h"
 
 #include <QLocale>

@@ -4,6 +4,7 @@
 #include "exam/bp_param_manager.h"
 #include "exam/text_grid.h"
 #include "reports/exam_report_template.h"
+#include "util/codepage.h"
 #include "util/translate.h"
 
 #include <QLocale>
