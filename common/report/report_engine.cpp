@@ -295,6 +295,14 @@ class TBandLayouter {
         item.Text = SubstituteVariables(memo.Text, value);
         TMemoText text = LayoutMemoText(memo, item.Text, object.Rect.size());
         if (memo.Stretch && text.Height > item.Rect.height()) item.Rect.setHeight(text.Height);
+        // A box that does not grow shows the lines that start inside it, never fewer than one: wrapped
+        // text does not run over the objects below.
+        if (!memo.Stretch)
+          for (std::size_t i = 1; i < text.LineBottoms.size(); ++i)
+            if (text.LineBottoms[i - 1] >= object.Rect.height() - 0.5) {
+              text.Lines.resize(i);
+              break;
+            }
         item.Lines = std::move(text.Lines);
         for (TTextLine& line : item.Lines) line.Origin += object.Rect.topLeft();
         if (memo.Stretch) laid.Cuts = std::move(text.LineBottoms);

@@ -44,16 +44,16 @@ TReportPreviewForm::TReportPreviewForm(TFrxForm* exports, QWidget* parent) : QDi
     addAction(a);
     return a;
   };
-  PrintAction = action("Print", kPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
-  FindAction = action("Find", kFind, QKeySequence(Qt::CTRL | Qt::Key_F));
-  ExportAction = action("Export...", kExport, QKeySequence(Qt::CTRL | Qt::Key_E));
-  ZoomInAction = action("Zoom In", kZoomIn);
-  ZoomOutAction = action("Zoom Out", kZoomOut);
-  FirstPageAction = action("First Page", kFirst);
-  PriorPageAction = action("Prior Page", kPrior);
-  NextPageAction = action("Next Page", kNext);
-  LastPageAction = action("Last Page", kLast);
-  CloseAction = action("Close", kClose);
+  PrintAction = action(N_("Print"), kPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
+  FindAction = action(N_("Find"), kFind, QKeySequence(Qt::CTRL | Qt::Key_F));
+  ExportAction = action(N_("Export..."), kExport, QKeySequence(Qt::CTRL | Qt::Key_E));
+  ZoomInAction = action(N_("Zoom In"), kZoomIn);
+  ZoomOutAction = action(N_("Zoom Out"), kZoomOut);
+  FirstPageAction = action(N_("First Page"), kFirst);
+  PriorPageAction = action(N_("Prior Page"), kPrior);
+  NextPageAction = action(N_("Next Page"), kNext);
+  LastPageAction = action(N_("Last Page"), kLast);
+  CloseAction = action(N_("Close"), kClose);
 
   TBToolbar1 = new QToolBar(this);
   TBToolbar1->setFixedHeight(38);

@@ -43,8 +43,11 @@ double AddPatientBlock(TObjectList& o, bool simple, const QString& richName) {
             kLarge, THAlign::Center);
   AddMemo(o, QStringLiteral("[vrLab1]"), QRectF(0, 60, kBodyWidth, 22), true, kLarge, THAlign::Center);
   double y = 90;
-  TMemoObject* nameLab = Label(o, "vrPatNameLab", QRectF(0, y, 125, simple ? 21 : h));
-  TMemoObject* name = Value(o, "vrFullPatName", QRectF(125, y, 390, simple ? 21 : h));
+  // The simple overview's name line is large; its label takes the width of its larger letters.
+  const double nameX = simple ? 155 : 125;
+  TMemoObject* nameLab = Label(o, "vrPatNameLab", QRectF(0, y, nameX, simple ? 21 : h));
+  TMemoObject* name = Value(o, "vrFullPatName", QRectF(nameX, y, 515 - nameX, simple ? 21 : h));
+  nameLab->WordWrap = false;
   if (simple) {
     nameLab->Font.Size = kLarge;
     name->Font.Size = kLarge;
@@ -229,9 +232,9 @@ QString TReportHeadPages::ParsedValue(int param) const {
 
 void TReportHeadPages::FrxFillHead(const QString& name, QVariant& value) {
   if (name == QLatin1String("vrHeaderPatNameLab"))
-    value = F.FShrtPName + QStringLiteral("      ") + Lab("Code") + FromLibText(F.FBPInfo._PatID);
+    value = F.FShrtPName + QStringLiteral("      ") + Lab(N_("Code")) + FromLibText(F.FBPInfo._PatID);
   else if (name == QLatin1String("vrHeaderDataLab"))
-    value = Lab("Test start") + GetExamStartText(F.FileHandle);
+    value = Lab(N_("Test start")) + GetExamStartText(F.FileHandle);
 }
 
 void TReportHeadPages::FrxFillFoot(const QString& name, QVariant& value) {
@@ -293,40 +296,40 @@ bool TReportHeadPages::FillOverview(const QString& name, QVariant& value) {
   else if (n == "vrAddr1") value = UserInfo.AddrLine1;
   else if (n == "vrAddr2") value = UserInfo.AddrLine2;
   else if (n == "vrLab1") value = TranslateText("24 hour blood pressure monitoring results");
-  else if (n == "vrPatNameLab") value = Lab("Patient name");
+  else if (n == "vrPatNameLab") value = Lab(N_("Patient name"));
   else if (n == "vrFullPatName") value = F.FFullPName;
-  else if (n == "vrCodeLab") value = Lab("Code");
+  else if (n == "vrCodeLab") value = Lab(N_("Code"));
   else if (n == "vrCode") value = text(F.FBPInfo._PatID);
-  else if (n == "vrMonitorLab") value = Lab("Monitor");
+  else if (n == "vrMonitorLab") value = Lab(N_("Monitor"));
   else if (n == "vrMonitor")
     value = TranslateText(text(F.FBPInfo._MonTypeShrt)) + FromLibText(GetMonVersion(h, CurrentLanguage().toLatin1().constData()));
-  else if (n == "vrAddressLab") value = Lab("Address");
+  else if (n == "vrAddressLab") value = Lab(N_("Address"));
   else if (n == "vrAddress") value = text(F.FPatData._Address);
-  else if (n == "vrPhoneLab") value = Lab("Phone");
+  else if (n == "vrPhoneLab") value = Lab(N_("Phone"));
   else if (n == "vrPhone") value = text(F.FPatData._Phone);
-  else if (n == "vrNotesLab") value = Lab("Notes");
+  else if (n == "vrNotesLab") value = Lab(N_("Notes"));
   else if (n == "vrNotes") value = text(F.FPatData._preComment);
-  else if (n == "vrAgeLab") value = Lab("Age (years)");
+  else if (n == "vrAgeLab") value = Lab(N_("Age (years)"));
   else if (n == "vrAge") value = ParsedValue(parAge);
-  else if (n == "vrSexLab") value = Lab("Sex");
+  else if (n == "vrSexLab") value = Lab(N_("Sex"));
   else if (n == "vrSex") value = ParsedValue(parSex);
-  else if (n == "vrHeightLab") value = Lab("Height (cm)");
+  else if (n == "vrHeightLab") value = Lab(N_("Height (cm)"));
   else if (n == "vrHeight") value = ParsedValue(parHeight);
-  else if (n == "vrWeightLab") value = Lab("Weight (kg)");
+  else if (n == "vrWeightLab") value = Lab(N_("Weight (kg)"));
   else if (n == "vrWeight") value = ParsedValue(parWeight);
-  else if (n == "vrAortaLengthLab") value = Lab("Length of aorta (cm)");
+  else if (n == "vrAortaLengthLab") value = Lab(N_("Length of aorta (cm)"));
   else if (n == "vrAortaLength") {
     const int length = GetAortaLen(h);
     value = length == 0 ? QString() : QString::number(length);
-  } else if (n == "vrPatCardNoLab") value = Lab("Patient card No.");
+  } else if (n == "vrPatCardNoLab") value = Lab(N_("Patient card No."));
   else if (n == "vrPatCardNo") value = text(F.FPatData._NumISTBOL);
-  else if (n == "vrDepartamentLab") value = Lab("Department");
+  else if (n == "vrDepartamentLab") value = Lab(N_("Department"));
   else if (n == "vrDepartament") value = text(F.FPatData._Otd);
-  else if (n == "vrRoomLab") value = Lab("Room");
+  else if (n == "vrRoomLab") value = Lab(N_("Room"));
   else if (n == "vrRoom") value = text(F.FPatData._Palata);
-  else if (n == "vrTestStartLab") value = Lab("Test start");
+  else if (n == "vrTestStartLab") value = Lab(N_("Test start"));
   else if (n == "vrTestStart") value = GetExamStartText(h);
-  else if (n == "vrTotMonTimeLab") value = Lab("Total monitoring time");
+  else if (n == "vrTotMonTimeLab") value = Lab(N_("Total monitoring time"));
   else if (n == "vrTotMonTime") {
     const int count = GetMeasCount(h);
     value = count < 1 ? QStringLiteral("00:00")
@@ -351,11 +354,11 @@ bool TReportHeadPages::FillOverview(const QString& name, QVariant& value) {
     if (GetTestMeasCorrected(h)) value = TranslateText("Test correction completed");
     else if (IsRussianLocation()) value = TranslateText("Test correction has not been done");
     else value = QString();
-  } else if (n == "vrPhysicianLab") value = Lab("Physician");
+  } else if (n == "vrPhysicianLab") value = Lab(N_("Physician"));
   else if (n == "vrPhysician") value = text(F.FPatData._Physician);
-  else if (n == "vrDoctorLab") value = Lab("Doctor");
+  else if (n == "vrDoctorLab") value = Lab(N_("Doctor"));
   else if (n == "vrDoctor") value = text(F.FPatData._Doctor);
-  else if (n == "vrDateLab") value = Lab("Date");
+  else if (n == "vrDateLab") value = Lab(N_("Date"));
   else if (n == "vrDate") value = DateLineText();
   else return false;
   return true;
@@ -408,7 +411,7 @@ void TReportHeadPages::FrxFillPage1(const QString& name, QVariant& value) {
 void TReportHeadPages::FrxFillPage2(const QString& name, QVariant& value) {
   const std::string n = name.toStdString();
   if (n == "vrRFTLab") {
-    value = Lab("Reasons for test");
+    value = Lab(N_("Reasons for test"));
   } else if (n == "vrRFT") {
     value = FromLibText(F.FPatData._Reason2);
   } else if (n == "vrTherapyLab") {
@@ -422,11 +425,11 @@ void TReportHeadPages::FrxFillPage2(const QString& name, QVariant& value) {
     value = ParsedValue(parArm) + QStringLiteral(", ") + ParsedValue(parArmCircum) + QStringLiteral(", ") +
             ParsedValue(parCuffSize);
   } else if (n == "vrSQLab") {
-    value = Lab("Sleep quality");
+    value = Lab(N_("Sleep quality"));
   } else if (n == "vrSQ") {
     value = ParsedValue(parSleepQualNight);
   } else if (n == "vrInterpretationLab") {
-    value = Lab("Interpretation");
+    value = Lab(N_("Interpretation"));
   } else if (n == "vrInterpretation") {
     char buffer[4096] = {};
     value = GetResumeData(F.FileHandle, buffer) ? FromLibText(buffer) : QString();
@@ -443,11 +446,11 @@ void TReportHeadPages::FrxFillPage14(const QString& name, QVariant& value) {
   if (n == "vrAveragePulvo") {
     value = TranslateText("Average BP") + QLatin1Char(':');
   } else if (n == "vrAverageBPTotal") {
-    value = AverageBP("Total", taALL24);
+    value = AverageBP(N_("Total"), taALL24);
   } else if (n == "vrAverageBPDay") {
-    value = AverageBP("Day", taDAY);
+    value = AverageBP(N_("Day"), taDAY);
   } else if (n == "vrAverageBPNight") {
-    value = AverageBP("Night", taNight);
+    value = AverageBP(N_("Night"), taNight);
   } else if (n == "vrAverageHR") {
     const TBPParamValues hr = catalogue.GetParameterValues(F.FileHandle, piAvgMean, viHRT, taALL24);
     value = TranslateText("HR") + QLatin1Char(' ') + catalogue.ValueToStr(hr) + QLatin1Char(' ') +

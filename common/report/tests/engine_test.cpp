@@ -180,6 +180,7 @@ TEST_F(EngineTest, AStretchingMemoPushesTheObjectsBelowItAndItsBandAndTheChildBa
   notes->Stretch = true;
   band->Add<TMemoObject>(QStringLiteral("Below"), QRectF(0, 20, 100, 15), QStringLiteral("below"));
   band->Add<TMemoObject>(QStringLiteral("Beside"), QRectF(200, 20, 100, 15), QStringLiteral("beside"));
+  band->Add<TMemoObject>(QStringLiteral("Fixed"), QRectF(400, 0, 100, 15), QStringLiteral("[vrNotes]"));
   TReportBand* child = page->AddBand(TBandKind::Child, QStringLiteral("Child"), 15);
   child->Add<TMemoObject>(QStringLiteral("InChild"), QRectF(0, 0, 100, 15), QStringLiteral("child"));
   band->Child = child;
@@ -190,7 +191,13 @@ TEST_F(EngineTest, AStretchingMemoPushesTheObjectsBelowItAndItsBandAndTheChildBa
   };
   ASSERT_TRUE(engine.PrepareReport());
   QHash<QString, QRectF> rects;
-  for (const TPreparedItem& item : engine.Prepared()->Pages.front().Items) rects.insert(item.Name, item.Rect);
+  for (const TPreparedItem& item : engine.Prepared()->Pages.front().Items) {
+    rects.insert(item.Name, item.Rect);
+    if (item.Name == QLatin1String("Fixed")) {
+      EXPECT_EQ(item.Lines.size(), 1u) << "a box that does not grow shows the lines that start inside it";
+      EXPECT_TRUE(item.Text.endsWith(QStringLiteral("twelve"))) << "the exports keep the whole text";
+    }
+  }
   const double grown = rects[QStringLiteral("Notes")].height() - 15;
   EXPECT_GT(grown, 20) << "the words wrap into several lines";
   EXPECT_NEAR(rects[QStringLiteral("Below")].top() - rects[QStringLiteral("Notes")].top(), 20 + grown, 0.01);

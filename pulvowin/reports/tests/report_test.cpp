@@ -243,6 +243,38 @@ TEST_F(ReportFormTest, ARecordWithoutReadingsPrintsItsOverviewWithInvalidMarks) 
   EXPECT_EQ(value.value(QStringLiteral("Degree of nocturnal fall DIA: ")), QStringLiteral(" ---"));
 }
 
+TEST_F(ReportFormTest, TheSimpleOverviewShowsTheAveragesOrTheInvalidMarkNeverARawNumber) {
+  struct Case {
+    const char* record;
+    const char* total;  // a pattern of the total average line
+    bool pictures;
+  };
+  const Case cases[] = {
+      {"oneday.kvf", "^Total \\d+/\\d+$", true},
+      // A record without a valid reading: both means are invalid and say so.
+      {"failed.kvf", "^Total  --- / --- $", true},
+  };
+  for (const Case& c : cases) {
+    TReportForm form;
+    form.FileHandle = Open(c.record);
+    form.SetReportType(rtSimple);
+    form.IsPrint1 = true;
+    ASSERT_EQ(PrintedPages(form), QStringList{QStringLiteral("Page14")}) << c.record;
+    QStringList totals;
+    int pictures = 0;
+    for (const auto& item : Printed.Pages[0].Items) {
+      if (item.Text.startsWith(QStringLiteral("Total ")) && !item.Text.startsWith(QStringLiteral("Total monitoring"))) totals << item.Text;
+      if (item.Name.startsWith(QStringLiteral("pg14pic"))) ++pictures;
+    }
+    ASSERT_EQ(totals.size(), 1) << c.record;
+    EXPECT_TRUE(totals[0].contains(QRegularExpression(QLatin1String(c.total)))) << totals[0].toStdString();
+    EXPECT_EQ(pictures, 2) << "the two trend pictures";
+    const QString page = PageTexts(Printed).front();
+    for (const char* expected : {"Average BP:", "Day ", "Night ", "HR ", "Therapy:", "Interpretation:", "Signature:", "Doctor: "})
+      EXPECT_TRUE(page.contains(QLatin1String(expected))) << c.record << ": " << expected;
+  }
+}
+
 TEST_F(ReportFormTest, TheDayComparisonNamesBothDaysWithTheirStartTimes) {
   TReportForm form;
   form.FileHandle = Open("full48.kvf");
