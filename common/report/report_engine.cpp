@@ -108,8 +108,10 @@ TMemoText LayoutMemoText(const TMemoObject& memo, const QString& text, const QSi
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(innerWidth);
       QString part = paragraph.mid(line.textStart(), line.textLength());
-      // A wrapped line keeps its leading blanks (" ---") but not the blank it was broken at.
-      while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+      // A wrapped line keeps its leading blanks (" ---") but not the blank it was broken at; the end
+      // of the paragraph keeps its own (a right-aligned label and its ": ").
+      if (line.textStart() + line.textLength() < paragraph.size())
+        while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
       lines << part;
     }
     layout.endLayout();
