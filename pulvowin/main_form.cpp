@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "gdt_export.h"
@@ -1007,6 +1008,20 @@ void TMainForm::ResumeWizardResult(bool modified) {
 
 // ---- Reports ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The display texts of the patient's base parameters that the examination window shows, which the
+// report prints; none while the window holds no parser of them.
+template <typename Form>
+const TParamsParsedValue* ExamParsedValues(Form* form) {
+  if constexpr (requires(Form& f) { f.ExamParser->ParamsParsedValue; }) {
+    if (form && form->ExamParser) return &form->ExamParser->ParamsParsedValue;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TMainForm::ReportAction(bool regressions) {
   if (!FExamForm) {
     ShowErrorBox(TranslateText("Test window should be opened!"));
@@ -1043,6 +1058,7 @@ void TMainForm::ReportAction(bool regressions) {
     TReportSetupForm* setup = Forms().ReportSetupForm;
     if (setup == nullptr) return;
     setup->SetFileHandle(fh);
+    setup->ParsedValuesSource = [this] { return ExamParsedValues(FExamForm.data()); };
     setup->FillForm();
     result = setup->exec();
     if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
