@@ -31,6 +31,24 @@ TMemoObject* Cell(TObjectList& o, const QString& name, const QRectF& rect, THAli
   return memo;
 }
 
+// A table of cells "Pg<page>Tb<t>R<r>C<c>" from (x, y), rows of 17 units; each cell styled by its row and
+// column (from 1). Answers the height below the table.
+template <std::size_t Columns, typename Style>
+double AddCellTable(TObjectList& o, int page, int t, double x, double y, const double (&widths)[Columns], int rows,
+                    Style style) {
+  for (int r = 1; r <= rows; ++r) {
+    double left = x;
+    for (int c = 1; c <= static_cast<int>(Columns); ++c) {
+      TMemoObject* cell = Cell(o, QStringLiteral("Pg%1Tb%2R%3C%4").arg(page).arg(t).arg(r).arg(c),
+                               QRectF(left, y, widths[c - 1], 17), c == 1 ? THAlign::Left : THAlign::Center);
+      style(cell, r, c);
+      left += widths[c - 1];
+    }
+    y += 17;
+  }
+  return y;
+}
+
 }  // namespace
 
 // ---- TParamData --------------------------------------------------------------------------------------------
@@ -73,19 +91,12 @@ void TReportStatPages::BuildPage3(TReportForm& form) {
     double y = 8 + (t - 1) * 246;
     AddMemo(o, QStringLiteral("[vrPg3Tb%1Title]").arg(t), QRectF(0, y, kBodyWidth, 19), true, 14, THAlign::Center);
     y += 23;
-    for (int r = 1; r <= 7; ++r) {
-      double x = 0;
-      for (int c = 1; c <= 7; ++c) {
-        TMemoObject* cell = Cell(o, QStringLiteral("Pg3Tb%1R%2C%3").arg(t).arg(r).arg(c), QRectF(x, y, widths[c - 1], 17),
-                                 c == 1 ? THAlign::Left : THAlign::Center);
-        cell->Frame.Left = cell->Frame.Right = true;
-        cell->Frame.Top = r == 1;
-        cell->Frame.Bottom = r == 1 || r == 7;
-        if (r == 1) cell->HAlign = THAlign::Center;
-        x += widths[c - 1];
-      }
-      y += 17;
-    }
+    y = AddCellTable(o, 3, t, 0, y, widths, 7, [](TMemoObject* cell, int r, int) {
+      cell->Frame.Left = cell->Frame.Right = true;
+      cell->Frame.Top = r == 1;
+      cell->Frame.Bottom = r == 1 || r == 7;
+      if (r == 1) cell->HAlign = THAlign::Center;
+    });
     y += 5;
     for (const char* line : {"SystolicBP", "DiastolicBP"}) {
       Cell(o, QStringLiteral("Pg3Tb%1").arg(t) + QLatin1String(line), QRectF(0, y, 380, 15), THAlign::Left)->Font.Size = kNormal;
@@ -117,16 +128,7 @@ void TReportStatPages::BuildPage4(TReportForm& form) {
     double y = 30 + (t - 1) * 182;
     AddMemo(o, QStringLiteral("[vrPg4Tb%1Title]").arg(t), QRectF(0, y, kBodyWidth, 19), true, 14, THAlign::Center);
     y += 23;
-    for (int r = 1; r <= 5; ++r) {
-      double x = 7.5;
-      for (int c = 1; c <= 4; ++c) {
-        Cell(o, QStringLiteral("Pg4Tb%1R%2C%3").arg(t).arg(r).arg(c), QRectF(x, y, widths[c - 1], 17),
-             c == 1 ? THAlign::Left : THAlign::Center)
-            ->Font.Bold = r == 1;
-        x += widths[c - 1];
-      }
-      y += 17;
-    }
+    y = AddCellTable(o, 4, t, 7.5, y, widths, 5, [](TMemoObject* cell, int r, int) { cell->Font.Bold = r == 1; });
     y += 4;
     for (const char* line : {"MaxHRT", "MinHRT"}) {
       Cell(o, QStringLiteral("Pg4Tb%1").arg(t) + QLatin1String(line), QRectF(7.5, y, 187.6, 15), THAlign::Left)->Font.Size = kNormal;

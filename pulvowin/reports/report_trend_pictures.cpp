@@ -198,20 +198,29 @@ int GetExamDays(int32_t h, bool allRows) {
   return std::max(1, days);
 }
 
-std::shared_ptr<const QPicture> BPTrendPicture(int32_t h, const QSizeF& size, const TTrendsOptions& colors,
-                                               const QString& title) {
-  TBPInfoLib info;
-  GetMeasInfo(h, &info);
-  TAxis axis = TimeAxis(h, info);
-  const std::vector<TPoint> sys = Series(h, viSYS), dia = Series(h, viDIA), mbp = Series(h, viMBP);
-  const std::vector<TPoint> sysLimit = LimitLine(h, info, axis, viSYS), diaLimit = LimitLine(h, info, axis, viDIA);
+namespace {
+
+// One line of a trend picture.
+struct TTrendLine {
+  std::vector<TPoint> Points;
+  QColor Color;
+  double Width;
+  bool Limit;  // a dotted stair line of a limit, else the values with their points
+};
+
+// A trend picture: the lines over the record's time axis with the night shaded, the value axis in
+// steps of step from the lowest to the highest point of all lines.
+std::shared_ptr<const QPicture> TrendPicture(const TBPInfoLib& info, const TAxis& timeAxis, const QSizeF& size,
+                                             const QString& title, const QString& unit, double step,
+                                             const std::vector<TTrendLine>& lines) {
+  TAxis axis = timeAxis;
   double low = 1e9, high = -1e9;
-  for (const auto* series : {&sys, &dia, &mbp, &sysLimit, &diaLimit})
-    for (const TPoint& p : *series) {
+  for (const TTrendLine& line : lines)
+    for (const TPoint& p : line.Points) {
       low = std::min(low, p.Value);
       high = std::max(high, p.Value);
     }
-  ValueRange(axis, low, high, 20);
+  ValueRange(axis, low, high, step);
 
   auto* picture = new QPicture;
   QPainter painter(picture);
@@ -220,38 +229,33 @@ std::shared_ptr<const QPicture> BPTrendPicture(int32_t h, const QSizeF& size, co
   TTrendPainter chart(painter, size, axis, !title.isEmpty());
   if (!title.isEmpty()) chart.Title(title, size);
   chart.Nights(info._ActivePeriodFrom, info._ActivePeriodTo);
-  chart.Frame(TranslateText("mmHg"), 20);
-  chart.Line(sysLimit, Qt::black, 1, Qt::DotLine, true);
-  chart.Line(diaLimit, Qt::black, 1, Qt::DotLine, true);
-  chart.Line(mbp, ColorOf(colors.MBPColor), 1.5, Qt::SolidLine, false, true);
-  chart.Line(dia, ColorOf(colors.DIAColor), 2, Qt::SolidLine, false, true);
-  chart.Line(sys, ColorOf(colors.SYSColor), 2, Qt::SolidLine, false, true);
+  chart.Frame(unit, step);
+  for (const TTrendLine& line : lines)
+    chart.Line(line.Points, line.Color, line.Width, line.Limit ? Qt::DotLine : Qt::SolidLine, line.Limit, !line.Limit);
   painter.end();
   return Finish(picture, size);
+}
+
+}  // namespace
+
+std::shared_ptr<const QPicture> BPTrendPicture(int32_t h, const QSizeF& size, const TTrendsOptions& colors,
+                                               const QString& title) {
+  TBPInfoLib info;
+  GetMeasInfo(h, &info);
+  const TAxis axis = TimeAxis(h, info);
+  return TrendPicture(info, axis, size, title, TranslateText("mmHg"), 20,
+                      {{LimitLine(h, info, axis, viSYS), Qt::black, 1, true},
+                       {LimitLine(h, info, axis, viDIA), Qt::black, 1, true},
+                       {Series(h, viMBP), ColorOf(colors.MBPColor), 1.5, false},
+                       {Series(h, viDIA), ColorOf(colors.DIAColor), 2, false},
+                       {Series(h, viSYS), ColorOf(colors.SYSColor), 2, false}});
 }
 
 std::shared_ptr<const QPicture> HRTrendPicture(int32_t h, const QSizeF& size, const TTrendsOptions& colors) {
   TBPInfoLib info;
   GetMeasInfo(h, &info);
-  TAxis axis = TimeAxis(h, info);
-  const std::vector<TPoint> hr = Series(h, viHRT);
-  double low = 1e9, high = -1e9;
-  for (const TPoint& p : hr) {
-    low = std::min(low, p.Value);
-    high = std::max(high, p.Value);
-  }
-  ValueRange(axis, low, high, 10);
-
-  auto* picture = new QPicture;
-  QPainter painter(picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-  TTrendPainter chart(painter, size, axis, false);
-  chart.Nights(info._ActivePeriodFrom, info._ActivePeriodTo);
-  chart.Frame(TranslateText("Beats/min"), 10);
-  chart.Line(hr, ColorOf(colors.HRColor), 2, Qt::SolidLine, false, true);
-  painter.end();
-  return Finish(picture, size);
+  return TrendPicture(info, TimeAxis(h, info), size, QString(), TranslateText("Beats/min"), 10,
+                      {{Series(h, viHRT), ColorOf(colors.HRColor), 2, false}});
 }
 
 }  // namespace pulvo
