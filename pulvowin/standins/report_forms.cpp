@@ -2,13 +2,8 @@
 
 #include "util/translate.h"
 
-
 namespace pulvo {
 
-TReportPreviewForm::TReportPreviewForm(QWidget* parent) : TStandInDialog(N_("Print Preview"), parent, false) {}
-
-TReportSetupForm::TReportSetupForm(QWidget* parent, const char* caption) : TStandInDialog(caption, parent) {}
-
-TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : TReportSetupForm(parent, N_("Regressions")) {}
+TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : TStandInDialog(N_("Regressions"), parent) {}
 
 }  // namespace pulvo
