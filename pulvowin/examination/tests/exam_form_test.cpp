@@ -555,6 +555,27 @@ TEST_F(ExamFormTest, TheEditorsPlacementOutlivesTheWindow) {
   EXPECT_FALSE(Form->ConclusionEditor()->isHidden());
 }
 
+TEST_F(ExamFormTest, TheAortaLengthGoesIntoTheRecordAtOnce) {
+  OpenWindow(QStringLiteral("night4.kvf"));
+  EXPECT_EQ(Form->PatientPage->AortaEdit->text(), QStringLiteral("0")) << "none stored";
+  EXPECT_TRUE(Form->PatientPage->AortaLabel->text().startsWith(QStringLiteral("* "))) << "the record has raw readings";
+  struct Case {
+    std::optional<std::optional<int>> answer;
+    int stored;
+    const char* shown;
+    const char* why;
+  };
+  const Case cases[] = {{std::optional<int>(55), 55, "55", "a length"},
+                        {std::nullopt, 55, "55", "cancelled: nothing changes"},
+                        {std::optional<int>(), 0, "0", "emptied: none"}};
+  for (const Case& c : cases) {
+    Form->PatientPage->AskAortaLength = [&](std::optional<int>) { return c.answer; };
+    Form->PatientPage->AortaEditButtonClick();
+    EXPECT_EQ(ExamLib().GetAortaLen(H()), c.stored) << c.why;
+    EXPECT_EQ(Form->PatientPage->AortaEdit->text(), QLatin1String(c.shown)) << c.why;
+  }
+}
+
 TEST(UnevaluatedReason, NamesTheCauseAndTheRemedy) {
   struct Case {
     TUnevaluatedFacts facts;
