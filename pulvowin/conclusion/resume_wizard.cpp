@@ -1,6 +1,7 @@
 #include "conclusion/resume_wizard.h"
 
 #include "conclusion/conclusion_page.h"
+#include "controls/bp_spin_edit.h"
 #include "ui/message_box.h"
 #include "ui/rtf_document.h"
 #include "util/translate.h"
@@ -17,13 +18,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace pulvo {
 namespace {
@@ -37,6 +38,17 @@ QComboBox* DropDown(QWidget* parent, const QStringList& items, bool firstSelecte
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setMinimumContentsLength(30);
   return box;
+}
+
+// A whole-number spin edit of the system's own.
+TBPSpinEdit* WholeSpin(QWidget* parent, int min, int max, int value) {
+  auto* spin = new TBPSpinEdit(parent);
+  spin->SetValueType(bpInteger);
+  spin->SetMinValue(static_cast<float>(min));
+  spin->SetMaxValue(static_cast<float>(max));
+  spin->SetRangeControl(false);
+  spin->SetValue(static_cast<float>(value));
+  return spin;
 }
 
 QTimeEdit* TimePicker(QWidget* parent) {
@@ -204,8 +216,7 @@ QWidget* TResumeWizard::MakeStep2() {
   LabAntihyperCancelDays = Caption(
       QStringLiteral("если антигипертензивная терапия была отменена до мониторирования, то введите количество дней"),
       content);
-  SEAntihyperDays = new QSpinBox(content);
-  SEAntihyperDays->setRange(0, 60);
+  SEAntihyperDays = WholeSpin(content, 0, 60, 0);
   layout->addRow(LabAntihyperCancelDays, SEAntihyperDays);
   LabPreparats = Caption(QStringLiteral("введите название принимаемых препаратов"), content);
   EPreparats = new QLineEdit(content);
@@ -326,9 +337,7 @@ QWidget* TResumeWizard::MakeStep4() {
     grid->addWidget(new QLabel(resume::kEpisodeUpToLabel, e.Sheet), 2, 4);
     grid->addWidget(e.Pressure, 2, 5);
     grid->addWidget(new QLabel(resume::kEpisodeBPUnitLabel, e.Sheet), 2, 6);
-    e.HeartRate = new QSpinBox(e.Sheet);
-    e.HeartRate->setRange(0, 300);
-    e.HeartRate->setValue(100);
+    e.HeartRate = WholeSpin(e.Sheet, 0, 300, 100);
     grid->addWidget(new QLabel(resume::kEpisodeHRLabel, e.Sheet), 3, 0);
     grid->addWidget(e.HeartRate, 3, 1);
     grid->addWidget(new QLabel(resume::kEpisodeHRUnitLabel, e.Sheet), 3, 2);
@@ -575,7 +584,7 @@ TResumeAnswers TResumeWizard::Answers() const {
   a.Stresses = MStresses->toPlainText();
   a.Antihyper = CBAntihyper->currentIndex();
   a.TherapyStage = Selected(CBTherapyStage);
-  a.AntihyperDays = SEAntihyperDays->value();
+  a.AntihyperDays = SEAntihyperDays->IsEmpty() ? 0 : static_cast<int>(std::lround(SEAntihyperDays->GetValue()));
   a.MedicationVisible = !LabPreparats->isHidden();
   a.Medication = EPreparats->text();
   for (size_t i = 0; i < EPreparatTimes.size(); ++i)
@@ -602,7 +611,7 @@ TResumeAnswers TResumeWizard::Answers() const {
     e.Pressure = c.Pressure->text();
     e.From = TimeText(c.From);
     e.To = TimeText(c.To);
-    e.HeartRate = c.HeartRate->text();
+    e.HeartRate = c.HeartRate->IntValueTextWithEmptyString();
     e.Cause = Selected(c.Cause);
     e.SymptomsChoice = Selected(c.SymptomsInclude);
     e.SymptomsMemoVisible = !c.Symptoms->isHidden();

@@ -19,13 +19,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
 class QTimeEdit;
 
 namespace pulvo {
+
+class TBPSpinEdit;
 
 // What the caller hands to the wizard.
 struct TResumeWizardSetupData {
@@ -87,7 +88,7 @@ class TResumeWizard : public QDialog {
   QLabel* LabTherapyStage;
   QComboBox* CBTherapyStage;
   QLabel* LabAntihyperCancelDays;
-  QSpinBox* SEAntihyperDays;
+  TBPSpinEdit* SEAntihyperDays;
   QLabel* LabPreparats;
   QLineEdit* EPreparats;
   QLabel* LabPreparatsTime;
@@ -115,7 +116,7 @@ class TResumeWizard : public QDialog {
     QComboBox* SymptomsInclude = nullptr;
     QLabel* SymptomsLabel = nullptr;
     QPlainTextEdit* Symptoms = nullptr;
-    QSpinBox* HeartRate = nullptr;
+    TBPSpinEdit* HeartRate = nullptr;
     QTimeEdit* From = nullptr;
     QTimeEdit* To = nullptr;
     QCheckBox* Include = nullptr;

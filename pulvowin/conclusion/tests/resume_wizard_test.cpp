@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include "controls/bp_spin_edit.h"
 #include <QTabWidget>
 #include <QTextEdit>
 
