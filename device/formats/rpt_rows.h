@@ -44,4 +44,8 @@ bool ReadTestSection(TLineReader& lines, TExamData& exam);
 // The whole text (blanks at both ends aside) is a decimal integer.
 bool IsDecimalText(std::string_view text, int32_t& value);
 
+// A count of readings announced by a file: 0 when the text is no number; false when it is a number
+// outside 0..32767, which no exam can hold (such a file is refused, not read as an empty record).
+bool ReadReadingCount(std::string_view text, int32_t& count);
+
 }  // namespace sfygox
