@@ -107,6 +107,9 @@ TEST(SaveOnAFullDisk, AnyFailedWriteKeepsTheFileTheEditsAndTheHandle) {
     ASSERT_GT(h, 0);
     Edit(h);
     steps = StepsOf([&] { EXPECT_TRUE(UpdateKVFFile(h)); });
+    // The file that took the old one's place is held as the old one was: nobody else opens it.
+    EXPECT_EQ(OpenKVFFile(path.c_str()), -1);
+    EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
     FreeKVFFile(h);
     saved = ReadBytes(path);
   }
@@ -189,65 +192,71 @@ std::string OnlyFile(const std::string& folder) {
   return names.size() == 1 ? names[0] : std::string();
 }
 
-TEST(KilledDuringAWrite, TheFileIsTheOldOneOrTheWholeNewOne) {
-  for (const Operation& op : Operations()) {
-    SCOPED_TRACE(op.name);
-    ScratchDir dir;
-    const bool imports = std::string(op.name) == "import";
-    auto target = [&] { return imports ? OnlyFile(dir.File("arc")) : dir.File(op.target); };
-    // Before and after an operation that runs to its end.
+class KilledDuringAWrite : public ::testing::TestWithParam<int> {};
+
+// Each operation of the table in a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryOperation, KilledDuringAWrite, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(Operations()[static_cast<size_t>(info.param)].name);
+                         });
+
+TEST_P(KilledDuringAWrite, TheFileIsTheOldOneOrTheWholeNewOne) {
+  const Operation op = Operations()[static_cast<size_t>(GetParam())];
+  ScratchDir dir;
+  const bool imports = std::string(op.name) == "import";
+  auto target = [&] { return imports ? OnlyFile(dir.File("arc")) : dir.File(op.target); };
+  // Before and after an operation that runs to its end.
+  op.prepare(dir);
+  const Bytes before = imports ? Bytes() : ReadBytes(target());
+  ASSERT_TRUE(op.run(dir));
+  const Bytes after = ReadBytes(target());
+  const std::vector<std::string> namesAfter = dir.Names();
+
+  bool finished = false;
+  long kills = 0;
+  for (long k = 1; !finished && k < 100000; ++k) {
+    SCOPED_TRACE("killed at write " + std::to_string(k));
+    fs::remove_all(dir.File("arc"));
+    fs::remove_all(dir.File("rpt"));
+    for (const std::string& n : dir.Names()) fs::remove(dir.File(n));
     op.prepare(dir);
-    const Bytes before = imports ? Bytes() : ReadBytes(target());
-    ASSERT_TRUE(op.run(dir));
-    const Bytes after = ReadBytes(target());
-    const std::vector<std::string> namesAfter = dir.Names();
-
-    bool finished = false;
-    long kills = 0;
-    for (long k = 1; !finished && k < 100000; ++k) {
-      SCOPED_TRACE("killed at write " + std::to_string(k));
-      fs::remove_all(dir.File("arc"));
-      fs::remove_all(dir.File("rpt"));
-      for (const std::string& n : dir.Names()) fs::remove(dir.File(n));
-      op.prepare(dir);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        sfygox::ArmWriteFault(k, sfygox::TWriteFault::Exit);
-        ::_exit(op.run(dir) ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      finished = WEXITSTATUS(status) == 0;
-      if (!finished) {
-        ASSERT_EQ(WEXITSTATUS(status), sfygox::kWriteStepExitCode);
-        ++kills;
-      }
-
-      const std::string t = target();
-      if (finished || (!t.empty() && ReadBytes(t) == after)) {
-        EXPECT_EQ(ReadBytes(t), after);
-      } else if (imports) {
-        EXPECT_TRUE(t.empty() || fs::path(t).extension() == ".tmp") << "no partial record under the name";
-      } else {
-        EXPECT_EQ(ReadBytes(t), before);
-      }
-      if (!imports) {
-        // The next open takes the file and clears what the killed write left beside it.
-        const int32_t h = OpenKVFFile(dir.File(op.target).c_str());
-        EXPECT_GT(h, 0);
-        EXPECT_TRUE(FreeKVFFile(h));
-        EXPECT_EQ(dir.Names(), namesAfter);
-      } else if (t.empty() || fs::path(t).extension() == ".tmp") {
-        // An import that never finished is simply done again.
-        EXPECT_TRUE(op.run(dir));
-        EXPECT_EQ(ReadBytes(target()), after);
-      }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      sfygox::ArmWriteFault(k, sfygox::TWriteFault::Exit);
+      ::_exit(op.run(dir) ? 0 : 1);
     }
-    EXPECT_TRUE(finished);
-    EXPECT_GT(kills, 5) << "every write of the operation was a place to die";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    finished = WEXITSTATUS(status) == 0;
+    if (!finished) {
+      ASSERT_EQ(WEXITSTATUS(status), sfygox::kWriteStepExitCode);
+      ++kills;
+    }
+
+    const std::string t = target();
+    if (finished || (!t.empty() && ReadBytes(t) == after)) {
+      EXPECT_EQ(ReadBytes(t), after);
+    } else if (imports) {
+      EXPECT_TRUE(t.empty() || fs::path(t).extension() == ".tmp") << "no partial record under the name";
+    } else {
+      EXPECT_EQ(ReadBytes(t), before);
+    }
+    if (!imports) {
+      // The next open takes the file and clears what the killed write left beside it.
+      const int32_t h = OpenKVFFile(dir.File(op.target).c_str());
+      EXPECT_GT(h, 0);
+      EXPECT_TRUE(FreeKVFFile(h));
+      EXPECT_EQ(dir.Names(), namesAfter);
+    } else if (t.empty() || fs::path(t).extension() == ".tmp") {
+      // An import that never finished is simply done again.
+      EXPECT_TRUE(op.run(dir));
+      EXPECT_EQ(ReadBytes(target()), after);
+    }
   }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(kills, 5) << "every write of the operation was a place to die";
 }
 
 TEST(ImportOnAFullDisk, AFailedImportLeavesNothingAndTheRetryWorks) {
