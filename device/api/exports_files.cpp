@@ -131,7 +131,7 @@ SFX_API bool16 SetPatientName(int32_t h, const char* name) {
   if (name == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  SetPatientName(*exam, TextFromCaller(name, 16));
+  if (!SetPatientName(*exam, TextFromCaller(name, 16))) return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 
@@ -141,8 +141,9 @@ SFX_API bool16 SetFullPatientName(int32_t h, const SfxFullPatientNameLib* rec) {
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
   constexpr std::size_t kPart = SFX_FULLNAME_PART_SIZE - 1;
-  SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName, kPart), TextFromCaller(rec->_FirstName, kPart),
-                     TextFromCaller(rec->_MiddleName, kPart));
+  if (!SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName, kPart), TextFromCaller(rec->_FirstName, kPart),
+                          TextFromCaller(rec->_MiddleName, kPart)))
+    return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 

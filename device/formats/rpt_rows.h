@@ -48,4 +48,9 @@ bool IsDecimalText(std::string_view text, int32_t& value);
 // outside 0..32767, which no exam can hold (such a file is refused, not read as an empty record).
 bool ReadReadingCount(std::string_view text, int32_t& count);
 
+// The time of a reading that a file gives as a time of day only, in minutes after midnight of the start
+// day: moved on by whole days until it is not before the reading before it, over as many midnights as the
+// recording has passed. A time that would leave the 16-bit range stays where it is.
+int16_t AfterMidnights(int16_t timeOfDay, int16_t previous);
+
 }  // namespace sfygox
