@@ -919,7 +919,9 @@ bool KeepDamagedCopy(TKVFFile& file) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) == 0) continue;
     TFileReplacement copy(name);
-    if (!CopyIntoNewFile(file.Stream(), copy.TempPath())) return false;
+    // The copy stays locked until it has its name, as every file being written is.
+    const std::unique_ptr<TKVFStream> written = CopyIntoNewFile(file.Stream(), copy.TempPath());
+    if (!written) return false;
     const uint8_t code = copy.Commit(TReplace::KeepOld);
     if (code == kvfOk) return true;
     if (code != 33) return false;

@@ -78,15 +78,16 @@ bool LoadModeAdmits(const TExamData& exam, int row) {
 uint8_t SaveThroughWorkFile(TMonitorDevice& m, const TSaveRequest& request, TProgress& progress, bool append) {
   TFileReplacement work(request.path);
   const bool openInLibrary = request.openHandle > 0;
+  // An old file that the library does not hold open is held until it is replaced, so that no one else
+  // opens (or clears the work file beside) it meanwhile; one held elsewhere is not saved into.
+  std::unique_ptr<TKVFStream> old;
+  if (!openInLibrary && FileExists(request.path)) {
+    old = TKVFStream::OpenFile(request.path, TStreamOpen::ReadOnly);
+    if (!old->Ok()) return SFX_FILE_SAVE_ERROR;
+  }
   if (append && m.Source() == TMemorySource::Monitor && FileExists(request.path)) {
-    bool copied = false;
-    if (openInLibrary) {
-      copied = CopyIntoNewFile(KVFHandles()[request.openHandle].file->Stream(), work.TempPath()) != nullptr;
-    } else {
-      std::unique_ptr<TKVFStream> old = TKVFStream::OpenFile(request.path, TStreamOpen::ReadOnly);
-      copied = old->Ok() && CopyIntoNewFile(*old, work.TempPath()) != nullptr;
-    }
-    if (!copied) return SFX_FILE_SAVE_ERROR;
+    TKVFStream& from = openInLibrary ? KVFHandles()[request.openHandle].file->Stream() : *old;
+    if (CopyIntoNewFile(from, work.TempPath()) == nullptr) return SFX_FILE_SAVE_ERROR;
   }
   const uint8_t r = SaveMonitorToKVF(m, {work.TempPath(), request.path}, progress, append);
   const uint8_t state = r == kOk ? uint8_t{SFX_DATA_SAVED} : r;
