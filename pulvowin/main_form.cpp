@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "gdt_export.h"
@@ -10,9 +11,12 @@
 #include "settings/library_settings.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
-#include "standins/exam_form.h"
+#include "controls/bp_spin_edit.h"
+#include "examination/exam_form.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
@@ -989,6 +993,14 @@ void TMainForm::ActWizardResumeExecute() {
   Forms().ResumeWizard->setAttribute(Qt::WA_DeleteOnClose, false);
   Forms().ResumeWizard->SetupResumeWizard(data);
   connect(Forms().ResumeWizard.data(), &TResumeWizard::changeResumeEvent, this, &TMainForm::ResumeWizardChanged);
+  // While the wizard has the keyboard, the examination window's keys rest.
+  connect(Forms().ResumeWizard.data(), &TResumeWizard::ActiveChanged, this, [this](bool active) {
+    if (!FExamForm) return;
+    if (active)
+      FExamForm->DisableShortCutsAndActions();
+    else
+      FExamForm->EnableShortCutsAndActions();
+  });
   Forms().ResumeWizard->show();
 }
 
@@ -1007,6 +1019,20 @@ void TMainForm::ResumeWizardResult(bool modified) {
 
 // ---- Reports ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The display texts of the patient's base parameters that the examination window shows, which the
+// report prints; none while the window holds no parser of them.
+template <typename Form>
+const TParamsParsedValue* ExamParsedValues(Form* form) {
+  if constexpr (requires(Form& f) { f.ExamParser->ParamsParsedValue; }) {
+    if (form && form->ExamParser) return &form->ExamParser->ParamsParsedValue;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TMainForm::ReportAction(bool regressions) {
   if (!FExamForm) {
     ShowErrorBox(TranslateText("Test window should be opened!"));
@@ -1018,25 +1044,38 @@ void TMainForm::ReportAction(bool regressions) {
   if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
   if (!lib.ExamEvaluated(fh)) lib.EvaluateExam(fh);
 
-  std::unique_ptr<TReportCorrSetupForm> corr;
-  TReportSetupForm* setup = Forms().ReportSetupForm;
+  const auto showProgress = [] {
+    // An open preview of an earlier report makes way for the new one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
+    TProgressForm* progress = Forms().ProgressForm;
+    if (progress != nullptr) {
+      progress->show();
+      progress->repaint();
+    }
+    return progress;
+  };
+  int result = 0;
+  TProgressForm* progress = nullptr;
   if (regressions) {
-    corr = std::make_unique<TReportCorrSetupForm>();
-    setup = corr.get();
+    TReportCorrSetupForm corr;
+    corr.FileHandle = fh;
+    corr.FillForm();
+    result = corr.exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    corr.CreateReport(result == TReportSetupForm::mrPreview);
+  } else {
+    TReportSetupForm* setup = Forms().ReportSetupForm;
+    if (setup == nullptr) return;
+    setup->SetFileHandle(fh);
+    setup->ParsedValuesSource = [this] { return ExamParsedValues(FExamForm.data()); };
+    setup->FillForm();
+    result = setup->exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    setup->CreateReport(result == TReportSetupForm::mrPreview);
   }
-  if (setup == nullptr) return;
-  setup->FileHandle = fh;
-  setup->FillForm();
-  const int result = setup->exec();
-  if (result != 1 && result != 6) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
-  TProgressForm* progress = Forms().ProgressForm;
-  if (progress != nullptr) {
-    progress->show();
-    progress->repaint();
-  }
-  setup->CreateReport(result == 6);
   if (progress != nullptr) progress->hide();
 }
 

@@ -8,6 +8,10 @@
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "examination/edit_event_form.h"
+#include "examination/edit_meas_form.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
@@ -47,7 +51,8 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.ReportPreviewForm, "TReportPreviewForm", log);
   Create(f.CDManagerForm, "TCDManagerForm", log);
   Create(f.FrxForm, "TFrxForm", log);
-  f.FrxForm->LocaleSrcFile = LanguageCode;
+  f.FrxForm->SetLocaleSrcFile(LanguageCode);
+  f.ReportPreviewForm->SetExportModule(f.FrxForm);
   Create(f.ConclusionEditor, "TConclusionEditor", log);
   Create(f.FileOpenWaitForm, "TFileOpenWaitForm", log);
   Create(f.FrmExport, "TFrmExport", log);
