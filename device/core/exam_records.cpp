@@ -78,7 +78,8 @@ void FillPatData(const TExamData& exam, SfxPatDataLib& rec) {
 
 void ApplyPatData(TExamData& exam, const SfxPatDataLib& rec) {
   TPatientBlock block;
-  for (const auto& f : kPatFieldsOfRecord) block.Set(f.field, TextFromCaller(rec.*f.member));
+  for (const auto& f : kPatFieldsOfRecord)
+    block.Set(f.field, TextFromCaller(rec.*f.member, static_cast<std::size_t>(FieldWidth(f.field))));
   SetPatData(exam, block.raw);
 }
 
@@ -150,7 +151,7 @@ void ApplyMeasRec(TExamData& exam, int idx, const SfxMeasRecLib& rec) {
   exam.MarkChanged();
   // The readings' values and times feed the evaluation: it is computed again on the next request.
   exam.InvalidateEvaluation();
-  SetReadingComment(exam, idx, TextFromCaller(rec._Comment));
+  SetReadingComment(exam, idx, TextFromCaller(rec._Comment, kCommentWidth));
   if (row.IsReading()) {
     row.seconds = rec._SECU;
     row.error = rec._ERR;
@@ -159,9 +160,13 @@ void ApplyMeasRec(TExamData& exam, int idx, const SfxMeasRecLib& rec) {
     row.dia = rec._DIA;
     row.hr = rec._HRT;
     TExtRow& ext = exam.ExtRow(idx);
-    ext.sysA = static_cast<uint8_t>(rec._SYS_A & 0xFF);
-    ext.diaA = static_cast<uint8_t>(rec._DIA_A & 0xFF);
-    SetReadingEditCode(exam, idx, TextFromCaller(rec._EditStatus));
+    const uint8_t sysA = static_cast<uint8_t>(rec._SYS_A & 0xFF);
+    const uint8_t diaA = static_cast<uint8_t>(rec._DIA_A & 0xFF);
+    // The auscultatory values live in the extended rows: a file that had none gets them stored now.
+    if (sysA != ext.sysA || diaA != ext.diaA) exam.extRowsPresent = true;
+    ext.sysA = sysA;
+    ext.diaA = diaA;
+    SetReadingEditCode(exam, idx, TextFromCaller(rec._EditStatus, kEditCodeWidth));
   } else if (row.IsEvent()) {
     row.sys = rec._Duration;
     SetReadingFlag(exam, idx, static_cast<uint8_t>(rec._EvtType - 1));

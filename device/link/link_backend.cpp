@@ -142,7 +142,8 @@ bool16 LinkMonitorBackend::SaveMonitorDataToFile(const char* path, const char* n
     TMonitorDevice* m = Session().monitor.get();
     if (!OpenedForData(m)) return SFX_NO_MONITOR;
     if (path == nullptr) return SFX_NULL_ARGUMENT;
-    request->path = std::string(path).substr(0, kPathWidth);
+    // A target that does not fit is refused, never cut: a cut path names another file.
+    if (!PathFromCaller(path, request->path)) return SFX_FILE_NOT_FOUND;
     const std::string id = newId != nullptr ? TrimmedId(newId) : std::string();
     request->openHandle = FindOpenKVFHandle(request->path);
     if (request->openHandle > 0) {

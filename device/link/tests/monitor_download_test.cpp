@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "kvf/kvf_file.h"
+#include "kvf/write_steps.h"
 #include "link/protocol.h"
 #include "monitor_fixture.h"
 #include "process/meas_process.h"
@@ -322,6 +323,73 @@ TEST_F(MonitorDownload, ABreakBeforeAnythingIsWrittenIsABreakEvenWhenTheFileExis
   ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
   SetUserBreak();
   EXPECT_EQ(Wait(), SFX_USER_ABORT) << "nothing new was saved";
+  EXPECT_EQ(FileBytes(path), bytes);
+}
+
+std::size_t EntriesOf(const std::string& folder) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+TEST_F(MonitorDownload, ADownloadThatFailsNeverReplacesTheTarget) {
+  enum class TFault { CableCut, DiskFullEarly, DiskFullInTheRawRecords };
+  struct Case {
+    TFault fault;
+    bool oldFile;
+    uint8_t state;
+    const char* why;
+  };
+  const Case cases[] = {
+      {TFault::CableCut, true, SFX_COMMUNICATION_ERROR, "the line ends during the raw records, an old file"},
+      {TFault::DiskFullEarly, true, SFX_FILE_SAVE_ERROR, "the disk is full at the file's head, an old file"},
+      {TFault::DiskFullInTheRawRecords, false, SFX_FILE_SAVE_ERROR, "the disk fills during the raw records"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const std::string path = dir_ + "target.kvf";
+    std::vector<uint8_t> old;
+    if (c.oldFile) {
+      StartRecording(3, Profile(0, 2));
+      ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+      old = FileBytes(path);
+      sim_->Stop();
+    }
+    StartRecording(3, Profile(1, 4));
+    SetLoadMode(1);
+    ASSERT_EQ(Open(), SFX_OK);
+    if (c.fault == TFault::DiskFullEarly) ArmWriteFault(3, TWriteFault::Fail);
+    if (c.fault == TFault::DiskFullInTheRawRecords) ArmWriteFault(120, TWriteFault::Fail);
+    if (c.fault == TFault::CableCut) sim_->SetPaceBaud(115200);
+    ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
+    if (c.fault == TFault::CableCut) {
+      // Until the first raw records are in.
+      for (uint8_t p = GetPercentDone(); InProgress() && (p == 0 || p == 100); p = GetPercentDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      sim_->Stop();
+    }
+    EXPECT_EQ(Wait(), c.state);
+    DisarmWriteFault();
+    if (c.oldFile)
+      EXPECT_EQ(FileBytes(path), old) << "the old record is untouched";
+    else
+      EXPECT_FALSE(Exists(path)) << "no partial record under the target's name";
+    EXPECT_EQ(EntriesOf(dir_), c.oldFile ? 1u : 0u) << "no work file is left";
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorDownload, ASecondSaveThatWritesNothingIsNoSave) {
+  StartRecording(3, Profile(1, 2));
+  ASSERT_EQ(Open(), SFX_OK);
+  const std::string path = dir_ + "once.kvf";
+  ASSERT_TRUE(SetCloseMonitorAfterSaveKVFFile(SFX_FALSE));
+  ASSERT_EQ(Save(path), SFX_DATA_SAVED);
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  const std::string again = dir_ + "twice.kvf";
+  EXPECT_EQ(Save(again), SFX_FILE_SAVE_ERROR) << "a save that writes nothing never reads as saved";
+  EXPECT_FALSE(Exists(again));
   EXPECT_EQ(FileBytes(path), bytes);
 }
 
