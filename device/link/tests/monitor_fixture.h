@@ -32,6 +32,7 @@
 #include "memory_image.h"
 #include "monitor_sim.h"
 #include "sample_gen.h"
+#include "sample_recordings.h"
 #include "sim_fixture.h"
 #include "tabled_monitor.h"
 #include "transport/com_ports.h"
@@ -105,6 +106,7 @@ class MonitorFixture : public ::testing::Test {
     else
       m = std::make_unique<monitorsim::TabledMonitor>(model);
     m->LoadImage(image);
+    m->SetCheckPauses(false);  // the library's byte pauses are shortened to nothing here
     sim_ = std::make_unique<monitorsim::MonitorSim>(std::move(m));
     sim_->SetPaceBaud(0);
     SetComPortOverride(kPort, sim_->DevicePath());
@@ -117,7 +119,7 @@ class MonitorFixture : public ::testing::Test {
   monitorsim::MemoryImage StartRecording(uint8_t model, const pulvo::samplegen::TProfile& profile,
                                          monitorsim::ImageOptions options = {}) {
     options.model = model;
-    recording_ = monitorsim::RecordingFromProfile(profile, model);
+    recording_ = SampleRecording(profile, model);
     image_ = monitorsim::BuildMemoryImage(recording_, options);
     StartMonitor(image_);
     return image_;
