@@ -104,10 +104,11 @@ bool16 LinkMonitorBackend::CloseCurrMonitor() {
 }
 
 bool16 LinkMonitorBackend::GetCurrentBPInfo(SfxBPInfoLib* rec) {
+  // Busy first: while a worker runs, the session may change under the reads below.
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TMonitorSession& s = Session();
   if (!s.monitor) return Refuse(SFX_NO_MONITOR);
   if (!CheckBPInfoLib(rec)) return Refuse(SFX_NULL_ARGUMENT);
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   ProgRecToBPInfo(CurrentProgRec(), *rec);
   StrToBuf(rec->_MonType, s.modelText + s.versionText, static_cast<int32_t>(kMonTypeWidth));
   StrToBuf(rec->_MonTypeShrt, s.modelText, static_cast<int32_t>(kModelTextWidth));
@@ -119,10 +120,10 @@ bool16 LinkMonitorBackend::GetCurrentBPInfo(SfxBPInfoLib* rec) {
 }
 
 bool16 LinkMonitorBackend::GetCurrentSheduleBND(TSheduleBndLib* rec) {
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TMonitorSession& s = Session();
   if (!s.monitor) return Refuse(SFX_NO_MONITOR);
   if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TScheduleBounds& b = s.bounds;
   rec->_MinMeasInterv = b.minInterval;
   rec->_MaxMeasInterv = b.maxInterval;

@@ -270,7 +270,7 @@ void ClassicMonitor::Frame(Wire& wire, uint8_t command) {
     wire.Write(std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
     return;
   }
-  if (!wire::FrameKnown(command)) {
+  if (!wire::FrameKnown(command) || TakeFault(FaultKind::kNotKnown, target)) {
     wire.Write(Answer(wire::kFrame, wire::kAnswerUnknown));
     return;
   }

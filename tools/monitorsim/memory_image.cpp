@@ -241,7 +241,7 @@ bool AppendReading(std::vector<uint8_t>& m, ImageCursor& cur, SimReading r, SimR
 
   // The memory a reader can address, at most 4 MB of it.
   const uint64_t memoryEnd = std::min<uint64_t>(m.size(), uint64_t{65536} * unit - 1);
-  if (r.raw && cur.storesWaves) {
+  if (r.raw && cur.storesWaves && r.raw->channels.size() == cur.layout.channels.size()) {
     SimRaw copy = *r.raw;
     const std::vector<uint8_t> bytes = LayOutRaw(copy, cur.layout, unit);
     if (cur.position + bytes.size() <= memoryEnd) {

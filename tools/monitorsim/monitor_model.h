@@ -30,6 +30,7 @@ enum class FaultKind {
   kWrongWakeUp,   // the wake-up is answered with a letter other than 'A'
   kBusyEcho,      // a classic request is echoed with 0x66 0x66 (busy) and still taken
   kExactEcho,     // the classic programming stream is answered with its lead-in (not taken)
+  kNotKnown,      // a classic frame is answered as one the monitor does not know (0xAA 0xAA)
 };
 
 inline constexpr int kAnyCommand = -1;

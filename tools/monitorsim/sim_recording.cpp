@@ -97,7 +97,10 @@ std::shared_ptr<SimRaw> MakeRaw(const SimRawLayout& layout, int sys, int mbp, in
   raw->channels.assign(layout.channels.size(), {});
   const int steps = 10;
   const double top = sys + 25, bottom = std::max(dia - 20, 20);
-  const uint32_t stepFrames = frames / steps;
+  // The deflation ends a little before the record does: the cuff empties after the last step.
+  const uint32_t tail = static_cast<uint32_t>(rate);
+  const uint32_t stepFrames = (frames - tail) / steps;
+  const uint32_t deflation = stepFrames * steps;
   const double beat = rate * 60.0 / std::max(hr, 30);
   const double width = std::max(0.35 * (sys - dia), 5.0);
   const double pressureScale = 65535.0 / layout.channels[0].coef;
@@ -106,21 +109,21 @@ std::shared_ptr<SimRaw> MakeRaw(const SimRawLayout& layout, int sys, int mbp, in
     const double amplitude = 3.0 * std::exp(-std::pow((p - mbp) / width, 2));
     SimStep st;
     st.start = static_cast<uint16_t>(s * stepFrames);
-    st.finish = static_cast<uint16_t>(s == steps - 1 ? frames - 1 : (s + 1) * stepFrames - 1);
+    st.finish = static_cast<uint16_t>((s + 1) * stepFrames - 1);
     st.press = static_cast<uint16_t>(std::lround(p * pressureScale));
     st.ampl = static_cast<uint16_t>(std::lround(amplitude * pressureScale));
     raw->steps.push_back(st);
   }
-  for (double t = beat / 2; t < frames && raw->peaks.size() < 512; t += beat) raw->peaks.push_back(static_cast<int16_t>(t));
+  for (double t = beat / 2; t < deflation && raw->peaks.size() < 512; t += beat) raw->peaks.push_back(static_cast<int16_t>(t));
   bool ecg = false;
   for (const SimChannel& c : layout.channels) ecg = ecg || c.source == 1;
   if (ecg)
-    for (double t = beat / 2 - 6; t < frames && raw->seconds.size() < 255; t += beat)
+    for (double t = beat / 2 - 6; t < deflation && raw->seconds.size() < 255; t += beat)
       if (t >= 0) raw->seconds.push_back(static_cast<int16_t>(t));
 
   for (uint32_t f = 0; f < frames; ++f) {
     const int s = std::min<int>(static_cast<int>(f / std::max<uint32_t>(stepFrames, 1)), steps - 1);
-    const double p = top - s * (top - bottom) / (steps - 1);
+    const double p = f < deflation ? top - s * (top - bottom) / (steps - 1) : 0.0;
     const double phase = std::fmod(f + beat / 2, beat) / beat;
     const double pulse = std::exp(-std::pow((phase - 0.5) * 6, 2));
     const double amplitude = 3.0 * std::exp(-std::pow((p - mbp) / width, 2));

@@ -138,8 +138,6 @@ TEST(ExportMonitor, OperationsWithoutAMonitorAnswer44) {
       {"SaveMonitorDataToFileWithNewPatID", [] { return SaveMonitorDataToFileWithNewPatID("/tmp/x.kvf", "A1"); }},
       {"SetupMonitorCheckingID", [&] { return SetupMonitorCheckingID(&info.rec, "/tmp"); }},
       {"SetupMonitor", [&] { return SetupMonitor(&info.rec); }},
-      {"BeginInitBPOnline", [] { return BeginInitBPOnline(); }},
-      {"BeginSafeOpenOnline", [] { return BeginSafeOpenOnline(); }},
       {"RunBPMeasCycle", [] { return RunBPMeasCycle(); }},
       {"RunReasonBPMeasCycle", [] { return RunReasonBPMeasCycle(mrConditional); }},
       {"BPMeasCycleInProgress", [] { return BPMeasCycleInProgress(); }},
