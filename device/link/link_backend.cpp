@@ -198,6 +198,7 @@ bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
 
 void LinkUnitStart() {
   static LinkMonitorBackend backend;
+  PortUnitInit();
   SelectedInterface() = {};
   SetMonitorBackend(&backend);
 }
