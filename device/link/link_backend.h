@@ -31,9 +31,19 @@ class LinkMonitorBackend : public MonitorBackend {
   bool16 RunClockTest() override;
   uint8_t OnlineRecordState() override;
   std::unique_ptr<TMeasProcess> CopyOnlineRecord() override;
+  int32_t FillComPortSpecificationArr(uint8_t* states, uint8_t includeKind2) override;
+  int16_t PrepareSfygoPortList(const TInterfaceInfo* request) override;
+  int32_t FreeSfygoPortList(uint8_t kind) override;
+  int16_t GetSfygoPortCount(const TInterfaceInfo* request) override;
+  int32_t GetPortInfoLib(uint8_t kind, int16_t index, SfxPortInfoLib* rec) override;
   int32_t IsInterfaceEnable(uint8_t kind) override;
   int32_t SetInterfaceAndPort(uint8_t kind, int32_t port) override;
   bool16 SetCachePath(const char* folder, bool16 flag) override;
+  int32_t BuildDevInterfaceList(const TInterfacePortFilter* filter) override;
+  int32_t GetDevInterfacesCount() override;
+  bool16 GetDevInterfaceByIndex(int16_t index, TDevInterfaceLib* rec) override;
+  bool16 GetDevInterfaceByHandle(int16_t handle, TDevInterfaceLib* rec) override;
+  bool16 UpdateCurrentDevInterface(TDevInterfaceLib* rec) override;
 };
 
 // The start of the link units when the library loads: no monitor open, the COM kind with any port
