@@ -23,6 +23,7 @@
 #include "core/handles.h"
 #include "core/state.h"
 #include "classic_monitor.h"
+#include "link/interface_list.h"
 #include "link/link_backend.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
@@ -81,6 +82,8 @@ class MonitorFixture : public ::testing::Test {
     char folder[] = "/tmp/pulvo-monitors-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     dir_ = std::string(folder) + "/";
+    // The remembered interfaces of this test only.
+    ResetInterfaceList(dir_ + "data/pulvo/InterfaceList.cfg");
   }
 
   void TearDown() override {
