@@ -81,6 +81,10 @@ CauseBytes EncodeCause(uint8_t model, SimCause cause) {
     b.code = kAfterResetBit;
     return b;
   }
+  if (cause == SimCause::kUnknown) {
+    b.flags = kEventFlag;  // an event whose cause byte names no cause
+    return b;
+  }
   for (const EventCode& e : kEventCodes) {
     if (e.cause == cause) {
       b.flags = kEventFlag;

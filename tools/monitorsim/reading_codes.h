@@ -47,7 +47,7 @@ struct CauseBytes {
 };
 
 // How a model writes a cause. Model 2 knows only planned, repeated and button readings (any other cause is
-// written as planned).
+// written as planned); models 3 to 5 write an unknown cause as an event with a cause byte of 0.
 CauseBytes EncodeCause(uint8_t model, SimCause cause);
 // What a reader makes of the bytes.
 SimCause DecodeCause(uint8_t model, CauseBytes bytes);

@@ -65,6 +65,8 @@ constexpr std::array<SimCause, 11> kEventCauses{
     SimCause::kEventExternalAfterRst, SimCause::kEventOrtoAfterRst,  SimCause::kEventBtnVerifAfterRst,
     SimCause::kEventExternalResetAdaptive, SimCause::kEventExternalResetAdaptiveAfterRst};
 constexpr int kUnlistedCauseByte = 77;
+constexpr int kOldExternalCode = 16;
+constexpr int kOldExternalAfterResetCode = 48;
 
 SimRawLayout LayoutOf(Channels channels) {
   SimRawLayout l;
@@ -240,9 +242,14 @@ SimRecording GenerateRecording(int record, uint8_t model, int hours) {
       if (model == 2) {
         r.cause = SimCause::kEventButton;
       } else if (model >= 3) {
-        if (events == static_cast<int>(kEventCauses.size())) {
+        const int n = static_cast<int>(kEventCauses.size());
+        if (events == n) {
           r.cause = SimCause::kUnknown;
           r.causeCode = kUnlistedCauseByte;
+        } else if (events == n + 1 || events == n + 2) {
+          // The codes older firmware sends for the external events.
+          r.cause = events == n + 1 ? SimCause::kEventExternal : SimCause::kEventExternalAfterRst;
+          r.causeCode = events == n + 1 ? kOldExternalCode : kOldExternalAfterResetCode;
         } else {
           r.cause = kEventCauses[static_cast<std::size_t>(events % static_cast<int>(kEventCauses.size()))];
         }

@@ -2,18 +2,22 @@
 // simulator's directory, raw records by load mode, appending, saving into a file the library holds open,
 // user breaks, dumps.
 #include <fstream>
+#include <set>
 #include <iterator>
 
 #include "kvf/kvf_file.h"
 #include "link/protocol.h"
 #include "monitor_fixture.h"
 #include "process/meas_process.h"
+#include "sim_recording.h"
 
 namespace sfygox {
 namespace {
 
 // The readings of an open file against the simulator's directory.
-void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expected, uint8_t model) {
+// With auscultation, the monitor keeps auscultatory values (a tones channel and the mode bit in its block).
+void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expected, uint8_t model,
+                    bool auscultation = false) {
   ASSERT_EQ(GetMeasCount(h), static_cast<int16_t>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const monitorsim::SimReading& e = expected[i];
@@ -32,7 +36,8 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
       EXPECT_EQ(b.rec._HRT, e.hr);
     }
     if (model >= 2) {
-      EXPECT_EQ(b.rec._MeasCause, static_cast<uint8_t>(e.cause));
+      // The cause as the monitor's own table reads the bytes it sent.
+      EXPECT_EQ(b.rec._MeasCause, static_cast<uint8_t>(monitorsim::DecodeCause(model, e.CauseAsSent(model))));
     }
     if (model >= 3) {
       EXPECT_EQ(b.rec._VBAT, e.vbat);
@@ -43,6 +48,9 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
       EXPECT_EQ(b.rec._MAP_Before_Temperature, e.tempBefore == 0xFF ? -1 : e.tempBefore);
       EXPECT_EQ(b.rec._MAP_After_Y_Angle, e.anglesAfter[1]);
       EXPECT_EQ(b.rec._MAP_SN, e.sensorSerial);
+      const bool ausc = auscultation && e.errorCode == 0;
+      EXPECT_EQ(b.rec._SYS_A, ausc ? e.sysA + 48 : 0);
+      EXPECT_EQ(b.rec._DIA_A, ausc ? e.diaA : 0);
     }
   }
 }
@@ -149,6 +157,54 @@ TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
     EXPECT_STREQ(info.rec._PatID, recording_.prog.patId.c_str());
     EXPECT_EQ(info.rec._DateInit._Day, recording_.prog.day);
     FreeKVFFile(h);
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorDownload, EveryFieldOfTheSimulatorsOwnRecordsComesThrough) {
+  // Two days with a tones channel: every error code group, unknown codes with their comments, every cause
+  // a model writes (and a cause byte no cause has), model 5's high bits, auscultatory values, and an
+  // entry whose end position was never written.
+  for (const uint8_t model : {0, 2, 3, 4, 5}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    recording_ = monitorsim::GenerateRecording(4, model, model >= 3 ? 48 : 24);
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = model}));
+    const bool raws = model == 3;  // the raw records of one model are enough
+    SetLoadMode(raws ? 1 : 0);
+    const std::string path = dir_ + "own" + std::to_string(model) + ".kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    ExpectReadings(h, image_.readings, model, model >= 3);
+    std::set<uint8_t> causes, errors;
+    int unknownCodes = 0, lostPositions = 0;
+    for (std::size_t i = 0; i < image_.readings.size(); ++i) {
+      const monitorsim::SimReading& r = image_.readings[i];
+      causes.insert(static_cast<uint8_t>(monitorsim::DecodeCause(model, r.CauseAsSent(model))));
+      errors.insert(r.ErrorIndex());
+      unknownCodes += r.errorCode != 0 && r.ErrorIndex() == monitorsim::kUnknownErrorIndex;
+      lostPositions += r.noPosition;
+      if (raws) {
+        EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, r.raw != nullptr) << "reading " << i + 1;
+      }
+    }
+    EXPECT_GE(unknownCodes, 2) << "codes no table holds (57 and 255)";
+    EXPECT_GE(errors.size(), 6u);
+    if (model >= 3) {
+      EXPECT_EQ(causes.size(), 14u) << "planned, repeated, unknown and the eleven others";
+      EXPECT_EQ(lostPositions, 1);
+    }
+    if (model == 5) {
+      const auto high = std::find_if(image_.readings.begin(), image_.readings.end(), [](const auto& r) { return r.sys > 255; });
+      EXPECT_NE(high, image_.readings.end()) << "a reading past 255";
+    }
+    FreeKVFFile(h);
+    int rawChecked = 0;
+    for (std::size_t i = 0; raws && i < image_.readings.size() && rawChecked < 3; ++i) {
+      if (!image_.readings[i].raw) continue;
+      ExpectRawRecord(path, static_cast<int>(i + 1), *image_.readings[i].raw);
+      ++rawChecked;
+    }
     sim_->Stop();
   }
 }
