@@ -1,9 +1,13 @@
 // An exam file of the tests opened through the device library for the length of a test: a fixture
-// written by exam_fixtures, or a file of the build's sample archive. Closed when the test ends.
+// written by exam_fixtures, or a file of the build's sample archive. The test works on a copy of its own in
+// a temporary folder, because the library holds an open file exclusively and the tests run in parallel.
+// Closed when the test ends.
 #pragma once
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sfygox/sfygox.h>
@@ -16,7 +20,10 @@ namespace pulvo::testing {
 class OpenExam {
  public:
   explicit OpenExam(const QString& path) {
-    h_ = OpenKVFFile(QFile::encodeName(path).constData());
+    const QString copy = dir_.filePath(QFileInfo(path).fileName());
+    EXPECT_TRUE(QFile::copy(path, copy)) << path.toStdString();
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    h_ = OpenKVFFile(QFile::encodeName(copy).constData());
     EXPECT_GT(h_, 0) << path.toStdString() << ": status " << int(GetCurrentWizardState());
   }
   ~OpenExam() {
@@ -31,6 +38,7 @@ class OpenExam {
   int32_t handle() const { return h_; }
 
  private:
+  QTemporaryDir dir_;
   int32_t h_ = -1;
 };
 
