@@ -71,11 +71,14 @@ THL7* Hl7() { return Forms().HL7.get(); }
 
 }  // namespace
 
-TTestOutcome Hl7TestOutcome(TSendStatus status) {
+TTestOutcome Hl7TestOutcome(TSendStatus status, const QString& reason) {
   switch (status) {
-    case ssOK:
-    case ssServerRejectedError:
-      return {TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION};
+    case ssOK: return {TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION};
+    case ssServerRejectedError: {
+      QString text = TranslateText("The server rejected the test message");
+      if (!reason.trimmed().isEmpty()) text += QStringLiteral(": ") + reason.trimmed();
+      return {text, TranslateText("Error"), MB_ICONERROR};
+    }
     case ssBadAnswer:
       return {TranslateText("Successfully connected, but unknown response"), TranslateText("Error"), MB_ICONERROR};
     default: return {TranslateText("Server not found") + u'!', TranslateText("Error"), MB_ICONERROR};
@@ -778,7 +781,7 @@ void TOptionsForm::Button1Click() {
   if (hl7 == nullptr) return;
   hl7->UpdateSettings();
   hl7->SendMessage(hl7->CreateMessage(mtNOOP), hl7_current);
-  const TTestOutcome outcome = Hl7TestOutcome(hl7->SendStatus);
+  const TTestOutcome outcome = Hl7TestOutcome(hl7->SendStatus, hl7->SendStatusError);
   ShowMessageBox(outcome.Text, outcome.Caption, outcome.Flags);
 }
 

@@ -26,7 +26,9 @@ struct TTestOutcome {
   QString Caption;
   unsigned Flags = 0;
 };
-TTestOutcome Hl7TestOutcome(TSendStatus status);
+// A rejection is not called a connection: the peer was reached, but refused the test message (its reason,
+// when it gave one, follows).
+TTestOutcome Hl7TestOutcome(TSendStatus status, const QString& reason = {});
 
 // A port text as a port: a whole number from 0 to 65535, or nothing.
 std::optional<uint16_t> PortFromText(const QString& text);

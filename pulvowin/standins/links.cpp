@@ -106,42 +106,4 @@ void TMicard::SaveConclusion(TConclusionProcessType, const QString& text) {
   SentConclusions << text;
 }
 
-// ---- THL7 ---------------------------------------------------------------------------------------
-
-void THL7::UpdateSettings() {
-  FHost = HL7Settings.HL7RemoteHost;
-  FPort = HL7Settings.HL7RemotePort;
-}
-
-QString THL7::CreateMessage(TSfygoMessageType type) const {
-  return type == mtNOOP ? QStringLiteral("NOOP") : QString();
-}
-
-QString THL7::SendMessage(const QString& message, THL7Version) {
-  SendStatusError.clear();
-  if (message.isEmpty()) {
-    SendStatus = ssBadMessage;
-    return {};
-  }
-  QTcpSocket socket;
-  socket.connectToHost(FHost, FPort);
-  if (!socket.waitForConnected(TimeoutMs)) {
-    SendStatus = ssConnError;
-    return {};
-  }
-  // MLLP: vertical tab, the message, file separator and carriage return.
-  const QByteArray frame = QByteArray("\x0b") + message.toUtf8() + QByteArray("\x1c\r");
-  if (socket.write(frame) != frame.size() || !socket.waitForBytesWritten(TimeoutMs)) {
-    SendStatus = ssConnError;
-    return {};
-  }
-  if (!socket.waitForReadyRead(TimeoutMs)) {
-    SendStatus = ssBadAnswer;
-    return {};
-  }
-  const QByteArray answer = socket.readAll();
-  SendStatus = answer.startsWith('\x0b') ? ssOK : ssBadAnswer;
-  return QString::fromUtf8(answer);
-}
-
 }  // namespace pulvo

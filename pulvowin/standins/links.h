@@ -3,6 +3,8 @@
 // dialog use. They connect over TCP where the frame's tests need it and do nothing else.
 #pragma once
 
+#include "integrations/hl7_link.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -111,31 +113,6 @@ class TMicard {
 
   // Tests drive the frame as the information system would.
   static void SetReadyForTests(bool ready);
-};
-
-// ---- HL7 -------------------------------------------------------------------------------------------
-
-enum TSendStatus { ssUnknown, ssOK, ssConnError, ssBadMessage, ssCommunicationError, ssBadAnswer,
-                   ssServerRejectedError };
-enum TSfygoMessageType { mtUnknownMessage, mtNOOP, mtAddPatient, mtAddExam };
-enum THL7Version { hl7_current, hl7_2x };
-
-class THL7 {
- public:
-  bool Init() { return true; }
-  // Takes HL7Settings for the next message.
-  void UpdateSettings();
-  QString CreateMessage(TSfygoMessageType type) const;
-  // Sends over TCP with MLLP framing and waits for an answer; SendStatus tells the outcome.
-  QString SendMessage(const QString& message, THL7Version version);
-  TSendStatus SendStatus = ssUnknown;
-  QString SendStatusError;
-  // How long SendMessage waits for the connection and for the answer.
-  int TimeoutMs = 3000;
-
- private:
-  QString FHost;
-  uint16_t FPort = 0;
 };
 
 }  // namespace pulvo

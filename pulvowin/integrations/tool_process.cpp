@@ -1,0 +1,40 @@
+#include "integrations/tool_process.h"
+
+#include "integrations/event_wait.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace pulvo {
+
+TToolRun RunTool(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                 int timeoutMs) {
+  TToolRun run;
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setWorkingDirectory(workingFolder);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted(10000)) return run;
+  run.Started = true;
+  run.Finished = WaitWithEvents([&process] { return process.state() == QProcess::NotRunning; },
+                                QDeadlineTimer(timeoutMs));
+  if (!run.Finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  } else if (process.exitStatus() == QProcess::NormalExit) {
+    run.ExitCode = process.exitCode();
+  } else {
+    run.Finished = false;
+  }
+  run.Errors = QString::fromLocal8Bit(process.readAllStandardError());
+  return run;
+}
+
+QString FindTool(const QString& name, const QStringList& folders) {
+  return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(name, folders);
+}
+
+}  // namespace pulvo
