@@ -23,6 +23,7 @@ namespace pulvo {
 
 class TExamStatusBar;
 class TExchDialogForm;
+class TMicard;
 class TNavPanelButton;
 
 class TMainForm : public QMainWindow {
@@ -191,6 +192,8 @@ class TMainForm : public QMainWindow {
 
  private:
   void FormCreate();
+  // What the integration-library link asks of the window.
+  void ConnectMicard(TMicard& link);
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -214,6 +217,8 @@ class TMainForm : public QMainWindow {
   TNameList FNewFilesList;
   bool FWaitCursor = false;
   bool FClosing = false;
+  // False while a view task of the integration library lacks the monitor permission.
+  bool FMonitorActionsAllowed = true;
 };
 
 }  // namespace pulvo

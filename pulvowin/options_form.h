@@ -4,7 +4,10 @@
 // (SaveOptions).
 #pragma once
 
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/hl7_link.h"
+
+#include <optional>
 
 #include <QDialog>
 #include <QList>

@@ -2,8 +2,10 @@
 
 #include "integrations/event_wait.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace pulvo {
 
@@ -19,8 +21,13 @@ TToolRun RunTool(const QString& program, const QStringList& arguments, const QSt
   process.start();
   if (!process.waitForStarted(10000)) return run;
   run.Started = true;
-  run.Finished = WaitWithEvents([&process] { return process.state() == QProcess::NotRunning; },
-                                QDeadlineTimer(timeoutMs));
+  // On the program's main thread its windows stay alive during the wait; on another thread (the
+  // web-socket server's) the wait blocks, so that no further request of that thread starts meanwhile.
+  if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    run.Finished = WaitWithEvents([&process] { return process.state() == QProcess::NotRunning; },
+                                  QDeadlineTimer(timeoutMs));
+  else
+    run.Finished = process.waitForFinished(timeoutMs);
   if (!run.Finished) {
     process.kill();
     process.waitForFinished(5000);

@@ -1,7 +1,7 @@
 // Outside command-line tools (the DICOM tools) started as processes: an argument list, never a shell
 // command line, so no value can turn into a further argument or a command; a private working folder;
-// and a time limit, after which the tool is stopped. The caller's event loop keeps running meanwhile
-// (user input waits).
+// and a time limit, after which the tool is stopped. On the main thread the event loop keeps running
+// meanwhile (user input waits).
 #pragma once
 
 #include <QString>

@@ -6,7 +6,8 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/json_utils.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -177,7 +178,8 @@ class ViewCommandTest : public ProgramTest {
   void View(const QString& file) {
     QJsonObject params;
     JsonSetStr(params, QStringLiteral("KVFFile"), file);
-    Forms().BPConnect->SetCommand(cmKVFView, params);
+    Forms().BPConnect->CommParams = params;
+    Forms().BPConnect->SetCommand(cmKVFView);
   }
 };
 
