@@ -111,7 +111,7 @@ TEST_F(Hl7Test, BuildsTheThreeMessagesFieldForField) {
 TEST_F(Hl7Test, ParsingAndWritingGivesTheSameTextAgain) {
   const QString texts[] = {
       TSfygoMessager::ConvertSfygoToHL72XMessage(Patient(mtAddExam, QStringLiteral("QUJD"))),
-      QStringLiteral("MSH|^~\\&|A||B|||||ACK^|7|P|2.5\rMSA|AA|7||\rERR||\r"),
+      QStringLiteral("MSH|^~\\&|A||B||||ACK^|7|P|2.5\rMSA|AA|7||\rERR||\r"),
   };
   for (const QString& text : texts) {
     THL72XMessage message;
@@ -120,7 +120,7 @@ TEST_F(Hl7Test, ParsingAndWritingGivesTheSameTextAgain) {
     EXPECT_EQ(message.ToString(), text);
   }
   THL72XMessage message;
-  ASSERT_TRUE(message.FromString(QStringLiteral("MSH|^~\\&|A|||||||ORU^R01|1\nOBX|1|ED|x||^PDF^PDF^Base64^QUJD\r\nREVG|||F\r")));
+  ASSERT_TRUE(message.FromString(QStringLiteral("MSH|^~\\&|A||||||ORU^R01|1\nOBX|1|ED|x||^PDF^PDF^Base64^QUJD\r\nREVG|||F\r")));
   EXPECT_EQ(message.CountSegments(), 2) << "a line break inside a base64 payload does not start a segment";
   EXPECT_EQ(message.GetSegment(QStringLiteral("OBX"))->GetField(5), QStringLiteral("^PDF^PDF^Base64^QUJD\r\nREVG"));
   EXPECT_EQ(message.GetSegment(QStringLiteral("OBX"))->GetFieldValue(5, 4), QStringLiteral("QUJD\r\nREVG"));
