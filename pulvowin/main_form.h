@@ -35,6 +35,9 @@ class TMainForm : public QMainWindow {
 
   // Called once by the start-up after every form exists: creates the web-socket MIS link.
   void Init();
+  // Gives the integration-library link what it asks of the window (its actions, opening and closing
+  // files, ending the program, the action dialog, the report as PDF).
+  void ConnectMicard(TMicard& link);
 
   // ---- Files ------------------------------------------------------------------------------------
   bool OpenKvfFile(const QString& fileName);
@@ -192,8 +195,6 @@ class TMainForm : public QMainWindow {
 
  private:
   void FormCreate();
-  // What the integration-library link asks of the window.
-  void ConnectMicard(TMicard& link);
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
