@@ -490,7 +490,14 @@ QWidget* TOptionsForm::BuildBPConnectPage() {
   auto* own = new QGroupBox(TranslateText("Pulvo Server"), page);
   auto* ownForm = new QFormLayout(own);
   Edit1 = new QLineEdit(own);
+  BPServerAddressEdit = new QLineEdit(own);
+  BPServerTokenEdit = new QLineEdit(own);
+  BPServerTokenEdit->setEchoMode(QLineEdit::Password);
+  BPServerOriginsEdit = new QLineEdit(own);
+  ownForm->addRow(TranslateText("Address"), BPServerAddressEdit);
   ownForm->addRow(TranslateText("Port"), Edit1);
+  ownForm->addRow(TranslateText("Access token"), BPServerTokenEdit);
+  ownForm->addRow(TranslateText("Allowed web origins"), BPServerOriginsEdit);
   auto* partner = new QGroupBox(TranslateText("Partner Server"), page);
   auto* partnerForm = new QFormLayout(partner);
   Edit2 = new QLineEdit(partner);
@@ -627,6 +634,9 @@ void TOptionsForm::FormShow() {
   Edit1->setText(QString::number(BPConnectSettings.BPServerPort));
   Edit3->setText(QString::number(BPConnectSettings.PServerPort));
   Edit2->setText(BPConnectSettings.PServerHost);
+  BPServerAddressEdit->setText(BPConnectSettings.BPServerAddress);
+  BPServerTokenEdit->setText(BPConnectSettings.BPServerToken);
+  BPServerOriginsEdit->setText(BPConnectSettings.BPServerOrigins);
   CheckBox1Click();
 }
 
@@ -674,6 +684,9 @@ void TOptionsForm::StoreBPConnectPage() {
   BPConnectSettings.BPServerPort = PortFromText(Edit1->text()).value_or(BPConnectSettings.BPServerPort);
   BPConnectSettings.PServerPort = PortFromText(Edit3->text()).value_or(BPConnectSettings.PServerPort);
   BPConnectSettings.PServerHost = Edit2->text();
+  BPConnectSettings.BPServerAddress = BPServerAddressEdit->text().trimmed();
+  BPConnectSettings.BPServerToken = BPServerTokenEdit->text();
+  BPConnectSettings.BPServerOrigins = BPServerOriginsEdit->text().trimmed();
 }
 
 void TOptionsForm::SaveOptions() {

@@ -93,6 +93,8 @@ class TOptionsForm : public QDialog {
   QCheckBox* CheckBox1;
   QComboBox* ComboBox1;
   QLineEdit *Edit1, *Edit2, *Edit3;
+  // Who may reach the link's own server: its address, the shared token, the allowed web-page origins.
+  QLineEdit *BPServerAddressEdit, *BPServerTokenEdit, *BPServerOriginsEdit;
   QPushButton* Button2;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
