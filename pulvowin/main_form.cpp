@@ -5,6 +5,9 @@
 #include "gdt_export.h"
 #include "open_file_thread.h"
 #include "options_form.h"
+#include "exampages/charts_setup_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/test_meas_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -678,6 +681,13 @@ void TMainForm::OpenFileDone() {
   if (SystemOptions.DoAortaLengthWarning && FExamForm->FWavesPresent && !FExamForm->FAortaLengthInFile) {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
+    // The length is entered in the analysis parameters, below the settings.
+    if (TEditAnaliseForm* analysis = Forms().EditAnaliseForm) {
+      analysis->PrepareFormData(fh);
+      analysis->FocusAortaLength();
+      if (analysis->EditAnalyse()) EditAnaliseSettings();
+      FExamForm->UpdateAortaLengthInFile();
+    }
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -937,6 +947,13 @@ void TMainForm::EditAnaliseSettings() {
 
 void TMainForm::EditTestMeasSettingsExecute() {
   if (!FExamForm || Forms().TestMeasForm.isNull()) return;
+  const QPointer<TExamForm> exam = FExamForm;
+  Forms().TestMeasForm->SetModified = [exam](bool modified) {
+    if (exam) exam->SetModified(modified);
+  };
+  Forms().TestMeasForm->RefreshData = [exam](int row) {
+    if (exam) exam->RefreshData(row);
+  };
   Forms().TestMeasForm->PrepareFormData(FExamForm->GetFileHandle());
   Forms().TestMeasForm->Execute();
 }

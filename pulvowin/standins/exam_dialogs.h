@@ -7,38 +7,7 @@
 
 namespace pulvo {
 
-// "Verification readings".
-class TTestMeasForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TTestMeasForm(QWidget* parent = nullptr);
-  void PrepareFormData(int32_t fileHandle) { FFileHandle = fileHandle; }
-  void Execute() { exec(); }
-
- private:
-  int32_t FFileHandle = -1;
-};
-
-// "Analysis parameters".
-class TEditAnaliseForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TEditAnaliseForm(QWidget* parent = nullptr);
-  void PrepareFormData(int32_t fileHandle) { FFileHandle = fileHandle; }
-  // True when the user confirmed valid values.
-  bool EditAnalyse() { return exec() == QDialog::Accepted; }
-
- private:
-  int32_t FFileHandle = -1;
-};
-
-// The one-parameter dialog (aorta length), the event and reading dialogs, the additional special
-// intervals dialog and the data preparation wizard: the frame only creates them.
-class TFrmEditExamParam : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TFrmEditExamParam(QWidget* parent = nullptr);
-};
+// The event and reading dialogs and the additional special intervals dialog: the frame only creates them.
 class TEditEventForm : public TStandInDialog {
   Q_OBJECT
  public:
@@ -53,11 +22,6 @@ class TFrmSpecInterv : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TFrmSpecInterv(QWidget* parent = nullptr);
-};
-class TExamWizard : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TExamWizard(QWidget* parent = nullptr);
 };
 
 // The printed patient diary, made per use.

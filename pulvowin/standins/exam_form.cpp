@@ -5,6 +5,7 @@
 #include "program_forms.h"
 #include "records/meas_defs.h"
 #include "settings/bp_config.h"
+#include "preparation/exam_wizard.h"
 #include "standins/exam_dialogs.h"
 #include "standins/report_forms.h"
 #include "ui/design.h"
@@ -250,7 +251,18 @@ QString TExamForm::GetPatFullName() const {
 }
 
 void TExamForm::StartExamWizard() {
-  if (!Forms().ExamWizard.isNull()) Forms().ExamWizard->exec();
+  TExamWizard* wizard = Forms().ExamWizard;
+  if (wizard == nullptr) return;
+  TWizardExamFields fields;
+  fields.FileHandle = FFileHandle;
+  fields.SexEdit = SexEdit;
+  fields.AgeEdit = AgeEdit;
+  fields.ArmEdit = ArmEdit;
+  fields.MangetaEdit = MangetaEdit;
+  fields.AortaLengthInFile = ExamLib().GetAortaLen(FFileHandle);
+  wizard->SetExamFields(fields);
+  wizard->exec();
+  if (wizard->Modified()) SetModified(true);
 }
 
 void TExamForm::RefreshData(int) {

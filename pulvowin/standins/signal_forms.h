@@ -1,5 +1,4 @@
-// Stand-ins for the signal panels and the set-up windows of signals, trends and the readings table
-// (subsystem 5).
+// Stand-ins for the signal panels and the set-up window of signals (subsystem 5).
 #pragma once
 
 #include "standins/standin_dialog.h"
@@ -35,26 +34,6 @@ class TSignalsSelectForm : public TStandInDialog {
   TBPSignalPanels* BPSignalPanels = nullptr;
   void Execute() { show(); }
   void UpdateState() {}
-};
-
-enum TTypeSetupForm { tsfCharts, tsfTable };
-
-// "Trends setup" (tsfCharts) or the readings-table set-up (tsfTable); modeless.
-class TChartsSetupForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TChartsSetupForm(QWidget* parent = nullptr);
-  void SetTypeSetupForm(TTypeSetupForm type);
-  TTypeSetupForm TypeSetupForm() const { return FType; }
-  void SetFH(int32_t fileHandle) { FFileHandle = fileHandle; }
-  int32_t FH() const { return FFileHandle; }
-  void LoadView() { ++FLoadCount; }
-  int LoadCount() const { return FLoadCount; }
-
- private:
-  TTypeSetupForm FType = tsfCharts;
-  int32_t FFileHandle = -1;
-  int FLoadCount = 0;
 };
 
 // "Print the signals", made per use.

@@ -109,11 +109,13 @@ TEST_F(OpenFileTest, RawReadingsWithoutAortaLengthWarn) {
   EXPECT_EQ(Boxes.Boxes[0].Text,
             QStringLiteral("The value of the length of aorta for calculating PWVao is not specified."));
   EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Warning"));
+  EXPECT_EQ(AnalysisDialogShown, 1) << "the warning leads to the analysis parameters, where the length is entered";
 
   exam.AortaLen = 50;
   Boxes.Boxes.clear();
   ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("W2.KVF"), exam)));
   EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_EQ(AnalysisDialogShown, 1);
 }
 
 TEST_F(OpenFileTest, OpeningANewFileTakesItOffTheNewFilesList) {

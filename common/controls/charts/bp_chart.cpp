@@ -158,6 +158,11 @@ void TChartSeries::SetMarker(TMarkerShape shape, qreal size) {
   ApplyLook();
 }
 
+void TChartSeries::SetPointsVisible(bool visible) {
+  FPointsVisible = visible;
+  ApplyLook();
+}
+
 void TChartSeries::ApplyLook() {
   if (FStyle == TSeriesStyle::Points) {
     auto* scatter = static_cast<QScatterSeries*>(FLine);
@@ -178,6 +183,9 @@ void TChartSeries::ApplyLook() {
     area->setPen(FStyle == TSeriesStyle::Bars ? Pen() : QPen(Qt::NoPen));
   } else {
     FLine->setPen(Pen());
+    FLine->setPointsVisible(FPointsVisible);
+    FLine->setMarkerSize(FMarkerSize / 2);
+    FLine->setBrush(FColor);
   }
 }
 

@@ -87,6 +87,9 @@ class TChartSeries {
   QColor Fill() const { return FFill.value_or(FColor); }
   void SetMarker(TMarkerShape shape, qreal size);
   TMarkerShape Marker() const { return FMarker; }
+  // A line that marks its points too.
+  void SetPointsVisible(bool visible);
+  bool PointsVisible() const { return FPointsVisible; }
   // Half the width of a bar, in x units.
   void SetBarHalfWidth(double halfWidth) { FBarHalfWidth = halfWidth; }
 
@@ -119,6 +122,7 @@ class TChartSeries {
   std::optional<QColor> FFill;
   TMarkerShape FMarker = TMarkerShape::Circle;
   qreal FMarkerSize = 7;
+  bool FPointsVisible = false;
   double FBarHalfWidth = 2;
 };
 
