@@ -65,6 +65,13 @@ std::vector<Fixture> Fixtures() {
       // Two hours in the evening, across the end of the day period.
       {"short_evening.kvf", {1320, 420, 1380, 0, 0, -1, Every(1320, 1440, 20)}},
       {"regression.kvf", {480, 420, 1380, 0, 0, -1, RegressionRows()}},
+      // No reading counts: two excluded by the operator, one with a device error.
+      {"no_valid.kvf", {480, 420, 1380, 0, 0, -1, {{480, 120, 80, 70, "ME"}, {510, 122, 81, 70, "ME"}, {540, 0, 0, 0, "", 7}}}},
+      // Eight day readings, three of them at 170 mmHg systolic; two night readings at 130/80.
+      {"pies.kvf",
+       {480, 420, 1380, 0, 0, -1,
+        {{480, 120, 80, 70}, {540, 170, 80, 70}, {600, 120, 80, 70}, {660, 120, 80, 70}, {720, 170, 80, 70},
+         {780, 120, 80, 70}, {840, 170, 80, 70}, {900, 120, 80, 70}, {1410, 130, 80, 60}, {1470, 130, 80, 60}}}},
       // A day with the special period 12:00-14:00; the night readings at 23:30 onwards.
       {"periods.kvf",
        {480, 420, 1380, 720, 840, -1,
