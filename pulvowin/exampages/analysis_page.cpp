@@ -24,6 +24,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTabWidget>
@@ -142,6 +144,7 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
         col->addWidget(Caption(areaNames[p][t], panel));
         col->addWidget(MakeGrid(panel, QStringLiteral("Table%1%2").arg(tag + p).arg(t + 1)));
         auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(16);
         for (int k = 0; k < 2; ++k) {
           if (loads != nullptr) {
             const int index = t * 4 + k * 2;
@@ -374,12 +377,23 @@ const TTextGrid& TAnalysisPage::TableOf(const QString& name) const {
   return it == FTables.end() ? empty : it->second;
 }
 
-void TAnalysisPage::Show(const QString& name, const TTextGrid& table) {
+void TAnalysisPage::Show(const QString& name, const TTextGrid& table, bool headerless) {
   FTables[name] = table;
   TBPGrid* grid = Grid(name);
   if (grid == nullptr) return;
-  ShowTextGrid(*grid, table);
-  if (grid->ScrollBars() == ssNone) grid->setFixedHeight(grid->RowCount() * grid->DefaultRowHeight() + 4);
+  if (headerless) {
+    // The grid keeps its first row as a header: a table without one goes below an empty header that
+    // takes no room.
+    TTextGrid shown(table.ColCount(), table.RowCount() + 1);
+    for (int r = 0; r < table.RowCount(); ++r)
+      for (int c = 0; c < table.ColCount(); ++c) shown.CellRef(c, r + 1) = table.Cell(c, r);
+    ShowTextGrid(*grid, shown);
+    grid->SetRowHeight(0, 1);
+  } else {
+    ShowTextGrid(*grid, table);
+  }
+  if (grid->ScrollBars() == ssNone)
+    grid->setFixedHeight((grid->RowCount() - (headerless ? 1 : 0)) * grid->DefaultRowHeight() + (headerless ? 1 : 0) + 4);
   FitTablesPanel(grid->parentWidget());
 }
 
@@ -513,7 +527,7 @@ void TAnalysisPage::FillSummary() {
       GetParamRowTexts(fh, texts, area, rows[r].first, rows[r].second);
       for (int c = 0; c < 3; ++c) table.SetText(c, r, texts[static_cast<size_t>(c)]);
     }
-    Show(QString::fromLatin1(name), table);
+    Show(QString::fromLatin1(name), table, true);
   }
   Label1_1->setText(SummaryText(fh, piAvgMean, viPP, QStringLiteral(" ")));
   Label1_2->setText(SummaryText(fh, piCNC, viSYS, QString()));
@@ -571,6 +585,12 @@ void TAnalysisPage::FillLoadPieCharts() {
     for (QPieSlice* slice : {within, outside}) {
       slice->setLabel(QStringLiteral("%1%").arg(static_cast<int>(slice->value())));
       slice->setLabelVisible(slice->value() > 0);
+    }
+    // The slices show their shares; the legend says which is which.
+    const QList<QLegendMarker*> markers = LimitCharts[static_cast<size_t>(i)]->chart()->legend()->markers(series);
+    if (markers.size() == 2) {
+      markers[0]->setLabel(TranslateText("Within the limits"));
+      markers[1]->setLabel(TranslateText("Outside the limits"));
     }
   }
 }

@@ -94,7 +94,7 @@ class TAnalysisPage : public QWidget {
  private:
   QWidget* AddSheet(const char* name, const char* caption);
   TBPGrid* MakeGrid(QWidget* parent, const QString& name);
-  void Show(const QString& name, const TTextGrid& table);
+  void Show(const QString& name, const TTextGrid& table, bool headerless = false);
   void FitTablesPanel(QWidget* panel);
   void FitLoadCharts();
   void FillSummary();

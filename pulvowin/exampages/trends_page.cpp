@@ -169,6 +169,10 @@ void TTrendsPage::ChartsPanelResize() {
     slot.Panel->setGeometry(place.Rect);
     slot.Chart->Bottom().SetLabelsVisible(place.TimeLabels);
   }
+  std::vector<TBPChart*> shown;
+  for (int i = 0; i < kTrendSlotCount; ++i)
+    if (places[static_cast<size_t>(i)].Shown) shown.push_back(BPChartArray[static_cast<size_t>(i)].Chart);
+  TBPChart::AlignPlotAreas(shown);
 }
 
 void TTrendsPage::SetChartVisible(int chartIdx, bool visible) {

@@ -38,6 +38,8 @@ TExamWizard::TExamWizard(QWidget* parent) : QWizard(parent) {
   setButtonText(QWizard::FinishButton, TranslateText("&Finish"));
   setButtonText(QWizard::CancelButton, TranslateText("Cancel"));
   BuildPages();
+  // Room for the analysis dialog's panel on the analysis page.
+  setMinimumSize(620, 700);
   connect(this, &QWizard::currentIdChanged, this, &TExamWizard::ShowStep);
 }
 

@@ -5,13 +5,15 @@
 //   pulvowin_screenshot <archive folder> <picture.png>
 //
 // Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
-// the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
+// the analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png), the
+// settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
 // for the further pages, <picture>-system.png) and the small windows (<picture>-wait.png,
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
 // written to the standard error output and answered with their default button. Exit code 0 when a
 // record was open in the pictures.
 #include "main_form.h"
 #include "options_form.h"
+#include "preparation/edit_analise_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "standins/exam_form.h"
@@ -61,6 +63,16 @@ int main(int argc, char* argv[]) {
   if (!startup.Start()) return 1;
   pulvo::SystemOptions.ArcPath = archive;
   pulvo::TMainForm* main = pulvo::Forms().MainForm;
+  // The analysis parameters, which opening a record without an aorta length brings up: pictured, then
+  // cancelled.
+  pulvo::TEditAnaliseForm* analysis = pulvo::Forms().EditAnaliseForm;
+  analysis->ShowModal = [analysis, picture] {
+    const QFileInfo shot(picture);
+    analysis->show();
+    Save(analysis, shot.path() + u'/' + shot.completeBaseName() + QStringLiteral("-analysis-parameters.png"));
+    analysis->hide();
+    return int(QDialog::Rejected);
+  };
   main->show();
   QCoreApplication::processEvents();
 

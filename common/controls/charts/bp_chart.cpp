@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QImage>
 #include <QLegend>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -55,8 +56,11 @@ TChartSeries::TChartSeries(TBPChart& chart, TSeriesStyle style) : FChart(chart),
     FSeries = FLine;
   } else if (IsFilled(style)) {
     auto* upper = new QLineSeries;
-    auto* area = new QAreaSeries(upper);
+    // Bars stand on zero; the other areas reach down to the bottom of the plot.
+    auto* lower = style == TSeriesStyle::Bars ? new QLineSeries : nullptr;
+    auto* area = new QAreaSeries(upper, lower);
     upper->setParent(area);
+    if (lower != nullptr) lower->setParent(area);
     FLine = upper;
     FSeries = area;
   } else {
@@ -217,6 +221,11 @@ void TChartSeries::Push() {
   FDirty = false;
   const std::vector<QPointF> drawn = DrawnPoints();
   FLine->replace(QList<QPointF>(drawn.begin(), drawn.end()));
+  if (FStyle == TSeriesStyle::Bars) {
+    QList<QPointF> zero;
+    for (const QPointF& p : drawn) zero.append(QPointF(p.x(), 0));
+    static_cast<QAreaSeries*>(FSeries)->lowerSeries()->replace(zero);
+  }
   if (FStyle == TSeriesStyle::Points) {
     FLine->clearPointsConfiguration(QXYSeries::PointConfiguration::Color);
     for (size_t i = 0; i < FColors.size(); ++i)
@@ -307,6 +316,8 @@ TBPChart::TBPChart(QWidget* parent) : QChartView(parent) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setGridLinePen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
+    // A short chart must still show its numbers whole, not cut to "...".
+    axis->setTruncateLabels(false);
     chart->addAxis(axis, align);
     return axis;
   };
@@ -367,6 +378,25 @@ void TBPChart::SetDayPeriod(std::optional<std::pair<int, int>> period) {
 }
 
 QRectF TBPChart::PlotRect() const { return chart()->plotArea(); }
+
+void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
+  // Each chart's own layout first; then the widest left margin and the widest right margin for all.
+  double left = 0, rightMargin = 0;
+  std::vector<QRectF> own;
+  for (TBPChart* c : charts) {
+    c->chart()->setPlotArea(QRectF());
+    if (c->chart()->layout() != nullptr) c->chart()->layout()->activate();
+    const QRectF plot = c->chart()->plotArea();
+    own.push_back(plot);
+    left = std::max(left, plot.left());
+    rightMargin = std::max(rightMargin, c->chart()->size().width() - plot.right());
+  }
+  if (charts.size() < 2) return;
+  for (size_t i = 0; i < charts.size(); ++i) {
+    const double width = charts[i]->chart()->size().width() - rightMargin - left;
+    if (width > 10) charts[i]->chart()->setPlotArea(QRectF(left, own[i].top(), width, own[i].height()));
+  }
+}
 
 double TBPChart::XPixel(double x) const {
   const QRectF plot = PlotRect();

@@ -196,6 +196,9 @@ class TBPChart : public QChartView {
 
   // ---- Geometry ----
   QRectF PlotRect() const;
+  // Charts stacked over one time axis get the same left and right edge of their plots, so that a time
+  // stands at the same pixel column on each (the widest labels decide).
+  static void AlignPlotAreas(const std::vector<TBPChart*>& charts);
   // The pixel column of a bottom-axis value and the pixel row of a left-axis value.
   double XPixel(double x) const;
   double YPixel(double y) const;

@@ -147,7 +147,7 @@ TEST(AnalysisPage, TablesAndTextsOfTheSheets) {
   ASSERT_EQ(day.RowCount(), 6);
   EXPECT_TRUE(day.Text(0, 0).contains(QStringLiteral("SYS")));
   EXPECT_TRUE(day.Text(1, 0).endsWith(QStringLiteral(" mmHg"))) << day.Text(1, 0).toStdString();
-  EXPECT_EQ(page.Grid(QStringLiteral("Table11"))->Cells(1, 0), day.Text(1, 0)) << "shown in the grid";
+  EXPECT_EQ(page.Grid(QStringLiteral("Table11"))->Cells(1, 1), day.Text(1, 0)) << "shown below an empty header";
   // The counted loads of the day: 3 of the 8 day readings above the limit.
   EXPECT_EQ(page.Label2[1]->text(), QStringLiteral("3 (38%)"));
   // The hourly table: one row per hour group, its header first.
