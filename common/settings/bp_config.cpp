@@ -3,6 +3,7 @@
 #include "settings/analyse_bounds.h"
 #include "settings/dicom_password.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "util/codepage.h"
 #include "util/dates.h"
 #include "util/exam_id.h"
@@ -49,7 +50,8 @@ QString ExportFolderDefault() { return ProgramFolder() + QStringLiteral("EXPORT"
 QString ToStoredDosText(const QString& text) { return FromLibText(WinToDosStr(ToLibText(text))); }
 QString FromStoredDosText(const QString& stored) { return FromLibText(DosToWinStr(ToLibText(stored))); }
 
-// A store on the settings file with the root chosen per group of keys.
+// A store on the settings file with the root chosen per group of keys. Each store is a settings batch of
+// its own (or part of the caller's): its keys reach the files in one write of each.
 class Store {
  public:
   Store() : ini_(CreateBPIni()) { ini_->SetIniFileName(SettingsFileName()); }
@@ -57,6 +59,7 @@ class Store {
   void SetRoot(Root root) { ini_->SetCommonSettings(root == Root::Common && GetUseLocalMachine()); }
 
  private:
+  TSettingsBatch batch_;  // ends after the store, so that the store's last writes are in it
   std::unique_ptr<TBPIni> ini_;
 };
 
@@ -528,6 +531,7 @@ void SaveChronosFitExportSettings() {
 }
 
 void SaveInterfaceSettings() {
+  TSettingsBatch batch;
   SaveLanguageSetting();
   Store store;
   Write(store, Root::User, "INTERFACE", VisitInterface<Writer>, InterfaceSettings);
@@ -550,6 +554,7 @@ void SaveReportSettings() {
 }
 
 void SaveAllSettings() {
+  TSettingsBatch batch;
   SaveSystemSettings();
   SaveLanguageSetting();
   SaveTrendsSettings();
@@ -576,11 +581,13 @@ QString CorrCellKey(TValue a, TValue b) {
 }  // namespace
 
 bool GetCorrCellChecked(TValue a, TValue b) {
+  TSettingsBatch batch;
   TBPIni ini;  // the user's key store, never the settings file
   return ini.genGetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), false);
 }
 
 void SetCorrCellChecked(TValue a, TValue b, bool value) {
+  TSettingsBatch batch;
   TBPIni ini;
   ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
 }

@@ -1,14 +1,29 @@
 #include "settings/ini_file.h"
 
+#include "settings/settings_batch.h"
+#include "util/atomic_file.h"
 #include "util/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace pulvo {
+
+class TIniDocument final : public TSettingsDocument {
+ public:
+  using TSettingsDocument::TSettingsDocument;
+  QStringList lines;
+
+ protected:
+  bool WriteFile(QString& error) override {
+    return WriteFileAtomically(FileName(), (lines.join(u'\n') + u'\n').toUtf8(), &error);
+  }
+};
+
 namespace {
+
+QString DocumentKey(const QString& fileName) { return QStringLiteral("ini:") + fileName; }
 
 bool IsSectionLine(const QString& line) {
   const QString t = line.trimmed();
@@ -44,29 +59,44 @@ QString DecodeFile(const QByteArray& bytes) {
 
 }  // namespace
 
+IniFile::IniFile(std::shared_ptr<TIniDocument> document) : document_(std::move(document)) {}
+
+IniFile::~IniFile() = default;
+
+const QString& IniFile::fileName() const { return document_->FileName(); }
+QStringList& IniFile::Lines() { return document_->lines; }
+const QStringList& IniFile::Lines() const { return document_->lines; }
+
 std::unique_ptr<IniFile> IniFile::Open(const QString& fileName) {
-  std::unique_ptr<IniFile> ini(new IniFile(fileName));
+  const QString key = DocumentKey(fileName);
+  if (auto held = std::static_pointer_cast<TIniDocument>(HeldSettingsDocument(key)))
+    return std::unique_ptr<IniFile>(new IniFile(held));
+  auto document = std::make_shared<TIniDocument>(fileName);
   const QFileInfo info(fileName);
   if (info.isDir()) return nullptr;
-  if (!info.exists()) return ini;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  QString text = DecodeFile(file.readAll());
-  text.remove(u'\r');
-  ini->lines_ = text.split(u'\n');
-  if (!ini->lines_.isEmpty() && ini->lines_.back().isEmpty()) ini->lines_.removeLast();
-  return ini;
+  if (info.exists()) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QString text = DecodeFile(file.readAll());
+    text.remove(u'\r');
+    document->lines = text.split(u'\n');
+    if (!document->lines.isEmpty() && document->lines.back().isEmpty()) document->lines.removeLast();
+  }
+  if (SettingsBatchActive()) HoldSettingsDocument(key, document);
+  return std::unique_ptr<IniFile>(new IniFile(document));
 }
 
 qsizetype IniFile::FindSection(const QString& section) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i)
-    if (IsSectionLine(lines_[i]) && SameName(SectionName(lines_[i]), section)) return i;
+  const QStringList& lines = Lines();
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (IsSectionLine(lines[i]) && SameName(SectionName(lines[i]), section)) return i;
   return -1;
 }
 
 qsizetype IniFile::FindKey(qsizetype sectionLine, const QString& key) const {
-  for (qsizetype i = sectionLine + 1; i < lines_.size() && !IsSectionLine(lines_[i]); ++i) {
-    const QString& line = lines_[i];
+  const QStringList& lines = Lines();
+  for (qsizetype i = sectionLine + 1; i < lines.size() && !IsSectionLine(lines[i]); ++i) {
+    const QString& line = lines[i];
     const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0 || line.trimmed().startsWith(u';')) continue;
     if (SameName(line.left(eq), key)) return i;
@@ -79,7 +109,7 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
   if (s < 0) return std::nullopt;
   const qsizetype k = FindKey(s, key);
   if (k < 0) return std::nullopt;
-  const QString& line = lines_[k];
+  const QString& line = Lines()[k];
   QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.mid(1, value.size() - 2);
@@ -88,33 +118,31 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
 
 void IniFile::Write(const QString& section, const QString& key, const QString& value) {
   const QString line = key.trimmed() + u'=' + StoredValue(value);
-  dirty_ = true;
+  QStringList& lines = Lines();
   qsizetype s = FindSection(section);
+  qsizetype k = s < 0 ? -1 : FindKey(s, key);
+  if (k >= 0 && lines[k] == line) return;  // unchanged: nothing to write
+  document_->MarkDirty();
   if (s < 0) {
-    if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_ << QString();
-    lines_ << u'[' + section + u']' << line;
+    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines << QString();
+    lines << u'[' + section + u']' << line;
     return;
   }
-  const qsizetype k = FindKey(s, key);
   if (k >= 0) {
-    lines_[k] = line;
+    lines[k] = line;
     return;
   }
   // After the section's last non-blank line.
   qsizetype end = s + 1;
-  while (end < lines_.size() && !IsSectionLine(lines_[end])) ++end;
-  while (end > s + 1 && lines_[end - 1].trimmed().isEmpty()) --end;
-  lines_.insert(end, line);
+  while (end < lines.size() && !IsSectionLine(lines[end])) ++end;
+  while (end > s + 1 && lines[end - 1].trimmed().isEmpty()) --end;
+  lines.insert(end, line);
 }
 
 bool IniFile::Flush() {
-  if (!dirty_) return true;
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write((lines_.join(u'\n') + u'\n').toUtf8());
-  if (!file.commit()) return false;
-  dirty_ = false;
-  return true;
+  if (!document_->Dirty() || SettingsBatchActive()) return true;
+  QString error;
+  return SaveSettingsDocumentNow(DocumentKey(fileName()), *document_, error);
 }
 
 }  // namespace pulvo
