@@ -8,6 +8,7 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exam_form.h"
@@ -456,6 +457,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormCloseQuery() { return CloseExam(); }
 
 void TMainForm::FormClose() {
+  // Whatever the closing windows save goes to each settings file in one write.
+  TSettingsBatch batch;
   delete FExamForm.data();
   FExamForm = nullptr;
   Forms().Micard.reset();

@@ -5,6 +5,7 @@
 #include "records/minutes.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
 #include "ui/message_box.h"
@@ -745,6 +746,8 @@ void TOptionsForm::SaveOptions() {
 
   StoreBPConnectPage();
 
+  // One batch: each settings file is written once.
+  TSettingsBatch batch;
   SaveAnalyseSettings();
   SaveSchedulerSettings();
   SaveUserSettings();

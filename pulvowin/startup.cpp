@@ -6,6 +6,7 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/bp_ini.h"
+#include "settings/settings_batch.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
@@ -18,6 +19,7 @@
 #include "ui/message_box.h"
 #include "ui/progress_form.h"
 #include "ui/search_wait_form.h"
+#include "ui/settings_errors.h"
 #include "ui/start_form.h"
 #include "ui/wait_dlg_form.h"
 #include "util/translate.h"
@@ -77,12 +79,18 @@ bool TStartup::Start() {
     return false;
   }
 
-  FServices.LoadAllSettings();
-  Step(QStringLiteral("LoadAllSettings"));
-  FServices.SaveAllSettings();
-  Step(QStringLiteral("SaveAllSettings"));
-  FServices.SaveInterfaceSettings();
-  Step(QStringLiteral("SaveInterfaceSettings"));
+  // A settings file that cannot be written is named in a box; the program goes on with the settings in
+  // memory. The write-back is one batch: each file is written once.
+  ShowSettingsWriteErrorsInBoxes();
+  {
+    TSettingsBatch batch;
+    FServices.LoadAllSettings();
+    Step(QStringLiteral("LoadAllSettings"));
+    FServices.SaveAllSettings();
+    Step(QStringLiteral("SaveAllSettings"));
+    FServices.SaveInterfaceSettings();
+    Step(QStringLiteral("SaveInterfaceSettings"));
+  }
 
   QApplication::setApplicationName(QStringLiteral("Pulvowin"));
   Step(QStringLiteral("application"));

@@ -2,6 +2,7 @@
 
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
@@ -161,6 +162,9 @@ void TSystemSettingsForm::ApplySettings() {
     SystemOptions.ArcPath = ArcPathEdit->text();
     LanguageCode = LanguageNameToCode(CBLanguage->currentText());
   }
+  // One batch: each settings file is written once. A file that cannot be written is named and the
+  // program goes on with the settings applied.
+  TSettingsBatch batch;
   ApplyExamSettings();
   SaveAllSettings();
 }

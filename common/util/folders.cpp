@@ -45,7 +45,12 @@ QString ExeDir() {
 
 QString ProgramFolder() {
   const QString chosen = EnvFolder("PULVO_PROGRAM_DIR");
-  if (!chosen.isEmpty()) return IncludeBackslash(QDir(chosen).absolutePath());
+  if (!chosen.isEmpty()) {
+    // A folder named for a fresh installation or run is made on first use, as the per-user one is.
+    const QString folder = QDir(chosen).absolutePath();
+    QDir().mkpath(folder);
+    return IncludeBackslash(folder);
+  }
   const QString exeDir = ExeDir();
   if (access(QFile::encodeName(exeDir).constData(), W_OK) == 0) return exeDir;
   const QString data = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");

@@ -19,8 +19,9 @@ QString ExeDir();
 
 // The folder the programs write into: the folder named by the environment variable PULVO_PROGRAM_DIR
 // when set; else ExeDir when the user may write there (a copy unpacked into a folder of its own);
-// else the per-user data folder ($XDG_DATA_HOME/pulvo, by default ~/.local/share/pulvo), created on
-// first use. Decided anew at each call, so a test may point it elsewhere.
+// else the per-user data folder ($XDG_DATA_HOME/pulvo, by default ~/.local/share/pulvo). A folder that
+// does not exist yet is created on first use. Decided anew at each call, so a test may point it
+// elsewhere.
 QString ProgramFolder();
 
 // The settings file in the program folder.

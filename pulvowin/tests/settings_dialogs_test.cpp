@@ -1,7 +1,9 @@
 // The user settings dialog and the system settings dialog: filling, validating, storing and cancelling.
 #include "frame_fixture.h"
+#include "program_fixture.h"
 
 #include "options_form.h"
+#include "standins/exam_form.h"
 #include "settings/bp_ini.h"
 #include "ui/system_settings_form.h"
 #include "util/folders.h"
@@ -315,6 +317,67 @@ TEST_F(SystemSettingsTest, ChoosingAnotherLanguageTellsToRestart) {
   EXPECT_EQ(LanguageCode, QStringLiteral("en")) << "only Apply changes the language";
   Form->OkButtonClick();
   EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+}
+
+// ---- Apply with settings files that cannot be written ---------------------------------------------------
+
+class ApplyUnwritableTest : public ProgramTest {};
+
+TEST_F(ApplyUnwritableTest, NamesTheFileKeepsTheSettingsAndNeverLosesTheOpenExam) {
+  struct Case {
+    const char* dialog;
+    std::function<void()> apply;  // changes LoadWave or the day interval and applies
+    std::function<bool()> applied;
+  };
+  const Case cases[] = {
+      {"system settings",
+       [] {
+         TSystemSettingsForm form;
+         form.FShowMode = smStandard;
+         form.FillControls();
+         form.ProcessesBox->setCurrentIndex(0);
+         form.OkButtonClick();
+       },
+       [] { return SystemOptions.LoadWave == 0; }},
+      {"user settings",
+       [] {
+         TOptionsForm* options = Forms().OptionsForm;
+         options->FormShow();
+         options->E_DaySE->setValue(25);
+         options->OKBtnClick();
+         options->SaveOptions();
+       },
+       [] { return UserOptions.Exam.DAY == 25; }},
+  };
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"))));
+  TExamForm* exam = Main->ExamForm();
+  exam->FamilyNameEdit->setText(QStringLiteral("Typed but not saved"));
+  exam->SetModified(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    Boxes.Boxes.clear();
+    QFile::remove(SettingsFileName());
+    {
+      ReadOnlyFolder readOnly(Program());
+      c.apply();
+    }
+    ASSERT_FALSE(Boxes.Boxes.empty());
+    EXPECT_TRUE(Boxes.Boxes.back().Text.contains(SettingsFileName())) << Boxes.Boxes.back().Text.toStdString();
+    EXPECT_EQ(Boxes.Boxes.back().Flags, MB_ICONERROR);
+    EXPECT_TRUE(c.applied()) << "the program goes on with the settings as applied";
+    ASSERT_EQ(Main->ExamForm(), exam) << "the exam stays open";
+    EXPECT_TRUE(exam->IsDataModified());
+    EXPECT_EQ(exam->FamilyNameEdit->text(), QStringLiteral("Typed but not saved"));
+    EXPECT_TRUE(Lib.Updated.empty()) << "nothing was saved without the user";
+  }
+  // Writable again: the next save writes what was applied.
+  DropHeldSettingsDocuments();
+  Boxes.Boxes.clear();
+  SaveAllSettings();
+  ResetAllSettings();
+  LoadAllSettings();
+  EXPECT_TRUE(Boxes.Boxes.empty());
+  for (const Case& c : cases) EXPECT_TRUE(c.applied()) << c.dialog;
 }
 
 TEST(PlaceFormAtCursor, AFormNearTheCornerEnds20PixelsInside) {

@@ -2,6 +2,7 @@
 #include "program_fixture.h"
 
 #include "settings/ini_file.h"
+#include "settings/settings_batch.h"
 #include "standins/exam_form.h"
 #include "util/folders.h"
 #include "util/translate.h"
@@ -110,6 +111,55 @@ TEST_F(StartupTest, RefusesTheGuestAccountBeforeAnySettingIsWritten) {
   EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
   EXPECT_TRUE(SandboxFiles().isEmpty()) << SandboxFiles().join(u' ').toStdString();
   EXPECT_TRUE(Forms().MainForm.isNull());
+}
+
+TEST_F(StartupTest, AProgramFolderThatDoesNotExistYetIsCreated) {
+  const QString fresh = Path("fresh account/.local/share/pulvo");
+  ASSERT_TRUE(qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(fresh)));
+  auto startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  EXPECT_TRUE(QFileInfo(fresh).isDir());
+  auto ini = IniFile::Open(fresh + QStringLiteral("/pulvo.ini"));
+  ASSERT_TRUE(ini);
+  EXPECT_TRUE(ini->Read(QStringLiteral("ARCHIVE"), QStringLiteral("ArcPath"))) << "every setting was written back";
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(StartupTest, AnUnwritableSettingsFileIsNamedAndTheProgramStartsWithItsSettings) {
+  struct Case {
+    const char* folder;  // made read-only before the start
+    QString file;        // the file the error names
+    const char* why;
+  };
+  ASSERT_TRUE(QDir().mkpath(Path("user/pulvo")));
+  const Case cases[] = {
+      {"program", Program() + QStringLiteral("pulvo.ini"), "pulvo.ini in a read-only program folder"},
+      {"user/pulvo", UserStore().fileName(), "the user's key store in a read-only configuration folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Each case starts as a first start: nothing stored but one setting.
+    QFile::remove(UserStore().fileName());
+    QFile::remove(SettingsFileName());
+    PutSetting(QStringLiteral("SYSTEM"), QStringLiteral("LoadWave"), QStringLiteral("2"));
+    Boxes.Boxes.clear();
+    DropHeldSettingsDocuments();
+    ResetAllSettings();
+    std::unique_ptr<TStartup> startup;
+    {
+      ReadOnlyFolder readOnly(Path(c.folder));
+      startup = std::make_unique<TStartup>(NotingServices(false));
+      ASSERT_TRUE(startup->Start()) << "the program starts";
+    }
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << Boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
+    EXPECT_TRUE(Boxes.Boxes[0].Text.contains(c.file)) << Boxes.Boxes[0].Text.toStdString();
+    EXPECT_FALSE(Forms().MainForm.isNull());
+    EXPECT_EQ(SystemOptions.LoadWave, 2) << "the settings were read";
+    EXPECT_TRUE(startup->Steps().contains(QStringLiteral("TMainForm.Init")));
+    startup.reset();
+  }
 }
 
 // ---- Shut-down --------------------------------------------------------------------------------------
