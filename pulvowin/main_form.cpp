@@ -289,8 +289,6 @@ void TMainForm::CreateToolBar() {
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setFixedHeight(40);
-  ToolBar1->setStyleSheet(QStringLiteral("QToolButton { min-width: 35px; max-width: 35px; min-height: 34px; "
-                                         "max-height: 34px; }"));
   ToolBar1->addActions({FileArchive, FileOpenKVF});
   ToolBar1->addSeparator();
   ToolBar1->addActions({MonitorSetData, MonitorGetData});
@@ -302,6 +300,10 @@ void TMainForm::CreateToolBar() {
   ToolBar1->addAction(actViewVertical);
   ToolBar1->addSeparator();
   ToolBar1->addAction(PrintReport);
+  // Buttons of 39 x 38 pixels.
+  for (QAction* action : ToolBar1->actions())
+    if (QWidget* button = ToolBar1->widgetForAction(action); button != nullptr && !action->isSeparator())
+      button->setFixedSize(39, 38);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 }
 
@@ -342,17 +344,17 @@ void TMainForm::CreatePanels() {
   MenuPanel = new QFrame(ClientArea);
   MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
   MenuPanel->setFixedSize(kMenuPanelSize);
-  MenuPanel->setStyleSheet(QStringLiteral("#MenuPanel { background: white; border: 1px solid silver; }"));
+  MakeWhitePanel(MenuPanel);
   auto* logo = new QLabel(MenuPanel);
   logo->setPixmap(DrawLogo(QSize(210, 64)));
   auto* title = new QLabel(TranslateText("Ambulatory blood pressure") + u'\n' + TranslateText("monitoring system"),
                            MenuPanel);
   title->setFont(DesignFont(QStringLiteral("Trebuchet MS"), 18, true));
   title->setWordWrap(true);
-  title->setStyleSheet(QStringLiteral("color: #003c6e;"));
+  SetTextColor(title, QColor(0x00, 0x3c, 0x6e));
   auto* copyright = new QLabel(CopyrightText(), MenuPanel);
   copyright->setObjectName(QStringLiteral("Label8"));
-  copyright->setStyleSheet(QStringLiteral("color: gray;"));
+  SetTextColor(copyright, Qt::gray);
   ArvLabel = new QLabel(MenuPanel);
   ArvImageSquare = new QLabel(MenuPanel);
   auto* titleText = new QVBoxLayout;
@@ -374,7 +376,7 @@ void TMainForm::CreatePanels() {
     button = new TNavPanelButton(MenuPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(548, 47);
-    button->setIcon(QIcon(images.MainActionImages32()[image]));
+    button->setIcon(QIcon(images.GetMainActionBitmap32(image)));
     auto follow = [button, action] {
       button->setText(action->text());
       button->setEnabled(action->isEnabled());

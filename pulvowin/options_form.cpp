@@ -97,16 +97,6 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   PageControl = new QTabWidget(this);
   // Every page's tab stays in view; the dialog grows to hold them.
   PageControl->setUsesScrollButtons(false);
-  PageControl->addTab(BuildExamPage(), TranslateText("Test parameters"));
-  PageControl->addTab(BuildAnalysisPage(), TranslateText("Analysis"));
-  PageControl->addTab(BuildImportPage(), TranslateText("Import parameters"));
-  PageControl->addTab(BuildExportPage(), TranslateText("Export parameters"));
-  PageControl->addTab(BuildTrendsPage(), TranslateText("Trends options"));
-  PageControl->addTab(BuildUserPage(), TranslateText("User"));
-  PageControl->addTab(BuildHL7Page(), QStringLiteral("HL7"));
-  PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
-  PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
-  PageControl->setCurrentIndex(0);
 
   OKBtn = new QPushButton(TranslateText("Apply"), this);
   OKBtn->setDefault(true);
@@ -132,6 +122,20 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
 }
 
 // ---- Pages ----------------------------------------------------------------------------------------
+
+void TOptionsForm::BuildPages() {
+  if (PageControl->count() > 0) return;
+  PageControl->addTab(BuildExamPage(), TranslateText("Test parameters"));
+  PageControl->addTab(BuildAnalysisPage(), TranslateText("Analysis"));
+  PageControl->addTab(BuildImportPage(), TranslateText("Import parameters"));
+  PageControl->addTab(BuildExportPage(), TranslateText("Export parameters"));
+  PageControl->addTab(BuildTrendsPage(), TranslateText("Trends options"));
+  PageControl->addTab(BuildUserPage(), TranslateText("User"));
+  PageControl->addTab(BuildHL7Page(), QStringLiteral("HL7"));
+  PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
+  PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
+  PageControl->setCurrentIndex(0);
+}
 
 QWidget* TOptionsForm::BuildExamPage() {
   auto* page = new QWidget;
@@ -537,6 +541,7 @@ bool TOptionsForm::CheckFolderEdit(QLineEdit* edit) {
 }
 
 void TOptionsForm::FormShow() {
+  BuildPages();
   const TExamSettings& exam = UserOptions.Exam;
   E_DaySE->setValue(exam.DAY);
   E_NightSE->setValue(exam.NIGHT);

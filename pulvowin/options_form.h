@@ -31,12 +31,15 @@ TTestOutcome Hl7TestOutcome(TSendStatus status);
 // A port text as a port: a whole number from 0 to 65535, or nothing.
 std::optional<uint16_t> PortFromText(const QString& text);
 
+// The form is made at the program's start; its pages (and the controls below) are built when it is
+// first filled, so that the start does not pay for pages the user may never open.
 class TOptionsForm : public QDialog {
   Q_OBJECT
  public:
   explicit TOptionsForm(QWidget* parent = nullptr);
 
-  // Fills every page from the settings (also run each time the dialog is shown).
+  // Fills every page from the settings, building the pages the first time (also run each time the
+  // dialog is shown).
   void FormShow();
   // Apply: checks the folders; on success the dialog closes with OK, otherwise it stays open.
   void OKBtnClick();
@@ -99,6 +102,7 @@ class TOptionsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void BuildPages();
   QWidget* BuildExamPage();
   QWidget* BuildAnalysisPage();
   QWidget* BuildImportPage();

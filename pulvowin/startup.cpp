@@ -14,6 +14,7 @@
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
+#include "ui/desktop_style.h"
 #include "ui/ext_interface.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/message_box.h"
@@ -52,6 +53,8 @@ QString GuestRefusalText(const QString& programFile) {
 }
 
 bool TStartup::Start() {
+  // The desktop's style, with dialog buttons that show the theme's pictures or none.
+  UseDesktopStyle();
   // The image lists exist before any form refers to them.
   TdmExtInterface::Instance();
 

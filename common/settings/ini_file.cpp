@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QStringDecoder>
 
 namespace pulvo {
@@ -15,15 +17,30 @@ class TIniDocument final : public TSettingsDocument {
   using TSettingsDocument::TSettingsDocument;
   QStringList lines;
 
+  // Where each section and each key of a section first stands, so that a group of several hundred keys
+  // is read without scanning the file for each one. Made anew after lines were added.
+  struct Index {
+    QHash<QString, qsizetype> sections;               // lower-case name -> line of its header
+    QHash<QPair<qsizetype, QString>, qsizetype> keys;  // (header line, lower-case key) -> line
+  };
+  const Index& Positions();
+  void LinesAdded() { indexed_ = false; }
+
  protected:
   bool WriteFile(QString& error) override {
     return WriteFileAtomically(FileName(), (lines.join(u'\n') + u'\n').toUtf8(), &error);
   }
+
+ private:
+  Index index_;
+  bool indexed_ = false;
 };
 
 namespace {
 
 QString DocumentKey(const QString& fileName) { return QStringLiteral("ini:") + fileName; }
+
+QString NameKey(const QString& name) { return name.trimmed().toLower(); }
 
 bool IsSectionLine(const QString& line) {
   const QString t = line.trimmed();
@@ -33,10 +50,6 @@ bool IsSectionLine(const QString& line) {
 QString SectionName(const QString& line) {
   const QString t = line.trimmed();
   return t.mid(1, t.indexOf(u']') - 1).trimmed();
-}
-
-bool SameName(const QString& a, const QString& b) {
-  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // A value that would lose blanks or quotes on reading is written inside quotes.
@@ -58,6 +71,27 @@ QString DecodeFile(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+const TIniDocument::Index& TIniDocument::Positions() {
+  if (indexed_) return index_;
+  index_ = Index();
+  qsizetype section = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (IsSectionLine(line)) {
+      section = i;
+      const QString name = NameKey(SectionName(line));
+      if (!index_.sections.contains(name)) index_.sections.insert(name, i);
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (section < 0 || eq <= 0 || line.trimmed().startsWith(u';')) continue;
+    const auto key = qMakePair(section, NameKey(line.left(eq)));
+    if (!index_.keys.contains(key)) index_.keys.insert(key, i);
+  }
+  indexed_ = true;
+  return index_;
+}
 
 IniFile::IniFile(std::shared_ptr<TIniDocument> document) : document_(std::move(document)) {}
 
@@ -87,21 +121,11 @@ std::unique_ptr<IniFile> IniFile::Open(const QString& fileName) {
 }
 
 qsizetype IniFile::FindSection(const QString& section) const {
-  const QStringList& lines = Lines();
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (IsSectionLine(lines[i]) && SameName(SectionName(lines[i]), section)) return i;
-  return -1;
+  return document_->Positions().sections.value(NameKey(section), -1);
 }
 
 qsizetype IniFile::FindKey(qsizetype sectionLine, const QString& key) const {
-  const QStringList& lines = Lines();
-  for (qsizetype i = sectionLine + 1; i < lines.size() && !IsSectionLine(lines[i]); ++i) {
-    const QString& line = lines[i];
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq <= 0 || line.trimmed().startsWith(u';')) continue;
-    if (SameName(line.left(eq), key)) return i;
-  }
-  return -1;
+  return document_->Positions().keys.value(qMakePair(sectionLine, NameKey(key)), -1);
 }
 
 std::optional<QString> IniFile::Read(const QString& section, const QString& key) const {
@@ -123,13 +147,14 @@ void IniFile::Write(const QString& section, const QString& key, const QString& v
   qsizetype k = s < 0 ? -1 : FindKey(s, key);
   if (k >= 0 && lines[k] == line) return;  // unchanged: nothing to write
   document_->MarkDirty();
+  if (k >= 0) {
+    lines[k] = line;  // the same key on the same line: the positions stay
+    return;
+  }
+  document_->LinesAdded();
   if (s < 0) {
     if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines << QString();
     lines << u'[' + section + u']' << line;
-    return;
-  }
-  if (k >= 0) {
-    lines[k] = line;
     return;
   }
   // After the section's last non-blank line.

@@ -1,0 +1,130 @@
+// The start-up benchmark: Pulvowin from its start to its first painted main window, against the floor of
+// the same work, a Qt 6 program that paints one QMainWindow; both offscreen, run in turns, each run a
+// process of its own. Prints the median of each side and their ratio (goal: at most 3).
+//
+//   pulvowin_startup_bench [--runs N]      (default 15 runs of each side, after one warm-up run each)
+//
+// Pulvowin runs with its settings in a temporary folder that lives for the whole benchmark: the first
+// (warm-up) run is a first start, the measured ones are the everyday start, which also writes every
+// setting back.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long long MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Runs the probe and answers the milliseconds from its start to its first paint, or nothing when it
+// failed.
+std::optional<double> TimeToFirstPaint(const std::string& program) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  const long long started = MonotonicNs();
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(rc));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+    std::fprintf(stderr, "%s did not paint its window\n", program.c_str());
+    return std::nullopt;
+  }
+  return static_cast<double>(std::atoll(text.c_str()) - started) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int runs = 15;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--runs N]\n", argv[0]);
+      return 2;
+    }
+  }
+  const QString folder = QFileInfo(QFile::decodeName(argv[0])).absolutePath() + u'/';
+  const std::string pulvowin = QFile::encodeName(folder + QStringLiteral("pulvowin_first_paint")).toStdString();
+  const std::string bare = QFile::encodeName(folder + QStringLiteral("bare_window_first_paint")).toStdString();
+
+  QTemporaryDir sandbox;
+  if (!sandbox.isValid()) return 1;
+  const auto set = [&sandbox](const char* name, const char* below) {
+    setenv(name, QFile::encodeName(sandbox.filePath(QLatin1String(below))).constData(), 1);
+  };
+  set("PULVO_PROGRAM_DIR", "program");
+  set("XDG_CONFIG_HOME", "config");
+  set("XDG_DATA_HOME", "data");
+  set("PULVO_MACHINE_CONFIG_DIR", "machine");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("XDG_RUNTIME_DIR", QFile::encodeName(sandbox.filePath(QStringLiteral("runtime"))).constData(), 1);
+  QDir().mkpath(sandbox.filePath(QStringLiteral("runtime")));
+  QFile::setPermissions(sandbox.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner);
+
+  // One warm-up run of each side: the first start and a warm page cache are not what is compared.
+  if (!TimeToFirstPaint(pulvowin) || !TimeToFirstPaint(bare)) return 1;
+  std::vector<double> pulvowinMs, bareMs;
+  for (int i = 0; i < runs; ++i) {
+    const auto p = TimeToFirstPaint(pulvowin);
+    const auto b = TimeToFirstPaint(bare);
+    if (!p || !b) return 1;
+    pulvowinMs.push_back(*p);
+    bareMs.push_back(*b);
+  }
+  const double p = Median(pulvowinMs), b = Median(bareMs);
+  std::printf("runs of each: %d\n", runs);
+  std::printf("Pulvowin to its first painted main window: median %.1f ms\n", p);
+  std::printf("bare QMainWindow to its first paint:       median %.1f ms\n", b);
+  std::printf("ratio: %.2f (goal: at most 3)\n", p / b);
+  return 0;
+}
