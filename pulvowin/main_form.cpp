@@ -224,8 +224,9 @@ void TMainForm::CreateActions() {
 }
 
 void TMainForm::CreateMenus() {
+  // Each title has its mnemonic (Alt+F opens File); the catalogues give the translated titles theirs.
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(TranslateText("File"));
+  QMenu* file = bar->addMenu(TranslateText("&File"));
   file->addActions({FileArchive, CDManager, FileOpenKVF, FileSave, actBPConnectSaveKVF});
   file->addSeparator();
   file->addAction(FileCloseAct);
@@ -248,18 +249,18 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addAction(FileExit);
 
-  QMenu* monitor = bar->addMenu(TranslateText("Monitor"));
+  QMenu* monitor = bar->addMenu(TranslateText("&Monitor"));
   monitor->addActions({MonitorSetData, MonitorGetData});
 
-  QMenu* analysis = bar->addMenu(TranslateText("Analysis"));
+  QMenu* analysis = bar->addMenu(TranslateText("&Analysis"));
   analysis->addActions({EditAnaliseSettingsAction, EditTestMeasSettings});
   analysis->addSeparator();
   analysis->addActions({ActWizardExam, ActWizardResume});
 
-  QMenu* print = bar->addMenu(TranslateText("Print"));
+  QMenu* print = bar->addMenu(TranslateText("&Print"));
   print->addActions({PrintReport, PrintSignals, PrintDiary, PrintRegressionsAct});
 
-  QMenu* view = bar->addMenu(TranslateText("View"));
+  QMenu* view = bar->addMenu(TranslateText("&View"));
   view->addAction(ViewResume);
   view->addSeparator();
   view->addActions({MeasTableSetupAct, TrendsAct});
@@ -270,7 +271,7 @@ void TMainForm::CreateMenus() {
   view->addSeparator();
   view->addActions({actViewHorizontal, actViewVertical});
 
-  QMenu* settings = bar->addMenu(TranslateText("Settings"));
+  QMenu* settings = bar->addMenu(TranslateText("&Settings"));
   settings->addAction(ExamSettings);
   settings->addSeparator();
   // The menu shows the system settings as "System...".
@@ -278,7 +279,7 @@ void TMainForm::CreateMenus() {
   connect(system, &QAction::triggered, OverallSettings, &QAction::trigger);
   connect(OverallSettings, &QAction::changed, system, [system, this] { system->setEnabled(OverallSettings->isEnabled()); });
 
-  QMenu* help = bar->addMenu(TranslateText("Help"));
+  QMenu* help = bar->addMenu(TranslateText("&Help"));
   help->addActions({ShowHelp, ShowAbout});
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -33,6 +34,18 @@ class MainFormTest : public ProgramTest {
     return Main->ExamForm();
   }
 };
+
+TEST_F(MainFormTest, EveryMenuTitleHasItsOwnMnemonicAndAltFOpensFile) {
+  const QStringList letters = MenuMnemonics(Main);
+  EXPECT_EQ(letters, (QStringList{"f", "m", "a", "p", "v", "s", "h"}));
+  Main->show();
+  QApplication::setActiveWindow(Main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  QMenu* file = Main->menuBar()->actions().first()->menu();
+  QTest::keyClick(Main, Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000)) << "Alt+F opens File";
+  file->close();
+}
 
 TEST_F(MainFormTest, WithoutAnExamOnlyTheFileIndependentActionsAreEnabled) {
   ExpectEnabled(

@@ -95,6 +95,11 @@ TEST_F(StartupTest, LanguageSavedInTheSettingsIsApplied) {
   ASSERT_TRUE(startup->Start());
   EXPECT_TRUE(startup->Steps().contains(QStringLiteral("language ru")));
   EXPECT_EQ(TranslateText("Error"), QStringLiteral("Ошибка"));
+  // The translated menu titles have their own mnemonics, one letter each.
+  EXPECT_EQ(Forms().MainForm->menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+  const QStringList letters = MenuMnemonics(Forms().MainForm);
+  EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size()) << letters.join(u',').toStdString();
+  EXPECT_FALSE(letters.contains(QString()));
   UseLanguage(QStringLiteral("en"));
 }
 
