@@ -64,9 +64,10 @@ constexpr QSize kMenuPanelSize(614, 433);
 
 QString ArchiveFolder() { return IncludeBackslash(SystemOptions.ArcPath.trimmed()); }
 
+// The default archive of the program folder is made when first needed; a folder the user chose is not.
 bool ArchiveExists() {
   const QString folder = SystemOptions.ArcPath.trimmed();
-  return !folder.isEmpty() && QDir(folder).exists();
+  return !folder.isEmpty() && (QDir(folder).exists() || MakeWorkFolderWhenMissing(folder));
 }
 
 TMicard* Micard() { return Forms().Micard.get(); }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +42,8 @@ class TOptionsForm : public QDialog {
   // Fills every page from the settings, building the pages the first time (also run each time the
   // dialog is shown).
   void FormShow();
-  // Apply: checks the folders; on success the dialog closes with OK, otherwise it stays open.
+  // Apply: checks the folders and the cut-offs; on success the dialog closes with OK, otherwise it stays
+  // open with the refused field's page in front and a message that names the field.
   void OKBtnClick();
   // Stores every page into the settings and saves them.
   void SaveOptions();
@@ -103,6 +105,7 @@ class TOptionsForm : public QDialog {
 
  private:
   void BuildPages();
+  void Refuse(const QString& text, QWidget* field, const QString& fieldName);
   QWidget* BuildExamPage();
   QWidget* BuildAnalysisPage();
   QWidget* BuildImportPage();
@@ -118,6 +121,14 @@ class TOptionsForm : public QDialog {
   void StoreBPConnectPage();
   static void SetEditColor(QLineEdit* edit, const QColor& color);
   static QColor EditColor(const QLineEdit* edit);
+
+  // The cut-off pairs of the analysis page with the name a message gives them.
+  struct TCutoffRow {
+    QString Name;
+    QSpinBox* Min;
+    QSpinBox* Max;
+  };
+  std::vector<TCutoffRow> FCutoffRows;
 };
 
 }  // namespace pulvo

@@ -356,6 +356,23 @@ void VisitMeasData(IO& io, TAnalyseSettings& s) {
   io.Int("CutoffHiHRT", s.iHRT_Max, d.iHRT_Max);
 }
 
+// A stored pair of cut-offs whose lower one lies above the upper one would leave no reading valid: the
+// pair is read as its defaults.
+void DropInvertedCutoffs(TAnalyseSettings& s) {
+  const TAnalyseSettings d;
+  const std::pair<int16_t TAnalyseSettings::*, int16_t TAnalyseSettings::*> pairs[] = {
+      {&TAnalyseSettings::iSYS_Min, &TAnalyseSettings::iSYS_Max},
+      {&TAnalyseSettings::iDIA_Min, &TAnalyseSettings::iDIA_Max},
+      {&TAnalyseSettings::iPP_Min, &TAnalyseSettings::iPP_Max},
+      {&TAnalyseSettings::iHRT_Min, &TAnalyseSettings::iHRT_Max},
+  };
+  for (const auto& [min, max] : pairs) {
+    if (s.*min <= s.*max) continue;
+    s.*min = d.*min;
+    s.*max = d.*max;
+  }
+}
+
 template <class IO>
 void VisitAnalyse(IO& io, TAnalyseSettings& s) {
   const TAnalyseSettings d;
@@ -463,6 +480,7 @@ void LoadAllSettings() {
   UserOptions.Exam.LONG = 0;
   UserOptions.Exam.PROG = 0;
   Read(store, Root::User, "MEASDATA", VisitMeasData<Reader>, UserOptions.Analyse);
+  DropInvertedCutoffs(UserOptions.Analyse);
   Read(store, Root::User, "ANALYSE", VisitAnalyse<Reader>, UserOptions.Analyse);
   Read(store, Root::User, "TRENDSOPT", VisitTrends<Reader>, UserOptions.Trends);
 

@@ -131,6 +131,8 @@ void TSystemSettingsForm::FillControls() {
     CBSpecInterv->setChecked(SystemOptions.AddSpecInterv == 1);
     CBDeflationSpeed->setChecked(SystemOptions.DefationSpeedSelection);
   }
+  // The default archive of the program folder is made when the dialog first shows it.
+  MakeWorkFolderWhenMissing(SystemOptions.ArcPath);
   ArcPathEdit->setText(SystemOptions.ArcPath);
   CheckArcPath(ArcPathEdit);
   FillLanguages();

@@ -60,6 +60,18 @@ QString ProgramFolder() {
 
 QString SettingsFileName() { return ProgramFolder() + QStringLiteral("pulvo.ini"); }
 
+bool MakeWorkFolderWhenMissing(const QString& path) {
+  const QString folder = path.trimmed();
+  if (folder.isEmpty()) return false;
+  if (QFileInfo(folder).isDir()) return true;
+  const QString wanted = QDir::cleanPath(QDir(folder).absolutePath());
+  const QString program = ProgramFolder();
+  for (const char* name : {"KVF", "EXPORT", "TEMP"}) {
+    if (wanted == QDir::cleanPath(program + QLatin1String(name))) return QDir().mkpath(wanted);
+  }
+  return false;
+}
+
 QString UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/") + QStringLiteral("pulvo/"); }
 
 QString MachineConfigFolder() {

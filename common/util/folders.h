@@ -27,6 +27,12 @@ QString ProgramFolder();
 // The settings file in the program folder.
 QString SettingsFileName();
 
+// The program folder's own work folders (the default archive "KVF", "EXPORT" and "TEMP") are made when
+// they are first needed: a path that names one of them is created when missing. Any other path is left
+// as it is (a folder the user chose and that is gone is reported, not made anew). True when the path
+// is a folder afterwards.
+bool MakeWorkFolderWhenMissing(const QString& path);
+
 // The user's configuration folder of the suite ($XDG_CONFIG_HOME/pulvo, by default ~/.config/pulvo).
 QString UserConfigFolder();
 // The machine-wide configuration folder (PULVO_MACHINE_CONFIG_DIR when set, else /etc/pulvo).

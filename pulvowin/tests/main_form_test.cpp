@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -175,6 +176,19 @@ TEST_F(MainFormTest, AMissingArchiveFolderStopsArchiveAndDownload) {
   Main->FileArchiveExecute();
   Main->MonitorGetDataExecute();
   EXPECT_EQ(Boxes.Texts(), (QStringList{"Archive path does not exist", "Archive path does not exist"}));
+}
+
+TEST_F(MainFormTest, TheDefaultArchiveIsMadeWhenTheArchiveIsFirstOpened) {
+  // A first start: the archive setting is the program folder's KVF, which does not exist yet.
+  ASSERT_TRUE(QDir(Archive).removeRecursively());
+  SystemOptions.ArcPath = Program() + QStringLiteral("KVF");
+  // The archive browser opens (and is closed here at once); no error.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  Main->FileArchiveExecute();
+  EXPECT_TRUE(QFileInfo(Program() + QStringLiteral("KVF")).isDir());
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
 }
 
 TEST_F(MainFormTest, AGdtExportWithoutRequestsReportsNoFiles) {

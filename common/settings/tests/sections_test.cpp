@@ -208,6 +208,38 @@ TEST_F(SectionsTest, StoredValuesThatDoNotFitFallBack) {
   EXPECT_EQ(IniValue(QStringLiteral("ANALYSE"), QStringLiteral("ActivePeriodFrom")), QStringLiteral("8"));
 }
 
+TEST_F(SectionsTest, CutoffsWithTheMinimumAboveTheMaximumAreReadAsTheirDefaults) {
+  struct Case {
+    const char* lo;
+    const char* hi;
+    const char* loValue;
+    const char* hiValue;
+    int16_t TAnalyseSettings::*min;
+    int16_t TAnalyseSettings::*max;
+    int16_t expectedMin, expectedMax;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"CutoffLoSYS", "CutoffHiSYS", "500", "-20", &TAnalyseSettings::iSYS_Min, &TAnalyseSettings::iSYS_Max, 70, 260,
+       "the minimum above the maximum: both defaults"},
+      {"CutoffLoDIA", "CutoffHiDIA", "200", "100", &TAnalyseSettings::iDIA_Min, &TAnalyseSettings::iDIA_Max, 20, 150,
+       "the same for DIA"},
+      {"CutoffLoPP", "CutoffHiPP", "40", "40", &TAnalyseSettings::iPP_Min, &TAnalyseSettings::iPP_Max, 40, 40,
+       "equal limits are kept"},
+      {"CutoffLoHRT", "CutoffHiHRT", "45", "170", &TAnalyseSettings::iHRT_Min, &TAnalyseSettings::iHRT_Max, 45, 170,
+       "an ordinary pair is kept"},
+  };
+  for (const Case& c : cases) {
+    PutIni(QStringLiteral("MEASDATA"), QLatin1String(c.lo), QLatin1String(c.loValue));
+    PutIni(QStringLiteral("MEASDATA"), QLatin1String(c.hi), QLatin1String(c.hiValue));
+  }
+  LoadAllSettings();
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserOptions.Analyse.*c.min, c.expectedMin) << c.why;
+    EXPECT_EQ(UserOptions.Analyse.*c.max, c.expectedMax) << c.why;
+  }
+}
+
 TEST_F(SectionsTest, ReportPagesAreReadDigitByDigit) {
   PutIni(QStringLiteral("REPORT"), QStringLiteral("Contents"), QStringLiteral("1x01"));
   PutIni(QStringLiteral("REPORT"), QStringLiteral("ContParams"), QStringLiteral("0111111"));
