@@ -45,10 +45,30 @@ constexpr int kPhysicianWidth = 20;
 QString ArchiveFolderDefault() { return ProgramFolder() + QStringLiteral("KVF"); }
 QString ExportFolderDefault() { return ProgramFolder() + QStringLiteral("EXPORT"); }
 
-// The [USER] texts are kept in code page 866: written as the 866 bytes of the text read as 1251 text,
-// as earlier versions stored them.
-QString ToStoredDosText(const QString& text) { return FromLibText(WinToDosStr(ToLibText(text))); }
+// The [USER] texts (institution, physician, address) are stored as they are: pulvo.ini and the key store
+// are UTF-8 files. Earlier versions stored them code-page mapped, as the 866 bytes of the text read as a
+// 1251 text, which shows as a jumble of signs; such a value is still read.
 QString FromStoredDosText(const QString& stored) { return FromLibText(DosToWinStr(ToLibText(stored))); }
+
+// How much a text reads like a name or an address: Russian and Latin letters, digits, blanks and the usual
+// signs count for it, anything else against it.
+int NameLikeness(const QString& text) {
+  int score = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool usual = (u >= 0x20 && u < 0x7F) || (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451 ||
+                       u == 0x2116 || u == 0x00AB || u == 0x00BB || u == 0x00A0 || u == 0x2013 || u == 0x2014;
+    score += usual ? 1 : -1;
+  }
+  return score;
+}
+
+// A stored [USER] text as the program's text: the stored form, or what an earlier version's code-page
+// mapped form stands for when that reads more like a name or an address.
+QString FromStoredUserText(const QString& stored) {
+  const QString mapped = FromStoredDosText(stored);
+  return NameLikeness(mapped) > NameLikeness(stored) ? mapped : stored;
+}
 
 // A store on the settings file with the root chosen per group of keys. Each store is a settings batch of
 // its own (or part of the caller's): its keys reach the files in one write of each.
@@ -92,9 +112,9 @@ class Reader {
     const int64_t v = int64_t{ini_.genGetProfileInt(Name(key), section_, defMinutes / 60)} * 60;
     minutes = Fits<int16_t>(v) ? static_cast<int16_t>(v) : defMinutes;
   }
-  // A [USER] text kept in code page 866, cut to width characters when width is not 0.
-  void DosStr(std::string_view key, QString& field, int width) {
-    field = FromStoredDosText(ini_.genGetProfileString(Name(key), section_, QString()));
+  // A [USER] text, cut to width characters when width is not 0.
+  void UserStr(std::string_view key, QString& field, int width) {
+    field = FromStoredUserText(ini_.genGetProfileString(Name(key), section_, QString()));
     if (width > 0) field.truncate(width);
   }
   // One "0" or "1" per element; other characters and positions beyond the elements are skipped.
@@ -138,9 +158,7 @@ class Writer {
   void Hours(std::string_view key, int16_t& minutes, int16_t) {
     ini_.genSetProfileInt(Name(key), section_, minutes / 60);
   }
-  void DosStr(std::string_view key, QString& field, int) {
-    ini_.genSetProfileString(Name(key), section_, ToStoredDosText(field));
-  }
+  void UserStr(std::string_view key, QString& field, int) { ini_.genSetProfileString(Name(key), section_, field); }
   void Digits(std::string_view key, std::span<bool> elements) {
     QString text;
     for (bool e : elements) text += e ? u'1' : u'0';
@@ -160,10 +178,10 @@ class Writer {
 
 template <class IO>
 void VisitUser(IO& io, TUserInfo& s) {
-  io.DosStr("LPU", s.LPU, kLpuWidth);
-  io.DosStr("Physician", s.Physician, kPhysicianWidth);
-  io.DosStr("AddressL1", s.AddrLine1, 0);
-  io.DosStr("AddressL2", s.AddrLine2, 0);
+  io.UserStr("LPU", s.LPU, kLpuWidth);
+  io.UserStr("Physician", s.Physician, kPhysicianWidth);
+  io.UserStr("AddressL1", s.AddrLine1, 0);
+  io.UserStr("AddressL2", s.AddrLine2, 0);
 }
 
 template <class IO>
