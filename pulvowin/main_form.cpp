@@ -818,9 +818,9 @@ void TMainForm::FileImportDataExecute() {
   SaveArchiveSettings();
 
   TImportRec request;
-  LibStrPCopy(request.TargetDir, ToLibText(ArchiveFolder()));
+  LibStrPCopy(request.TargetDir, ToLibPath(ArchiveFolder()));
   request.ImportIDRule = static_cast<TImportIDRule>(ImpExOptions.ImportIDRule);
-  LibStrPCopy(request.FileName, ToLibText(file.absoluteFilePath()));
+  LibStrPCopy(request.FileName, ToLibPath(file.absoluteFilePath()));
   if (!NormImportData(request)) {
     switch (ExamLib().GetCurrentWizardState()) {
       case 16: ShowErrorBox(TranslateText("File damaged!")); break;
@@ -849,7 +849,7 @@ void TMainForm::FileImportDataExecute() {
       scan.ImpScanWriteLog();
     }
   }
-  const QString newName = FromLibText(request.NewName);
+  const QString newName = FromLibPath(request.NewName);
   FillNewFileDefaults(newName);
   ShowInformationBox(TranslateText("Files imported successfully") + u'!');
   StartOpenFileThread(newName, false);
@@ -1214,7 +1214,7 @@ int TMainForm::GDTExportAll() {
     for (int i = 0; i < files; ++i) {
       TArcPatInfo info;
       if (lib.GetPatInfoFromArc(entry, i, info))
-        keys.Offer(FromLibText(info._PatName), FromLibText(info._FileName), info._DateInit);
+        keys.Offer(FromLibText(info._PatName), FromLibPath(info._FileName), info._DateInit);
     }
     for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
       if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;

@@ -2,6 +2,8 @@
 
 #include "core/codepage.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -77,5 +79,9 @@ QString FromLibText(std::string_view bytes) {
 }
 
 QString FromLibText(const char* bytes) { return bytes ? FromLibText(std::string_view(bytes)) : QString(); }
+
+std::string ToLibPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromLibPath(const char* bytes) { return bytes ? QFile::decodeName(bytes) : QString(); }
 
 }  // namespace pulvo
