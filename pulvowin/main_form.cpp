@@ -604,13 +604,16 @@ void TMainForm::OpenFileDone() {
   };
 
   if (fh == -1) {
+    // Every message of a failed open names the file.
     const uint8_t state = lib.GetCurrentWizardState();
+    QString text;
     if (state == 16 || state == 27)
-      ShowErrorBox(TranslateText("File damaged!"));
+      text = TranslateText("File damaged!");
     else if (state == 32)
-      ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+      text = TranslateText("File reading error! File might be used by other software.");
     else
-      ShowWizardStateError();
+      text = TranslateText(DeviceResultText(state));
+    ShowErrorBox(text + u'\n' + QDir::toNativeSeparators(fileName));
     finish();
     return;
   }

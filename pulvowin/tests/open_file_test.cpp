@@ -63,11 +63,28 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
     Boxes.Boxes.clear();
     ASSERT_TRUE(OpenAndWait(file));
     ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
-    EXPECT_EQ(Boxes.Boxes[0].Text, c.message) << int(c.state);
+    EXPECT_EQ(Boxes.Boxes[0].Text, c.message + u'\n' + file) << int(c.state) << ": the message names the file";
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
     EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
     EXPECT_EQ(Main->ExamForm(), nullptr);
     EXPECT_TRUE(Main->isEnabled());
+  }
+}
+
+TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  QFile sample(samples.filePath(QStringLiteral("NDP00002.kvf")));
+  if (!sample.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no sample archive";
+  const QByteArray head = sample.read(20000);
+  SetExamLib(nullptr);  // the real device library
+  for (const QByteArray& content : {QByteArray(), head}) {
+    const QString file = Archive + QStringLiteral("Cut%1.kvf").arg(content.size());
+    WriteFile(file, content);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(file));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("File damaged!\n") + file) << content.size() << " bytes";
+    EXPECT_EQ(Main->ExamForm(), nullptr);
   }
 }
 
