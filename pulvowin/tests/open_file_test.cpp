@@ -169,6 +169,23 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
   EXPECT_EQ(Main->ExamForm(), nullptr);
 }
 
+TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);  // the real device library
+  const QString warning = QStringLiteral("The value of the length of aorta for calculating PWVao is not specified.");
+  for (const auto& [name, warns] : {std::pair{"DIP00001.kvf", false}, std::pair{"NDP00002.kvf", true}}) {
+    const QString copy = Archive + QLatin1String(name);
+    ASSERT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(copy));
+    ASSERT_NE(Main->ExamForm(), nullptr) << name;
+    EXPECT_EQ(Boxes.Texts().contains(warning), warns) << name;
+    Main->FileCloseAct->trigger();
+  }
+}
+
 TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QString sample = samples.filePath(QStringLiteral("DIP00001.kvf"));
