@@ -1,5 +1,6 @@
 #include "program_forms.h"
 
+#include "exam/bp_param_manager.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "settings/bp_config.h"
@@ -46,7 +47,8 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.ReportPreviewForm, "TReportPreviewForm", log);
   Create(f.CDManagerForm, "TCDManagerForm", log);
   Create(f.FrxForm, "TFrxForm", log);
-  f.FrxForm->LocaleSrcFile = LanguageCode;
+  f.FrxForm->SetLocaleSrcFile(LanguageCode);
+  f.ReportPreviewForm->SetExportModule(f.FrxForm);
   Create(f.ConclusionEditor, "TConclusionEditor", log);
   Create(f.FileOpenWaitForm, "TFileOpenWaitForm", log);
   Create(f.FrmExport, "TFrmExport", log);
@@ -107,7 +109,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
-  f.BPParamManager.reset();
+  FreeBPParamManager();
 }
 
 }  // namespace pulvo

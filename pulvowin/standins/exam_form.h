@@ -3,9 +3,9 @@
 // window drives. It takes over the file handle and frees it when it is destroyed.
 #pragma once
 
+#include "controls/bp_spin_edit.h"
 #include "standins/signal_forms.h"
 
-#include <QDoubleSpinBox>
 #include <QScrollArea>
 #include <cstdint>
 
@@ -23,13 +23,6 @@ class TExamStatusBar;
 class TScrollMan;
 
 enum TControlPosition { tcpHorizontal = 0, tcpVertical = 1 };
-
-class TBPCustomSpinEdit : public QDoubleSpinBox {
-  Q_OBJECT
- public:
-  using QDoubleSpinBox::QDoubleSpinBox;
-  float GetValue() const { return static_cast<float>(value()); }
-};
 
 class TExamForm : public QScrollArea {
   Q_OBJECT
