@@ -3,7 +3,7 @@
 #include "program_fixture.h"
 
 #include "options_form.h"
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 #include "settings/bp_ini.h"
 #include "ui/system_settings_form.h"
 #include "util/folders.h"

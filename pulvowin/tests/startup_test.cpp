@@ -2,8 +2,8 @@
 #include "program_fixture.h"
 
 #include "settings/ini_file.h"
+#include "examination/exam_form.h"
 #include "settings/settings_batch.h"
-#include "standins/exam_form.h"
 #include "util/folders.h"
 #include "util/translate.h"
 
