@@ -1,6 +1,8 @@
 // The start-up benchmark: Pulvowin from its start to its first painted main window, against the floor of
 // the same work, a Qt 6 program that paints one QMainWindow; both offscreen, run in turns, each run a
-// process of its own. Prints the median of each side and their ratio (goal: at most 3).
+// process of its own. Prints the median and the least time of each side, and the ratio: the median of
+// the ratios of the pairs run one after the other, so that a change of the machine's load during the
+// benchmark weighs on both sides of each pair alike (goal: at most 3).
 //
 //   pulvowin_startup_bench [--runs N]      (default 15 runs of each side, after one warm-up run each)
 //
@@ -113,18 +115,20 @@ int main(int argc, char* argv[]) {
 
   // One warm-up run of each side: the first start and a warm page cache are not what is compared.
   if (!TimeToFirstPaint(pulvowin) || !TimeToFirstPaint(bare)) return 1;
-  std::vector<double> pulvowinMs, bareMs;
+  std::vector<double> pulvowinMs, bareMs, ratios;
   for (int i = 0; i < runs; ++i) {
     const auto p = TimeToFirstPaint(pulvowin);
     const auto b = TimeToFirstPaint(bare);
     if (!p || !b) return 1;
     pulvowinMs.push_back(*p);
     bareMs.push_back(*b);
+    ratios.push_back(*p / *b);
   }
-  const double p = Median(pulvowinMs), b = Median(bareMs);
   std::printf("runs of each: %d\n", runs);
-  std::printf("Pulvowin to its first painted main window: median %.1f ms\n", p);
-  std::printf("bare QMainWindow to its first paint:       median %.1f ms\n", b);
-  std::printf("ratio: %.2f (goal: at most 3)\n", p / b);
+  std::printf("Pulvowin to its first painted main window: median %.1f ms, least %.1f ms\n", Median(pulvowinMs),
+              *std::min_element(pulvowinMs.begin(), pulvowinMs.end()));
+  std::printf("bare QMainWindow to its first paint:       median %.1f ms, least %.1f ms\n", Median(bareMs),
+              *std::min_element(bareMs.begin(), bareMs.end()));
+  std::printf("ratio: %.2f (goal: at most 3)\n", Median(ratios));
   return 0;
 }
