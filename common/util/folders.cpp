@@ -1,5 +1,7 @@
 #include "util/folders.h"
 
+#include "util/codepage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +117,7 @@ QStringList DiskRoots() {
 
 int LibraryRptFileVersion(const QString& file) {
   // A path goes to the library as the file system's bytes, not as a text of the library's code page.
-  return GetRptFileVersion(QFile::encodeName(file).constData());
+  return GetRptFileVersion(ToLibPath(file).c_str());
 }
 
 namespace {

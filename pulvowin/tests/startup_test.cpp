@@ -9,6 +9,8 @@
 
 #include <QDirIterator>
 
+#include <sys/stat.h>
+
 namespace pulvo::test {
 namespace {
 
@@ -116,6 +118,39 @@ TEST_F(StartupTest, RefusesTheGuestAccountBeforeAnySettingIsWritten) {
   EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
   EXPECT_TRUE(SandboxFiles().isEmpty()) << SandboxFiles().join(u' ').toStdString();
   EXPECT_TRUE(Forms().MainForm.isNull());
+}
+
+// The file's identity on disk: an atomic write gives it a new one.
+ino_t Inode(const QString& file) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(StartupTest, TheStartWritesEachSettingsFileOnceAndAnUnchangedOneNotAtAll) {
+  // A first start: nothing reaches the disk before the start's settings are all written back.
+  TStartupServices services = NotingServices(false);
+  bool writtenBeforeTheEnd = true;
+  const auto saveInterface = services.SaveInterfaceSettings;
+  services.SaveInterfaceSettings = [&] {
+    saveInterface();
+    writtenBeforeTheEnd = QFile::exists(SettingsFileName()) || QFile::exists(UserStore().fileName());
+  };
+  auto startup = std::make_unique<TStartup>(services);
+  ASSERT_TRUE(startup->Start());
+  EXPECT_FALSE(writtenBeforeTheEnd);
+  const QStringList files = {SettingsFileName(), UserStore().fileName(), MachineStore().fileName()};
+  std::vector<ino_t> inodes;
+  for (const QString& file : files) {
+    inodes.push_back(Inode(file));
+    EXPECT_NE(inodes.back(), 0u) << file.toStdString() << " written at the end of the start";
+  }
+  startup.reset();
+
+  // The next start on the same day finds every key as it would write it: no file is replaced.
+  startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Inode(files[i]), inodes[i]) << files[i].toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty());
 }
 
 TEST_F(StartupTest, AProgramFolderThatDoesNotExistYetIsCreated) {
