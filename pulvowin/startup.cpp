@@ -67,6 +67,12 @@ bool TStartup::Start() {
   InitTranslation(FServices.CatalogueFolder);
   Step(QStringLiteral("translation"));
 
+  // The settings files are read once for the language and the other settings, and written once: one
+  // settings batch from here to the write-back. A refused start ends it with nothing written. A settings
+  // file that cannot be written is named in a box; the program goes on with the settings in memory.
+  ShowSettingsWriteErrorsInBoxes();
+  auto settingsBatch = std::make_unique<TSettingsBatch>();
+
   FServices.LoadLanguageSettings();
   UseLanguage(LanguageCode);
   Step(QStringLiteral("language ") + LanguageCode);
@@ -78,23 +84,19 @@ bool TStartup::Start() {
 
   if (FServices.IsGuestUser()) {
     Step(QStringLiteral("guest refused"));
+    settingsBatch.reset();
     ShowMessageBox(GuestRefusalText(QCoreApplication::applicationFilePath()), TranslateText("Error"), MB_ICONERROR);
     splash.reset();
     return false;
   }
 
-  // A settings file that cannot be written is named in a box; the program goes on with the settings in
-  // memory. The write-back is one batch: each file is written once.
-  ShowSettingsWriteErrorsInBoxes();
-  {
-    TSettingsBatch batch;
-    FServices.LoadAllSettings();
-    Step(QStringLiteral("LoadAllSettings"));
-    FServices.SaveAllSettings();
-    Step(QStringLiteral("SaveAllSettings"));
-    FServices.SaveInterfaceSettings();
-    Step(QStringLiteral("SaveInterfaceSettings"));
-  }
+  FServices.LoadAllSettings();
+  Step(QStringLiteral("LoadAllSettings"));
+  FServices.SaveAllSettings();
+  Step(QStringLiteral("SaveAllSettings"));
+  FServices.SaveInterfaceSettings();
+  Step(QStringLiteral("SaveInterfaceSettings"));
+  settingsBatch.reset();
 
   QApplication::setApplicationName(QStringLiteral("Pulvowin"));
   Step(QStringLiteral("application"));

@@ -25,6 +25,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace pulvo {
@@ -77,6 +78,7 @@ class TBPIni {
  private:
   bool UsesFile() const { return (FSynchWithIniFile || FIniOnly) && FRegIni != nullptr; }
   QString KeyPath(const QString& section) const { return FRegistryPath + section; }
+  const KeyStore& Store() const;
   std::optional<KeyValue> ReadRegistry(const QString& name, const QString& section) const;
   // The file part of a write; true when the write ends there.
   bool WriteFile(const QString& name, const QString& section, const QString& text);
@@ -89,6 +91,7 @@ class TBPIni {
   QString FRegistryPath = QStringLiteral("\\SOFTWARE\\PULVO\\");
   bool FCommonSettings = false;
   bool FIniOnly = false;
+  mutable std::optional<KeyStore> FStores[2];  // the user's and the machine's, once asked for
 };
 
 // A new store that synchronises with the settings file as the IniSinch flag says. FreeBPIni is the
