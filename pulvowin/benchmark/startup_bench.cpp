@@ -2,9 +2,10 @@
 // the same work, a Qt 6 program that paints one QMainWindow; both offscreen, run in turns, each run a
 // process of its own. Prints the median and the least time of each side, and the ratio: the median of
 // the ratios of the pairs run one after the other, so that a change of the machine's load during the
-// benchmark weighs on both sides of each pair alike (goal: at most 3).
+// benchmark weighs on both sides of each pair alike (goal: at most 3); and, as the figure least
+// disturbed by other work on a shared machine, the ratio of the least times.
 //
-//   pulvowin_startup_bench [--runs N]      (default 15 runs of each side, after one warm-up run each)
+//   pulvowin_startup_bench [--runs N]      (default 21 runs of each side, after one warm-up run each)
 //
 // Pulvowin runs with its settings in a temporary folder that lives for the whole benchmark: the first
 // (warm-up) run is a first start, the measured ones are the everyday start, which also writes every
@@ -85,7 +86,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  int runs = 15;
+  int runs = 21;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
@@ -124,11 +125,14 @@ int main(int argc, char* argv[]) {
     bareMs.push_back(*b);
     ratios.push_back(*p / *b);
   }
+  const double pulvowinLeast = *std::min_element(pulvowinMs.begin(), pulvowinMs.end());
+  const double bareLeast = *std::min_element(bareMs.begin(), bareMs.end());
   std::printf("runs of each: %d\n", runs);
   std::printf("Pulvowin to its first painted main window: median %.1f ms, least %.1f ms\n", Median(pulvowinMs),
-              *std::min_element(pulvowinMs.begin(), pulvowinMs.end()));
+              pulvowinLeast);
   std::printf("bare QMainWindow to its first paint:       median %.1f ms, least %.1f ms\n", Median(bareMs),
-              *std::min_element(bareMs.begin(), bareMs.end()));
+              bareLeast);
+  std::printf("ratio of the least times: %.2f\n", pulvowinLeast / bareLeast);
   std::printf("ratio: %.2f (goal: at most 3)\n", Median(ratios));
   return 0;
 }
