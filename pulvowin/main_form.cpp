@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "gdt_export.h"
@@ -11,11 +12,16 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
-#include "standins/exam_form.h"
+#include "controls/bp_spin_edit.h"
+#include "examination/exam_form.h"
+#include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
@@ -66,9 +72,10 @@ constexpr QSize kMenuPanelSize(614, 433);
 
 QString ArchiveFolder() { return IncludeBackslash(SystemOptions.ArcPath.trimmed()); }
 
+// The default archive of the program folder is made when first needed; a folder the user chose is not.
 bool ArchiveExists() {
   const QString folder = SystemOptions.ArcPath.trimmed();
-  return !folder.isEmpty() && QDir(folder).exists();
+  return !folder.isEmpty() && (QDir(folder).exists() || MakeWorkFolderWhenMissing(folder));
 }
 
 TMicard* Micard() { return Forms().Micard.get(); }
@@ -226,8 +233,9 @@ void TMainForm::CreateActions() {
 }
 
 void TMainForm::CreateMenus() {
+  // Each title has its mnemonic (Alt+F opens File); the catalogues give the translated titles theirs.
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(TranslateText("File"));
+  QMenu* file = bar->addMenu(TranslateText("&File"));
   file->addActions({FileArchive, CDManager, FileOpenKVF, FileSave, actBPConnectSaveKVF});
   file->addSeparator();
   file->addAction(FileCloseAct);
@@ -250,18 +258,18 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addAction(FileExit);
 
-  QMenu* monitor = bar->addMenu(TranslateText("Monitor"));
+  QMenu* monitor = bar->addMenu(TranslateText("&Monitor"));
   monitor->addActions({MonitorSetData, MonitorGetData});
 
-  QMenu* analysis = bar->addMenu(TranslateText("Analysis"));
+  QMenu* analysis = bar->addMenu(TranslateText("&Analysis"));
   analysis->addActions({EditAnaliseSettingsAction, EditTestMeasSettings});
   analysis->addSeparator();
   analysis->addActions({ActWizardExam, ActWizardResume});
 
-  QMenu* print = bar->addMenu(TranslateText("Print"));
+  QMenu* print = bar->addMenu(TranslateText("&Print"));
   print->addActions({PrintReport, PrintSignals, PrintDiary, PrintRegressionsAct});
 
-  QMenu* view = bar->addMenu(TranslateText("View"));
+  QMenu* view = bar->addMenu(TranslateText("&View"));
   view->addAction(ViewResume);
   view->addSeparator();
   view->addActions({MeasTableSetupAct, TrendsAct});
@@ -272,7 +280,7 @@ void TMainForm::CreateMenus() {
   view->addSeparator();
   view->addActions({actViewHorizontal, actViewVertical});
 
-  QMenu* settings = bar->addMenu(TranslateText("Settings"));
+  QMenu* settings = bar->addMenu(TranslateText("&Settings"));
   settings->addAction(ExamSettings);
   settings->addSeparator();
   // The menu shows the system settings as "System...".
@@ -280,7 +288,7 @@ void TMainForm::CreateMenus() {
   connect(system, &QAction::triggered, OverallSettings, &QAction::trigger);
   connect(OverallSettings, &QAction::changed, system, [system, this] { system->setEnabled(OverallSettings->isEnabled()); });
 
-  QMenu* help = bar->addMenu(TranslateText("Help"));
+  QMenu* help = bar->addMenu(TranslateText("&Help"));
   help->addActions({ShowHelp, ShowAbout});
 }
 
@@ -291,8 +299,6 @@ void TMainForm::CreateToolBar() {
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setFixedHeight(40);
-  ToolBar1->setStyleSheet(QStringLiteral("QToolButton { min-width: 35px; max-width: 35px; min-height: 34px; "
-                                         "max-height: 34px; }"));
   ToolBar1->addActions({FileArchive, FileOpenKVF});
   ToolBar1->addSeparator();
   ToolBar1->addActions({MonitorSetData, MonitorGetData});
@@ -304,6 +310,10 @@ void TMainForm::CreateToolBar() {
   ToolBar1->addAction(actViewVertical);
   ToolBar1->addSeparator();
   ToolBar1->addAction(PrintReport);
+  // Buttons of 39 x 38 pixels.
+  for (QAction* action : ToolBar1->actions())
+    if (QWidget* button = ToolBar1->widgetForAction(action); button != nullptr && !action->isSeparator())
+      button->setFixedSize(39, 38);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 }
 
@@ -344,17 +354,17 @@ void TMainForm::CreatePanels() {
   MenuPanel = new QFrame(ClientArea);
   MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
   MenuPanel->setFixedSize(kMenuPanelSize);
-  MenuPanel->setStyleSheet(QStringLiteral("#MenuPanel { background: white; border: 1px solid silver; }"));
+  MakeWhitePanel(MenuPanel);
   auto* logo = new QLabel(MenuPanel);
   logo->setPixmap(DrawLogo(QSize(210, 64)));
   auto* title = new QLabel(TranslateText("Ambulatory blood pressure") + u'\n' + TranslateText("monitoring system"),
                            MenuPanel);
   title->setFont(DesignFont(QStringLiteral("Trebuchet MS"), 18, true));
   title->setWordWrap(true);
-  title->setStyleSheet(QStringLiteral("color: #003c6e;"));
+  SetTextColor(title, QColor(0x00, 0x3c, 0x6e));
   auto* copyright = new QLabel(CopyrightText(), MenuPanel);
   copyright->setObjectName(QStringLiteral("Label8"));
-  copyright->setStyleSheet(QStringLiteral("color: gray;"));
+  SetTextColor(copyright, Qt::gray);
   ArvLabel = new QLabel(MenuPanel);
   ArvImageSquare = new QLabel(MenuPanel);
   auto* titleText = new QVBoxLayout;
@@ -376,7 +386,7 @@ void TMainForm::CreatePanels() {
     button = new TNavPanelButton(MenuPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(548, 47);
-    button->setIcon(QIcon(images.MainActionImages32()[image]));
+    button->setIcon(QIcon(images.GetMainActionBitmap32(image)));
     auto follow = [button, action] {
       button->setText(action->text());
       button->setEnabled(action->isEnabled());
@@ -459,6 +469,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormCloseQuery() { return CloseExam(); }
 
 void TMainForm::FormClose() {
+  // Whatever the closing windows save goes to each settings file in one write.
+  TSettingsBatch batch;
   delete FExamForm.data();
   FExamForm = nullptr;
   Forms().Micard.reset();
@@ -600,13 +612,16 @@ void TMainForm::OpenFileDone() {
   };
 
   if (fh == -1) {
+    // Every message of a failed open names the file.
     const uint8_t state = lib.GetCurrentWizardState();
+    QString text;
     if (state == 16 || state == 27)
-      ShowErrorBox(TranslateText("File damaged!"));
+      text = TranslateText("File damaged!");
     else if (state == 32)
-      ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+      text = TranslateText("File reading error! File might be used by other software.");
     else
-      ShowWizardStateError();
+      text = TranslateText(DeviceResultText(state));
+    ShowErrorBox(text + u'\n' + QDir::toNativeSeparators(fileName));
     finish();
     return;
   }
@@ -682,12 +697,7 @@ void TMainForm::OpenFileDone() {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
     // The length is entered in the analysis parameters, below the settings.
-    if (TEditAnaliseForm* analysis = Forms().EditAnaliseForm) {
-      analysis->PrepareFormData(fh);
-      analysis->FocusAortaLength();
-      if (analysis->EditAnalyse()) EditAnaliseSettings();
-      FExamForm->UpdateAortaLengthInFile();
-    }
+    EditExamAnalysis(true);
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -821,9 +831,9 @@ void TMainForm::FileImportDataExecute() {
   SaveArchiveSettings();
 
   TImportRec request;
-  LibStrPCopy(request.TargetDir, ToLibText(ArchiveFolder()));
+  LibStrPCopy(request.TargetDir, ToLibPath(ArchiveFolder()));
   request.ImportIDRule = static_cast<TImportIDRule>(ImpExOptions.ImportIDRule);
-  LibStrPCopy(request.FileName, ToLibText(file.absoluteFilePath()));
+  LibStrPCopy(request.FileName, ToLibPath(file.absoluteFilePath()));
   if (!NormImportData(request)) {
     switch (ExamLib().GetCurrentWizardState()) {
       case 16: ShowErrorBox(TranslateText("File damaged!")); break;
@@ -852,7 +862,7 @@ void TMainForm::FileImportDataExecute() {
       scan.ImpScanWriteLog();
     }
   }
-  const QString newName = FromLibText(request.NewName);
+  const QString newName = FromLibPath(request.NewName);
   FillNewFileDefaults(newName);
   ShowInformationBox(TranslateText("Files imported successfully") + u'!');
   StartOpenFileThread(newName, false);
@@ -929,10 +939,19 @@ void TMainForm::MonitorSetDataExecute() {
 
 // ---- Analysis ---------------------------------------------------------------------------------------
 
-void TMainForm::EditAnaliseSettingsActionExecute() {
-  if (!FExamForm || Forms().EditAnaliseForm.isNull()) return;
-  Forms().EditAnaliseForm->PrepareFormData(FExamForm->GetFileHandle());
-  if (Forms().EditAnaliseForm->EditAnalyse()) EditAnaliseSettings();
+void TMainForm::EditAnaliseSettingsActionExecute() { EditExamAnalysis(false); }
+
+void TMainForm::EditExamAnalysis(bool focusAortaLength) {
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  if (!FExamForm || analysis == nullptr) return;
+  analysis->PrepareFormData(FExamForm->GetFileHandle());
+  if (focusAortaLength) analysis->FocusAortaLength();
+  if (!analysis->EditAnalyse()) return;
+  // The dialog may have stored another aorta length: the window's field shows what the record holds,
+  // so that saving the window writes that length back, not the one shown before.
+  FExamForm->UpdateAortaLengthInFile();
+  FExamForm->PatientPage->AortaEdit->setText(QString::number(FExamForm->FAortaLengthInFile));
+  EditAnaliseSettings();
 }
 
 void TMainForm::EditAnaliseSettings() {
@@ -1006,6 +1025,14 @@ void TMainForm::ActWizardResumeExecute() {
   Forms().ResumeWizard->setAttribute(Qt::WA_DeleteOnClose, false);
   Forms().ResumeWizard->SetupResumeWizard(data);
   connect(Forms().ResumeWizard.data(), &TResumeWizard::changeResumeEvent, this, &TMainForm::ResumeWizardChanged);
+  // While the wizard has the keyboard, the examination window's keys rest.
+  connect(Forms().ResumeWizard.data(), &TResumeWizard::ActiveChanged, this, [this](bool active) {
+    if (!FExamForm) return;
+    if (active)
+      FExamForm->DisableShortCutsAndActions();
+    else
+      FExamForm->EnableShortCutsAndActions();
+  });
   Forms().ResumeWizard->show();
 }
 
@@ -1024,6 +1051,20 @@ void TMainForm::ResumeWizardResult(bool modified) {
 
 // ---- Reports ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The display texts of the patient's base parameters that the examination window shows, which the
+// report prints; none while the window holds no parser of them.
+template <typename Form>
+const TParamsParsedValue* ExamParsedValues(Form* form) {
+  if constexpr (requires(Form& f) { f.ExamParser->ParamsParsedValue; }) {
+    if (form && form->ExamParser) return &form->ExamParser->ParamsParsedValue;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TMainForm::ReportAction(bool regressions) {
   if (!FExamForm) {
     ShowErrorBox(TranslateText("Test window should be opened!"));
@@ -1035,25 +1076,38 @@ void TMainForm::ReportAction(bool regressions) {
   if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
   if (!lib.ExamEvaluated(fh)) lib.EvaluateExam(fh);
 
-  std::unique_ptr<TReportCorrSetupForm> corr;
-  TReportSetupForm* setup = Forms().ReportSetupForm;
+  const auto showProgress = [] {
+    // An open preview of an earlier report makes way for the new one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
+    TProgressForm* progress = Forms().ProgressForm;
+    if (progress != nullptr) {
+      progress->show();
+      progress->repaint();
+    }
+    return progress;
+  };
+  int result = 0;
+  TProgressForm* progress = nullptr;
   if (regressions) {
-    corr = std::make_unique<TReportCorrSetupForm>();
-    setup = corr.get();
+    TReportCorrSetupForm corr;
+    corr.FileHandle = fh;
+    corr.FillForm();
+    result = corr.exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    corr.CreateReport(result == TReportSetupForm::mrPreview);
+  } else {
+    TReportSetupForm* setup = Forms().ReportSetupForm;
+    if (setup == nullptr) return;
+    setup->SetFileHandle(fh);
+    setup->ParsedValuesSource = [this] { return ExamParsedValues(FExamForm.data()); };
+    setup->FillForm();
+    result = setup->exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    setup->CreateReport(result == TReportSetupForm::mrPreview);
   }
-  if (setup == nullptr) return;
-  setup->FileHandle = fh;
-  setup->FillForm();
-  const int result = setup->exec();
-  if (result != 1 && result != 6) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
-  TProgressForm* progress = Forms().ProgressForm;
-  if (progress != nullptr) {
-    progress->show();
-    progress->repaint();
-  }
-  setup->CreateReport(result == 6);
   if (progress != nullptr) progress->hide();
 }
 
@@ -1224,7 +1278,7 @@ int TMainForm::GDTExportAll() {
     for (int i = 0; i < files; ++i) {
       TArcPatInfo info;
       if (lib.GetPatInfoFromArc(entry, i, info))
-        keys.Offer(FromLibText(info._PatName), FromLibText(info._FileName), info._DateInit);
+        keys.Offer(FromLibText(info._PatName), FromLibPath(info._FileName), info._DateInit);
     }
     for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
       if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;

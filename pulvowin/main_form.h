@@ -6,7 +6,7 @@
 
 #include "new_files_import.h"
 #include "open_file_thread.h"
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -147,6 +147,8 @@ class TMainForm : public QMainWindow {
   void MonitorGetDataExecute();
   void MonitorSetDataExecute();
   void EditAnaliseSettingsActionExecute();
+  // The analysis parameters of the open record (and its aorta length, focused on request).
+  void EditExamAnalysis(bool focusAortaLength);
   void EditTestMeasSettingsExecute();
   void ActWizardExamExecute();
   void ActWizardResumeExecute();

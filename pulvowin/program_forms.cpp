@@ -1,6 +1,7 @@
 #include "program_forms.h"
 
 #include "exam/bp_param_manager.h"
+#include "exam_pages.h"
 #include "exampages/charts_setup_form.h"
 #include "main_form.h"
 #include "options_form.h"
@@ -13,6 +14,10 @@
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "examination/edit_event_form.h"
+#include "examination/edit_meas_form.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
@@ -44,6 +49,7 @@ void Create(QPointer<Form>& slot, const char* name, const std::function<void(con
 }  // namespace
 
 void CreateProgramForms(const std::function<void(const char*)>& log) {
+  RegisterExamPages();
   TProgramForms& f = Forms();
   Create(f.MainForm, "TMainForm", log);
   Create(f.TestMeasForm, "TTestMeasForm", log);
@@ -52,7 +58,8 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.ReportPreviewForm, "TReportPreviewForm", log);
   Create(f.CDManagerForm, "TCDManagerForm", log);
   Create(f.FrxForm, "TFrxForm", log);
-  f.FrxForm->LocaleSrcFile = LanguageCode;
+  f.FrxForm->SetLocaleSrcFile(LanguageCode);
+  f.ReportPreviewForm->SetExportModule(f.FrxForm);
   Create(f.ConclusionEditor, "TConclusionEditor", log);
   Create(f.FileOpenWaitForm, "TFileOpenWaitForm", log);
   Create(f.FrmExport, "TFrmExport", log);

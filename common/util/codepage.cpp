@@ -2,6 +2,8 @@
 
 #include "core/codepage.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -77,5 +79,18 @@ QString FromLibText(std::string_view bytes) {
 }
 
 QString FromLibText(const char* bytes) { return bytes ? FromLibText(std::string_view(bytes)) : QString(); }
+
+std::string ToLibPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromLibPath(const char* bytes) { return bytes ? QFile::decodeName(bytes) : QString(); }
+
+QString FromWindowsCodePage(std::string_view bytes, int codePage) {
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t probe = iconv_open("UTF-8", name.c_str());
+  if (probe == reinterpret_cast<iconv_t>(-1)) return FromLibText(bytes);
+  iconv_close(probe);
+  const std::string utf8 = Convert("UTF-8", name.c_str(), bytes, false);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace pulvo

@@ -74,7 +74,7 @@ QString SummaryText(int32_t fh, TParamId param, TValue kind, const QString& sepa
 }  // namespace
 
 TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(parent), FFileHandle(fileHandle) {
-  setObjectName(QStringLiteral("AnalysysSheet"));
+  setObjectName(QStringLiteral("AnalysisView"));
   AnalysisPage = new QTabWidget(this);
   AnalysisPage->setObjectName(QStringLiteral("AnalysisPage"));
   auto* layout = new QVBoxLayout(this);

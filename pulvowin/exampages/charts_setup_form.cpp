@@ -58,6 +58,13 @@ void FillList(QListWidget* list, const std::array<std::string_view, N>& names) {
 
 }  // namespace
 
+std::function<TExamViewControl*()> TChartsSetupForm::DefaultExamView;
+
+TExamViewControl* TChartsSetupForm::Exam() const {
+  if (ExamView) return ExamView();
+  return DefaultExamView ? DefaultExamView() : nullptr;
+}
+
 TChartsSetupForm::TChartsSetupForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ChartsSetupForm"));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -139,7 +146,7 @@ void TChartsSetupForm::LoadView() {
   ApplyAvailability(charts ? PanelCheckBox : TableCheckBox, charts);
   WaitFlag = false;
 
-  TExamViewControl* exam = ExamView ? ExamView() : nullptr;
+  TExamViewControl* exam = Exam();
   if (exam == nullptr) return;
   QListWidget* list = charts ? PanelCheckBox : TableCheckBox;
   for (int i = 0; i < list->count(); ++i) {
@@ -186,7 +193,7 @@ void TChartsSetupForm::ItemTicked(QListWidget* list, QListWidgetItem* item, bool
   }
   (charts ? InterfaceSettings.ChPanelIndex[static_cast<size_t>(i)] : InterfaceSettings.BPColumnIdx[static_cast<size_t>(i)]) =
       Ticked(item);
-  TExamViewControl* exam = ExamView ? ExamView() : nullptr;
+  TExamViewControl* exam = Exam();
   if (exam == nullptr) return;
   if (charts) {
     exam->SetChartVisible(i, Ticked(item));
@@ -199,7 +206,7 @@ void TChartsSetupForm::ItemTicked(QListWidget* list, QListWidgetItem* item, bool
 
 void TChartsSetupForm::CheckBox1Click(bool checked) {
   InterfaceSettings.timelineview = checked;
-  if (TExamViewControl* exam = ExamView ? ExamView() : nullptr) {
+  if (TExamViewControl* exam = Exam()) {
     exam->SetAllTimeLineVisible(checked);
     exam->ChartsPanelResize();
   }

@@ -41,8 +41,10 @@ class TChartsSetupForm : public QDialog {
   void SetFH(int32_t fileHandle) { FFH = fileHandle; }
   int32_t FH() const { return FFH; }
 
-  // The examination window now open, none when no record is open; the main window sets it.
+  // The examination window now open, none when no record is open. A window without its own asks
+  // DefaultExamView, which the program sets once for every set-up window.
   std::function<TExamViewControl*()> ExamView;
+  static std::function<TExamViewControl*()> DefaultExamView;
 
   // Ticks the list from the settings, applies what the record can fill and hands the view to the
   // examination window.
@@ -64,6 +66,7 @@ class TChartsSetupForm : public QDialog {
   void ItemTicked(QListWidget* list, QListWidgetItem* item, bool charts);
   void CheckBox1Click(bool checked);
   void ApplyAvailability(QListWidget* list, bool charts);
+  TExamViewControl* Exam() const;
 
   int32_t FFH = -1;
   TTypeSetupForm FTypeSetupForm = tsfNone;

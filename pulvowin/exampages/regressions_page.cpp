@@ -39,7 +39,7 @@ QLabel* Caption(QWidget* parent, const char* text) {
 }  // namespace
 
 TRegressionsPage::TRegressionsPage(int32_t fileHandle, QWidget* parent) : QWidget(parent), FFileHandle(fileHandle) {
-  setObjectName(QStringLiteral("CorrSheet"));
+  setObjectName(QStringLiteral("RegressionsView"));
   auto* layout = new QHBoxLayout(this);
 
   // The chart with its axis captions and menu buttons.

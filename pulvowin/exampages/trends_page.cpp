@@ -33,7 +33,7 @@ QString SlotTitle(int chartIdx) {
 }  // namespace
 
 TTrendsPage::TTrendsPage(int32_t fileHandle, QWidget* parent) : QWidget(parent), FFileHandle(fileHandle) {
-  setObjectName(QStringLiteral("SYSDIASheet"));
+  setObjectName(QStringLiteral("TrendsPage"));
   ChartsPanel = new QWidget(this);
   ChartsPanel->setObjectName(QStringLiteral("ChartsPanel"));
   auto* layout = new QVBoxLayout(this);

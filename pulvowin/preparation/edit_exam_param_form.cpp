@@ -52,7 +52,7 @@ void TFrmEditExamParam::done(int result) {
 }
 
 std::optional<int> TFrmEditExamParam::AskAortaLength(std::optional<int> current) {
-  SetupAortaLen(!current.has_value(), static_cast<float>(current.value_or(0)));
+  ShowAortaLength(*AortaEdit, current.value_or(0));
   if (ShowModal() != QDialog::Accepted) return std::nullopt;
   return AortaLength();
 }

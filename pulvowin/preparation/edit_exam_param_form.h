@@ -20,8 +20,8 @@ class TFrmEditExamParam : public QDialog {
 
   // The value shown, marked empty when the record has none.
   void SetupAortaLen(bool isEmpty, float value);
-  // Shows the dialog for the current length (none: empty); the length confirmed (0 for none), or no
-  // answer when it was cancelled.
+  // Shows the dialog for the current length (none, or one outside 20..100: empty); the length confirmed
+  // (0 for none), or no answer when it was cancelled.
   std::optional<int> AskAortaLength(std::optional<int> current);
   // The length as the dialog leaves it: the rounded value in 20..100, else 0.
   int AortaLength() const;

@@ -7,17 +7,7 @@
 
 namespace pulvo {
 
-// The event and reading dialogs and the additional special intervals dialog: the frame only creates them.
-class TEditEventForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TEditEventForm(QWidget* parent = nullptr);
-};
-class TEditMeasForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TEditMeasForm(QWidget* parent = nullptr);
-};
+// The additional special intervals dialog: the frame only creates it.
 class TFrmSpecInterv : public TStandInDialog {
   Q_OBJECT
  public:

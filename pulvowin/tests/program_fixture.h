@@ -7,10 +7,25 @@
 #include "preparation/edit_analise_form.h"
 #include "startup.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <memory>
 
 namespace pulvo::test {
+
+// The mnemonic letter of each title of the window's menu bar, lower-cased ("&File" gives "f"; a title
+// without one gives an empty entry).
+inline QStringList MenuMnemonics(QMainWindow* window) {
+  QStringList letters;
+  for (const QAction* menu : window->menuBar()->actions()) {
+    const QString title = menu->text();
+    const qsizetype amp = title.indexOf(u'&');
+    letters << (amp >= 0 && amp + 1 < title.size() && title[amp + 1] != u'&' ? title.mid(amp + 1, 1).toLower()
+                                                                              : QString());
+  }
+  return letters;
+}
 
 class ProgramTest : public SettingsSandbox {
  protected:
@@ -25,6 +40,8 @@ class ProgramTest : public SettingsSandbox {
     services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
     Startup = std::make_unique<TStartup>(services);
     ASSERT_TRUE(Startup->Start());
+    // The start-up made the catalogue over the real library; the tests' exams live in the fake one.
+    CreateBPParamManager(Lib);
     SystemOptions.ArcPath = Archive;
     Main = Forms().MainForm;
     ASSERT_NE(Main, nullptr);

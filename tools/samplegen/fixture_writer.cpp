@@ -17,6 +17,7 @@ uint8_t WriteFixtureRecord(const TFixtureRecord& record, const std::string& path
   profile.seed = 1;
   profile.startMinute = record.startMinute;
   if (record.age >= 0) profile.age = static_cast<uint8_t>(record.age);
+  profile.aortaLength = record.aortaLength;
   auto exam = BuildExam(profile);
   TProgRec& h = exam->header;
   h.startTime = static_cast<int16_t>(record.startMinute);

@@ -23,6 +23,7 @@ struct TFixtureRecord {
   int specFrom = 0, specTo = 0;     // special period, none when equal
   int age = -1;                     // the patient's age, -1 the generator's
   std::vector<TFixtureRow> rows;
+  int aortaLength = 0;  // cm, 0 none
 };
 
 // Writes the record as a KVF file (an existing file is replaced). Answers the library's code, 0 success.
