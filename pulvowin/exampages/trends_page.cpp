@@ -40,6 +40,10 @@ TTrendsPage::TTrendsPage(int32_t fileHandle, QWidget* parent) : QWidget(parent),
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ChartsPanel);
   ChartsPanel->installEventFilter(this);
+  FAlign = new QTimer(this);
+  FAlign->setSingleShot(true);
+  FAlign->setInterval(0);
+  connect(FAlign, &QTimer::timeout, this, &TTrendsPage::AlignCharts);
   BuildSlots();
   FillTrendCharts();
   ChartsPanelResize();
@@ -78,6 +82,7 @@ void TTrendsPage::BuildSlots() {
       DrawTrendChartDays(painter, c, FFileHandle, FQuality, FCursorPos);
     };
     connect(chart, &TBPChart::Clicked, this, [this](double x, double, Qt::MouseButton) { ChartClick(x); });
+    connect(chart, &TBPChart::Resized, FAlign, qOverload<>(&QTimer::start));
   }
   BPChartArray[1].Visible = true;
   BPChartArray[3].Visible = true;
@@ -169,9 +174,13 @@ void TTrendsPage::ChartsPanelResize() {
     slot.Panel->setGeometry(place.Rect);
     slot.Chart->Bottom().SetLabelsVisible(place.TimeLabels);
   }
+  FAlign->start();
+}
+
+void TTrendsPage::AlignCharts() {
   std::vector<TBPChart*> shown;
-  for (int i = 0; i < kTrendSlotCount; ++i)
-    if (places[static_cast<size_t>(i)].Shown) shown.push_back(BPChartArray[static_cast<size_t>(i)].Chart);
+  for (const TChartSlot& slot : BPChartArray)
+    if (slot.Panel->isVisible() && slot.Chart->width() > 50 && slot.Chart->height() > 20) shown.push_back(slot.Chart);
   TBPChart::AlignPlotAreas(shown);
 }
 

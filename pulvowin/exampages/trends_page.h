@@ -12,6 +12,7 @@
 #include "exampages/trend_layout.h"
 #include "settings/settings_records.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -75,6 +76,8 @@ class TTrendsPage : public QWidget {
  private:
   void BuildSlots();
   void ChartClick(double x);
+  // The shown charts' plots over one time column, once every chart has its size.
+  void AlignCharts();
   void RepaintCharts();
 
   int32_t FFileHandle;
@@ -83,6 +86,7 @@ class TTrendsPage : public QWidget {
   double FCursorPos = 0;
   int FTimeSeqValidedMeasIdx = -1;
   std::vector<int> FQuality;
+  QTimer* FAlign = nullptr;
 };
 
 }  // namespace pulvo

@@ -384,6 +384,7 @@ void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
   double left = 0, rightMargin = 0;
   std::vector<QRectF> own;
   for (TBPChart* c : charts) {
+    c->FAlignedPlot = false;
     c->chart()->setPlotArea(QRectF());
     if (c->chart()->layout() != nullptr) c->chart()->layout()->activate();
     const QRectF plot = c->chart()->plotArea();
@@ -394,7 +395,11 @@ void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
   if (charts.size() < 2) return;
   for (size_t i = 0; i < charts.size(); ++i) {
     const double width = charts[i]->chart()->size().width() - rightMargin - left;
-    if (width > 10) charts[i]->chart()->setPlotArea(QRectF(left, own[i].top(), width, own[i].height()));
+    if (width <= 10) continue;
+    charts[i]->chart()->setPlotArea(QRectF(left, own[i].top(), width, own[i].height()));
+    if (charts[i]->chart()->layout() != nullptr) charts[i]->chart()->layout()->activate();
+    charts[i]->FAlignedPlot = true;
+    charts[i]->viewport()->update();
   }
 }
 
@@ -440,6 +445,16 @@ void TBPChart::drawForeground(QPainter* painter, const QRectF& rect) {
   painter->save();
   AfterDraw(*painter, *this);
   painter->restore();
+}
+
+void TBPChart::resizeEvent(QResizeEvent* event) {
+  // Edges set for an earlier size no longer fit: the plot takes its own layout until aligned again.
+  if (FAlignedPlot) {
+    chart()->setPlotArea(QRectF());
+    FAlignedPlot = false;
+  }
+  QChartView::resizeEvent(event);
+  emit Resized();
 }
 
 void TBPChart::paintEvent(QPaintEvent* event) {

@@ -214,12 +214,15 @@ class TBPChart : public QChartView {
  signals:
   // A press of a mouse button on the chart, with the axis values under it.
   void Clicked(double x, double y, Qt::MouseButton button);
+  // The chart took a new size (and its plot its own layout again).
+  void Resized();
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class TChartSeries;
@@ -230,6 +233,7 @@ class TBPChart : public QChartView {
   std::unique_ptr<TChartAxis> FLeft;
   std::optional<std::pair<int, int>> FDayPeriod;
   int FPaintCount = 0;
+  bool FAlignedPlot = false;  // the plot's edges were set by AlignPlotAreas
 };
 
 }  // namespace pulvo
