@@ -138,6 +138,11 @@ void TTrendsPage::FillTrendCharts() {
     }
   }
   FillTrendLimitLines(fh, sysdia, GetExamDays(fh, true));
+  // The SYS/DIA title says when the values come corrected by the verification readings.
+  QString title = SlotTitle(1);
+  if (GetTestMeasCorrected(fh) != SFX_FALSE)
+    title += QStringLiteral(" (") + TranslateText("Correction has been completed") + u')';
+  sysdia.SetTitle(title);
   for (int i = 0; i < kTrendSlotCount; ++i)
     if (i != 1) SetValueAxisRange(fh, BPChartArray[static_cast<size_t>(i)].Chart->Left(), i);
   if (!FTimeAxesSet) SetTimeAxes();

@@ -6,6 +6,14 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
+#include "examination/patient_page.h"
+#include "controls/bp_spin_edit.h"
+#include "preparation/edit_analise_form.h"
+#include "exampages/analysis_page.h"
+#include "exampages/charts_setup_form.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
+#include "controls/charts/bp_chart.h"
 #include "standins/archive_browser.h"
 #include "util/folders.h"
 #include "standins/links.h"
@@ -173,6 +181,60 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
       << Main->CaptionText().toStdString();
   Main->FileCloseAct->trigger();
   EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  if (!samples.exists(QStringLiteral("DIP00001.kvf"))) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);  // the real device library
+  const QString copy = Archive + QStringLiteral("DIP00001.kvf");
+  ASSERT_TRUE(QFile::copy(samples.filePath(QStringLiteral("DIP00001.kvf")), copy));
+  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  InterfaceSettings.ChPanelIndex[0] = true;
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+  ASSERT_NE(trends, nullptr);
+  EXPECT_NE(qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis)), nullptr);
+  EXPECT_NE(qobject_cast<TRegressionsPage*>(exam->HostedPage(TExamForm::epRegressions)), nullptr);
+  EXPECT_GT(trends->SYSDIAChart()->Series(0).Count(), 20);
+  EXPECT_TRUE(trends->ChartVisible(0)) << "the set-up window showed the activity chart of a record with sensor data";
+  // The table's row is the trends' cursor, and a click on the trends selects a row of the table.
+  exam->Readings->SelectRow(5);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 5));
+  emit trends->RowSelected(7);
+  EXPECT_EQ(exam->FCurMeasNum, 7);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 7));
+  // Unticking a chart in the set-up window hides it at once.
+  Forms().ChartsSetupForm->LoadView();
+  exam->SetChartVisible(0, false);
+  EXPECT_FALSE(trends->ChartVisible(0));
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);  // the real device library
+  const QString copy = Archive + QStringLiteral("NDP00002.kvf");
+  ASSERT_TRUE(QFile::copy(samples.filePath(QStringLiteral("NDP00002.kvf")), copy));
+  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  analysis->ShowModal = [analysis] {
+    analysis->AortaEdit->SetIsEmpty(false);
+    analysis->AortaEdit->SetValue(55);
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55);
+  EXPECT_EQ(exam->PatientPage->AortaEdit->text(), QStringLiteral("55")) << "the window's field follows the record";
+  exam->SetModified(true);
+  ASSERT_TRUE(exam->SaveExam());
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55) << "saving the window keeps the length entered";
+  Main->FileCloseAct->trigger();
 }
 
 TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {

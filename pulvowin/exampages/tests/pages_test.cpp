@@ -110,6 +110,23 @@ TEST(TrendsPage, TwoChartsInA600PixelPanel) {
   EXPECT_TRUE(page.BPChartArray[1].Chart->Bottom().LabelsVisible());
 }
 
+TEST(TrendsPage, TheSysDiaTitleSaysWhenTheValuesAreCorrected) {
+  testing::App();
+  OpenExam exam(OpenExam::Sample("DIP00001.kvf"));  // with verification readings
+  const int32_t h = exam.handle();
+  SetTestMeasCorrEnable(h, SFX_FALSE);
+  CalcTestMeas(h);
+  TTrendsPage page(h);
+  EXPECT_EQ(page.SYSDIAChart()->Title(), QStringLiteral("SYS, DIA and MBP, mmHg"));
+  SetTestMeasCorrEnable(h, SFX_TRUE);
+  CalcTestMeas(h);
+  page.FillTrendCharts();
+  EXPECT_EQ(page.SYSDIAChart()->Title(), GetTestMeasCorrected(h) != SFX_FALSE
+                                             ? QStringLiteral("SYS, DIA and MBP, mmHg (Correction has been completed)")
+                                             : QStringLiteral("SYS, DIA and MBP, mmHg"));
+  EXPECT_NE(GetTestMeasCorrected(h), SFX_FALSE) << "the sample's pairs make a valid correction";
+}
+
 // ---- Analysis ----------------------------------------------------------------------------------------
 
 TEST(AnalysisPage, SheetsOfThePulseWaveOnlyForRecordsThatHaveIt) {
