@@ -31,7 +31,20 @@
 namespace pulvo::test {
 namespace {
 
-class OpenFileTest : public ProgramTest {};
+class OpenFileTest : public ProgramTest {
+ protected:
+  // A copy of a sample of the archive in the test's archive folder, opened through the real library; empty
+  // without the sample archive.
+  QString CopySample(const char* name) {
+    const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+    if (!samples.exists(QLatin1String(name))) return QString();
+    SetExamLib(nullptr);  // the real device library
+    const QString copy = Archive + QLatin1String(name);
+    EXPECT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+};
 
 TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   const QString file = AddExam(QStringLiteral("Y3F01.KVF"));
@@ -184,12 +197,8 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
 }
 
 TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
-  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
-  if (!samples.exists(QStringLiteral("DIP00001.kvf"))) GTEST_SKIP() << "no sample archive";
-  SetExamLib(nullptr);  // the real device library
-  const QString copy = Archive + QStringLiteral("DIP00001.kvf");
-  ASSERT_TRUE(QFile::copy(samples.filePath(QStringLiteral("DIP00001.kvf")), copy));
-  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString copy = CopySample("DIP00001.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
   InterfaceSettings.ChPanelIndex[0] = true;
   ASSERT_TRUE(OpenAndWait(copy));
   TExamForm* exam = Main->ExamForm();
@@ -214,12 +223,8 @@ TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
 }
 
 TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
-  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
-  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
-  SetExamLib(nullptr);  // the real device library
-  const QString copy = Archive + QStringLiteral("NDP00002.kvf");
-  ASSERT_TRUE(QFile::copy(samples.filePath(QStringLiteral("NDP00002.kvf")), copy));
-  QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString copy = CopySample("NDP00002.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
   TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
   analysis->ShowModal = [analysis] {
     analysis->AortaEdit->SetIsEmpty(false);
