@@ -40,7 +40,8 @@ TdmExtInterface::TdmExtInterface()
       FResTableImages16(DrawAll(DrawResultIcon, kResultPictureCount, 16)),
       FResTableImages32(DrawAll(DrawResultIcon, kResultPictureCount, 32)),
       FTableImages16(DrawAll(DrawTableIcon, kTableIconCount, 16)),
-      FTableImages32(DrawAll(DrawTableIcon, kTableIconCount, 32)) {}
+      FTableImages32(DrawAll(DrawTableIcon, kTableIconCount, 32)),
+      FSignalChrtImages16(DrawAll(DrawSignalChartIcon, kSignalChartIconCount, 16)) {}
 
 QIcon TdmExtInterface::MainActionIcon(int index) const {
   if (index < 0 || index >= FMainActionImages16.size()) return {};

@@ -27,6 +27,9 @@ class TdmExtInterface {
   const QList<QPixmap>& ResTableImages32() const { return FResTableImages32; }
   const QList<QPixmap>& TableImages16() const { return FTableImages16; }
   const QList<QPixmap>& TableImages32() const { return FTableImages32; }
+  // The signal panels' tools: 0 RIGHT16, 1 LEFT16, 2 RIGHTLEFT16, 3 TOCROSS16, 4 HAND2_16, 5 MEASURE16,
+  // 6 UP16, 7 DOWN16, 8 DOWNUP16, 9 TOMEAS16.
+  const QList<QPixmap>& SignalChrtImages16() const { return FSignalChrtImages16; }
 
   // A main action's picture in both sizes; the disabled form is greyed. A null icon for an index
   // outside the list.
@@ -42,6 +45,7 @@ class TdmExtInterface {
   QList<QPixmap> FReportViewImages16, FReportViewImages32;
   QList<QPixmap> FResTableImages16, FResTableImages32;
   QList<QPixmap> FTableImages16, FTableImages32;
+  QList<QPixmap> FSignalChrtImages16;
 };
 
 }  // namespace pulvo
