@@ -168,7 +168,8 @@ void TBPSignalPanel::BuildPanel() {
     action->setToolTip(TranslateText(tool.hint));
     action->setText(TranslateText(tool.hint));
     if (tool.image < images.size()) action->setIcon(QIcon(images[tool.image]));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The container's keys reach the active panel; the panel's own key only shows in its hint.
+    action->setShortcutContext(Qt::WidgetShortcut);
     const std::function<void()> run = tool.run;
     connect(action, &QAction::triggered, this, [this, run] {
       run();
@@ -474,23 +475,23 @@ void TBPSignalPanel::PaintSignal(QPainter& p) {
     p.setFont(PixelFont(QStringLiteral("Arial"), 12));
     const QFontMetrics metrics(p.font());
     const int h = metrics.height();
+    const QStringList lines = CrossReadOut();
     const bool set1 = Cross1.X > -1 && Cross1.Y > -1, set2 = Cross2.X > -1 && Cross2.Y > -1;
     double left2 = xr;
-    auto drawCross = [&](const TGrPoint& c, const QColor& color, const char* caption, double top) {
+    auto drawCross = [&](const TGrPoint& c, const QColor& color, const QString& text, double top) {
       p.setPen(QPen(color, 2));
       const double cx = px(c.X), cy = py(c.Y);
       if (cx >= xl && cx <= xr) p.drawLine(QPointF(cx, yb), QPointF(cx, yt));
       if (cy >= yt && cy <= yb) p.drawLine(QPointF(xl, cy), QPointF(xr, cy));
-      const QString text = TranslateText(caption) + FixedText(c.X, 5, 2) + QStringLiteral(", ") + FixedText(c.Y, 5, 2);
       const double left = xr - 10 - metrics.horizontalAdvance(text);
       p.drawText(QPointF(left, top + metrics.ascent()), text);
       return left;
     };
-    if (set1) drawCross(Cross1, kCross1Color, N_("Meas1: "), 25);
-    if (set2) left2 = drawCross(Cross2, kCross2Color, N_("Meas2: "), h + 30);
+    int line = 0;
+    if (set1) drawCross(Cross1, kCross1Color, lines.value(line++), 25);
+    if (set2) left2 = drawCross(Cross2, kCross2Color, lines.value(line++), h + 30);
     if (set1 && set2) {
-      const QString text = TranslateText("Diff: ") + FixedText(std::fabs(Cross2.X - Cross1.X), 5, 2) +
-                           QStringLiteral(", ") + FixedText(std::fabs(Cross2.Y - Cross1.Y), 5, 2);
+      const QString text = lines.value(line);
       const double top = 2 * (h + 5) + 25;
       p.fillRect(QRectF(left2, top, metrics.horizontalAdvance(text), h), Qt::white);
       p.setPen(Qt::black);
@@ -499,6 +500,20 @@ void TBPSignalPanel::PaintSignal(QPainter& p) {
   }
   SaveCurrentRect();
   RedrawScrollBar();
+}
+
+QStringList TBPSignalPanel::CrossReadOut() const {
+  QStringList lines;
+  if (CondType != cCross) return lines;
+  auto numbers = [](double time, double value) {
+    return FixedText(time, 5, 2) + QStringLiteral(", ") + FixedText(value, 5, 2);
+  };
+  const bool set1 = Cross1.X > -1 && Cross1.Y > -1, set2 = Cross2.X > -1 && Cross2.Y > -1;
+  if (set1) lines << TranslateText("Meas1: ") + numbers(Cross1.X, Cross1.Y);
+  if (set2) lines << TranslateText("Meas2: ") + numbers(Cross2.X, Cross2.Y);
+  if (set1 && set2)
+    lines << TranslateText("Diff: ") + numbers(std::fabs(Cross2.X - Cross1.X), std::fabs(Cross2.Y - Cross1.Y));
+  return lines;
 }
 
 // ---- Axis labels -----------------------------------------------------------------------------------

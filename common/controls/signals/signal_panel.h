@@ -112,6 +112,9 @@ class TBPSignalPanel : public QWidget {
   // Zooms to the rectangle of the two crosses, widened by 5 %.
   void ZoomToCrosses();
   bool CheckRange(bool checkX, bool checkY, bool apply, double maxY, double minY, double maxX, double minX);
+  // The read-out of the crosses in their pointer mode: "Meas1: " and "Meas2: " with the time and value
+  // of each cross that is set, and "Diff: " with the distances when both are.
+  QStringList CrossReadOut() const;
 
   // The common scroll bar of the container; not owned.
   void SetXScrollBar(QScrollBar* bar) { FXScrollBar = bar; }

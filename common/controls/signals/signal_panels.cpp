@@ -159,6 +159,24 @@ void TBPSignalPanels::BuildToolBar() {
     *tool.button = button;
     *tool.action = action;
   }
+  // The panels' own tools act on the active panel from the container's keys.
+  const std::pair<QKeySequence, std::function<void()>> activeKeys[] = {
+      {hkStretchYNextStep, [this] { StretchYNextStep(); }},
+      {hkPressYNextStep, [this] { PressYNextStep(); }},
+      {hkToCrossClick, [this] { ToCrossClick(); }},
+      {hkPressY,
+       [this] {
+         if (TBPSignalPanel* panel = ActivePanel()) panel->UndoZoomY();
+         RepaintActive();
+       }},
+  };
+  for (const auto& [key, run] : activeKeys) {
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+  }
   SaveR = new QCheckBox(QStringLiteral("R"), ServicePanel);
   SaveR->setGeometry(151, 6, 31, 17);
   SaveR->setFocusPolicy(Qt::NoFocus);
