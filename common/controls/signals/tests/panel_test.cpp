@@ -85,54 +85,41 @@ TEST_F(SignalPanelTest, AThirtySecondRecordOpensAt44SecondsWithItsFullRangeAt33A
   EXPECT_FLOAT_EQ(panel->Press[2], rec._MBP);
 }
 
-TEST_F(SignalPanelTest, TimeStepsNarrowAndWidenTheWindowFromItsLeftEdge) {
+TEST_F(SignalPanelTest, StepsNarrowAndWidenAnAxisFromItsMinimum) {
   OpenRecord record(SamplePath("DIP00005.kvf"));
   TBPSignalPanels* panels = Show(record);
   TBPSignalPanel* panel = panels->GetItems(0);
+  constexpr auto kTime = TPlotAxisId::Bottom, kValue = TPlotAxisId::Left;
   struct Case {
+    TPlotAxisId axis;
     double min, max;
     bool stretch;
     double expectedMax;
     const char* why;
   };
   const Case cases[] = {
-      {0, 44, true, 33, "44 s (step 9) narrows to 33 s"},
-      {0, 44, false, 55, "44 s widens to 55 s"},
-      {10, 40, true, 32, "a 30 s window made by the mouse: 22 s"},
-      {10, 40, false, 54, "a 30 s window made by the mouse: 44 s"},
-      {0, 110, false, 110, "the widest window stays"},
-      {0, 0.22, true, 0.22, "the narrowest window stays"},
+      {kTime, 0, 44, true, 33, "44 s (step 9) narrows to 33 s"},
+      {kTime, 0, 44, false, 55, "44 s widens to 55 s"},
+      {kTime, 10, 40, true, 32, "a 30 s window made by the mouse: 22 s"},
+      {kTime, 10, 40, false, 54, "a 30 s window made by the mouse: 44 s"},
+      {kTime, 0, 110, false, 110, "the widest window stays"},
+      {kTime, 0, 0.22, true, 0.22, "the narrowest window stays"},
+      {kValue, 40, 160, true, 140, "120 mmHg fits 10 x 20: one step narrower is 10 x 10"},
+      {kValue, 40, 160, false, 540, "one step wider is 10 x 50"},
+      {kValue, 40, 40.2, true, 40.2, "the narrowest range stays"},
+      {kValue, 40, 540, false, 540, "the widest range stays"},
   };
   for (const Case& c : cases) {
-    panel->SetAxisRange(TPlotAxisId::Bottom, c.min, c.max);
-    if (c.stretch) panel->StretchXNextStep();
-    else panel->PressXNextStep();
-    Expect(panel->Chart->BottomAxis(), c.min, c.expectedMax, c.why);
-    EXPECT_NEAR(SignalTimeWindow().Max, c.expectedMax, 1e-9) << c.why << ": kept for all panels";
-  }
-}
-
-TEST_F(SignalPanelTest, ValueStepsStretchAndCompressThePressureRangeFromItsMinimum) {
-  OpenRecord record(SamplePath("DIP00005.kvf"));
-  TBPSignalPanels* panels = Show(record);
-  TBPSignalPanel* panel = panels->GetItems(0);
-  struct Case {
-    double min, max;
-    bool stretch;
-    double expectedMax;
-    const char* why;
-  };
-  const Case cases[] = {
-      {40, 160, true, 140, "120 fits 10 x 20: one step narrower is 10 x 10"},
-      {40, 160, false, 540, "one step wider is 10 x 50"},
-      {40, 40.2, true, 40.2, "the narrowest range stays"},
-      {40, 540, false, 540, "the widest range stays"},
-  };
-  for (const Case& c : cases) {
-    panel->SetAxisRange(TPlotAxisId::Left, c.min, c.max);
-    if (c.stretch) panel->StretchYNextStep();
-    else panel->PressYNextStep();
-    Expect(panel->Chart->LeftAxis(), c.min, c.expectedMax, c.why);
+    panel->SetAxisRange(c.axis, c.min, c.max);
+    if (c.axis == kTime) {
+      if (c.stretch) panel->StretchXNextStep();
+      else panel->PressXNextStep();
+      EXPECT_NEAR(SignalTimeWindow().Max, c.expectedMax, 1e-9) << c.why << ": kept for all panels";
+    } else {
+      if (c.stretch) panel->StretchYNextStep();
+      else panel->PressYNextStep();
+    }
+    Expect(panel->Chart->Axis(c.axis), c.min, c.expectedMax, c.why);
   }
 }
 
