@@ -7,6 +7,7 @@
 #include "settings/bp_config.h"
 #include "standins/exam_dialogs.h"
 #include "standins/report_forms.h"
+#include "signal_pages/raw_record_page.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
 #include "ui/result_icons.h"
@@ -16,6 +17,7 @@
 #include "util/library_texts.h"
 #include "util/translate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -43,6 +45,10 @@ class TStyledPageControl : public QTabWidget {
 };
 
 QString ValueText(int16_t value) { return value == kMissingValue ? QStringLiteral(" --- ") : QString::number(value); }
+
+// The row of the record and the quality of its reading, kept on the number cell.
+constexpr int kRowRole = Qt::UserRole;
+constexpr int kQualityRole = Qt::UserRole + 1;
 
 // The columns the stand-in shows, by their index in the table of column names.
 constexpr int kShownColumns[] = {0, 1, 2, 7, 9, 10, 13, 24, 25, 26};
@@ -144,10 +150,7 @@ void TExamForm::BuildExamPage() {
   MeasTable->horizontalHeader()->setStretchLastSection(true);
   MeasTable->verticalHeader()->setDefaultSectionSize(20);
   MeasTable->setIconSize(QSize(16, 16));
-  connect(MeasTable, &QTableWidget::currentCellChanged, this, [this](int row) {
-    const QTableWidgetItem* item = MeasTable->item(row, colNum);
-    FCurMeasNum = item != nullptr ? item->data(Qt::UserRole).toInt() : 0;
-  });
+  connect(MeasTable, &QTableWidget::currentCellChanged, this, &TExamForm::CurrentRowChanged);
 
   GraphPageControl = new TStyledPageControl(ExamSheet);
   SYSDIASheet = new QWidget;
@@ -156,9 +159,7 @@ void TExamForm::BuildExamPage() {
   auto* trendLayout = new QVBoxLayout(SYSDIASheet);
   trendLayout->setContentsMargins(0, 0, 0, 0);
   trendLayout->addWidget(TrendChart);
-  SignalSheet = new QWidget;
   GraphPageControl->addTab(SYSDIASheet, TranslateText("Trends"));
-  GraphPageControl->addTab(SignalSheet, TranslateText("Signals"));
 
   DataSplitter = new QSplitter(ExamSheet);
   DataSplitter->addWidget(MeasTable);
@@ -175,6 +176,7 @@ void TExamForm::Show(QWidget* parent) {
   setParent(parent);
   FillReadings();
   FillTrends();
+  BuildGraphPages();
   show();
   FShown = true;
 }
@@ -291,6 +293,57 @@ void TExamForm::setResumeText(const QString& text) {
   if (TConclusionEditor* editor = Forms().ConclusionEditor) editor->setResumeText(text);
 }
 
+void TExamForm::CurrentRowChanged(int tableRow) {
+  const QTableWidgetItem* item = MeasTable->item(tableRow, colNum);
+  FCurMeasNum = item != nullptr ? item->data(kRowRole).toInt() : 0;
+  const auto quality = static_cast<TMeasQuality>(item != nullptr ? item->data(kQualityRole).toInt() : mq_NonMeas);
+  if (GraphPages != nullptr) GraphPages->SetReading(FCurMeasNum, quality);
+}
+
+// The pages "Signals", "Oscil. curve" and "Pulse wave" of a record with raw records, after "Trends".
+void TExamForm::BuildGraphPages() {
+  if (GraphPages != nullptr || !FWavesPresent) return;
+  GraphPages = new TRawRecordPages(GraphPageControl, FFileHandle);
+  SignalSheet = GraphPages->SignalSheet;
+  BPSignalPanels = GraphPages->SignalSheet->BPSignalPanels;
+  connect(GraphPages->SignalSheet, &TSignalsPage::FocusRequested, this, [this] {
+    if (MeasTable->isEnabled() && MeasTable->isVisible()) MeasTable->setFocus();
+  });
+  GraphPages->SetKeyTarget([] {
+    TConclusionEditor* editor = Forms().ConclusionEditor;
+    return editor != nullptr ? FocusedEditorField(editor->ResumeMemo()) : nullptr;
+  });
+  connect(GraphPageControl, &QTabWidget::currentChanged, GraphPages, &TRawRecordPages::PageChanged);
+  connect(MainPageControl, &QTabWidget::currentChanged, GraphPages, [this] {
+    if (MainPageControl->currentWidget() == ExamSheet) GraphPages->RestoreActions();
+    else GraphPages->SuspendActions();
+  });
+  // Alt+Up and Alt+Down step through the graph pages, F6 through the signal panels.
+  struct TKey {
+    QKeySequence key;
+    std::function<void()> run;
+  };
+  const TKey keys[] = {
+      {QKeySequence(Qt::AltModifier | Qt::Key_Up),
+       [this] { GraphPageControl->setCurrentIndex(NextGraphPage(GraphPageControl->currentIndex(), GraphPageControl->count())); }},
+      {QKeySequence(Qt::AltModifier | Qt::Key_Down),
+       [this] { GraphPageControl->setCurrentIndex(PrevGraphPage(GraphPageControl->currentIndex(), GraphPageControl->count())); }},
+      {QKeySequence(Qt::Key_F6), [this] { GraphPages->SignalSheet->ActiveGraphActionExecute(); }},
+  };
+  for (const TKey& k : keys) {
+    auto* action = new QAction(ExamSheet);
+    action->setShortcut(k.key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, k.run);
+    ExamSheet->addAction(action);
+  }
+  if (Forms().SignalsSelectForm) {
+    Forms().SignalsSelectForm->BPSignalPanels = BPSignalPanels;
+    Forms().SignalsSelectForm->UpdateState();
+  }
+  CurrentRowChanged(MeasTable->currentRow());
+}
+
 void TExamForm::FillReadings() {
   TExamLibrary& lib = ExamLib();
   const int count = lib.GetMeasCount(FFileHandle);
@@ -307,7 +360,9 @@ void TExamForm::FillReadings() {
       MeasTable->setItem(row, column, item);
       return item;
     };
-    put(colNum, QString::number(rec._MeasNum))->setData(Qt::UserRole, rec._MeasNum);
+    QTableWidgetItem* number = put(colNum, QString::number(rec._MeasNum));
+    number->setData(kRowRole, idx);
+    number->setData(kQualityRole, rec._MeasRecType == 1 ? int(rec._Quality) : int(mq_NonMeas));
     put(colTime, QString::fromStdString(rec.Time2Str()));
     put(colCause, QString())->setIcon(QIcon(GetMeasCauseBitmap(rec._MeasCause, iskSmall)));
     put(colComment, FromLibText(rec._Comment));

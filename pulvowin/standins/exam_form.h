@@ -3,6 +3,7 @@
 // window drives. It takes over the file handle and frees it when it is destroyed.
 #pragma once
 
+#include "signal_pages/raw_record_pages.h"
 #include "standins/signal_forms.h"
 
 #include <QDoubleSpinBox>
@@ -69,7 +70,9 @@ class TExamForm : public QScrollArea {
   void SaveResumeTemplate(QObject*) {}
 
   TScrollMan* ScrollMan = nullptr;
-  TBPSignalPanels BPSignalPanels;
+  // The signal panels and the graph pages of the raw records; none for a record without raw records.
+  TBPSignalPanels* BPSignalPanels = nullptr;
+  TRawRecordPages* GraphPages = nullptr;
   QTabWidget* MainPageControl = nullptr;
   QWidget* PatDataSheet = nullptr;
   QWidget* ExamSheet = nullptr;
@@ -93,7 +96,7 @@ class TExamForm : public QScrollArea {
   QLineEdit* NumIstBolEdit = nullptr;
   QLineEdit* ExamCode = nullptr;
   QPushButton* Button1 = nullptr;  // the voice notes
-  int FCurMeasNum = 0;
+  int FCurMeasNum = 0;  // the selected row of the record
   int FTimeSeqValidedMeasIdx = 0;
   int FResumeMaxLines = 30;
   int FValidMeasCount_DAY = 0;
@@ -112,6 +115,8 @@ class TExamForm : public QScrollArea {
   void BuildExamPage();
   void FillReadings();
   void FillTrends();
+  void BuildGraphPages();
+  void CurrentRowChanged(int tableRow);
 
   TExamStatusBar* FStatusBar;
   int32_t FFileHandle;

@@ -33,6 +33,8 @@ class TConclusionEditor : public QWidget {
   explicit TConclusionEditor(QWidget* parent = nullptr);
   void setResumeText(const QString& text) { FEdit->setPlainText(text); }
   QString ResumeText() const { return FEdit->toPlainText(); }
+  // The text field, for the keys the signal pages hand to it while it has the focus.
+  QPlainTextEdit* ResumeMemo() const { return FEdit; }
 
  signals:
   void Closed();

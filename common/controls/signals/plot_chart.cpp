@@ -337,7 +337,7 @@ void TPlotChart::mouseReleaseEvent(QMouseEvent* event) {
     update();
   }
   if (OnMouseUp) OnMouseUp(event);
-  if (FPressedInside && !dragged && rect().contains(event->position().toPoint()) && OnClick) OnClick();
+  if (FPressedInside && !dragged && rect().contains(event->position().toPoint()) && OnClick) OnClick(event->position());
   FPressedInside = false;
 }
 

@@ -109,7 +109,8 @@ class TPlotChart : public QWidget {
   std::function<bool(TPlotAxisId axis, double newMin, double newMax)> OnAllowScroll;
   // Mouse events, with the position in widget pixels.
   std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp, OnDblClick;
-  std::function<void()> OnClick;
+  // A press and release without a zoom drag, at the release position.
+  std::function<void(QPointF at)> OnClick;
 
   // Zooms both axes into the rectangle (widget pixels) and raises OnZoom; the axes' limits before the
   // first zoom are kept for UndoZoom.

@@ -133,7 +133,7 @@ void TBPSignalPanel::BuildPanel() {
   Chart->OnMouseDown = [this](QMouseEvent* e) { ChartMouseDown(e); };
   Chart->OnMouseMove = [this](QMouseEvent* e) { ChartMouseMove(e); };
   Chart->OnMouseUp = [this](QMouseEvent* e) { ChartMouseUp(e); };
-  Chart->OnClick = [this] { emit Clicked(this); };
+  Chart->OnClick = [this](QPointF) { emit Clicked(this); };
   SetCond(cHand);
 
   _AutoM = new QCheckBox(QStringLiteral("A"), FToolStrip);

@@ -233,7 +233,10 @@ void TBPSignalPanels::FillData(int CurMeasNum) {
 }
 
 void TBPSignalPanels::UpdatePanels() {
-  if (!FOneMeasMode) {
+  const bool tones = std::any_of(FPanels.begin(), FPanels.end(), [](const TBPSignalPanel* panel) {
+    return panel->GetSigType() == skTones;
+  });
+  if (!FOneMeasMode && tones) {
     const bool auscultatory = ::IsValueInFile(FileHandle, viSYS_A) != SFX_FALSE;
     for (TBPSignalPanel* panel : FPanels)
       if (panel->GetSigType() == skTones) panel->SetVisible(auscultatory);

@@ -9,10 +9,13 @@
 #include <sfygox/sfygox.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -30,10 +33,18 @@ struct TLongest {
   int samples = 0;
 };
 
+// The library opens a file for one user at a time: the benchmark reads copies of its own.
+QTemporaryDir& Copies() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
 TLongest FindLongest() {
   TLongest best;
   for (const char* name : {"NPK00003.kvf", "DIP00005.kvf"}) {
-    const std::string path = std::string(PULVO_SAMPLE_DIR) + "/" + name;
+    const QString copy = Copies().filePath(QLatin1String(name));
+    if (!QFile::exists(copy)) QFile::copy(QStringLiteral(PULVO_SAMPLE_DIR "/") + QLatin1String(name), copy);
+    const std::string path = QFile::encodeName(copy).toStdString();
     const int32_t h = ::OpenKVFFile(path.c_str());
     if (h <= 0) continue;
     for (int row = 1; row <= ::GetMeasCount(h); ++row) {
@@ -67,6 +78,10 @@ struct TScene {
     panels->ReArrangePanel();
     panels->FillData(longest.row);
     panel = panels->GetItems(0);
+    if (panel == nullptr) {
+      std::fprintf(stderr, "no signal panel for %s\n", longest.path.c_str());
+      std::exit(1);
+    }
     panel->SetAxisRange(TPlotAxisId::Bottom, 0, panel->Xarr.back());
     panel->DrawData();
     image = QImage(panel->Chart->size(), QImage::Format_RGB32);
@@ -77,11 +92,9 @@ struct TScene {
   }
 };
 
-TScene& Scene() {
-  static TLongest longest = FindLongest();
-  static TScene scene(longest);
-  return scene;
-}
+// Made by main after the application object and gone before it.
+std::unique_ptr<TScene> gScene;
+TScene& Scene() { return *gScene; }
 
 void BM_PaintFullPanel(benchmark::State& state) {
   TScene& s = Scene();
@@ -144,8 +157,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("longest raw record: %s row %d, %d samples\n", longest.path.c_str(), longest.row, longest.samples);
+  gScene = std::make_unique<TScene>(longest);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  gScene.reset();
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <sfygox/sfygox.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,7 +26,10 @@ class PulseWaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    File = ::OpenKVFFile((std::string(PULVO_SAMPLE_DIR) + "/DIP00005.kvf").c_str());
+    // A copy: the library opens a file for one user at a time, and other tests read the archive too.
+    const QString copy = Dir.filePath("DIP00005.kvf");
+    ASSERT_TRUE(QFile::copy(PULVO_SAMPLE_DIR "/DIP00005.kvf", copy));
+    File = ::OpenKVFFile(QFile::encodeName(copy).constData());
     ASSERT_GT(File, 0);
     for (int row = 1; row <= ::GetMeasCount(File) && Process == -1; ++row) {
       if (::GetMeasType(File, row) != 1 || ::WaveExist(File, row) == SFX_FALSE) continue;
@@ -41,6 +46,7 @@ class PulseWaveTest : public ::testing::Test {
   }
 
   bool AppReady = (App(), true);  // the chart below needs the application object
+  QTemporaryDir Dir;
   int32_t File = -1;
   int32_t Process = -1;
   TPlotChart Chart;

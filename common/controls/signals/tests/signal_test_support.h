@@ -5,8 +5,11 @@
 #include <sfygox/sfygox.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,10 +26,16 @@ inline QApplication& App() {
 
 inline std::string SamplePath(const char* name) { return std::string(PULVO_SAMPLE_DIR) + "/" + name; }
 
-// A KVF file held open by the device library while the object lives.
+// A copy of a KVF file in a folder of its own, held open by the device library while the object lives.
+// The copy lets tests that run at the same time open the same record: the library opens a file for one
+// user at a time.
 class OpenRecord {
  public:
-  explicit OpenRecord(const std::string& path) : FHandle(::OpenKVFFile(path.c_str())) {}
+  explicit OpenRecord(const std::string& path) {
+    const QString source = QString::fromStdString(path);
+    const QString copy = FDir.filePath(QFileInfo(source).fileName());
+    if (FDir.isValid() && QFile::copy(source, copy)) FHandle = ::OpenKVFFile(QFile::encodeName(copy).constData());
+  }
   ~OpenRecord() {
     if (FHandle > 0) ::FreeKVFFile(FHandle);
   }
@@ -55,7 +64,8 @@ class OpenRecord {
   }
 
  private:
-  int32_t FHandle;
+  QTemporaryDir FDir;
+  int32_t FHandle = -1;
 };
 
 // Number of pixels of exactly that colour inside the rectangle.
