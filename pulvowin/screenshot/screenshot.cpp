@@ -4,7 +4,9 @@
 //
 //   pulvowin_screenshot <archive folder> <picture.png>
 //
-// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
+// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page), the
+// graph pages of a record with raw records (<picture>-signals.png, <picture>-signals-marks.png with a
+// 22-second window, <picture>-curve.png, <picture>-pulse.png) and
 // the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
 // for the further pages, <picture>-system.png) and the small windows (<picture>-wait.png,
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
@@ -85,6 +87,22 @@ int main(int argc, char* argv[]) {
   Save(main, stem + QStringLiteral("-patient.png"));
   main->ExamForm()->MainPageControl->setCurrentWidget(main->ExamForm()->ExamSheet);
   const bool saved = Save(main, picture);
+
+  // The graph pages of the raw records: the signals (and a narrower window, whose marks carry their
+  // signs), the oscillometric curve and the pulse waves.
+  if (pulvo::TRawRecordPages* pages = main->ExamForm()->GraphPages) {
+    QTabWidget* graphs = main->ExamForm()->GraphPageControl;
+    graphs->setCurrentWidget(pages->SignalSheet);
+    Save(main, stem + QStringLiteral("-signals.png"));
+    pages->SignalSheet->BPSignalPanels->StretchXNextStep();
+    pages->SignalSheet->BPSignalPanels->StretchXNextStep();
+    Save(main, stem + QStringLiteral("-signals-marks.png"));
+    graphs->setCurrentWidget(pages->DomeSheet);
+    Save(main, stem + QStringLiteral("-curve.png"));
+    graphs->setCurrentWidget(pages->HemoGraphsSheet);
+    Save(main, stem + QStringLiteral("-pulse.png"));
+    graphs->setCurrentIndex(0);
+  }
 
   // The two settings dialogs, shown without blocking.
   pulvo::TOptionsForm* options = pulvo::Forms().OptionsForm;

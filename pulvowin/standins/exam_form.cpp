@@ -314,6 +314,14 @@ void TExamForm::BuildGraphPages() {
     return editor != nullptr ? FocusedEditorField(editor->ResumeMemo()) : nullptr;
   });
   connect(GraphPageControl, &QTabWidget::currentChanged, GraphPages, &TRawRecordPages::PageChanged);
+  // The status hint tells what the mouse does to the signals in their pointer mode.
+  const auto hint = [this] {
+    if (FStatusBar == nullptr) return;
+    FStatusBar->SetPanelText(2, GraphPageControl->currentWidget() == SignalSheet ? GraphPages->SignalSheet->StatusHint()
+                                                                                  : QString());
+  };
+  connect(GraphPageControl, &QTabWidget::currentChanged, this, hint);
+  connect(GraphPages->SignalSheet, &TSignalsPage::HintChanged, this, hint);
   connect(MainPageControl, &QTabWidget::currentChanged, GraphPages, [this] {
     if (MainPageControl->currentWidget() == ExamSheet) GraphPages->RestoreActions();
     else GraphPages->SuspendActions();

@@ -55,6 +55,7 @@ int TPlotChart::BottomLabelRoom() const {
 int TPlotChart::LeftLabelRoom() const {
   if (!FLeft.Visible) return 0;
   int room = FLeft.TickLength + 1;
+  if (FLeft.FixedLabelRoom > 0) return room + FLeft.FixedLabelRoom + 2;
   if (FLeft.LabelsVisible) {
     const QFontMetrics metrics(FLeft.LabelFont);
     int widest = FLeft.LabelSize;
@@ -71,6 +72,7 @@ QRect TPlotChart::ChartRect() const {
                        FLeft.Visible && FLeft.LabelsVisible,
                        FBottom.Visible && FBottom.LabelsVisible,
                        FLeft.LabelSize,
+                       FLeft.FixedLabelRoom,
                        Title};
   if (FLayout && FLayout->first == key) return FLayout->second;
   const int top = ChartMargins.top() + TitleHeight();

@@ -33,6 +33,7 @@ struct TPlotAxis {
   int Decimals = 2;            // decimals of the proposed label text, trailing zeros dropped
   double DesiredIncrement = 0; // label distance when no label callback places them (0: automatic)
   int LabelSize = 0;           // least room of the labels across the axis, pixels
+  int FixedLabelRoom = 0;      // > 0: exactly this room, so that charts stacked above one another align
   bool GridVisible = true;
   QColor GridColor = QColor(192, 192, 192);
   int TickLength = 6;
@@ -154,6 +155,7 @@ class TPlotChart : public QWidget {
     double LeftMin, LeftMax;
     bool LeftShown, BottomShown;
     int LabelSize;
+    int FixedRoom;
     QString Title;
     bool operator==(const TLayoutKey&) const = default;
   };

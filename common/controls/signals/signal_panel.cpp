@@ -97,6 +97,9 @@ void TBPSignalPanel::BuildPanel() {
   value.Decimals = 2;
   value.GridColor = QColor(134, 134, 134);
   value.LabelSize = 15;
+  // Every panel keeps the same room for its value labels, so that the time axes of the channels stand
+  // exactly above one another.
+  value.FixedLabelRoom = std::max(value.LabelSize, QFontMetrics(value.LabelFont).horizontalAdvance(QStringLiteral("0000.00")));
   value.Minimum = 40;
   value.Maximum = 160;
 
