@@ -1,5 +1,6 @@
 #include "program_forms.h"
 
+#include "exam/bp_param_manager.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "settings/bp_config.h"
@@ -107,7 +108,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
-  f.BPParamManager.reset();
+  FreeBPParamManager();
 }
 
 }  // namespace pulvo

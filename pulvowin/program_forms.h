@@ -38,14 +38,11 @@ class TWaitDlgForm;
 class TExchDialogForm;
 class TAboutProgForm;
 class TResumeWizard;
-class TBPParamManager;
 class TMicard;
 class THL7;
 class TBPConnect;
 
 struct TProgramForms {
-  std::unique_ptr<TBPParamManager> BPParamManager;
-
   // Created by the start-up, in this order.
   QPointer<TMainForm> MainForm;
   QPointer<TTestMeasForm> TestMeasForm;

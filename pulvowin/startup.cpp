@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "exam/bp_param_manager.h"
 #include "exam_library.h"
 #include "main_form.h"
 #include "options_form.h"
@@ -87,7 +88,7 @@ bool TStartup::Start() {
   QApplication::setApplicationName(QStringLiteral("Pulvowin"));
   Step(QStringLiteral("application"));
 
-  Forms().BPParamManager = std::make_unique<TBPParamManager>();
+  CreateBPParamManager();
   Step(QStringLiteral("TBPParamManager"));
 
   CreateProgramForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });

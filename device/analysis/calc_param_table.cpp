@@ -1,5 +1,6 @@
 #include "analysis/calc_param_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -144,11 +145,15 @@ void TCalcParamTable::SetBound(TValue v, TTimeArea a, TBndIdx k, int16_t value) 
   if (k == bndHH) return;
   const int cell = CellIndex(v, a);
   if (cell < 0 || bounds_.empty()) return;
-  for (TBoundEntry& e : bounds_[cell]) {
-    if (e.zone != k) continue;
-    e.limit = Def().percent ? static_cast<float>(value / 100.0) : static_cast<float>(value);
-    return;
-  }
+  BoundList& list = bounds_[cell];
+  const auto named = std::find_if(list.begin(), list.end(), [k](const TBoundEntry& e) { return e.zone == k; });
+  if (named == list.end()) return;
+  const float limit = Def().percent ? static_cast<float>(value / 100.0) : static_cast<float>(value);
+  named->limit = limit;
+  for (auto e = list.begin(); e != named; ++e) e->limit = std::min(e->limit, limit);
+  // The last entry is the sentinel, which stays above every limit.
+  for (auto e = std::next(named); e != list.end() && std::next(e) != list.end(); ++e)
+    e->limit = std::max(e->limit, limit);
 }
 
 double TCalcParamTable::JudgedValue(TValue v, TTimeArea a) const {
@@ -160,28 +165,40 @@ double TCalcParamTable::JudgedValue(TValue v, TTimeArea a) const {
       return GetValue(v, a);
     default: {
       const double x = reals_[cell];
-      if (Def().percent) return RoundHalfEven(x * 100.0) / 100.0;
+      if (Def().percent) return RoundHalfEven(x * 100.0);
       return x;
     }
   }
+}
+
+double TCalcParamTable::ComparedLimit(const TBoundEntry& e) const {
+  const double limit = e.limit;
+  return Def().percent ? RoundHalfEven(limit * 100.0) : limit;
+}
+
+const TCalcParamTable::BoundList* TCalcParamTable::JudgedList(TValue v, TTimeArea a,
+                                                              const TCalcParamTable& values) const {
+  if (values.param_ != param_ || bounds_.empty() || !values.IsValid(v, a)) return nullptr;
+  const BoundList& list = bounds_[CellIndex(v, a)];
+  return list.empty() ? nullptr : &list;
 }
 
 std::pair<const TBoundEntry*, const TBoundEntry*> TCalcParamTable::ZoneOf(const BoundList& list,
                                                                           double x) const {
   const TBoundEntry* previous = nullptr;
   for (const TBoundEntry& e : list) {
-    // A value that is not a number cannot be compared and falls into the first zone it meets.
-    if (std::isnan(x) || static_cast<double>(e.limit) > x) return {&e, previous};
+    // A value that is not a number cannot be compared and falls into the first zone it meets. A value
+    // equal to a limit belongs to the zone above it.
+    if (std::isnan(x) || ComparedLimit(e) > x) return {&e, previous};
     previous = &e;
   }
   return {nullptr, previous};
 }
 
-TBndIdx TCalcParamTable::BoundExceeded(TValue v, TTimeArea a) const {
-  if (bounds_.empty() || !IsValid(v, a)) return bndUndef;
-  const BoundList& list = bounds_[CellIndex(v, a)];
-  if (list.empty()) return bndUndef;
-  const auto [zone, previous] = ZoneOf(list, JudgedValue(v, a));
+TBndIdx TCalcParamTable::BoundExceeded(TValue v, TTimeArea a, const TCalcParamTable& values) const {
+  const BoundList* list = JudgedList(v, a, values);
+  if (list == nullptr) return bndUndef;
+  const auto [zone, previous] = ZoneOf(*list, values.JudgedValue(v, a));
   if (zone == nullptr) return bndUndef;
   return zone->zone;
 }
@@ -198,12 +215,11 @@ std::string TCalcParamTable::LimitText(TValue v, TTimeArea a, const TBoundEntry*
   return Formatted(limit, 3, 1);
 }
 
-std::string TCalcParamTable::BoundText(TValue v, TTimeArea a, int language, bool withRange,
-                                       bool withWord) const {
-  if (bounds_.empty() || !IsValid(v, a)) return "";
-  const BoundList& list = bounds_[CellIndex(v, a)];
-  if (list.empty()) return "";
-  const auto [zone, previous] = ZoneOf(list, JudgedValue(v, a));
+std::string TCalcParamTable::BoundText(TValue v, TTimeArea a, const TCalcParamTable& values, int language,
+                                       bool withRange, bool withWord) const {
+  const BoundList* list = JudgedList(v, a, values);
+  if (list == nullptr) return "";
+  const auto [zone, previous] = ZoneOf(*list, values.JudgedValue(v, a));
   std::string text;
   if (withWord && zone != nullptr) {
     const TextPair& word = zone->word != nullptr ? *zone->word : DefaultZoneWord(zone->zone);

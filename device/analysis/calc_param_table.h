@@ -58,18 +58,35 @@ class TCalcParamTable {
   const TBoundEntry* FindBound(TValue v, TTimeArea a, TBndIdx k) const;
   // The limit (percent parameters in whole percent), rounded; -1 for a bound the cell does not have.
   int16_t GetBound(TValue v, TTimeArea a, TBndIdx k) const;
+  // A cell's limits always ascend, or a value could be judged by a zone whose range it is not in: a limit
+  // set past a neighbour takes the neighbour with it (a high limit of 125 below the normal limit of 135
+  // lowers the normal limit to 125, leaving the possibly-high zone empty).
   void SetBound(TValue v, TTimeArea a, TBndIdx k, int16_t value);
 
-  TBndIdx BoundExceeded(TValue v, TTimeArea a) const;
-  std::string BoundText(TValue v, TTimeArea a, int language, bool withRange, bool withWord) const;
+  // The zone of the cell's value by the cell's bounds.
+  TBndIdx BoundExceeded(TValue v, TTimeArea a) const { return BoundExceeded(v, a, *this); }
+  // The zone of the value that `values` (this table, or a day's table of the same parameter) holds in the
+  // cell, by this table's bounds: each value is judged by itself against the limits that were set.
+  TBndIdx BoundExceeded(TValue v, TTimeArea a, const TCalcParamTable& values) const;
+  std::string BoundText(TValue v, TTimeArea a, int language, bool withRange, bool withWord) const {
+    return BoundText(v, a, *this, language, withRange, withWord);
+  }
+  std::string BoundText(TValue v, TTimeArea a, const TCalcParamTable& values, int language, bool withRange,
+                        bool withWord) const;
   // The limit of one entry as text; empty for none or for the last entry of its cell.
   std::string LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const;
 
  private:
   using BoundList = std::vector<TBoundEntry>;
 
-  // The value the bounds judge: percent parameters as a fraction rounded to two decimals.
+  // The value the bounds judge, on the scale they are compared in: percent parameters in whole percent,
+  // as the value is shown, others as stored.
   double JudgedValue(TValue v, TTimeArea a) const;
+  // A limit on the same scale. Percent limits are compared in whole percent so that a value equal to a
+  // limit meets it exactly (0.1 in double precision lies below the single 0.1f).
+  double ComparedLimit(const TBoundEntry& e) const;
+  // The cell's bound list when the cell has a value of `values` to judge; null otherwise.
+  const BoundList* JudgedList(TValue v, TTimeArea a, const TCalcParamTable& values) const;
   // The entry of the zone of x in the cell's list and the entry before it (null when none).
   std::pair<const TBoundEntry*, const TBoundEntry*> ZoneOf(const BoundList& list, double x) const;
 

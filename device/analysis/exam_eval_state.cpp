@@ -129,12 +129,21 @@ std::string ParamValueText(const TExamData& exam, TParamId p, TValue v, TTimeAre
 }
 
 TBndIdx ParamGrade(const TExamData& exam, TParamId p, TValue v, TTimeArea a) {
-  return ParamTable(exam, 0, p).BoundExceeded(v, a);
+  return ParamGradeByDay(exam, 0, p, v, a);
 }
 
 std::string ParamGradeText(const TExamData& exam, TParamId p, TValue v, TTimeArea a, int language, bool withRange,
                            bool withWord) {
-  return ParamTable(exam, 0, p).BoundText(v, a, language, withRange, withWord);
+  return ParamGradeTextByDay(exam, 0, p, v, a, language, withRange, withWord);
+}
+
+TBndIdx ParamGradeByDay(const TExamData& exam, int day, TParamId p, TValue v, TTimeArea a) {
+  return ParamTable(exam, 0, p).BoundExceeded(v, a, ParamTable(exam, day, p));
+}
+
+std::string ParamGradeTextByDay(const TExamData& exam, int day, TParamId p, TValue v, TTimeArea a, int language,
+                                bool withRange, bool withWord) {
+  return ParamTable(exam, 0, p).BoundText(v, a, ParamTable(exam, day, p), language, withRange, withWord);
 }
 
 bool IsEvaluated(const TExamData& exam) { return exam.evaluated; }

@@ -58,6 +58,11 @@ std::string ParamValueText(const TExamData& exam, TParamId p, TValue v, TTimeAre
 TBndIdx ParamGrade(const TExamData& exam, TParamId p, TValue v, TTimeArea a);
 std::string ParamGradeText(const TExamData& exam, TParamId p, TValue v, TTimeArea a, int language, bool withRange,
                            bool withWord);
+// The grade of a day's value (day 0: the whole exam's), judged by itself against the exam's bounds: the
+// bounds set on the exam hold for each of its days.
+TBndIdx ParamGradeByDay(const TExamData& exam, int day, TParamId p, TValue v, TTimeArea a);
+std::string ParamGradeTextByDay(const TExamData& exam, int day, TParamId p, TValue v, TTimeArea a, int language,
+                                bool withRange, bool withWord);
 
 bool IsEvaluated(const TExamData& exam);
 bool IsHourAvgValid(const TExamData& exam);

@@ -20,17 +20,25 @@ constexpr int kMinSpecPairs = 7;
 constexpr int kMinSuccessPercent = 70;
 constexpr double kMinHeartRateCorrelation = 0.3;
 constexpr int kMinPeriodReadings = 6;
+// The evaluation's own regressions take the readings it includes, as its means do.
+constexpr TCorrRows kGraded = TCorrRows::Included;
 
-// Calls f(row) for every reading row in the area whose values of all the given kinds are valid.
+// Calls f(row) for every reading row of the given rows in the area whose values of all the given kinds are
+// valid, in row order.
 template <typename F>
-void ForRowsWithValues(const TExamData& exam, const TValueContext& ctx, TTimeArea area,
+void ForRowsWithValues(const TExamData& exam, const TValueContext& ctx, TTimeArea area, TCorrRows rows,
                        std::initializer_list<int> kinds, F f) {
-  for (int i = 1; i <= exam.rowCount; ++i) {
+  auto visit = [&](int i) {
     const TReadingRow& r = exam.Row(i);
-    if (!r.IsReading() || !BPInfoInProperInterval(exam.header, r.time, area)) continue;
+    if (!r.IsReading() || !BPInfoInProperInterval(exam.header, r.time, area)) return;
     bool valid = true;
     for (int k : kinds) valid = valid && IsValueValid(exam, ctx, k, i);
     if (valid) f(i);
+  };
+  if (rows == TCorrRows::Included) {
+    for (int k = 1; k <= exam.validCount; ++k) visit(exam.validList[k]);
+  } else {
+    for (int i = 1; i <= exam.rowCount; ++i) visit(i);
   }
 }
 
@@ -64,10 +72,10 @@ int MinimumPairs(TTimeArea area) {
 
 }  // namespace
 
-bool CalcCorrXY(const TExamData& exam, TValue x, TValue y, TCorrelation& rec, TTimeArea area) {
+bool CalcCorrXY(const TExamData& exam, TValue x, TValue y, TCorrelation& rec, TTimeArea area, TCorrRows rows) {
   const TValueContext ctx(exam);
   TCorrelationSums sums;
-  ForRowsWithValues(exam, ctx, area, {x, y}, [&](int row) {
+  ForRowsWithValues(exam, ctx, area, rows, {x, y}, [&](int row) {
     sums.Add(GetCorrectedValue(exam, ctx, x, row), GetCorrectedValue(exam, ctx, y, row));
   });
   return sums.Result(rec);
@@ -124,9 +132,10 @@ void CalcNormalizedTo100_60(TExamData& exam) {
     for (int v = 0; v < kValueKindCount; ++v) {
       if (!HasValue(kinds, v)) continue;
       TCorrelation bySys, byRate;
-      if (!CalcCorrXY(exam, viSYS, v, bySys, area) || !CalcCorrXY(exam, viHRT, v, byRate, area)) continue;
+      if (!CalcCorrXY(exam, viSYS, v, bySys, area, kGraded) || !CalcCorrXY(exam, viHRT, v, byRate, area, kGraded))
+        continue;
       std::vector<double> z;
-      ForRowsWithValues(exam, ctx, area, {v, viHRT, viSYS}, [&](int row) {
+      ForRowsWithValues(exam, ctx, area, kGraded, {v, viHRT, viSYS}, [&](int row) {
         const double x = GetCorrectedValue(exam, ctx, v, row);
         const double sys = GetCorrectedValue(exam, ctx, viSYS, row);
         const double hr = GetCorrectedValue(exam, ctx, viHRT, row);
@@ -147,7 +156,7 @@ void CalcNormalizedTo75(TExamData& exam) {
     for (int v = 0; v < kValueKindCount; ++v) {
       if (!HasValue(kinds, v)) continue;
       TCorrelation r;
-      if (!CalcCorrXY(exam, viHRT, v, r, area)) continue;
+      if (!CalcCorrXY(exam, viHRT, v, r, area, kGraded)) continue;
       counts[v][area] = r.Count;
       if (std::fabs(r.R) < kMinHeartRateCorrelation) continue;
       const bool enough = area == taALL24
@@ -155,7 +164,7 @@ void CalcNormalizedTo75(TExamData& exam) {
                               : counts[v][area] >= MinimumPairs(area);
       if (!enough) continue;
       std::vector<double> z;
-      ForRowsWithValues(exam, ctx, area, {v, viHRT}, [&](int row) {
+      ForRowsWithValues(exam, ctx, area, kGraded, {v, viHRT}, [&](int row) {
         const double x = GetCorrectedValue(exam, ctx, v, row);
         const double hr = GetCorrectedValue(exam, ctx, viHRT, row);
         z.push_back(x - (hr - 75) * r.a1);
@@ -169,7 +178,7 @@ void CalcAASI(TExamData& exam) {
   for (TTimeArea area : {TTimeArea{taALL24}, TTimeArea{taDAY}, TTimeArea{taNight}, TTimeArea{taSpec}}) {
     if (!HasArea(CalcParamPeriodSet(piAASI), area)) continue;
     TCorrelation r;
-    if (CalcCorrXY(exam, viSYS, viDIA, r, area))
+    if (CalcCorrXY(exam, viSYS, viDIA, r, area, kGraded))
       SetParamValue(exam, piAASI, viALL, area, static_cast<float>(1.0 - r.a1));
   }
 }

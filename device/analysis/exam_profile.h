@@ -9,8 +9,14 @@
 
 namespace sfygox {
 
-// Over every reading row in the area with valid values of both kinds, whatever its edit status.
-bool CalcCorrXY(const TExamData& exam, TValue x, TValue y, TCorrelation& rec, TTimeArea area);
+// Which readings a correlation takes: every reading row with valid values of both kinds whatever its edit
+// status (what a caller's regression chart shows), or only those the evaluation includes (its valid-reading
+// list), as the values graded for a doctor must: an artefact or an excluded reading never moves them.
+enum class TCorrRows : uint8_t { All, Included };
+
+// Over the reading rows in the area with valid values of both kinds.
+bool CalcCorrXY(const TExamData& exam, TValue x, TValue y, TCorrelation& rec, TTimeArea area,
+                TCorrRows rows = TCorrRows::All);
 
 void CalcCosinorResidualSD(TExamData& exam, TValue v);
 void CalcProbAH(TExamData& exam);

@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kHeaderNameChars = 16;
 constexpr std::size_t kAddInfoChars = kAddInfoSize - 1;
 constexpr std::size_t kAgeChars = 3;
+// Ends the rest of the surname, the first name and the patronymic in the additional information text.
+constexpr char kNamePartEnd = '|';
 
 // What a changed setting brings about besides marking the exam changed. The extended values depend on
 // the test correction and the ECG channel and must then be computed again.
@@ -95,7 +97,7 @@ void SetPatientId(TExamData& exam, std::string_view id) {
 }
 
 std::string SplitNameWords(std::string& text) {
-  const std::size_t bar = text.find('|');
+  const std::size_t bar = text.find(kNamePartEnd);
   if (bar == std::string::npos) return text;
   std::string word = text.substr(0, bar);
   text.erase(0, bar + 1);
@@ -113,18 +115,20 @@ TPatientName GetFullPatientName(const TExamData& exam) {
   std::string parts[3];
   for (std::string& part : parts) {
     // A text without "|" is all surname: the first name and patronymic are then empty, not the surname again.
-    const bool hasBar = t.find('|') != std::string::npos;
+    const bool hasBar = t.find(kNamePartEnd) != std::string::npos;
     part = TrimBlanks(WithoutNul(SplitNameWords(t)));
     if (!hasBar) t.clear();
   }
   return {parts[0], parts[1], parts[2]};
 }
 
-void SetFullPatientName(TExamData& exam, std::string_view surname, std::string_view firstName,
+bool SetFullPatientName(TExamData& exam, std::string_view surname, std::string_view firstName,
                         std::string_view patronymic) {
+  for (std::string_view part : {surname, firstName, patronymic})
+    if (part.find(kNamePartEnd) != std::string_view::npos) return false;
   const TPatientName current = GetFullPatientName(exam);
   std::string s = TrimBlanks(surname), f = TrimBlanks(firstName), p = TrimBlanks(patronymic);
-  if (s == current.surname && f == current.firstName && p == current.patronymic) return;
+  if (s == current.surname && f == current.firstName && p == current.patronymic) return true;
   s = TrimBlanks(WithoutNul(s));
   f = TrimBlanks(WithoutNul(f));
   p = TrimBlanks(WithoutNul(p));
@@ -135,15 +139,16 @@ void SetFullPatientName(TExamData& exam, std::string_view surname, std::string_v
     exam.header.patName.Assign(s.substr(0, kHeaderNameChars));
     rest = s.substr(kHeaderNameChars);
   }
-  std::string info = rest + "|" + f + "|" + p + "|";
+  std::string info = rest + kNamePartEnd + f + kNamePartEnd + p + kNamePartEnd;
   if (info.size() > kAddInfoChars) info.resize(kAddInfoChars);
   exam.addInfo.Assign(info);
   exam.MarkChanged();
+  return true;
 }
 
-void SetPatientName(TExamData& exam, std::string_view surname) {
+bool SetPatientName(TExamData& exam, std::string_view surname) {
   const TPatientName current = GetFullPatientName(exam);
-  SetFullPatientName(exam, surname, current.firstName, current.patronymic);
+  return SetFullPatientName(exam, surname, current.firstName, current.patronymic);
 }
 
 std::string GetShortPatientName(const TExamData& exam, int width) {

@@ -29,8 +29,10 @@ void SetReadingEditCode(TExamData& exam, int row, std::string_view code);
 
 // Patient fields.
 void SetPatientId(TExamData& exam, std::string_view id);
-void SetPatientName(TExamData& exam, std::string_view surname);
-void SetFullPatientName(TExamData& exam, std::string_view surname, std::string_view firstName,
+// The stored name ends each part with "|", so a part that holds one could not come back as it was given
+// (the parts after it would shift and the last be lost): such a name is refused, false, and nothing changes.
+bool SetPatientName(TExamData& exam, std::string_view surname);
+bool SetFullPatientName(TExamData& exam, std::string_view surname, std::string_view firstName,
                         std::string_view patronymic);
 struct TPatientName {
   std::string surname;

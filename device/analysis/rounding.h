@@ -7,11 +7,13 @@
 
 namespace sfygox {
 
+// A value that rounds to zero from below gives +0, never -0: a caller that prints the whole number would
+// otherwise show "-0" (a night fall of -0.3 % is 0 %).
 inline double RoundHalfEven(double x) {
   if (!std::isfinite(x)) return x;
-  const double r = std::round(x);  // halves away from zero
-  if (std::fabs(x - std::trunc(x)) == 0.5) return 2.0 * std::round(x / 2.0);
-  return r;
+  double r = std::round(x);  // halves away from zero
+  if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
+  return r == 0.0 ? 0.0 : r;
 }
 
 // Rounded into a 16-bit cell. Values beyond the cell's range stay at its ends and a value that is not a

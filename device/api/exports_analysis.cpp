@@ -45,12 +45,11 @@ bool ValueTextsPresent(const SfxCalcParamValue* rec) {
   return rec != nullptr && rec->_ParamSTime != nullptr && rec->_ParamSZak != nullptr && rec->_ParamSBnd != nullptr;
 }
 
-// Fills the value fields from the table of a day (0: the whole exam) and the grade fields from the whole
-// exam's table.
+// Fills the value fields from the table of a day (0: the whole exam) and the grade fields from the same
+// value, judged against the whole exam's bounds.
 void FillCalcParamValue(const TExamData& exam, int day, const Cell& c, bool withRange, bool mapBoundText,
                         SfxCalcParamValue& rec) {
   const TCalcParamTable& values = ParamTable(exam, day, c.param);
-  const TCalcParamTable& whole = ParamTable(exam, 0, c.param);
   const bool valid = values.IsValid(c.kind, c.area);
   const int lang = TextLanguage();
   rec._ParamValid = ToBool16(valid);
@@ -64,13 +63,14 @@ void FillCalcParamValue(const TExamData& exam, int day, const Cell& c, bool with
     rec._ParamXVal = values.GetCellDefined(c.kind, c.area);
     rec._ParamRValue = values.GetValue(c.kind, c.area);
     TextToCaller(rec._ParamSTime, values.GetValueText(c.kind, c.area), SFX_CALCVALUE_PARAMSTIME_SIZE - 1);
-    TextToCaller(rec._ParamSZak, whole.BoundText(c.kind, c.area, lang, withRange, true), SFX_CALCVALUE_PARAMSZAK_SIZE - 1);
-    const std::string range = whole.BoundText(c.kind, c.area, lang, true, false);
+    LibraryTextToCaller(rec._ParamSZak, ParamGradeTextByDay(exam, day, c.param, c.kind, c.area, lang, withRange, true),
+                        SFX_CALCVALUE_PARAMSZAK_SIZE - 1);
+    const std::string range = ParamGradeTextByDay(exam, day, c.param, c.kind, c.area, lang, true, false);
     if (mapBoundText)
       TextToCaller(rec._ParamSBnd, range, SFX_CALCVALUE_PARAMSBND_SIZE - 1);
     else
       StrToBuf(rec._ParamSBnd, range, SFX_CALCVALUE_PARAMSBND_SIZE - 1);
-    rec._BndIdx = whole.BoundExceeded(c.kind, c.area);
+    rec._BndIdx = ParamGradeByDay(exam, day, c.param, c.kind, c.area);
   }
   rec.Reserved1 = 0;
 }
@@ -116,13 +116,13 @@ SFX_API bool16 GetCalcParamInfo(int32_t param, int32_t kind, int32_t area, SfxCa
     return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   const int lang = TextLanguage();
   rec->Reserved1[0] = rec->Reserved1[1] = rec->Reserved1[2] = 0;
-  TextToCaller(rec->_ParamName, CalcParamName(c.param, lang), SFX_CALCINFO_PARAMNAME_SIZE - 1);
+  LibraryTextToCaller(rec->_ParamName, CalcParamName(c.param, lang), SFX_CALCINFO_PARAMNAME_SIZE - 1);
   const TValueKindText& kt = ValueKindText(c.kind);
   const TTimeAreaText& at = TimeAreaText(c.area);
-  TextToCaller(rec->_SValName, kt.longName.In(lang), SFX_CALCINFO_SVALNAME_SIZE - 1);
-  TextToCaller(rec->_SValNameShrt, kt.shortName.In(lang), SFX_CALCINFO_SVALNAMESHRT_SIZE - 1);
-  TextToCaller(rec->_STimeArName, at.longName.In(lang), SFX_CALCINFO_STIMEARNAME_SIZE - 1);
-  TextToCaller(rec->_STimeArNameShrt, at.shortName.In(lang), SFX_CALCINFO_STIMEARNAMESHRT_SIZE - 1);
+  LibraryTextToCaller(rec->_SValName, kt.longName.In(lang), SFX_CALCINFO_SVALNAME_SIZE - 1);
+  LibraryTextToCaller(rec->_SValNameShrt, kt.shortName.In(lang), SFX_CALCINFO_SVALNAMESHRT_SIZE - 1);
+  LibraryTextToCaller(rec->_STimeArName, at.longName.In(lang), SFX_CALCINFO_STIMEARNAME_SIZE - 1);
+  LibraryTextToCaller(rec->_STimeArNameShrt, at.shortName.In(lang), SFX_CALCINFO_STIMEARNAMESHRT_SIZE - 1);
   rec->_TimeArSet = CalcParamPeriodSet(c.param);
   rec->_ValueSet = CalcParamIdSet(c.param);
   rec->_BndIdxSet = CalcParamBoundSet(c.param, c.kind, c.area);
@@ -131,7 +131,7 @@ SFX_API bool16 GetCalcParamInfo(int32_t param, int32_t kind, int32_t area, SfxCa
   rec->_ParamClass = CalcParamClass(c.param);
   TextToCaller(rec->_ParamDim, "", 0);
   if (HasValue(rec->_ValueSet, c.kind))
-    TextToCaller(rec->_ParamDim, CalcParamUnit(c.param, c.kind, lang), SFX_CALCINFO_PARAMDIM_SIZE - 1);
+    LibraryTextToCaller(rec->_ParamDim, CalcParamUnit(c.param, c.kind, lang), SFX_CALCINFO_PARAMDIM_SIZE - 1);
   return Done(SFX_TRUE);
 }
 

@@ -123,7 +123,7 @@ SFX_API bool16 SetPatientName(int32_t h, const char* name) {
   if (name == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  SetPatientName(*exam, TextFromCaller(name).substr(0, 16));
+  if (!SetPatientName(*exam, TextFromCaller(name).substr(0, 16))) return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 
@@ -132,8 +132,9 @@ SFX_API bool16 SetFullPatientName(int32_t h, const SfxFullPatientNameLib* rec) {
     return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName), TextFromCaller(rec->_FirstName),
-                     TextFromCaller(rec->_MiddleName));
+  if (!SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName), TextFromCaller(rec->_FirstName),
+                          TextFromCaller(rec->_MiddleName)))
+    return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 

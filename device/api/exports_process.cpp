@@ -229,7 +229,7 @@ SFX_API uint8_t GetPhysicalUnit(int32_t p, int32_t array, char* buffer, int32_t 
   if (!ArrayInRange(*r, array)) return Fail(SFX_VALUE_OUT_OF_RANGE, uint8_t{0});
   const std::string unit = r->PhysicalUnit(array);
   // The size is the buffer's: the text and its zero byte both fit.
-  if (size > 0) TextToCaller(buffer, unit, size - 1);
+  if (size > 0) LibraryTextToCaller(buffer, unit, size - 1);
   return Done(static_cast<uint8_t>(std::min<size_t>(unit.size(), 255)));
 }
 

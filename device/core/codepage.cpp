@@ -32,6 +32,10 @@ std::string StrToCaller(std::string_view text, bool map) {
   return map ? MapBytes(text, kOutboundMap) : std::string(text);
 }
 
+std::string LibraryTextForCaller(std::string_view text) {
+  return MapCallerTexts() ? std::string(text) : MapBytes(text, kInboundMap);
+}
+
 char* StrToBuf(char* buffer, std::string_view text, int32_t width) {
   if (buffer == nullptr) return buffer;
   const std::size_t n = width <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(width));

@@ -85,4 +85,13 @@ inline char* TextToCaller(char* buffer, std::string_view text, int32_t width) {
   return StrToBuf(buffer, StrToCaller(text, MapCallerTexts()), width);
 }
 
+// The library's own texts (parameter, value and period names, units, zone words, error and status
+// descriptions, model names) are kept in code page 1251, the callers' code page, not in the file code page:
+// they go out unchanged, and in code page 866 to a caller that has OEM text switched on. Sending them
+// through the outbound map would turn Russian texts into unreadable letters.
+std::string LibraryTextForCaller(std::string_view text);
+inline char* LibraryTextToCaller(char* buffer, std::string_view text, int32_t width) {
+  return StrToBuf(buffer, LibraryTextForCaller(text), width);
+}
+
 }  // namespace sfygox

@@ -60,8 +60,8 @@ void FillMeasInfo(const TExamData& exam, TKVFFile& file, SfxBPInfoLib& rec) {
   const TMonInfo& info = file.MonInfo();
   const std::string model = GetMonModelText(info, TextLanguage());
   const std::string version = GetMonInfoVersionText(info, RevOrNull(rev));
-  TextToCaller(rec._MonType, model + version, SFX_BPINFO_MONTYPE_SIZE - 1);
-  TextToCaller(rec._MonTypeShrt, model, SFX_BPINFO_MONTYPESHRT_SIZE - 1);
+  LibraryTextToCaller(rec._MonType, model + version, SFX_BPINFO_MONTYPE_SIZE - 1);
+  LibraryTextToCaller(rec._MonTypeShrt, model, SFX_BPINFO_MONTYPESHRT_SIZE - 1);
   TextToCaller(rec._MonVersion, version, SFX_BPINFO_MONVERSION_SIZE - 1);
   TextToCaller(rec._EmergencyVer, GetMonRevisionText(info, RevOrNull(rev)), SFX_BPINFO_EMERGENCYVER_SIZE - 1);
   rec._LockState = info[kMiLockState];
@@ -99,8 +99,8 @@ void FillMeasRec(const TExamData& exam, const TKVFFile& file, int idx, SfxMeasRe
     rec._SECU = row.seconds;
     rec._ERR = row.error;
     const int lang = TextLanguage();
-    TextToCaller(rec._MonErrStr, MeasErrorDescription(row.error, lang), SFX_MEASREC_MONERRSTR_SIZE - 1);
-    TextToCaller(rec._MonErrStrShrt, MeasErrorName(row.error, lang), SFX_MEASREC_MONERRSTRSHRT_SIZE - 1);
+    LibraryTextToCaller(rec._MonErrStr, MeasErrorDescription(row.error, lang), SFX_MEASREC_MONERRSTR_SIZE - 1);
+    LibraryTextToCaller(rec._MonErrStrShrt, MeasErrorName(row.error, lang), SFX_MEASREC_MONERRSTRSHRT_SIZE - 1);
     StrToBuf(rec._ErrCodeStr, MeasErrorCodeText(row.error), SFX_MEASREC_ERRCODESTR_SIZE - 1);
     if (row.error == 0) {
       rec._SYS = row.sys;
@@ -173,7 +173,7 @@ void FillEditStatusDef(int status, SfxEditStatusDef& rec) {
   rec._Reserved1[0] = rec._Reserved1[1] = 0;
   TextToCaller(rec._BPEditCode, EditStatusCode(status), SFX_EDITSTATUS_CODE_SIZE - 1);
   rec._AutoFillOnly = ToBool16(def.automatic);
-  TextToCaller(rec._Description, def.text.In(TextLanguage()), SFX_EDITSTATUS_DESCRIPTION_SIZE - 1);
+  LibraryTextToCaller(rec._Description, def.text.In(TextLanguage()), SFX_EDITSTATUS_DESCRIPTION_SIZE - 1);
 }
 
 void FillExtBPInfo(const uint8_t* info, const uint8_t* rev, SfxExtBPInfo& rec) {

@@ -146,10 +146,7 @@ TReadOutcome ReadAwpIni(const TIniText& ini, std::string_view sourceName) {
     r.hr = ByteAt(s, 7);
     r.mbp = ByteAt(s, 9);
     r.time = static_cast<int16_t>(ByteAt(s, 11) * 60 + ByteAt(s, 13));
-    if (n > 1) {
-      const int16_t previous = x.Row(n - 1).time;
-      while (previous > r.time && r.time <= 32767 - 1440) r.time = static_cast<int16_t>(r.time + 1440);
-    }
+    if (n > 1) r.time = AfterMidnights(r.time, x.Row(n - 1).time);
     r.error = eiOK;
     if (v.device == kDevOscar2) r.error = Oscar2Error(ByteAt(s, v.errorByte));
     if (v.device == kDevAccutracker) r.error = AccutrackerError(ByteAt(s, v.errorByte));

@@ -103,4 +103,11 @@ bool IsDecimalText(std::string_view text, int32_t& value) {
   return ReadIntegerLine(t, value);
 }
 
+int16_t AfterMidnights(int16_t timeOfDay, int16_t previous) {
+  constexpr int kDay = 1440;
+  int t = timeOfDay;
+  while (t < previous && t <= 32767 - kDay) t += kDay;
+  return static_cast<int16_t>(t);
+}
+
 }  // namespace sfygox

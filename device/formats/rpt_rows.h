@@ -44,4 +44,9 @@ bool ReadTestSection(TLineReader& lines, TExamData& exam);
 // The whole text (blanks at both ends aside) is a decimal integer.
 bool IsDecimalText(std::string_view text, int32_t& value);
 
+// The time of a reading that a file gives as a time of day only, in minutes after midnight of the start
+// day: moved on by whole days until it is not before the reading before it, over as many midnights as the
+// recording has passed. A time that would leave the 16-bit range stays where it is.
+int16_t AfterMidnights(int16_t timeOfDay, int16_t previous);
+
 }  // namespace sfygox

@@ -142,7 +142,7 @@ TReadOutcome ReadXlaText(std::string_view text) {
     std::string time = items[1];
     TrimBlankChars(time);
     r.time = HHMMToMinutes(time);
-    if (n > 1 && r.time < previousTime) r.time = static_cast<int16_t>(r.time + 1440);
+    if (n > 1) r.time = AfterMidnights(r.time, previousTime);
     previousTime = r.time;
     r.sys = ItemIntOr0(items[2]);
     r.dia = ItemIntOr0(items[3]);

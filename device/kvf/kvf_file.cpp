@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "kvf/exam_data.h"
@@ -138,11 +139,14 @@ void ApplyExamSettings(TExamData& e, std::span<const uint8_t> r) {
   e.analysisStamp = GetI32(r, 63);
   size_t at = 23;
   for (uint8_t kind : {1, 2})
-    for (uint8_t area : {kAreaDay, kAreaNight, kAreaSpec})
-      for (uint8_t bound : kBoundOrder) {
-        e.SetParamBound(kParamAvgMean, kind, area, bound, GetI16(r, at));
-        at += 2;
-      }
+    for (uint8_t area : {kAreaDay, kAreaNight, kAreaSpec}) {
+      // A cell's limits are kept ascending, a limit set past a neighbour moving it along. Set from the
+      // lowest up, stored ascending limits come back as stored, and the high limit of an older file that
+      // holds it below its normal limit is the one kept.
+      for (size_t i = std::size(kBoundOrder); i-- > 0;)
+        e.SetParamBound(kParamAvgMean, kind, area, kBoundOrder[i], GetI16(r, at + 2 * i));
+      at += 2 * std::size(kBoundOrder);
+    }
   e.ClearChanged();
 }
 

@@ -1,5 +1,4 @@
-// Stand-ins for the dialogs of the examination window and the parameter catalogue object that start-up
-// creates (subsystem 4).
+// Stand-ins for the dialogs of the examination window (subsystem 4).
 #pragma once
 
 #include "standins/standin_dialog.h"
@@ -7,12 +6,6 @@
 #include <cstdint>
 
 namespace pulvo {
-
-// The program's one parameter-catalogue object.
-class TBPParamManager {
- public:
-  TBPParamManager() = default;
-};
 
 // "Verification readings".
 class TTestMeasForm : public TStandInDialog {

@@ -110,9 +110,10 @@ void TExamForm::BuildPatientPage() {
   ArmEdit->addItems({QString(), TranslateText("Right"), TranslateText("Left")});
   MangetaEdit = new QComboBox(PatDataSheet);
   MangetaEdit->addItems({QString(), TranslateText("Small"), TranslateText("Medium"), TranslateText("Large")});
-  AgeEdit = new TBPCustomSpinEdit(PatDataSheet);
-  AgeEdit->setDecimals(0);
-  AgeEdit->setRange(0, 120);
+  AgeEdit = new TBPSpinEdit(PatDataSheet);
+  AgeEdit->SetMinValue(0);
+  AgeEdit->SetMaxValue(120);
+  AgeEdit->SetMaxRangeValue(120);
   DateInitEdit = new QLineEdit(PatDataSheet);
   DateInitEdit->setReadOnly(true);
   NumIstBolEdit = new QLineEdit(PatDataSheet);
@@ -227,7 +228,7 @@ void TExamForm::FillPatientData() {
                                               FromLibText(name._MiddleName), false));
   TBPInfoLib info;
   if (lib.GetMeasInfo(FFileHandle, info)) {
-    AgeEdit->setValue(info._PatAge);
+    AgeEdit->SetValue(info._PatAge);
     DateInitEdit->setText(QString::fromStdString(info.DateTimeInitStr()));
     ExamCode->setText(FromLibText(info._PatID));
     if (FamilyNameEdit->text().isEmpty()) FamilyNameEdit->setText(FromLibText(info._PatName));

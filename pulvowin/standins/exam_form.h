@@ -3,10 +3,10 @@
 // window drives. It takes over the file handle and frees it when it is destroyed.
 #pragma once
 
+#include "controls/bp_spin_edit.h"
 #include "signal_pages/raw_record_pages.h"
 #include "standins/signal_forms.h"
 
-#include <QDoubleSpinBox>
 #include <QScrollArea>
 #include <cstdint>
 
@@ -24,13 +24,6 @@ class TExamStatusBar;
 class TScrollMan;
 
 enum TControlPosition { tcpHorizontal = 0, tcpVertical = 1 };
-
-class TBPCustomSpinEdit : public QDoubleSpinBox {
-  Q_OBJECT
- public:
-  using QDoubleSpinBox::QDoubleSpinBox;
-  float GetValue() const { return static_cast<float>(value()); }
-};
 
 class TExamForm : public QScrollArea {
   Q_OBJECT

@@ -78,4 +78,18 @@ class TExamBuilder {
   int number_ = 0;
 };
 
+// Two days of a recording whose day-time DIA means are 84.6 on day 1 and 85.2 on day 2, 84.9 over both:
+// day 2 lies above the normal limit of 85 while the whole exam lies below it.
+inline std::unique_ptr<TExamData> TwoDaysAroundTheDiaLimit() {
+  TExamBuilder b;
+  const int day1[] = {84, 85, 85, 85, 84};
+  const int day2[] = {85, 85, 85, 86, 85};
+  for (int i = 0; i < 5; ++i) b.Reading(600 + 100 * i, 120, day1[i]);
+  for (int i = 0; i < 4; ++i) b.Reading(1400 + 100 * i, 105, 65);
+  for (int i = 0; i < 5; ++i) b.Reading(1440 + 600 + 100 * i, 120, day2[i]);
+  auto exam = b.Build();
+  exam->header.trials = static_cast<int16_t>(exam->rowCount);
+  return exam;
+}
+
 }  // namespace sfygox::testing

@@ -264,8 +264,9 @@ TEST_F(GeneratedRecordTest, HourlyTableAndCosinor) {
 }
 
 TEST_F(GeneratedRecordTest, StiffnessIndex) {
-  // 1 - slope of DIA on SYS over the 73 readings with values, the excluded one among them (numpy polyfit).
-  EXPECT_NEAR(ParamTable(*exam_, 0, piAASI).GetValue(viALL, taALL24), 0.43136585250959825, 1e-6);
+  // 1 - slope of DIA on SYS over the 72 included readings; the one excluded by the operator takes no part
+  // (numpy polyfit; over all 73 readings with values it would be 0.43136585250959825).
+  EXPECT_NEAR(ParamTable(*exam_, 0, piAASI).GetValue(viALL, taALL24), 0.43369436606899037, 1e-6);
 }
 
 // The record of deep_night_record.py: a reading every 15 or 22 minutes from 08:00 for 25 hours, the

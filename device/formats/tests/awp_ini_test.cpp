@@ -1,6 +1,7 @@
 // The ".AWP" reader of the three monitor kinds and the INI-text reader under it.
 #include <gtest/gtest.h>
 
+#include "analysis/exam_eval_state.h"
 #include "formats/awp_reader.h"
 #include "formats/import_job.h"
 #include "formats/ini_text.h"
@@ -60,6 +61,22 @@ TEST(Awp, OscarFile) {
   EXPECT_EQ(x.GetParamBound(piAvgMean, viDIA, taNight, bndH), fresh.GetParamBound(piAvgMean, viDIA, taNight, bndH))
       << "a threshold of 0 sets nothing";
   EXPECT_FALSE(x.IsChanged());
+}
+
+TEST(Awp, AThresholdBelowTheNormalLimitKeepsTheCellInOrder) {
+  std::string text = FixtureText("oscar.AWP");
+  const std::string from = "AwakeSysThresh=140";
+  text.replace(text.find(from), from.size(), "AwakeSysThresh=125");
+  const TReadOutcome r = ReadAwpText(text, "X");
+  ASSERT_EQ(r.code, 0);
+  TExamData& x = *r.exam;
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taDAY, bndH), 125);
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taDAY, bndN), 125) << "the normal limit of 135 follows";
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taDAY, bndLL), 100);
+  EXPECT_FALSE(x.IsChanged());
+  ParamTable(x, 0, piAvgMean).SetValue(viSYS, taDAY, 127);
+  EXPECT_EQ(ParamGradeText(x, piAvgMean, viSYS, taDAY, 0, true, true), "High (>=125)")
+      << "not Norm (100 ... 135)";
 }
 
 TEST(Awp, MonitorKindsAndTheirErrors) {

@@ -1,6 +1,8 @@
 // The two formats of the outside program: the tab-separated ".XLA" text and the ".BPR" XML document.
 #include <gtest/gtest.h>
 
+#include "analysis/exam_eval_state.h"
+#include "analysis/exam_evaluation.h"
 #include "formats/bpr_reader.h"
 #include "formats/import_job.h"
 #include "formats/tests/formats_fixture.h"
@@ -71,6 +73,45 @@ TEST(Xla, SexCodesAndBrokenFiles) {
   EXPECT_EQ(order.code, 16) << "a reading number out of sequence";
   EXPECT_EQ(order.exam->RowCount(), 4) << "the reading goes on";
   EXPECT_EQ(ReadXlaText(with(22, "Measurements\t2000")).code, 16) << "more than an exam holds";
+}
+
+TEST(Xla, ReadingsAcrossSeveralMidnightsKeepTheirDays) {
+  auto lines = CrLfLines(FixtureText("schiller.XLA"));
+  lines.resize(23);
+  lines[21] = "Measurements\t8";
+  struct Row {
+    const char* clock;
+    int16_t time;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"22:00", 1320, "the first day"},           {"23:45", 1425, ""},
+      {"0:15", 1455, "after the first midnight"}, {"12:00", 2160, ""},
+      {"23:50", 2870, ""},                        {"0:20", 2900, "after the second midnight"},
+      {"1:00", 2940, "the third calendar day goes on"},     {"10:00", 3480, "into the recording's third day"},
+  };
+  for (int i = 0; i < 8; ++i)
+    lines.push_back(std::to_string(i + 1) + "\t" + rows[i].clock + "\t128\t82\t97\t0\t71\t0");
+  const TReadOutcome r = ReadXlaText(CrLfText(lines));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.exam->RowCount(), 8);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(r.exam->Row(i).time, rows[i - 1].time) << rows[i - 1].clock << " " << rows[i - 1].why;
+  Evaluate(*r.exam);
+  EXPECT_TRUE(IsEvaluated(*r.exam)) << "the readings ascend, so the record is evaluated";
+  EXPECT_EQ(GetDayCount(*r.exam), 3) << "the days of the recording run from its start at 09:40";
+}
+
+TEST(Xla, ALimitBelowTheNormalLimitKeepsTheCellInOrder) {
+  auto lines = CrLfLines(FixtureText("schiller.XLA"));
+  lines[17] = "SYS limits\t125\t120";
+  const TReadOutcome r = ReadXlaText(CrLfText(lines));
+  ASSERT_EQ(r.code, 0);
+  TExamData& x = *r.exam;
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taDAY, bndH), 125);
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taDAY, bndN), 125) << "the normal limit follows the high one";
+  EXPECT_EQ(x.GetParamBound(piAvgMean, viSYS, taNight, bndN), 120) << "120 is the default normal limit already";
+  ParamTable(x, 0, piAvgMean).SetValue(viSYS, taDAY, 127);
+  EXPECT_EQ(ParamGradeText(x, piAvgMean, viSYS, taDAY, 0, true, true), "High (>=125)");
 }
 
 TEST(Bpr, ReadsTheDocument) {

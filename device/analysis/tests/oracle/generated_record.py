@@ -171,11 +171,10 @@ def main():
         phi12 = (math.atan2(c[4], c[3]) / (2 * w)) % 24
         print('// cosinor', kind, repr(c[0]), repr(amp), repr(phi), repr(amp12), repr(phi12))
 
-    # AASI over every reading row with SYS and DIA (the excluded one too)
-    valid = [r for r in rows if r['err'] == 0]
-    x = np.array([r['sys'] for r in valid], float)
-    y = np.array([r['dia'] for r in valid], float)
-    print('// AASI', repr(1 - np.polyfit(x, y, 1)[0]), 'pairs', len(valid))
+    # AASI over the included readings, as the means (the one excluded by the operator takes no part)
+    x = np.array([r['sys'] for r in inc], float)
+    y = np.array([r['dia'] for r in inc], float)
+    print('// AASI', repr(1 - np.polyfit(x, y, 1)[0]), 'pairs', len(inc))
 
 
 main()

@@ -107,8 +107,7 @@ def main(path):
                     out('ti/%d/%d' % (kind, area), em / mm)
                     out('ai/%d/%d' % (kind, area), ex / 60)
 
-        valid = [r for r in recs if r[1] and r[2]]
-        slope = np.polyfit([r[1] for r in valid], [r[2] for r in valid], 1)[0]
+        slope = np.polyfit([r[1] for r in inc], [r[2] for r in inc], 1)[0]
         out('aasi', 1 - slope)
 
         for kind in (1, 2):

@@ -57,9 +57,11 @@ SFX_API bool16 SetMorningPeriodLimits(int32_t h, int16_t start, int16_t end);
 
 /* ---- Patient data and conclusion ---- */
 
-/* The surname (cut to 16 characters). 42 null text; 30; status 0. */
+/* The surname (cut to 16 characters). 42 null text; 30; 51 a "|" in the name (the stored name separates
+ * its parts with it), nothing changed; status 0. */
 SFX_API bool16 SetPatientName(int32_t h, const char* name);
-/* Family, first and middle name. 42 record or a text null; 30; status 0. */
+/* Family, first and middle name. 42 record or a text null; 30; 51 a "|" in any of the three, nothing
+ * changed; status 0. */
 SFX_API bool16 SetFullPatientName(int32_t h, const SfxFullPatientNameLib* rec);
 /* Family, first and middle name, 50 characters each. 42; 30; status 0. */
 SFX_API bool16 GetFullPatientName(int32_t h, SfxFullPatientNameLib* rec);

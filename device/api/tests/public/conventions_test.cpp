@@ -95,6 +95,81 @@ TEST(ExportTexts, MappedOrPassedByOEMMode) {
   EXPECT_STREQ(name.family.data(), "\xC0\xB0\xA8\xAF") << "and mapped out once OEM text is off again";
 }
 
+// The library's own Russian texts reach the caller in its code page in both modes: Windows-1251 normally,
+// DOS 866 with OEM text on (the bytes of the published code pages, as Python's codecs give them).
+TEST(ExportTexts, LibraryTextsInTheCallersCodePage) {
+  struct Text {
+    const char* what;
+    const char* cp1251;
+    const char* cp866;
+  };
+  const Text name{"parameter name", "\xD1\xF0\xE5\xE4\xED\xE5\xE5", "\x91\xE0\xA5\xA4\xAD\xA5\xA5"};  // Среднее
+  const Text unit{"unit", "\xEC\xEC \xF0\xF2.\xF1\xF2.", "\xAC\xAC \xE0\xE2.\xE1\xE2."};                // мм рт.ст.
+  const Text kindShort{"value kind", "\xD1\xC0\xC4", "\x91\x80\x84"};                                    // САД
+  const Text area{"time area", "\xC4\xED\xE5\xE2\xED\xFB\xE5 \xF7\xE0\xF1\xFB",
+                  "\x84\xAD\xA5\xA2\xAD\xEB\xA5 \xE7\xA0\xE1\xEB"};  // Дневные часы
+  const Text status{"edit status",
+                    "\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xEE \xE8\xE7 \xE0\xED\xE0\xEB\xE8\xE7\xE0: "
+                    "\xF0\xF3\xF7\xED\xE0\xFF \xE2\xFB\xE1\xF0\xE0\xEA\xEE\xE2\xEA\xE0",
+                    "\x88\xE1\xAA\xAB\xEE\xE7\xA5\xAD\xAE \xA8\xA7 \xA0\xAD\xA0\xAB\xA8\xA7\xA0: "
+                    "\xE0\xE3\xE7\xAD\xA0\xEF \xA2\xEB\xA1\xE0\xA0\xAA\xAE\xA2\xAA\xA0"};  // ... ручная выбраковка
+  const Text model{"model", "\xCF\xF3\xEB\xFC\xE2\xEE\xCB\xE8\xF0\xE0",
+                   "\x8F\xE3\xAB\xEC\xA2\xAE\x8B\xA8\xE0\xA0"};  // ПульвоЛира
+  // The zone words of an average by zone: пониженное, возм. пониженное, норма, возм. повышенное, повышенное.
+  const Text zones[] = {
+      {"", "", ""},
+      {"zone", "\xEF\xEE\xED\xE8\xE6\xE5\xED\xED\xEE\xE5", "\xAF\xAE\xAD\xA8\xA6\xA5\xAD\xAD\xAE\xA5"},
+      {"zone", "\xE2\xEE\xE7\xEC. \xEF\xEE\xED\xE8\xE6\xE5\xED\xED\xEE\xE5",
+       "\xA2\xAE\xA7\xAC. \xAF\xAE\xAD\xA8\xA6\xA5\xAD\xAD\xAE\xA5"},
+      {"zone", "\xED\xEE\xF0\xEC\xE0", "\xAD\xAE\xE0\xAC\xA0"},
+      {"zone", "\xE2\xEE\xE7\xEC. \xEF\xEE\xE2\xFB\xF8\xE5\xED\xED\xEE\xE5",
+       "\xA2\xAE\xA7\xAC. \xAF\xAE\xA2\xEB\xE8\xA5\xAD\xAD\xAE\xA5"},
+      {"zone", "\xEF\xEE\xE2\xFB\xF8\xE5\xED\xED\xEE\xE5", "\xAF\xAE\xA2\xEB\xE8\xA5\xAD\xAD\xAE\xA5"},
+  };
+
+  TempDir dir;
+  OpenFile f(dir.Copy(kSamples / kPressureOnly));
+  OpenFile vendal(dir.Copy(kFixtures / "vendal2.kvf"));
+  ASSERT_GT(f.h(), 0);
+  ASSERT_GT(vendal.h(), 0);
+  ASSERT_EQ(EvaluateExam(f.h()), SFX_TRUE);
+  const int32_t p = OpenMeasProcess(f.h(), FirstRowWithWave(f.h()));
+  ASSERT_GT(p, 0);
+  SetCodePage(1);
+  for (bool oem : {false, true}) {
+    EnableOEMCharSet(oem ? SFX_TRUE : SFX_FALSE);
+    auto expect = [oem](const Text& t, const char* got) {
+      EXPECT_STREQ(got, oem ? t.cp866 : t.cp1251) << t.what << (oem ? " with OEM text" : "");
+    };
+    CalcParamInfo info;
+    ASSERT_EQ(GetCalcParamInfo(piAvgMean, viSYS, taDAY, &info.rec), SFX_TRUE);
+    expect(name, info.name.data());
+    expect(unit, info.dim.data());
+    expect(kindShort, info.valShort.data());
+    expect(area, info.areaName.data());
+    EditStatusDef def;
+    ASSERT_EQ(GetEditStatusDef(3, &def.rec), SFX_TRUE);
+    expect(status, def.description.data());
+    BPInfo bp;
+    ASSERT_EQ(GetMeasInfo(vendal.h(), &bp.rec), SFX_TRUE);
+    expect(model, bp.monTypeShrt.data());
+    Buf<32> physical{};
+    GetPhysicalUnit(p, 1, physical.data(), static_cast<int32_t>(physical.size()));
+    expect(unit, physical.data());
+    CalcParamValue value;
+    ASSERT_EQ(GetCalcParamValue(f.h(), piAvgMean, viSYS, taDAY, 1, &value.rec), SFX_TRUE);
+    ASSERT_EQ(value.rec._ParamValid, SFX_TRUE);
+    ASSERT_GE(value.rec._BndIdx, bndLL);
+    ASSERT_LE(value.rec._BndIdx, bndHH);
+    const Text& zone = zones[static_cast<size_t>(value.rec._BndIdx)];
+    const std::string word = oem ? zone.cp866 : zone.cp1251;
+    EXPECT_EQ(std::string(value.grade.data()).substr(0, word.size() + 2), word + " (") << "the zone word";
+  }
+  EnableOEMCharSet(SFX_FALSE);
+  SetCodePage(0);
+  FreeMeasProcess(p);
+}
+
 // A caller that hands a null record, buffer or text gets a failure or nothing written, never a crash.
 TEST(ExportNulls, NullArgumentsAreRefusedOrIgnored) {
   TempDir dir;

@@ -213,6 +213,59 @@ TEST_F(ExportExam, EditsAndEvents) {
   }
 }
 
+// The stored name ends each of its parts with "|": a name that holds one could not come back as given, so it
+// is refused and the stored name stays.
+TEST_F(ExportExam, ANameWithABarIsRefusedAndNothingChanges) {
+  FullName n;
+  std::strcpy(n.family.data(), "Lindqvist-Andersson");
+  std::strcpy(n.first.data(), "Maria");
+  std::strcpy(n.middle.data(), "Elin");
+  ASSERT_EQ(SetFullPatientName(h_, &n.rec), SFX_TRUE);
+  ASSERT_EQ(UpdateKVFFile(h_), SFX_TRUE);
+  ASSERT_EQ(KVFDataChanged(h_), SFX_FALSE);
+  struct Case {
+    const char* family;
+    const char* first;
+    const char* middle;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Berg", "Anna|Lena", "Sofia", "a bar inside the first name"},
+      {"Berg", "Anna", "Sofia|", "a bar ending the middle name"},
+      {"Berg|Lund", "Anna", "Sofia", "a bar inside the surname"},
+      {"Berg", "|", "", "a first name that is only a bar"},
+  };
+  for (const Case& c : cases) {
+    FullName bad;
+    std::strcpy(bad.family.data(), c.family);
+    std::strcpy(bad.first.data(), c.first);
+    std::strcpy(bad.middle.data(), c.middle);
+    EXPECT_EQ(SetFullPatientName(h_, &bad.rec), SFX_FALSE) << c.why;
+    EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_PARAMETER) << c.why;
+    FullName back;
+    ASSERT_EQ(GetFullPatientName(h_, &back.rec), SFX_TRUE);
+    EXPECT_STREQ(back.family.data(), "Lindqvist-Andersson") << c.why;
+    EXPECT_STREQ(back.first.data(), "Maria") << c.why;
+    EXPECT_STREQ(back.middle.data(), "Elin") << c.why;
+    EXPECT_EQ(KVFDataChanged(h_), SFX_FALSE) << c.why;
+  }
+  EXPECT_EQ(SetPatientName(h_, "Berg|Lund"), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_PARAMETER);
+  EXPECT_EQ(KVFDataChanged(h_), SFX_FALSE);
+
+  // Every other name comes back as it was given.
+  std::strcpy(n.family.data(), "O'Neill / Smith");
+  std::strcpy(n.first.data(), "Anna-Lena");
+  std::strcpy(n.middle.data(), "\\ (none)");
+  ASSERT_EQ(SetFullPatientName(h_, &n.rec), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  FullName back;
+  ASSERT_EQ(GetFullPatientName(h_, &back.rec), SFX_TRUE);
+  EXPECT_STREQ(back.family.data(), n.family.data());
+  EXPECT_STREQ(back.first.data(), n.first.data());
+  EXPECT_STREQ(back.middle.data(), n.middle.data());
+}
+
 TEST_F(ExportExam, PatientDataAndConclusion) {
   ASSERT_EQ(KVFDataChanged(h_), SFX_FALSE);
   ASSERT_EQ(SetResumeData(h_, "x"), SFX_TRUE);
