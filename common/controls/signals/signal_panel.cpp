@@ -270,7 +270,7 @@ void TBPSignalPanel::FillData(int32_t FH, int MeasNum, int j, bool SaveRChecking
   if (record.IsOpen() && Chart != nullptr) {
     const int array = j + 1;
     const bool ownKind = SType >= skPressure && SType <= skTones;
-    FCount = record.SampleCount();
+    FCount = std::max(0, record.SampleCount());
     double minValue = 0, maxValue = 0;
     if (FCount >= 1 && ownKind) {
       minValue = record.MinR(array, 0, FCount - 1);

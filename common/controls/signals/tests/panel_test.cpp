@@ -305,21 +305,34 @@ TEST_F(SignalPanelTest, AWidenedWindowSurvivesTheNextLayout) {
 
 TEST_F(SignalPanelTest, TheReducedDrawingCoversThePixelsOfEverySample) {
   // Each pixel column draws where the signal enters it, its extremes and where it leaves; drawn with
-  // every sample the same signal must cover the same pixels, give or take one pixel.
+  // every sample the same signal must cover the same pixels, give or take one pixel. In a window that
+  // cuts the record, the samples outside it only lead the line to the plot's edges.
   OpenRecord record(SamplePath("DIP00001.kvf"));
   const int row = record.FindReading([](int32_t p) { return ::GetNumOfSamples(p) > 3000; });
   ASSERT_GT(row, 0);
   TBPSignalPanels* panels = Show(record);
   panels->FillData(row);
-  for (int channel = 0; channel < 2; ++channel) {  // the pressure and the spiky ECG
-    TBPSignalPanel* panel = panels->GetItems(channel);
+  struct Case {
+    int channel;
+    double from, to;  // the window; to 0: the whole record
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 0, 0, "the pressure, whole"},
+      {1, 0, 0, "the spiky ECG, whole"},
+      {0, 10, 20, "the pressure, cut on both sides"},
+      {1, 12.3, 17.9, "the ECG, cut on both sides"},
+  };
+  for (const Case& c : cases) {
+    TBPSignalPanel* panel = panels->GetItems(c.channel);
     panel->DrawMarks = false;
     panel->Press = {0, 0, 0};
-    panel->UndoZoomX();
+    if (c.to > 0) panel->SetAxisRange(TPlotAxisId::Bottom, c.from, c.to);
+    else panel->UndoZoomX();
     panel->SetAxisRange(TPlotAxisId::Left, panel->MRect.MinY, panel->MRect.MaxY);
     TPlotChart* chart = panel->Chart;
     const QRect r = chart->ChartRect();
-    ASSERT_GT(panel->NumOfSamples(), 2 * r.width()) << "more samples than columns";
+    if (c.to == 0) ASSERT_GT(panel->NumOfSamples(), 2 * r.width()) << "more samples than columns";
     const QImage drawn = Grab(panel);
 
     QImage reference(chart->size(), QImage::Format_RGB32);
@@ -333,8 +346,9 @@ TEST_F(SignalPanelTest, TheReducedDrawingCoversThePixelsOfEverySample) {
         line << QPointF(chart->XToPixel(panel->Xarr[i]), chart->YToPixel(panel->Yarr[i]));
       p.drawPolyline(line);
     }
-    // Black pixels strictly inside the plot (the axes are black too).
-    const QRect inside = r.adjusted(2, 1, -1, -1);
+    // Black pixels inside the plot and on its right edge, where samples after a window would pile up if
+    // they were clamped there (the axes are black too, so their lines stay out).
+    const QRect inside = r.adjusted(2, 1, 1, -1);
     auto black = [](const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0; };
     auto near = [&](const QImage& image, int x, int y) {
       for (int dx = -1; dx <= 1; ++dx)
@@ -352,9 +366,9 @@ TEST_F(SignalPanelTest, TheReducedDrawingCoversThePixelsOfEverySample) {
         if (black(drawn, x, y) && !near(reference, x, y)) ++extra;
       }
     }
-    EXPECT_GT(referencePixels, r.width() / 2) << "channel " << channel;
-    EXPECT_EQ(missing, 0) << "channel " << channel << ": pixels of the signal the reduced drawing lost";
-    EXPECT_EQ(extra, 0) << "channel " << channel << ": pixels the reduced drawing made up";
+    EXPECT_GT(referencePixels, r.width() / 2) << c.why;
+    EXPECT_EQ(missing, 0) << c.why << ": pixels of the signal the reduced drawing lost";
+    EXPECT_EQ(extra, 0) << c.why << ": pixels the reduced drawing made up";
   }
 }
 
