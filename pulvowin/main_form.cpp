@@ -215,6 +215,9 @@ void TMainForm::CreateActions() {
     addAction(action);
     this->*(def.member) = action;
   }
+  // The examination window's "Signals" answers F4 while the keyboard is in it; two actions on one key
+  // would leave the key to neither, so the menu's action takes it only from the main window itself.
+  TSOAct->setShortcutContext(Qt::WidgetShortcut);
   ViewResume->setCheckable(true);
   actViewHorizontal->setCheckable(true);
   actViewVertical->setCheckable(true);
