@@ -4,12 +4,12 @@
 // edit patient data, readings and events, keeps its own modified state beside the library's, writes every
 // change back into the file on saving, and hosts the conclusion editor at its bottom (or floating).
 //
-// Pages built elsewhere (trends, signals, oscillometric curve, pulse wave, analysis, regressions) are
-// hosted in the window's sheets: a page registered with RegisterPage is made for every new window and
-// placed in its sheet; it reaches the record through GetFileHandle and follows the window through the
-// signals CurrentRowChanged and DataRefreshed. A sheet without a page stays empty with its caption.
-// The graph pages of the raw records ("Signals", "Oscil. curve", "Pulse wave") are the window's own: it
-// makes them after "Trends" for a record with raw records, and they are the sheets of their ids.
+// Pages built elsewhere (trends, analysis, regressions) are hosted in the window's sheets: a page
+// registered with RegisterPage is made for every new window and placed in its sheet; it reaches the record
+// through GetFileHandle and follows the window through the signals CurrentRowChanged and DataRefreshed. A
+// sheet without a page stays empty with its caption. The graph pages of the raw records ("Signals",
+// "Oscil. curve", "Pulse wave") are the window's own: it makes them after "Trends" for a record with raw
+// records, and they are the sheets of their ids.
 #pragma once
 
 #include "examination/action_list.h"
