@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -36,6 +38,18 @@ class MainFormTest : public ProgramTest {
     return Main->ExamForm();
   }
 };
+
+TEST_F(MainFormTest, EveryMenuTitleHasItsOwnMnemonicAndAltFOpensFile) {
+  const QStringList letters = MenuMnemonics(Main);
+  EXPECT_EQ(letters, (QStringList{"f", "m", "a", "p", "v", "s", "h"}));
+  Main->show();
+  QApplication::setActiveWindow(Main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  QMenu* file = Main->menuBar()->actions().first()->menu();
+  QTest::keyClick(Main, Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000)) << "Alt+F opens File";
+  file->close();
+}
 
 TEST_F(MainFormTest, WithoutAnExamOnlyTheFileIndependentActionsAreEnabled) {
   ExpectEnabled(
@@ -194,6 +208,19 @@ TEST_F(MainFormTest, AMissingArchiveFolderStopsArchiveAndDownload) {
   Main->FileArchiveExecute();
   Main->MonitorGetDataExecute();
   EXPECT_EQ(Boxes.Texts(), (QStringList{"Archive path does not exist", "Archive path does not exist"}));
+}
+
+TEST_F(MainFormTest, TheDefaultArchiveIsMadeWhenTheArchiveIsFirstOpened) {
+  // A first start: the archive setting is the program folder's KVF, which does not exist yet.
+  ASSERT_TRUE(QDir(Archive).removeRecursively());
+  SystemOptions.ArcPath = Program() + QStringLiteral("KVF");
+  // The archive browser opens (and is closed here at once); no error.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  Main->FileArchiveExecute();
+  EXPECT_TRUE(QFileInfo(Program() + QStringLiteral("KVF")).isDir());
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
 }
 
 TEST_F(MainFormTest, AGdtExportWithoutRequestsReportsNoFiles) {
