@@ -221,6 +221,9 @@ void TMainForm::CreateActions() {
     addAction(action);
     this->*(def.member) = action;
   }
+  // The examination window's "Signals" answers F4 while the keyboard is in it; two actions on one key
+  // would leave the key to neither, so the menu's action takes it only from the main window itself.
+  TSOAct->setShortcutContext(Qt::WidgetShortcut);
   ViewResume->setCheckable(true);
   actViewHorizontal->setCheckable(true);
   actViewVertical->setCheckable(true);
@@ -959,7 +962,7 @@ void TMainForm::EditAnaliseSettings() {
   FExamForm->RefreshData(0);
   for (TChartsSetupForm* setup : {Forms().ChartsSetupForm.data(), Forms().TableSetupForm.data()})
     if (setup != nullptr && setup->isVisible()) setup->LoadView();
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   if (Forms().SignalsSelectForm) Forms().SignalsSelectForm->UpdateState();
 }
@@ -1118,8 +1121,8 @@ void TMainForm::PrintRegressionsActExecute() { ReportAction(true); }
 void TMainForm::MainMenuPrintSignalsClick() {
   if (!FExamForm) return;
   TSignalsSetupForm form;
-  for (int i = 0; i < FExamForm->BPSignalPanels.GetCount(); ++i)
-    form.BPSignalPanels.Add(FExamForm->BPSignalPanels.GetItems(i));
+  if (FExamForm->BPSignalPanels)
+    for (TBPSignalPanel* panel : FExamForm->BPSignalPanels->Panels()) form.BPSignalPanels->Add(panel);
   form.SetFileH(FExamForm->GetFileHandle());
   form.SetNumMeas(FExamForm->FCurMeasNum);
   PlaceFormAtCursor(&form, true, 0, 0, true);
@@ -1160,10 +1163,10 @@ void TMainForm::MeasTableSetupActExecute() {
 
 void TMainForm::SignalSelectFormShowExecute() {
   if (!FExamForm || Forms().SignalsSelectForm.isNull()) return;
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   PlaceFormAtCursor(Forms().SignalsSelectForm, false, 0, 10, false);
-  Forms().SignalsSelectForm->BPSignalPanels = &FExamForm->BPSignalPanels;
+  Forms().SignalsSelectForm->BPSignalPanels = FExamForm->BPSignalPanels;
   Forms().SignalsSelectForm->Execute();
 }
 

@@ -6,8 +6,10 @@
 
 namespace pulvo {
 
-TSignalsSelectForm::TSignalsSelectForm(QWidget* parent) : TStandInDialog(N_("Signal setup"), parent, false) {}
-
-TSignalsSetupForm::TSignalsSetupForm(QWidget* parent) : TStandInDialog(N_("Print the signals"), parent) {}
+TSignalsSetupForm::TSignalsSetupForm(QWidget* parent)
+    : TStandInDialog(N_("Print the signals"), parent),
+      BPSignalPanels(std::make_unique<TBPSignalPanels>(nullptr, false, -1, bpspwmManual, false)) {
+  BPSignalPanels->SetOwnsPanels(false);
+}
 
 }  // namespace pulvo
