@@ -397,7 +397,11 @@ void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
     const double width = charts[i]->chart()->size().width() - rightMargin - left;
     if (width <= 10) continue;
     charts[i]->chart()->setPlotArea(QRectF(left, own[i].top(), width, own[i].height()));
-    if (charts[i]->chart()->layout() != nullptr) charts[i]->chart()->layout()->activate();
+    // The axes and series take the new plot now, so that what is painted over them matches.
+    if (QGraphicsLayout* layout = charts[i]->chart()->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
     charts[i]->FAlignedPlot = true;
     charts[i]->viewport()->update();
   }

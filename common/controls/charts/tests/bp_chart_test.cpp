@@ -110,6 +110,32 @@ TEST(BPChart, NightsAreShadedBehindThePlot) {
   EXPECT_EQ(testing::Painted(chart).pixelColor(static_cast<int>(chart.XPixel(1560)), y), QColor(Qt::white));
 }
 
+TEST(BPChart, AlignedChartsShareTheirPlotEdgesAndDrawWhereTheyMap) {
+  testing::App();
+  TBPChart narrow, wide;
+  for (TBPChart* chart : {&narrow, &wide}) {
+    chart->AddSeries(TSeriesStyle::Line).SetPoints({{0, 10}, {1440, 20}});
+    chart->Commit();
+  }
+  ShowOver(narrow, QSize(600, 200), 1440, 9);
+  ShowOver(wide, QSize(600, 200), 1440, 20000);  // longer value labels
+  TBPChart::AlignPlotAreas({&narrow, &wide});
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(narrow.PlotRect().left(), wide.PlotRect().left());
+  EXPECT_DOUBLE_EQ(narrow.PlotRect().right(), wide.PlotRect().right());
+  for (TBPChart* chart : {&narrow, &wide}) {
+    // The chart's own drawing maps a point where the painting over it does.
+    auto* series = chart->Series(0).QtSeries();
+    const QPointF drawn = chart->chart()->mapToPosition(QPointF(720, 5), series);
+    EXPECT_NEAR(drawn.x(), chart->XPixel(720), 0.5);
+    EXPECT_NEAR(drawn.y(), chart->YPixel(5), 0.5);
+  }
+  // A new size lays the plot out afresh.
+  wide.resize(500, 200);
+  QApplication::processEvents();
+  EXPECT_LT(wide.PlotRect().right(), 500);
+}
+
 TEST(BPChart, AClickGivesTheValuesUnderIt) {
   testing::App();
   TBPChart chart;
