@@ -847,7 +847,8 @@ void TOptionsForm::Button2Click() {
     ShowMessageBox(TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION);
   else
     ShowMessageBox(TranslateText("Server not found") + u'!', TranslateText("Error"), MB_ICONERROR);
-  link->Start();
+  // The test does not switch on a link that is off.
+  if (link->Enabled) link->Start();
 }
 
 void TOptionsForm::CheckBox1Click() {

@@ -42,8 +42,7 @@ TBPConnect::TBPConnect() {
 }
 
 TBPConnect::~TBPConnect() {
-  // The server's thread ends before the object it reports to.
-  Server.OnEventLog = nullptr;
+  // The server's thread, which calls back into this object, ends before any part of it goes.
   Server.SetActive(false);
 }
 
