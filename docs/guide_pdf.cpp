@@ -33,9 +33,9 @@ int main(int argc, char* argv[]) {
     writer.setTitle(QString::fromUtf8(argv[3]));
     writer.setCreator(QStringLiteral("Pulvo"));
     writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 18),
+    // Printing keeps a margin of 2 cm around the text on each page and numbers the pages at their foot.
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
-    // Printing lays the text out on the writer's pages and numbers them at the foot of each.
     document.print(&writer);
   }
   if (QFile(output).size() == 0) {

@@ -23,7 +23,8 @@
 
 namespace pulvo {
 
-TFrmMain::TFrmMain(const QString& progDir, QWidget* parent) : QWidget(parent) {
+TFrmMain::TFrmMain(const QString& progDir, TProcessSnapshot processes, QWidget* parent)
+    : QWidget(parent), processes_(processes) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(TranslateText("Pulvo Uninstall"));
   ProgDir = QDir::cleanPath(progDir.isEmpty() ? ExeDir() : progDir);
@@ -75,7 +76,7 @@ void TFrmMain::FormCreate() {
                    QString(), MB_OK);
     BtnNext->setEnabled(false);
   }
-  if (BtnNext->isEnabled() && !CheckPulvoComponentsOpened(RunningProcesses(), ::getpid())) {
+  if (BtnNext->isEnabled() && !CheckPulvoComponentsOpened(processes_(), ::getpid())) {
     BtnNext->setEnabled(false);
     ShowMessageBox(TranslateText("Exit all Pulvo applications."), QString(), MB_OK);
     Terminated = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "install/install_places.h"
+#include "install/running_programs.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -17,8 +18,10 @@ namespace pulvo {
 class TFrmMain : public QWidget {
   Q_OBJECT
  public:
-  // progDir: the program folder (the uninstaller's own folder when empty).
-  explicit TFrmMain(const QString& progDir = QString(), QWidget* parent = nullptr);
+  // progDir: the program folder (the uninstaller's own folder when empty); processes: where the running
+  // programs are looked up.
+  explicit TFrmMain(const QString& progDir = QString(), TProcessSnapshot processes = RunningProcesses,
+                    QWidget* parent = nullptr);
 
   void FormCreate();
   // "Remove Pulvo".
@@ -45,6 +48,7 @@ class TFrmMain : public QWidget {
 
  private:
   TInstallPlaces places_;
+  TProcessSnapshot processes_;
 };
 
 }  // namespace pulvo

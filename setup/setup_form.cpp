@@ -103,6 +103,9 @@ TForm1::TForm1(const TSetupContext& context, QWidget* parent)
                               TranslateText("(or it has been installed incompletely and with errors)."),
                               TranslateText("To find out possible reasons"), TranslateText("try README.TXT")},
                              &FailureCause);
+  QFont causeFont = FailureCause->font();
+  causeFont.setBold(true);
+  FailureCause->setFont(causeFont);
   UpdatePage = new QWidget(this);
   {
     auto* layout = new QVBoxLayout(UpdatePage);

@@ -16,7 +16,8 @@
 
 namespace pulvo {
 
-TSetupStart::TSetupStart(const QString& setupDir) : setupDir_(setupDir.isEmpty() ? ExeDir() : IncludeBackslash(setupDir)) {}
+TSetupStart::TSetupStart(const QString& setupDir, TProcessSnapshot processes)
+    : setupDir_(setupDir.isEmpty() ? ExeDir() : IncludeBackslash(setupDir)), processes_(processes) {}
 
 TSetupStart::~TSetupStart() = default;
 
@@ -33,7 +34,7 @@ bool TSetupStart::Start(const QStringList& arguments) {
                    TranslateText("Error"), MB_ICONERROR);
     return false;
   }
-  if (PulvoProgramRunning(RunningProcesses())) {
+  if (PulvoProgramRunning(processes_())) {
     ShowMessageBox(TranslateText("Exit all Pulvo applications."), TranslateText("Error"), MB_ICONERROR);
     return false;
   }

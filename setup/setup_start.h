@@ -3,6 +3,8 @@
 // running), whether the installation works for the whole machine, and the first window.
 #pragma once
 
+#include "install/running_programs.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,8 +16,9 @@ class TFrmSettings;
 
 class TSetupStart {
  public:
-  // setupDir: the setup folder of the medium (the program's own folder when empty).
-  explicit TSetupStart(const QString& setupDir = QString());
+  // setupDir: the setup folder of the medium (the program's own folder when empty); processes: where the
+  // running programs are looked up.
+  explicit TSetupStart(const QString& setupDir = QString(), TProcessSnapshot processes = RunningProcesses);
   ~TSetupStart();
 
   // Runs the checks and opens the first window; false when Setup must end (a box said why).
@@ -28,6 +31,7 @@ class TSetupStart {
   void OpenInstallWindow(const QString& language);
 
   QString setupDir_;
+  TProcessSnapshot processes_;
   bool machine_ = false;
   bool helpWarningsAsErrors_ = false;
   std::unique_ptr<TFrmSettings> languageWindow_;

@@ -1,5 +1,8 @@
 // The user guides the build writes: read back with poppler's pdftotext and pdfinfo, they carry every
 // chapter in order, in their language, with the title the viewer shows.
+#include "util/translate.h"
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,7 +37,9 @@ TEST(UserGuide, HoldsItsChaptersInItsLanguage) {
   };
   for (const GuideCase& c : cases) {
     const QString path = QStringLiteral(PULVO_BIN_DIR "/") + QLatin1String(c.file);
-    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    // A heading may wrap; the words count, not the line breaks.
+    const QString text =
+        Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}).simplified();
     ASSERT_FALSE(text.isEmpty()) << c.file << ": " << c.why;
     qsizetype at = 0;
     for (const char* chapter : c.chapters) {
@@ -46,6 +51,23 @@ TEST(UserGuide, HoldsItsChaptersInItsLanguage) {
     EXPECT_TRUE(info.contains(QString::fromUtf8(c.title))) << c.file << ": title in " << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Page size:")) && info.contains(QStringLiteral("(A4)"))) << c.file;
   }
+}
+
+// F1 opens the program folder's guide named by the translation of "Pulvo_UG_En.pdf": each interface
+// language finds its own guide among those the build writes.
+TEST(UserGuide, EveryLanguageFindsItsGuide) {
+  const struct {
+    const char* language;
+    const char* guide;
+  } cases[] = {{"en", "Pulvo_UG_En.pdf"}, {"ru", "Pulvo_UG_Ru.pdf"}};
+  pulvo::InitTranslation(QStringLiteral(PULVO_BIN_DIR "/LOCALE"));
+  for (const auto& c : cases) {
+    pulvo::UseLanguage(QLatin1String(c.language));
+    const QString guide = pulvo::TranslateText("Pulvo_UG_En.pdf");
+    EXPECT_EQ(guide, QLatin1String(c.guide)) << c.language;
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(PULVO_BIN_DIR "/") + guide)) << c.language;
+  }
+  pulvo::UseLanguage(QStringLiteral("en"));
 }
 
 }  // namespace

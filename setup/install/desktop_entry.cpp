@@ -100,7 +100,7 @@ QString DesktopExecLine(const QString& program, const QStringList& arguments) {
   return line;
 }
 
-bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry) {
+bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry, bool launcher) {
   QString text = QStringLiteral("[Desktop Entry]\nType=%1\nVersion=1.0\nName=%2\n")
                      .arg(entry.link ? QStringLiteral("Link") : QStringLiteral("Application"), EscapeValue(entry.name));
   if (entry.link) {
@@ -117,7 +117,7 @@ bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry) {
   if (!entry.categories.isEmpty()) text += QStringLiteral("Categories=") + ListValue(entry.categories) + u'\n';
   if (entry.noDisplay) text += QStringLiteral("NoDisplay=true\n");
   if (!WriteFileAtomically(fileName, text.toUtf8())) return false;
-  if (entry.link) return true;
+  if (!launcher) return true;
   QFile file(fileName);
   return file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup |
                              QFile::ExeOther);

@@ -23,9 +23,9 @@ struct TDesktopEntry {
 // codes pass as they are, literal arguments are quoted. Before the key-file escaping.
 QString DesktopExecLine(const QString& program, const QStringList& arguments);
 
-// Writes the entry, replacing the file atomically; a program entry is made executable, as desktops ask
-// of launchers. False when it cannot be written.
-bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry);
+// Writes the entry, replacing the file atomically. A launcher (an entry on the desktop) is made executable,
+// as desktops ask before they start one. False when it cannot be written.
+bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry, bool launcher = false);
 
 // The full path of the entry's target (the program of Exec, or the document of a link); nothing when the
 // file cannot be read or names none.

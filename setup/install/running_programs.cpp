@@ -45,7 +45,16 @@ QList<TRunningProcess> RunningProcesses() {
       if (!comm.open(QIODevice::ReadOnly)) continue;
       program = QString::fromLocal8Bit(comm.readAll()).trimmed();
     }
-    if (!program.isEmpty()) list.append({pid, program});
+    if (program.isEmpty()) continue;
+    // "pid (command) state parent ...": the command may hold blanks and brackets, the rest follows the last ")".
+    QFile stat(base + QStringLiteral("/stat"));
+    pid_t parent = 0;
+    if (stat.open(QIODevice::ReadOnly)) {
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+      if (fields.size() > 1) parent = static_cast<pid_t>(fields[1].toLong());
+    }
+    list.append({pid, program, parent});
   }
   return list;
 }

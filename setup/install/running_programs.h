@@ -13,10 +13,12 @@ namespace pulvo {
 struct TRunningProcess {
   pid_t pid = 0;
   QString program;  // the file name of the program, without its folder
+  pid_t parent = 0;
 };
 
 // A snapshot of the running processes.
 QList<TRunningProcess> RunningProcesses();
+using TProcessSnapshot = QList<TRunningProcess> (*)();
 
 // Setup's check: true when a program of the suite runs (Pulvowin, PulvoCompare, Pulvoview, the
 // uninstaller, PulvoQuality, Arvelo, PulvoStat), compared without regard to case.

@@ -197,7 +197,7 @@ bool CreateShortcuts(const TInstallPlaces& places, const TShortcutRequest& reque
       if (row.onlyUnlessFound && (SameName(program, kPulvowin) ? found.mainProgramFound : found.comparisonFound))
         continue;
       const QString name = RowName(row);
-      if (!WriteDesktopEntry(places.desktopFolder + name + kEntrySuffix, ProgramEntry(request, program, name))) {
+      if (!WriteDesktopEntry(places.desktopFolder + name + kEntrySuffix, ProgramEntry(request, program, name), true)) {
         ok = false;
         break;
       }

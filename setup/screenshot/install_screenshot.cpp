@@ -1,8 +1,9 @@
 // install_screenshot: pictures of Setup's and PulvoUninst's windows, taken while they install from a
 // medium into a temporary home folder and remove the installation again.
 //   install_screenshot <medium's setup folder> <picture folder>
-// Writes setup-language.png, setup-settings.png, setup-progress.png, setup-components.png,
-// setup-success.png, setup-update.png, setup-failure.png, uninst.png and uninst-done.png. Message boxes
+// Writes setup-language.png, setup-settings.png, setup-settings-ru.png, setup-progress.png,
+// setup-components.png, setup-success.png, setup-update.png, setup-failure.png, uninst.png and
+// uninst-done.png. Message boxes
 // are answered Yes and printed instead of shown.
 #include "ext_options_form.h"
 #include "language_form.h"
@@ -68,6 +69,15 @@ int main(int argc, char* argv[]) {
     Save(form, pictures, "setup-settings.png");
     form.Pages->setCurrentWidget(form.ProgressPage);
     Save(form, pictures, "setup-progress.png");
+  }
+  {
+    UseLanguage(QStringLiteral("ru"));
+    TSetupContext russian = context;
+    russian.language = QStringLiteral("ru");
+    TForm1 form(russian);
+    form.FolderEdit->setText(folder);
+    Save(form, pictures, "setup-settings-ru.png");
+    UseLanguage(QStringLiteral("en"));
   }
   {
     TExtComponentArr rows = ExtComponents();
