@@ -1,8 +1,11 @@
 #include "program_forms.h"
 
 #include "exam/bp_param_manager.h"
+#include "exch_dialog_form.h"
+#include "exchange/interface_list_form.h"
 #include "main_form.h"
 #include "options_form.h"
+#include "select_append_mode_form.h"
 #include "settings/bp_config.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
@@ -113,6 +116,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
+  FreeInterfaceListDialog();
   FreeBPParamManager();
 }
 

@@ -4,6 +4,8 @@
 #include "settings/library_settings.h"
 #include "util/codepage.h"
 
+#include <QFile>
+
 #include <sfygox/sfygox.h>
 
 namespace pulvo {
@@ -132,6 +134,14 @@ float TExamLibrary::GetMaxR(int32_t process, int channel, int from, int to) {
 int TExamLibrary::GetNumOfSteps(int32_t process) { return ::GetNumOfSteps(process); }
 bool TExamLibrary::GetStepData(int32_t process, int step, SfxStepRecord& step_record) {
   return Ok(::GetStepData(process, step, &step_record));
+}
+
+int TExamLibrary::DecodeGDTInfoFile(const QString& path, TDataTransferTitleLib& title, TGDTPatDataLib& patient) {
+  return ::DecodeGDTInfoFile(QFile::encodeName(path).constData(), &title, &patient);
+}
+bool TExamLibrary::ExportDataToGDT(TExportRec& request, const QString& answerName, TDataTransferTitleLib& title,
+                                   TGDTPatDataLib& patient) {
+  return Ok(::ExportDataToGDT(&request, QFile::encodeName(answerName).constData(), &title, &patient));
 }
 
 TExamLibrary& SfygoxLibrary() {

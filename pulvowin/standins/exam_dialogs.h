@@ -3,6 +3,8 @@
 
 #include "standins/standin_dialog.h"
 
+#include "records/lib_records.h"
+
 #include <cstdint>
 
 namespace pulvo {
@@ -49,6 +51,10 @@ class TExamWizard : public TStandInDialog {
  public:
   explicit TExamWizard(QWidget* parent = nullptr);
 };
+
+// The schedule periods editor on a programming record: true, with the periods, intervals and additional
+// intervals written back, when confirmed. The stand-in changes nothing.
+bool ExecuteSpecIntervals(TBPInfoLib& record, int minInterval, int maxInterval);
 
 // The printed patient diary, made per use.
 class TFrmPDiary : public TStandInDialog {

@@ -2,7 +2,6 @@
 
 #include "util/translate.h"
 
-#include <QCheckBox>
 #include <QLayout>
 
 namespace pulvo {
@@ -10,7 +9,6 @@ namespace pulvo {
 TCDManagerForm::TCDManagerForm(QWidget* parent) : TStandInDialog(N_("CD/DVD Manager"), parent, false) {}
 TFrmExport::TFrmExport(QWidget* parent) : TStandInDialog(N_("Data export"), parent) {}
 TFrmPack::TFrmPack(QWidget* parent) : TStandInDialog(N_("Packing"), parent) {}
-TSelectAppendModeForm::TSelectAppendModeForm(QWidget* parent) : TStandInDialog(N_("Test ID"), parent) {}
 THL7ReportExportForm::THL7ReportExportForm(QWidget* parent) : TStandInDialog(N_("Report Export"), parent) {}
 
 void THL7ReportExportForm::Execute(int32_t, bool isDicom) {
@@ -22,46 +20,6 @@ TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent)
     : TStandInDialog(N_("BPConnect Monitor"), parent, false), Memo1(new QPlainTextEdit(this)) {
   Memo1->setReadOnly(true);
   layout()->addWidget(Memo1);
-}
-
-TGDTFileInfoList& TGDTFileInfoList::Instance() {
-  static TGDTFileInfoList list;
-  return list;
-}
-
-TGDTFileInfo* TGDTFileInfoList::FindLastForSetType(const QString& setType, int& index) {
-  for (int i = static_cast<int>(FItems.size()) - 1; i >= 0; --i) {
-    if (FItems[i].SetType == setType) {
-      index = i;
-      return &FItems[i];
-    }
-  }
-  index = -1;
-  return nullptr;
-}
-
-int TGDTFileInfoList::SetTypeCount(const QString& setType) const {
-  int count = 0;
-  for (const TGDTFileInfo& item : FItems) count += item.SetType == setType ? 1 : 0;
-  return count;
-}
-
-void TGDTFileInfoList::DeleteFile(int index) {
-  if (index >= 0 && index < FItems.size()) FItems.removeAt(index);
-}
-
-int TGDTFileInfoList::ExportToGDT(const QString&, const QString&) { return 0; }
-
-TExchDialogForm::TExchDialogForm(QWidget* parent)
-    : TStandInDialog(N_("Data exchange"), parent),
-      CB_ABPM_Wizard(new QCheckBox(TranslateText("Start Data Preparation Wizard"), this)) {
-  layout()->addWidget(CB_ABPM_Wizard);
-}
-
-int TExchDialogForm::ShowModal() {
-  FResult = 0;
-  exec();
-  return FResult;
 }
 
 }  // namespace pulvo

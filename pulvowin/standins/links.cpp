@@ -5,7 +5,9 @@
 #include "util/folders.h"
 #include "util/translate.h"
 
+#include <QDir>
 #include <QJsonValue>
+#include <QStandardPaths>
 #include <QTcpSocket>
 
 namespace pulvo {
@@ -97,6 +99,12 @@ void TMicard::Init(const QStringList&) {}
 bool TMicard::GetReady() const { return g_micardReadyForTests; }
 
 void TMicard::SetReadyForTests(bool ready) { g_micardReadyForTests = ready; }
+
+QString TMicard::TempKvfFile() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pulvo/tmp/");
+  QDir().mkpath(folder);
+  return folder + QStringLiteral("micard_tmp.kvf");
+}
 
 void TMicard::SaveConclusion(TConclusionProcessType, const QString& text) {
   if (!CheckPermission(kMicardPermissionSaveConclusion)) {

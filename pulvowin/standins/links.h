@@ -3,6 +3,7 @@
 // dialog use. They connect over TCP where the frame's tests need it and do nothing else.
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,13 @@ class TBPConnect {
   QJsonObject CommParams;
   QString PatFamilyName, PatPersonalName, PatPatronymicName;
   int PatSex = 3;
+  int PatAge = 0;
+  QString EventId;  // the service request, which a programmed monitor carries as its patient name
+  // Set by the exchange wizard when it reads a monitor for the link.
+  QString DeviceID;
+  QDateTime DateTimeInit;
+  // The monitor holds the requested patient (the only scenario, 0, compares the service request).
+  bool CheckPatient(const QString& id) const { return Scenario == 0 && EventId.trimmed() == id.trimmed(); }
   uint16_t ServerPort = 0;
   uint16_t Scenario = 0;
 
@@ -101,6 +109,18 @@ class TMicard {
   void SendResult(const QString&) {}
   void ViewResult(int32_t) {}
   TMicardTask Task = mtUnknown;
+  // The patient of the task; the number "cito" matches any monitor patient.
+  QString PatNumber;
+  QString PatFamilyName, PatPersonalName, PatPatronymicName;
+  int PatAge = 0;
+  // Set by the exchange wizard when it reads a monitor for a result task.
+  QString DeviceID;
+  QDateTime DateTimeInit;
+  bool CheckPatient(const QString& patNumber) const {
+    return PatNumber == QLatin1String("cito") || PatNumber.trimmed() == patNumber.trimmed();
+  }
+  // The data file a result task is read into.
+  static QString TempKvfFile();
   // True when every asked bit is among the role bits of the current task.
   bool CheckPermission(int bits) const { return (RoleBits & bits) == bits; }
   int RoleBits = 0;
