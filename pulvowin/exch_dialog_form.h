@@ -94,6 +94,8 @@ class TExchDialogForm : public QDialog {
 
   void BeginMess();
   int ShowModal();
+  // Escape and the window's close button act as Cancel.
+  void reject() override;
   void Next();
   void Prev();
   void Cancel();
@@ -156,7 +158,6 @@ class TExchDialogForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
-  void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -219,7 +219,7 @@ class FakeMonitorLibrary : public TMonitorLibrary {
     std::lock_guard lock(FMutex);
     SavedPath = path;
     SavedId = newId;
-    return Start("Save " + path + (newId ? " " + *newId : QString()), Op(QStringLiteral("Save")));
+    return Start("Save " + path + (newId ? " " + *newId : QString()), Op(QStringLiteral("Save"), 3));
   }
   bool ValidBPInfo(const SfxBPInfoLib&, const TSheduleBndLib&, const std::optional<QString>&) override {
     std::lock_guard lock(FMutex);
