@@ -45,8 +45,8 @@ QString TGDTFileInfo::PatientNumber() const { return FromLibText(GDTPatDataLib._
 
 bool TGDTFileInfo::ExportToGDT(const QString& dataFile) const {
   TExportRec request;
-  LibStrPCopy(request.ExportPath, QFile::encodeName(GDTSettings.GDTPath).toStdString());
-  LibStrPCopy(request.aFileName, QFile::encodeName(dataFile).toStdString());
+  LibStrPCopy(request.ExportPath, ToLibPath(GDTSettings.GDTPath));
+  LibStrPCopy(request.aFileName, ToLibPath(dataFile));
   TDataTransferTitleLib answer;
   LibStrPCopy(answer._SetType, kGdtExamData);
   LibStrPCopy(answer._ReceiverGDT_ID, DataTransferTitleLib._SenderGDT_ID);

@@ -4,8 +4,6 @@
 #include "settings/library_settings.h"
 #include "util/codepage.h"
 
-#include <QFile>
-
 #include <sfygox/sfygox.h>
 
 namespace pulvo {
@@ -137,11 +135,11 @@ bool TExamLibrary::GetStepData(int32_t process, int step, SfxStepRecord& step_re
 }
 
 int TExamLibrary::DecodeGDTInfoFile(const QString& path, TDataTransferTitleLib& title, TGDTPatDataLib& patient) {
-  return ::DecodeGDTInfoFile(QFile::encodeName(path).constData(), &title, &patient);
+  return ::DecodeGDTInfoFile(ToLibPath(path).c_str(), &title, &patient);
 }
 bool TExamLibrary::ExportDataToGDT(TExportRec& request, const QString& answerName, TDataTransferTitleLib& title,
                                    TGDTPatDataLib& patient) {
-  return Ok(::ExportDataToGDT(&request, QFile::encodeName(answerName).constData(), &title, &patient));
+  return Ok(::ExportDataToGDT(&request, ToLibPath(answerName).c_str(), &title, &patient));
 }
 
 TExamLibrary& SfygoxLibrary() {

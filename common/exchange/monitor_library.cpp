@@ -3,7 +3,6 @@
 
 #include "util/codepage.h"
 
-#include <QFile>
 #include <atomic>
 #include <string>
 
@@ -11,9 +10,6 @@ namespace pulvo {
 namespace {
 
 bool Ok(bool16 result) { return result != SFX_FALSE; }
-
-// Paths go to the library as the file system's bytes.
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 class TSfygoxMonitorLibrary final : public TMonitorLibrary {
  public:
@@ -33,16 +29,16 @@ class TSfygoxMonitorLibrary final : public TMonitorLibrary {
   bool SetAppendMode(bool on) override { return Ok(::SetAppendMode(on ? SFX_TRUE : SFX_FALSE)); }
   bool SaveMonitorDataToFileWithNewPatID(const QString& path, const std::optional<QString>& newId) override {
     const std::string id = newId ? ToLibText(*newId) : std::string();
-    return Ok(::SaveMonitorDataToFileWithNewPatID(PathBytes(path).c_str(), newId ? id.c_str() : nullptr));
+    return Ok(::SaveMonitorDataToFileWithNewPatID(ToLibPath(path).c_str(), newId ? id.c_str() : nullptr));
   }
 
   bool ValidBPInfo(const SfxBPInfoLib& rec, const TSheduleBndLib& bounds,
                    const std::optional<QString>& folder) override {
-    const std::string f = folder ? PathBytes(*folder) : std::string();
+    const std::string f = folder ? ToLibPath(*folder) : std::string();
     return Ok(::ValidBPInfo(&rec, &bounds, folder ? f.c_str() : nullptr));
   }
   bool SetupMonitorCheckingID(SfxBPInfoLib& rec, const std::optional<QString>& folder) override {
-    const std::string f = folder ? PathBytes(*folder) : std::string();
+    const std::string f = folder ? ToLibPath(*folder) : std::string();
     return Ok(::SetupMonitorCheckingID(&rec, folder ? f.c_str() : nullptr));
   }
 
