@@ -37,6 +37,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace pulvo {
@@ -921,7 +922,9 @@ void TExchDialogForm::EditBPInfo() {
   SpecEdit->setValue(m.MeasIntervSpecial());
   SpecFromEdit->setTime(m.SpecialPeriodFrom());
   SpecToEdit->setTime(m.SpecialPeriodTo());
-  ThresholdEdit->setValue(m.VrfThreshold());
+  // The edit keeps a value inside its range, as a spin edit does: the library's default record, which
+  // has no threshold, shows the lowest one (in the warning colour).
+  ThresholdEdit->setValue(std::clamp<int>(m.VrfThreshold(), ThresholdEdit->MinValue(), ThresholdEdit->MaxValue()));
   UpdateThresholdColour();
 
   RBMeasure->setChecked(true);

@@ -1,6 +1,7 @@
 // The exchange wizard and the main window's "Download" over the real device library and a simulated
 // monitor on a pseudo-terminal (the simulator program, started per test), pointed at by COM port 200.
 #include "exch_dialog_form.h"
+#include "exchange/monitor_exch.h"
 #include "exchange/interface_list_form.h"
 #include "frame_fixture.h"
 #include "examination/exam_form.h"
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimeEdit>
 #include <QTimer>
+#include <QLineEdit>
 
 namespace pulvo::test {
 namespace {
@@ -27,10 +30,11 @@ constexpr int kSimPort = 200;
 // The simulator program serving a recording until it is stopped.
 class Simulator {
  public:
-  // record: a sample recording of the sample generator, cut to the hours.
-  bool Start(int record, int hours) {
+  // record: a sample recording of the sample generator, cut to the hours; a measurement takes measureMs.
+  bool Start(int record, int hours, int measureMs = 2000) {
     FProcess.start(QStringLiteral(PULVO_MONITORSIM),
-                   {QStringLiteral("--record"), QString::number(record), QStringLiteral("--hours"), QString::number(hours)});
+                   {QStringLiteral("--record"), QString::number(record), QStringLiteral("--hours"), QString::number(hours),
+                    QStringLiteral("--measure"), QString::number(measureMs)});
     if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(5000)) return false;
     FPath = QString::fromUtf8(FProcess.readLine()).trimmed();
     if (FPath.isEmpty()) return false;
@@ -127,6 +131,95 @@ TEST_F(SimulatorWizardTest, AReadIntoAnExistingFileWithANewIdentifierKeepsTheOld
   QFile kept(old);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("the patient's earlier file"));
+}
+
+TEST_F(SimulatorWizardTest, TheMonitorIsProgrammedForANewPatient) {
+  const auto chooseSimulator = [](const TInterfacePortFilter&, TPortDeviceType& kind, int16_t& port) {
+    kind = pdt_COM;
+    port = kSimPort;
+    return true;
+  };
+  {
+    TExchDialogForm form;
+    form.ChooseInterface = chooseSimulator;
+    form.SetOnGetNewID([](QString& id) { id = QStringLiteral("Y3F09"); });
+    form.SetFilePath(Archive);
+    form.SetExchangeMode(emProgramming);
+    form.BeginMess();
+    form.show();
+    form.Next();
+    ASSERT_EQ(form.Pages->currentWidget(), form.StatePage) << form.MessageLabel->text().toStdString();
+    EXPECT_EQ(form.CaptionLabel->text(), QStringLiteral("Monitor contains data: Data will be deleted. Continue?"));
+    form.Next();
+    ASSERT_EQ(form.Pages->currentWidget(), form.ProgPage);
+    EXPECT_EQ(form.IdEdit->text(), QStringLiteral("Y3F09"));
+    form.NameEdit->setText(QStringLiteral("Petrova"));
+    // A start the monitor accepts at any hour.
+    form.DayFromEdit->setTime(QTime(0, 0));
+    form.DayToEdit->setTime(QTime(23, 59));
+    form.TimeEdit->setTime(QTime::currentTime());
+    form.Next();
+    ASSERT_TRUE(form.ExchangeResult()) << form.MessageLabel->text().toStdString() << " "
+                                       << Boxes.Texts().join(u'|').toStdString();
+    EXPECT_EQ(form.CaptionLabel->text(), QStringLiteral("Monitor uploaded"));
+    form.Next();
+  }
+  // The monitor now carries the new patient.
+  TExchDialogForm form;
+  form.ChooseInterface = chooseSimulator;
+  form.SetOnGetNewID([](QString& id) { id = QStringLiteral("Y3F10"); });
+  form.SetFilePath(Archive);
+  form.SetExchangeMode(emProgramming);
+  form.BeginMess();
+  form.show();
+  form.Next();
+  ASSERT_EQ(form.Pages->currentWidget(), form.StatePage) << form.MessageLabel->text().toStdString();
+  EXPECT_EQ(form.vTestID->text(), QStringLiteral("Y3F09"));
+  EXPECT_EQ(form.vPatName->text(), QStringLiteral("Petrova"));
+  EXPECT_EQ(form.vNTrial->text(), QStringLiteral("0"));
+  form.reject();
+}
+
+// Online measurements of TMonitorExch: one measurement with its result, and a start during the monitor's
+// busy time, which is repeated with pauses until the monitor takes it or the user gives up.
+class SimulatorOnlineTest : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    SettingsSandbox::SetUp();
+    ASSERT_TRUE(Sim.Start(1, 2, 1500));
+    Exch.SetPortNumber(kSimPort);
+    ASSERT_TRUE(Exch.OpenOnLine(false)) << int(Exch.CurrentWizardState());
+  }
+  Simulator Sim;
+  TMonitorExch Exch;
+};
+
+TEST_F(SimulatorOnlineTest, AMeasurementAndItsResult) {
+  ASSERT_TRUE(Exch.RunMeasureCycle(mrUnconditional)) << int(Exch.CurrentWizardState());
+  EXPECT_TRUE(Exch.WaitMeasureCycle(false));
+  EXPECT_TRUE(Exch.GetBPDataOnline()) << int(Exch.CurrentWizardState());
+  TMeasRecLib reading;
+  ASSERT_NE(::GetLastBPData(&reading), SFX_FALSE);
+  EXPECT_GT(reading._SYS, reading._DIA);
+}
+
+TEST_F(SimulatorOnlineTest, AStartWhileTheMonitorMeasuresWaitsForIt) {
+  ASSERT_TRUE(Exch.RunMeasureCycle(mrUnconditional));
+  QElapsedTimer clock;
+  clock.start();
+  int detected = 0;
+  Exch.SetProtectRetryPause(300);
+  Exch.OnProtectPauseDetect = [&](int, bool&) { ++detected; };
+  EXPECT_TRUE(Exch.RunMeasureCycle(mrUnconditional)) << int(Exch.CurrentWizardState());
+  const qint64 waited = clock.elapsed();
+  EXPECT_GE(detected, 1) << "the monitor refused while it measured";
+  EXPECT_LE(detected, waited / 300 + 1) << "a refused start is repeated only after a pause";
+  EXPECT_TRUE(Exch.WaitMeasureCycle(false));
+
+  ASSERT_TRUE(Exch.RunMeasureCycle(mrUnconditional));
+  Exch.OnProtectPauseDetect = [](int, bool& stop) { stop = true; };
+  EXPECT_FALSE(Exch.RunMeasureCycle(mrUnconditional));
+  EXPECT_EQ(Exch.CurrentWizardState(), 18) << "the library's refusal";
 }
 
 // Pulvowin started over the real library: "Download" chooses the simulator in the connection dialog, reads
