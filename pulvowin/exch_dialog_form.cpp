@@ -175,7 +175,7 @@ TExchDialogForm::TExchDialogForm(QWidget* parent, TMonitorLibrary* library)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Pages, 1);
   layout->addLayout(bottom);
-  setFixedSize(700, 560);
+  setFixedSize(780, 560);
 
   connect(NextBtn, &QPushButton::clicked, this, &TExchDialogForm::Next);
   connect(BackBtn, &QPushButton::clicked, this, &TExchDialogForm::Prev);
@@ -294,8 +294,8 @@ void TExchDialogForm::BuildStatePage() {
   Gauge->setRange(0, 100);
   Gauge->hide();
   auto* blocks = new QHBoxLayout;
-  blocks->addWidget(patient, 3);
-  blocks->addWidget(mode, 2);
+  blocks->addWidget(patient, 2);
+  blocks->addWidget(mode, 3);
   auto* layout = new QVBoxLayout(StatePage);
   layout->addWidget(StateMonitorCaption);
   layout->addWidget(captionPanel);
@@ -327,9 +327,10 @@ void TExchDialogForm::BuildProgPage() {
   pg->addWidget(NameEdit, 1, 1, 1, 2);
   pg->addWidget(hProgAge, 2, 0);
   pg->addWidget(AgeEdit, 2, 1);
-  pg->addWidget(Heading(N_("Initialization, date and time"), patient), 3, 0);
-  pg->addWidget(DateEdit, 3, 1);
-  pg->addWidget(TimeEdit, 3, 2);
+  pg->addWidget(Heading(N_("Initialization, date and time"), patient), 3, 0, 1, 3);
+  pg->addWidget(DateEdit, 4, 1);
+  pg->addWidget(TimeEdit, 4, 2);
+  pg->setRowStretch(5, 1);
 
   auto* schedule = new QGroupBox(ProgPage);
   auto* sg = new QGridLayout(schedule);
