@@ -482,6 +482,13 @@ TEST_F(WizardTest, AnEmergencyLockIsExplainedBeforeProgramming) {
   Start(emReading);
   Form->Next();
   EXPECT_FALSE(Form->hWarning->isVisible()) << "a read does not warn of the lock";
+  Form->reject();
+
+  Lib.ValidInfoCount = 1;
+  Start(emReading);
+  Form->Next();
+  EXPECT_TRUE(Form->hWarning->isVisible()) << "broken monitoring results are named before a read";
+  EXPECT_TRUE(Form->hWarning->text().startsWith(QStringLiteral("The structure of monitoring results is broken.")));
 }
 
 TEST_F(WizardTest, TheLatencyAdviceNamesTheFtdiPortWhoseTimerIsSlow) {

@@ -318,6 +318,34 @@ TEST_F(InterfaceListTest, ADeviceChangeRescansUntilANewInterfaceShows) {
   EXPECT_EQ(rescans, 20) << "nothing new: twenty rescans";
 }
 
+TEST_F(InterfaceListTest, TheExtendedViewsFiltersAndTheBluetoothSearch) {
+  Lib.EnabledKinds.insert(pdt_BT);
+  Lib.Interfaces = {Iface::Interface(0, pdt_COM, 3, 0x1E, "COM3"), Iface::Interface(1, pdt_BT, 0, 0x1E)};
+  auto form = Show(fvExtended);
+  EXPECT_EQ(form->ListView->count(), 1) << "the default filter holds no COM ports";
+  EXPECT_FALSE(form->actFilterCOM->isChecked());
+  EXPECT_TRUE(form->actFilterBT->isChecked());
+  EXPECT_TRUE(form->actSearchBT->isVisible());
+  form->actFilterCOM->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form->SearchRunning(); }));
+  EXPECT_EQ(form->ListView->count(), 2);
+  EXPECT_TRUE(form->actFilterCOM->isChecked());
+  form->actFilterBT->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form->SearchRunning(); }));
+  EXPECT_EQ(form->ListView->count(), 1);
+  EXPECT_FALSE(form->actSearchBT->isVisible()) << "no Bluetooth in the filter, no Bluetooth search";
+
+  form->actFilterBT->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form->SearchRunning(); }));
+  Lib.TakeCalls();
+  Lib.Operations["StartSearchDevices"] = Ends(0, 3);
+  form->actSearchBT->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !form->SearchRunning(); }));
+  const QStringList calls = Lib.TakeCalls();
+  EXPECT_EQ(calls.filter(QStringLiteral("StartSearchDevices")), QStringList{"StartSearchDevices 3"});
+  EXPECT_EQ(calls.filter(QStringLiteral("BuildDevInterfaceList")).size(), 1) << "the list is rebuilt after the search";
+}
+
 TEST(InterfaceListText, CaptionsAndMessages) {
   struct Case {
     TDevInterfaceLib entry;
