@@ -482,7 +482,6 @@ void TfrInterfaceList::UpdateForm() {
 }
 
 void TfrInterfaceList::ShowFormMessage(const QString& text, const QColor& color) {
-  FMessageColor = color;
   MessageLabel->setText(BreakFormMessage(text));
   QPalette palette = MessageLabel->palette();
   palette.setColor(QPalette::WindowText, color);

@@ -132,7 +132,6 @@ class TfrInterfaceList : public QDialog {
   TDeviceWatch* FWatch = nullptr;
   QStackedLayout* FStack = nullptr;
   QLabel* FDeviceHeader = nullptr;
-  QColor FMessageColor;
 };
 
 // Shows the dialog: made on first use (the filter of the first call stays its application filter) and

@@ -215,10 +215,7 @@ void TMonitorExch::OpenMonitor() {
   Fire(BeforeOpen);
   if (FLib.BeginOpenMonitor()) WaitProcess(false);
   const uint8_t ws = FLib.GetCurrentWizardState();
-  // The library keeps the record's pointer to the additional intervals where the caller put it.
-  FBPInfoLib._AddBPInfoP = &FAddBPInfo;
   FMonitorOpened = FNormalOpenStates.test(ws) && ReadOpenedMonitor();
-  FBPInfoLib._AddBPInfoP = &FAddBPInfo;
   FOpenedState = ws;
   if (AfterOpen) AfterOpen(ws);
 }
@@ -242,7 +239,6 @@ void TMonitorExch::OpenUSBMonitor(const TInterfacePortFilter& filter) {
       if (FLib.BeginOpenMonitor()) WaitProcess(false);
       const uint8_t ws = FLib.GetCurrentWizardState();
       if (FNormalOpenStates.test(ws) && ReadOpenedMonitor()) FMonitorOpened = true;
-      FBPInfoLib._AddBPInfoP = &FAddBPInfo;
       FOpenedState = ws;
       if (FMonitorOpened || ws == kStateUserBreak) break;
     }
@@ -298,7 +294,6 @@ void TMonitorExch::StandartingBPInfo() {
   FLib.GetStandartBPInfo(FBPInfoLib);
   LibStrPCopy(FBPInfoLib._MonType, monType);
   for (int kept : {9, 10, 11}) FBPInfoLib._ModeFlags[kept] = flags[kept];
-  FBPInfoLib._AddBPInfoP = &FAddBPInfo;
   if (OnGetNewID) {
     QString id;
     OnGetNewID(id);
@@ -311,7 +306,6 @@ bool TMonitorExch::ValidBPInfo() { return FLib.ValidBPInfo(FBPInfoLib, FSheduleB
 void TMonitorExch::SetupMonitorCheckingID() {
   Fire(BeforeSetupMonitor);
   FMonitorSetuped = false;
-  FBPInfoLib._AddBPInfoP = &FAddBPInfo;
   if (FLib.SetupMonitorCheckingID(FBPInfoLib, Folder())) WaitProcess(true);
   const uint8_t ws = FLib.GetCurrentWizardState();
   FMonitorSetuped = ws == kStateUploaded;
