@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QApplication>
 #include <QLineEdit>
 
 namespace pulvo::test {
@@ -283,6 +284,16 @@ TEST_F(SimulatorProgramTest, DownloadReadsTheMonitorAndOpensTheNewFile) {
       return;
     }
     TExchDialogForm* wizard = Forms().ExchDialogForm;
+    // What the main window asks after opening the new file (the aorta length of a record with raw
+    // records) is not this test's: it is closed.
+    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()); other != nullptr && other != wizard) {
+      pending = true;
+      QTimer::singleShot(0, other, [&pending, other] {
+        pending = false;
+        other->reject();
+      });
+      return;
+    }
     if (wizard == nullptr || !wizard->isVisible()) return;
     if (noComInterface && wizard->CancelBtn->isEnabled()) {
       click(wizard->CancelBtn);
@@ -293,10 +304,10 @@ TEST_F(SimulatorProgramTest, DownloadReadsTheMonitorAndOpensTheNewFile) {
   driver.start(20);
   QSignalSpy opened(main, &TMainForm::OpenFileCompleted);
   main->MonitorGetDataExecute();
-  driver.stop();
   if (noComInterface) GTEST_SKIP() << "the device library lists no COM interface yet";
   EXPECT_TRUE(listed);
   ASSERT_TRUE(!opened.isEmpty() || opened.wait(10000)) << "the new file is opened";
+  driver.stop();
   TExamForm* exam = main->ExamForm();
   ASSERT_NE(exam, nullptr);
   EXPECT_EQ(QFileInfo(exam->FFileName).absolutePath(), QDir(Archive).absolutePath());
