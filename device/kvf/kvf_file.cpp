@@ -20,18 +20,6 @@
 namespace sfygox {
 namespace {
 
-constexpr std::string_view kTagInfo = "INFO";
-constexpr std::string_view kTagEtbl = "ETBL";
-constexpr std::string_view kTagWave = "WAVE";
-constexpr std::string_view kTagMark = "MARK";
-constexpr std::string_view kTagRevInfo = "REVINFO";
-constexpr std::string_view kTagExamSettings = "EXAMSETTINGS";
-constexpr std::string_view kTagMeasuresExt = "MEASURESEXT";
-constexpr std::string_view kTagExtParams = "EXTPARAMS";
-constexpr std::string_view kTagResume = "RESUME";
-constexpr char kExtExamInfo[12] = "EXTEXAMINFO";  // with its zero byte
-
-constexpr size_t kExamSettingsGap1 = 438;
 constexpr size_t kExamSettingsGap2 = 1354;
 constexpr size_t kRevInfoReserve = 1724;
 
@@ -172,9 +160,10 @@ uint8_t TKVFFile::Fail(uint8_t code) {
 
 uint16_t TKVFFile::Capacity() const { return MonCapacity(monInfo_) == 512 ? 512 : 1024; }
 
-size_t TKVFFile::WaveTableSize() const {
-  uint16_t c = MonCapacity(monInfo_);
-  return c == 512 ? 6656 : c == 1024 ? 13312 : 0;
+size_t TKVFFile::WaveTableSize() const { return WaveIndexSize(MonCapacity(monInfo_)); }
+
+size_t WaveIndexSize(uint16_t capacityWord) {
+  return capacityWord == 512 ? 6656 : capacityWord == 1024 ? 13312 : 0;
 }
 
 int64_t TKVFFile::FileSize() const { return stream_ ? stream_->Size() : 0; }
