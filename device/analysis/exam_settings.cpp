@@ -155,7 +155,9 @@ bool SetPatientName(TExamData& exam, std::string_view surname) {
   return SetFullPatientName(exam, surname, current.firstName, current.patronymic);
 }
 
-std::string GetShortPatientName(const TExamData& exam, int width) { return ShortPatientName(GetFullPatientName(exam), width); }
+std::string GetShortPatientName(const TExamData& exam, int width) {
+  return ShortPatientName(GetFullPatientName(exam), width);
+}
 
 std::string ShortPatientName(const TPatientName& name, int width) {
   std::string built;

@@ -116,7 +116,9 @@ bool TKVFDetailsReader::Read(int fd, int64_t size, TKVFDetails& out) {
   if (stored < 0 || stored > capacity) return false;
   const uint8_t* rows = At(rowsAt, static_cast<std::size_t>(stored) * TReadingRow::kSize, rows_);
   if (!rows && stored > 0) return false;
-  auto field = [&](int i, std::size_t offset) { return rows + static_cast<std::size_t>(i - 1) * TReadingRow::kSize + offset; };
+  auto field = [&](int i, std::size_t offset) {
+    return rows + static_cast<std::size_t>(i - 1) * TReadingRow::kSize + offset;
+  };
   auto timeOf = [&](int i) { return int{GetI16(std::span(field(i, 2), 2), 0)}; };
   auto numberOf = [&](int i) { return int{GetI16(std::span(field(i, 0), 2), 0)}; };
   auto isReading = [&](int i) { return *field(i, 31) == kRowReading; };
