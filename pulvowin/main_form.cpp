@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "gdt_export.h"
@@ -1007,6 +1008,20 @@ void TMainForm::ResumeWizardResult(bool modified) {
 
 // ---- Reports ----------------------------------------------------------------------------------------
 
+namespace {
+
+// The display texts of the patient's base parameters that the examination window shows, which the
+// report prints; none while the window holds no parser of them.
+template <typename Form>
+const TParamsParsedValue* ExamParsedValues(Form* form) {
+  if constexpr (requires(Form& f) { f.ExamParser->ParamsParsedValue; }) {
+    if (form && form->ExamParser) return &form->ExamParser->ParamsParsedValue;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TMainForm::ReportAction(bool regressions) {
   if (!FExamForm) {
     ShowErrorBox(TranslateText("Test window should be opened!"));
@@ -1018,25 +1033,38 @@ void TMainForm::ReportAction(bool regressions) {
   if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
   if (!lib.ExamEvaluated(fh)) lib.EvaluateExam(fh);
 
-  std::unique_ptr<TReportCorrSetupForm> corr;
-  TReportSetupForm* setup = Forms().ReportSetupForm;
+  const auto showProgress = [] {
+    // An open preview of an earlier report makes way for the new one.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
+    TProgressForm* progress = Forms().ProgressForm;
+    if (progress != nullptr) {
+      progress->show();
+      progress->repaint();
+    }
+    return progress;
+  };
+  int result = 0;
+  TProgressForm* progress = nullptr;
   if (regressions) {
-    corr = std::make_unique<TReportCorrSetupForm>();
-    setup = corr.get();
+    TReportCorrSetupForm corr;
+    corr.FileHandle = fh;
+    corr.FillForm();
+    result = corr.exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    corr.CreateReport(result == TReportSetupForm::mrPreview);
+  } else {
+    TReportSetupForm* setup = Forms().ReportSetupForm;
+    if (setup == nullptr) return;
+    setup->SetFileHandle(fh);
+    setup->ParsedValuesSource = [this] { return ExamParsedValues(FExamForm.data()); };
+    setup->FillForm();
+    result = setup->exec();
+    if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;
+    progress = showProgress();
+    setup->CreateReport(result == TReportSetupForm::mrPreview);
   }
-  if (setup == nullptr) return;
-  setup->FileHandle = fh;
-  setup->FillForm();
-  const int result = setup->exec();
-  if (result != 1 && result != 6) return;
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowTitle() == TranslateText("Print Preview")) window->showMinimized();
-  TProgressForm* progress = Forms().ProgressForm;
-  if (progress != nullptr) {
-    progress->show();
-    progress->repaint();
-  }
-  setup->CreateReport(result == 6);
   if (progress != nullptr) progress->hide();
 }
 

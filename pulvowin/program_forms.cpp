@@ -47,7 +47,8 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.ReportPreviewForm, "TReportPreviewForm", log);
   Create(f.CDManagerForm, "TCDManagerForm", log);
   Create(f.FrxForm, "TFrxForm", log);
-  f.FrxForm->LocaleSrcFile = LanguageCode;
+  f.FrxForm->SetLocaleSrcFile(LanguageCode);
+  f.ReportPreviewForm->SetExportModule(f.FrxForm);
   Create(f.ConclusionEditor, "TConclusionEditor", log);
   Create(f.FileOpenWaitForm, "TFileOpenWaitForm", log);
   Create(f.FrmExport, "TFrmExport", log);

@@ -7,8 +7,6 @@
 
 namespace pulvo {
 
-TReportPreviewForm::TReportPreviewForm(QWidget* parent) : TStandInDialog(N_("Print Preview"), parent, false) {}
-
 TConclusionEditor::TConclusionEditor(QWidget* parent) : QWidget(parent, Qt::Tool), FEdit(new QPlainTextEdit(this)) {
   setWindowTitle(TranslateText("Interpretation"));
   auto* layout = new QVBoxLayout(this);
@@ -21,9 +19,7 @@ void TConclusionEditor::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-TReportSetupForm::TReportSetupForm(QWidget* parent, const char* caption) : TStandInDialog(caption, parent) {}
-
-TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : TReportSetupForm(parent, N_("Regressions")) {}
+TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : TStandInDialog(N_("Regressions"), parent) {}
 
 TResumeWizard::TResumeWizard(QWidget* parent)
     : TStandInDialog(N_("Interpretation Creation Wizard"), parent) {

@@ -1,6 +1,10 @@
-// Stand-ins for the report windows, the conclusion editor and the interpretation wizard (subsystem 6).
+// Stand-ins for the regressions report set-up, the conclusion editor and the interpretation wizard
+// (subsystem 6). The report preview, export module and report set-up are the real ones.
 #pragma once
 
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/report_setup_form.h"
 #include "standins/standin_dialog.h"
 #include "util/translate.h"
 
@@ -10,21 +14,6 @@
 #include <functional>
 
 namespace pulvo {
-
-class TReportPreviewForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TReportPreviewForm(QWidget* parent = nullptr);
-};
-
-// The report export data module.
-class TFrxForm : public QObject {
-  Q_OBJECT
- public:
-  explicit TFrxForm(QObject* parent = nullptr) : QObject(parent) {}
-  // The interface language; the report engine loads its resources for it.
-  QString LocaleSrcFile;
-};
 
 // The conclusion editor window.
 class TConclusionEditor : public QWidget {
@@ -44,26 +33,18 @@ class TConclusionEditor : public QWidget {
   QPlainTextEdit* FEdit;
 };
 
-// Report page selection: result 1 prints, 6 previews.
-class TReportSetupForm : public TStandInDialog {
+// The regressions report dialog, made per use: result 1 prints, 6 previews.
+class TReportCorrSetupForm : public TStandInDialog {
   Q_OBJECT
  public:
-  explicit TReportSetupForm(QWidget* parent = nullptr, const char* caption = N_("Report"));
+  explicit TReportCorrSetupForm(QWidget* parent = nullptr);
   int32_t FileHandle = -1;
   void FillForm() {}
-  // Builds the report and prints or previews it.
   void CreateReport(bool preview) { FLastPreview = preview; }
   bool LastPreview() const { return FLastPreview; }
 
  private:
   bool FLastPreview = false;
-};
-
-// The regressions report dialog, made per use.
-class TReportCorrSetupForm : public TReportSetupForm {
-  Q_OBJECT
- public:
-  explicit TReportCorrSetupForm(QWidget* parent = nullptr);
 };
 
 class TResumeWizard;

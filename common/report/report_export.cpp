@@ -1,0 +1,135 @@
+#include "report/report_export.h"
+
+#include "ui/message_box.h"
+#include "util/translate.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace pulvo::report {
+
+TReportExportFilter::TReportExportFilter(QString formatName, QString extension, QObject* parent)
+    : QObject(parent), FFormatName(std::move(formatName)), FExtension(std::move(extension)) {}
+
+std::function<QString(const TReportExportFilter&, const QString&)>& TReportExportFilter::SaveDialogHook() {
+  static std::function<QString(const TReportExportFilter&, const QString&)> hook;
+  return hook;
+}
+
+QString TReportExportFilter::ChooseFile(QWidget* dialogParent) {
+  QString name = FileName;
+  if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + FExtension;
+  QString proposed = name;
+  if (QFileInfo(name).isRelative() && !DefaultPath.isEmpty()) proposed = QDir(DefaultPath).filePath(name);
+  if (!ShowDialog) return proposed;
+  if (SaveDialogHook()) return SaveDialogHook()(*this, proposed);
+  const QString filter =
+      TranslateText(FFormatName.toUtf8().constData()) + QStringLiteral(" (*.") + FExtension + QLatin1Char(')');
+  QFileDialog::Options options;
+  if (!OverwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
+  return QFileDialog::getSaveFileName(dialogParent, TranslateText("Export"), proposed, filter, nullptr, options);
+}
+
+bool TReportExportFilter::Export(const TPreparedReport& report, QWidget* dialogParent) {
+  FLastError.clear();
+  FWrittenFile.clear();
+  if (OnBeforeExport) OnBeforeExport(*this);
+  QString path = ChooseFile(dialogParent);
+  if (path.isEmpty()) return false;
+  // The save dialog asks itself; a silent export with the prompt on asks here.
+  if (OverwritePrompt && !ShowDialog && QFileInfo::exists(path)) {
+    const QString question = TranslateText("File %1 already exists. Overwrite?").arg(QDir::toNativeSeparators(path));
+    if (ShowMessageBox(question, TranslateText("Warning"), MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+  }
+  const QString chosen = FileName;
+  FileName = path;
+  if (OnBeginExport) OnBeginExport(*this);
+  path = FileName;
+  FileName = chosen;
+
+  if (ShowProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) && report.PageCount() > 1) {
+    FProgress = new QProgressDialog(TranslateText("Exporting..."), QString(), 0, report.PageCount(), dialogParent);
+    FProgress->setWindowModality(Qt::WindowModal);
+    FProgress->setMinimumDuration(500);
+  }
+  QString error;
+  const bool written = WriteReport(report, path, error);
+  delete FProgress;
+  FProgress = nullptr;
+  if (!written) {
+    FLastError = error.isEmpty() ? TranslateText("Cannot write the file %1").arg(QDir::toNativeSeparators(path)) : error;
+    if (ShowDialog) ShowErrorBox(FLastError);
+    return false;
+  }
+  FWrittenFile = path;
+  if (OpenAfterExport) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return true;
+}
+
+void TReportExportFilter::StepProgress(int page, int pages) {
+  if (!FProgress) return;
+  FProgress->setMaximum(pages);
+  FProgress->setValue(page);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    error = TranslateText("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return false;
+  }
+  return true;
+}
+
+TStagedFile::TStagedFile(const QString& target) : FTarget(target) {
+  QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
+  temp.setAutoRemove(false);
+  if (temp.open()) FPath = temp.fileName();
+}
+
+TStagedFile::~TStagedFile() {
+  if (!FCommitted && !FPath.isEmpty()) QFile::remove(FPath);
+}
+
+bool TStagedFile::Commit(QString& error) {
+  if (FPath.isEmpty()) {
+    error = TranslateText("Cannot write the file %1").arg(QDir::toNativeSeparators(FTarget));
+    return false;
+  }
+  // The temporary file has the owner-only mode of a temporary file; the export gets the usual one.
+  QFile::setPermissions(FPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  if (std::rename(QFile::encodeName(FPath).constData(), QFile::encodeName(FTarget).constData()) != 0) {
+    error = TranslateText("Cannot write the file %1").arg(QDir::toNativeSeparators(FTarget));
+    return false;
+  }
+  FCommitted = true;
+  return true;
+}
+
+QImage RenderPageImage(const TPreparedPage& page, double dpi) {
+  const double scale = dpi / kUnitsPerInch;
+  QImage image(qRound(page.Size.width() * scale), qRound(page.Size.height() * scale), QImage::Format_RGB32);
+  const int dotsPerMeter = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  DrawPage(painter, page);
+  painter.end();
+  return image;
+}
+
+}  // namespace pulvo::report

@@ -1,0 +1,248 @@
+// The band engine: variables answered before a band is laid out, repeated and child bands, page
+// headers and footers with page numbers, stretching text that continues over pages.
+#include "report/report_engine.h"
+
+#include "test_app.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace pulvo::report {
+namespace {
+
+QApplication& App() { return testing::TestApp(); }
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+};
+
+// All texts of all pages, each page's texts joined by "|".
+std::vector<QString> Texts(const TPreparedReport& report) {
+  std::vector<QString> pages;
+  for (int i = 0; i < report.PageCount(); ++i) pages.push_back(report.PageTexts(i).join(QLatin1Char('|')));
+  return pages;
+}
+
+TEST_F(EngineTest, AVariableAnsweredBeforeItsBandIsLaidOutMayChangeTheOtherObjectsOfTheBand) {
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page1"));
+  TReportBand* band = page->AddBand(TBandKind::ReportTitle, QStringLiteral("Title"), 40);
+  band->Add<TMemoObject>(QStringLiteral("Label"), QRectF(0, 0, 200, 15), QStringLiteral("[vrTrigger]: [vrTrigger]"));
+  auto* target = band->Add<TMemoObject>(QStringLiteral("Target"), QRectF(0, 20, 200, 15), QStringLiteral("Target"));
+  auto* hidden = band->Add<TMemoObject>(QStringLiteral("Hidden"), QRectF(300, 0, 200, 15), QStringLiteral("gone"));
+
+  TReportEngine engine(t);
+  QStringList asked;
+  engine.OnGetValue = [&](const QString& name, QVariant& value) {
+    asked << name;
+    if (name == QLatin1String("vrTrigger")) {
+      value = QStringLiteral("on");
+      // Objects are looked up by name without regard to case.
+      t.Find<TMemoObject>(QStringLiteral("TARGET"))->Text = QStringLiteral("written by the trigger");
+      t.FindObject(QStringLiteral("hidden"))->Visible = false;
+    }
+  };
+  ASSERT_TRUE(engine.PrepareReport());
+  EXPECT_EQ(asked, QStringList{QStringLiteral("vrTrigger")}) << "a name is asked once per band";
+  EXPECT_EQ(Texts(*engine.Prepared()).front(), QStringLiteral("on: on|written by the trigger"));
+  EXPECT_EQ(target->Text, QStringLiteral("written by the trigger"));
+  EXPECT_FALSE(hidden->Visible);
+}
+
+TEST_F(EngineTest, AMasterBandRepeatsForItsDataSetWhoseCountItsFirstCopyMaySet) {
+  struct Case {
+    int initialCount;
+    int countSetByFirstCopy;  // -1: left alone
+    int copies;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1, 3, 3, "the fill routine sets the real count while the first copy prints"},
+      {2, -1, 2, "a count set before preparing"},
+      {0, 5, 0, "a data set without records prints nothing and asks nothing"},
+  };
+  for (const Case& c : cases) {
+    TReportTemplate t;
+    TReportDataSet* days = t.AddDataSet(QStringLiteral("frxDSForP3"));
+    days->Count = c.initialCount;
+    TReportPage* page = t.AddPage(QStringLiteral("Page3"));
+    TReportBand* master = page->AddBand(TBandKind::MasterData, QStringLiteral("MasterData1"), 900);
+    master->DataSet = days;
+    master->Add<TMemoObject>(QStringLiteral("Title"), QRectF(0, 0, 300, 15), QStringLiteral("[vrDay]"));
+
+    TReportEngine engine(t);
+    engine.OnGetValue = [&](const QString& name, QVariant& value) {
+      if (name != QLatin1String("vrDay")) return;
+      if (days->RecNo == 0 && c.countSetByFirstCopy >= 0) days->Count = c.countSetByFirstCopy;
+      value = QStringLiteral("Day %1").arg(days->RecNo + 1);
+    };
+    const bool prepared = engine.PrepareReport();
+    if (c.copies == 0) {
+      // An empty page is still a page of the report.
+      ASSERT_TRUE(prepared) << c.why;
+      EXPECT_EQ(Texts(*engine.Prepared()), std::vector<QString>{QString()}) << c.why;
+      continue;
+    }
+    ASSERT_TRUE(prepared) << c.why;
+    std::vector<QString> expected;
+    for (int i = 1; i <= c.copies; ++i) expected.push_back(QStringLiteral("Day %1").arg(i));
+    EXPECT_EQ(Texts(*engine.Prepared()), expected) << c.why << ": each 900-unit copy fills a page";
+  }
+}
+
+TEST_F(EngineTest, PageHeadersAndFootersRepeatOnEveryPageWithTheEnginesPageNumber) {
+  TReportTemplate t;
+  TReportDataSet* rows = t.AddDataSet(QStringLiteral("rows"));
+  rows->Count = 120;
+  TReportPage* page = t.AddPage(QStringLiteral("Page7"));
+  page->AddBand(TBandKind::PageHeader, QStringLiteral("Head"), 20)
+      ->Add<TMemoObject>(QStringLiteral("H"), QRectF(0, 0, 300, 15), QStringLiteral("[vrHeader]"));
+  TReportBand* tableHeader = page->AddBand(TBandKind::DataHeader, QStringLiteral("TableHead"), 17);
+  tableHeader->ReprintOnNewPage = true;
+  tableHeader->Add<TMemoObject>(QStringLiteral("TH"), QRectF(0, 0, 300, 15), QStringLiteral("No."));
+  TReportBand* master = page->AddBand(TBandKind::MasterData, QStringLiteral("Rows"), 17);
+  master->DataSet = rows;
+  master->Header = tableHeader;
+  master->Add<TMemoObject>(QStringLiteral("Cell"), QRectF(0, 0, 300, 15), QStringLiteral("[vrRow]"));
+  page->AddBand(TBandKind::PageFooter, QStringLiteral("Foot"), 20)
+      ->Add<TMemoObject>(QStringLiteral("F"), QRectF(0, 0, 300, 15), QStringLiteral("Page [Page#]"));
+
+  TReportEngine engine(t);
+  int headerAsks = 0;
+  engine.OnGetValue = [&](const QString& name, QVariant& value) {
+    if (name == QLatin1String("vrHeader")) value = QStringLiteral("Header %1").arg(++headerAsks);
+    if (name == QLatin1String("vrRow")) value = QString::number(rows->RecNo + 1);
+  };
+  ASSERT_TRUE(engine.PrepareReport());
+  const TPreparedReport& report = *engine.Prepared();
+  ASSERT_GE(report.PageCount(), 2);
+  int rowsSeen = 0;
+  for (int i = 0; i < report.PageCount(); ++i) {
+    const QStringList texts = report.PageTexts(i);
+    EXPECT_EQ(texts.front(), QStringLiteral("Header %1").arg(i + 1)) << "asked again for every page";
+    EXPECT_EQ(texts.at(1), QStringLiteral("No.")) << "the table header is printed again on page " << i + 1;
+    EXPECT_EQ(texts.back(), QStringLiteral("Page %1").arg(i + 1));
+    for (const TPreparedItem& item : report.Pages[i].Items) {
+      if (item.Name != QLatin1String("Cell")) continue;
+      EXPECT_EQ(item.Text, QString::number(++rowsSeen)) << "rows in order, none lost or repeated";
+      EXPECT_LE(item.Rect.bottom(), report.Pages[i].Size.height() - MmToUnits(10) - 20 + 0.01)
+          << "no row runs into the footer";
+    }
+  }
+  EXPECT_EQ(rowsSeen, 120);
+}
+
+TEST_F(EngineTest, StretchingRichTextContinuesOverPagesWithoutLosingALine) {
+  QStringList paragraphs;
+  for (int i = 1; i <= 150; ++i) paragraphs << QStringLiteral("Line %1 of the conclusion <with> & marks").arg(i);
+  const QString conclusion = paragraphs.join(QLatin1Char('\n'));
+
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page2"));
+  page->AddBand(TBandKind::PageHeader, QStringLiteral("PgH2"), 100)
+      ->Add<TMemoObject>(QStringLiteral("Lab"), QRectF(0, 0, 300, 15), QStringLiteral("Interpretation:"));
+  TReportBand* body = page->AddBand(TBandKind::ReportSummary, QStringLiteral("Ch2_1"), 20);
+  body->Stretched = true;
+  body->AllowSplit = true;
+  auto* rich = body->Add<TRichObject>(QStringLiteral("Rich1"), QRectF(0, 0, 718.1, 20), QStringLiteral("[vrInterpretation]"));
+  rich->Stretch = true;
+  page->AddBand(TBandKind::PageFooter, QStringLiteral("PgF2"), 30)
+      ->Add<TMemoObject>(QStringLiteral("F"), QRectF(0, 0, 300, 15), QStringLiteral("[Page#]"));
+
+  TReportEngine engine(t);
+  engine.OnGetValue = [&](const QString& name, QVariant& value) {
+    if (name == QLatin1String("vrInterpretation")) value = conclusion;
+  };
+  ASSERT_TRUE(engine.PrepareReport());
+  const TPreparedReport& report = *engine.Prepared();
+  ASSERT_GE(report.PageCount(), 3) << "150 lines of 13-unit text need three pages";
+  QStringList printed;
+  const double footerTop = report.Pages[0].Size.height() - MmToUnits(10) - 30;
+  for (const TPreparedPage& p : report.Pages) {
+    for (const TPreparedItem& item : p.Items) {
+      if (item.Name != QLatin1String("Rich1")) continue;
+      printed << item.Text;
+      EXPECT_LE(item.Rect.bottom(), footerTop + 0.01) << "the text stops above the footer";
+    }
+  }
+  EXPECT_EQ(printed.join(QLatin1Char('\n')), conclusion);
+}
+
+TEST_F(EngineTest, AStretchingMemoPushesTheObjectsBelowItAndItsBandAndTheChildBandFollows) {
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page1"));
+  TReportBand* band = page->AddBand(TBandKind::ReportTitle, QStringLiteral("Title"), 40);
+  band->Stretched = true;
+  auto* notes = band->Add<TMemoObject>(QStringLiteral("Notes"), QRectF(0, 0, 100, 15), QStringLiteral("[vrNotes]"));
+  notes->Stretch = true;
+  band->Add<TMemoObject>(QStringLiteral("Below"), QRectF(0, 20, 100, 15), QStringLiteral("below"));
+  band->Add<TMemoObject>(QStringLiteral("Beside"), QRectF(200, 20, 100, 15), QStringLiteral("beside"));
+  band->Add<TMemoObject>(QStringLiteral("Fixed"), QRectF(400, 0, 100, 15), QStringLiteral("[vrNotes]"));
+  TReportBand* child = page->AddBand(TBandKind::Child, QStringLiteral("Child"), 15);
+  child->Add<TMemoObject>(QStringLiteral("InChild"), QRectF(0, 0, 100, 15), QStringLiteral("child"));
+  band->Child = child;
+
+  TReportEngine engine(t);
+  engine.OnGetValue = [](const QString&, QVariant& value) {
+    value = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");
+  };
+  ASSERT_TRUE(engine.PrepareReport());
+  QHash<QString, QRectF> rects;
+  for (const TPreparedItem& item : engine.Prepared()->Pages.front().Items) {
+    rects.insert(item.Name, item.Rect);
+    if (item.Name == QLatin1String("Fixed")) {
+      EXPECT_EQ(item.Lines.size(), 1u) << "a box that does not grow shows the lines that start inside it";
+      EXPECT_TRUE(item.Text.endsWith(QStringLiteral("twelve"))) << "the exports keep the whole text";
+    }
+  }
+  const double grown = rects[QStringLiteral("Notes")].height() - 15;
+  EXPECT_GT(grown, 20) << "the words wrap into several lines";
+  EXPECT_NEAR(rects[QStringLiteral("Below")].top() - rects[QStringLiteral("Notes")].top(), 20 + grown, 0.01);
+  EXPECT_NEAR(rects[QStringLiteral("Beside")].top() - rects[QStringLiteral("Notes")].top(), 20, 0.01)
+      << "an object beside the stretching one stays";
+  EXPECT_NEAR(rects[QStringLiteral("InChild")].top(), rects[QStringLiteral("Below")].bottom() + 5, 0.01)
+      << "the child band starts below the grown band";
+}
+
+TEST_F(EngineTest, AFailingFillRoutineFailsThePreparationAndLeavesNoPages) {
+  TReportTemplate t;
+  t.AddPage(QStringLiteral("Page1"))
+      ->AddBand(TBandKind::ReportTitle, QStringLiteral("T"), 20)
+      ->Add<TMemoObject>(QStringLiteral("M"), QRectF(0, 0, 100, 15), QStringLiteral("[vrBroken]"));
+  TReportEngine engine(t);
+  bool ended = false;
+  engine.OnEndDoc = [&] { ended = true; };
+  engine.OnGetValue = [](const QString&, QVariant&) { throw std::runtime_error("no record"); };
+  EXPECT_FALSE(engine.PrepareReport());
+  EXPECT_EQ(engine.Prepared()->PageCount(), 0);
+  EXPECT_EQ(engine.LastError(), QStringLiteral("no record"));
+  EXPECT_FALSE(ended);
+
+  t.Pages.front()->Visible = false;
+  engine.OnGetValue = nullptr;
+  EXPECT_FALSE(engine.PrepareReport()) << "a report without a visible page has nothing to print";
+}
+
+TEST_F(EngineTest, VariableNamesAndSubstitution) {
+  EXPECT_EQ(VariableNames(QStringLiteral("[a]: [b] [a] [Page#] [not closed")),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Page#")}));
+  EXPECT_EQ(SubstituteVariables(QStringLiteral("x[a]y[b]"), [](const QString& n) { return n.toUpper(); }),
+            QStringLiteral("xAyB"));
+}
+
+TEST_F(EngineTest, PagesPrintInTheOrderTheTemplateHoldsThemAndMayBeMoved) {
+  TReportTemplate t;
+  for (const char* name : {"Page7", "Page11", "Page14"})
+    t.AddPage(QLatin1String(name))->Add<TMemoObject>(QStringLiteral("M"), QRectF(0, 0, 100, 15), QLatin1String(name));
+  t.MovePage(t.FindPage(QStringLiteral("Page7")), t.PageIndex(t.FindPage(QStringLiteral("Page14"))));
+  TReportEngine engine(t);
+  ASSERT_TRUE(engine.PrepareReport());
+  EXPECT_EQ(Texts(*engine.Prepared()),
+            (std::vector<QString>{QStringLiteral("Page11"), QStringLiteral("Page14"), QStringLiteral("Page7")}));
+}
+
+}  // namespace
+}  // namespace pulvo::report

@@ -1,0 +1,68 @@
+// What the report tests share: the application, settings in a sandbox, recorded message boxes, and the
+// generated records of report_fixtures opened through the device library.
+#pragma once
+
+#include "exam/bp_param_manager.h"
+#include "report/prepared_report.h"
+#include "tests/frame_fixture.h"
+#include "util/codepage.h"
+
+#include <QProcess>
+#include <QString>
+#include <sfygox/sfygox.h>
+
+namespace pulvo::test {
+
+class ReportTest : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    App();
+    SettingsSandbox::SetUp();
+    CreateBPParamManager();
+  }
+  void TearDown() override {
+    for (int32_t h : FOpen) FreeKVFFile(h);
+    SettingsSandbox::TearDown();
+  }
+
+  // Opens a copy of a record written by report_fixtures (a record is open for one user at a time, and
+  // tests run side by side); freed when the test ends.
+  int32_t Open(const char* name) {
+    const QString path = Path("program/") + QString::number(FOpen.size()) + QLatin1Char('_') + QLatin1String(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PULVO_REPORT_FIXTURE_DIR "/") + QLatin1String(name), path)) << name;
+    const int32_t h = OpenKVFFile(QFile::encodeName(path).constData());
+    EXPECT_GT(h, 0) << name << ": status " << int(GetCurrentWizardState());
+    if (h > 0) {
+      FOpen.push_back(h);
+      EvaluateExam(h);
+    }
+    return h;
+  }
+
+  // The texts of every page, page by page.
+  static QStringList PageTexts(const report::TPreparedReport& report) {
+    QStringList pages;
+    for (int i = 0; i < report.PageCount(); ++i) pages << report.PageTexts(i).join(QLatin1Char('\n'));
+    return pages;
+  }
+  static QStringList TemplateNames(const report::TPreparedReport& report) {
+    QStringList names;
+    for (const report::TPreparedPage& page : report.Pages) names << page.TemplateName;
+    return names;
+  }
+
+  // The standard output of an outside tool.
+  static QString RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  MessageRecorder Boxes;
+
+ private:
+  std::vector<int32_t> FOpen;
+};
+
+}  // namespace pulvo::test
