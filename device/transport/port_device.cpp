@@ -104,6 +104,12 @@ bool TPortDevice::ReadByte(uint8_t& b) { return backend_ && backend_->ReadByte(b
 
 bool TPortDevice::HasInput() { return backend_ && backend_->HasInput(); }
 
+std::size_t TPortDevice::ReadBlock(uint8_t* out, std::size_t max) { return backend_ ? backend_->ReadBlock(out, max) : 0; }
+
+void TPortDevice::WriteBlock(const uint8_t* data, std::size_t count) {
+  if (backend_) backend_->WriteBlock(data, count);
+}
+
 void TPortDevice::Purge() {
   if (backend_) backend_->Purge();
 }

@@ -41,6 +41,9 @@ class TPortDevice {
   void WriteByte(uint8_t b);
   bool ReadByte(uint8_t& b);
   bool HasInput();
+  // Takes up to max waiting bytes; never waits.
+  std::size_t ReadBlock(uint8_t* out, std::size_t max);
+  void WriteBlock(const uint8_t* data, std::size_t count);
   void Purge();
   void SetDTROn();
   void SetRTSOff();
