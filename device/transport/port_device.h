@@ -91,7 +91,7 @@ bool InterfaceKindAvailable(PortKind kind);
 bool InterfaceKindHasDevice(PortKind kind);
 bool InterfacePortValid(PortKind kind, int32_t port);
 
-// At library start: the port closed.
+// At library start: the port closed and the FTDI driver library bound.
 void PortUnitInit();
 
 }  // namespace sfygox

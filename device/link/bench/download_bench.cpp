@@ -32,6 +32,7 @@
 #include "link/timing.h"
 #include "memory_image.h"
 #include "monitor_sim.h"
+#include "sim_recording.h"
 #include "tabled_monitor.h"
 #include "transport/com_ports.h"
 #include "transport/port_device.h"
@@ -90,9 +91,7 @@ double OpenFloorSeconds(const monitorsim::MemoryImage& image, uint8_t bankDay) {
 int QuarterReads(monitorsim::MonitorModel& m) { return m.stats().tableCommands[3].load(); }
 
 void DownloadWholeMemory(benchmark::State& state) {
-  pulvo::samplegen::TProfile profile = pulvo::samplegen::ArchiveProfiles()[0];
-  profile.hours = static_cast<int>(state.range(0));
-  const monitorsim::SimRecording recording = monitorsim::RecordingFromProfile(profile, kModel);
+  const monitorsim::SimRecording recording = monitorsim::GenerateRecording(0, kModel, static_cast<int>(state.range(0)));
   const monitorsim::MemoryImage image = monitorsim::BuildMemoryImage(recording, {.model = kModel});
   std::size_t rawBytes = 0;
   for (const auto& r : image.readings) rawBytes += r.rawEnd - r.rawStart;
