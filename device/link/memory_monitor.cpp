@@ -336,7 +336,8 @@ uint8_t TMemoryMonitor::ReadRecordBytes(uint32_t address, std::span<uint8_t> out
     }
     const std::size_t offset = at % kMemPageSize;
     const std::size_t n = std::min(out.size() - done, kMemPageSize - offset);
-    std::copy_n(kept->second.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin() + static_cast<std::ptrdiff_t>(done));
+    std::copy_n(kept->second.begin() + static_cast<std::ptrdiff_t>(offset), n,
+                out.begin() + static_cast<std::ptrdiff_t>(done));
     done += n;
   }
   return lr::kDone;

@@ -82,7 +82,8 @@ std::set<std::size_t> RecordPages(const monitorsim::MemoryImage& image) {
 double OpenFloorSeconds(const monitorsim::MemoryImage& image, uint8_t bankDay) {
   std::set<std::size_t> pages{kProgrammingAddress / kPage};
   const std::size_t entries = image.readings.size() + 1;
-  for (uint32_t i = 0; i < entries * 32; ++i) pages.insert(monitorsim::EntryDirectoryAddress(kModel, bankDay, i) / kPage);
+  for (uint32_t i = 0; i < entries * 32; ++i)
+    pages.insert(monitorsim::EntryDirectoryAddress(kModel, bankDay, i) / kPage);
   return kPortWakeSeconds + kConnectWaitSeconds + 3 * kByteSeconds + kLinkUpPauseSeconds + 3 * kSignatureSeconds +
          CommandSeconds(0, 0) + static_cast<double>(pages.size()) * kPageSeconds + CommandSeconds(0, 512) +
          CommandSeconds(0, 80);
