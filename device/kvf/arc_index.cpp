@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <exception>
+#include <mutex>
+#include <string_view>
 #include <strings.h>
+#include <system_error>
 #include <thread>
 
 #include "analysis/exam_settings.h"
@@ -111,9 +115,17 @@ bool ScanFolder(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, st
 template <class Work>
 void Spread(const std::vector<size_t>& list, const Work& work) {
   std::atomic<size_t> next{0};
+  std::mutex failedLock;
+  std::exception_ptr failed;  // what a helper thread threw: the calling thread throws it on
   auto run = [&] {
-    TKVFDetailsReader reader;
-    for (size_t k = next++; k < list.size(); k = next++) work(list[k], reader);
+    try {
+      TKVFDetailsReader reader;
+      for (size_t k = next++; k < list.size(); k = next++) work(list[k], reader);
+    } catch (...) {
+      next = list.size();
+      const std::lock_guard guard(failedLock);
+      if (!failed) failed = std::current_exception();
+    }
   };
   const unsigned threads =
       list.size() < kParallelFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
@@ -127,6 +139,7 @@ void Spread(const std::vector<size_t>& list, const Work& work) {
   }
   run();
   for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
