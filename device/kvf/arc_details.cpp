@@ -145,7 +145,7 @@ bool TKVFDetailsReader::Read(int fd, int64_t size, TKVFDetails& out) {
   int row = LastRowOfNumber(1, kept, numberOf);
   for (int i = 1; i <= kept && row == 0; ++i)
     if (isReading(i)) row = i;
-  out.firstMinutes = row != 0 ? timeOf(row) : -1;
+  out.firstMinutes = row != 0 ? std::optional<int>(timeOf(row)) : std::nullopt;
 
   // The additional information text, when the settings chunk reads whole.
   out.addInfo.clear();

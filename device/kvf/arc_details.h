@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TKVFDetails {
   std::string addInfo;    // the additional information text; empty without a readable settings chunk
   bool hasWaves = false;  // the monitor records raw signals and some reading's raw record is stored
   bool hasECG = false;    // ... and the monitor records an ECG channel
-  int firstMinutes = -1;  // time of the row numbered 1, else of the first reading; -1 without readings
+  std::optional<int> firstMinutes;  // time of the row numbered 1, else of the first reading; none without
 };
 
 // Reads one file through its open descriptor; size is the file's size. A reader keeps its buffers from

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 #include <system_error>
@@ -245,8 +246,8 @@ int32_t OpenHandleOf(const std::string& path) {
 }
 
 // The entry's details from an exam's header and what the exam's rows and file give.
-void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool waves, bool ecg, int firstMinutes,
-               std::string name) {
+void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool waves, bool ecg,
+               std::optional<int> firstMinutes, std::string name) {
   e.patId = TrimShortText(header.patId.Text()).substr(0, kArcPatIdWidth);
   e.patName = std::move(name);
   e.day = header.startDate.day;
@@ -257,7 +258,7 @@ void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool w
   e.ecg = ecg ? 1 : 0;
   // Seconds after midnight of the reading numbered 1, or of the first reading when none carries that
   // number (the start time for an exam without readings).
-  e.measTime = (firstMinutes >= 0 ? firstMinutes : header.startTime) * 60;
+  e.measTime = firstMinutes.value_or(header.startTime) * 60;
   e.age = header.age;
   e.monType = monType;
 }
@@ -268,8 +269,9 @@ void FillFromOpenExam(TArcFileEntry& e, const KVFEntry& open) {
   int row = exam.MeasNum2Idx(1);
   for (int i = 1; i <= exam.RowCount() && row == 0; ++i)
     if (exam.Row(i).IsReading()) row = i;
-  FillEntry(e, exam.header, open.file->MonInfo()[kMiFamily], exam.hasWaves, exam.hasECG,
-            row != 0 ? exam.Row(row).time : -1, GetShortPatientName(exam, kArcPatNameWidth));
+  const std::optional<int> firstMinutes = row != 0 ? std::optional<int>(exam.Row(row).time) : std::nullopt;
+  FillEntry(e, exam.header, open.file->MonInfo()[kMiFamily], exam.hasWaves, exam.hasECG, firstMinutes,
+            GetShortPatientName(exam, kArcPatNameWidth));
 }
 
 void FillFromDetails(TArcFileEntry& e, const TKVFDetails& d) {

@@ -117,6 +117,11 @@ TEST(ArcIndexDetails, NamesRowsAndNumbersThatChangeWhatIsListed) {
       {"an empty patient identifier: the placeholder, with the rest of what the file gives",
        [](TExamData& e) { e.header.patId.Assign("  "); }},
       {"no rows at all", [](TExamData& e) { e.rowCount = 0; }},
+      {"the reading numbered 1 a minute before the start day",
+       [](TExamData& e) {
+         for (int i = 1; i <= e.RowCount(); ++i)
+           if (e.Row(i).number == 1) e.Row(i).time = -1;
+       }},
   };
   TProfile p = ArchiveProfiles()[0];
   p.model = TModel::NoRawRecords;
