@@ -63,15 +63,15 @@ std::unique_ptr<TExamData> TExamData::Load(TKVFStream& s) {
   if (e->patient.Get(TPatField::OldReason).size() > 0 && e->patient.Get(TPatField::Reason2).empty())
     e->patient.Set(TPatField::Reason2, e->patient.Get(TPatField::OldReason));
 
+  // The new exam's rows are empty and its extended rows hold their defaults: the rows read below fill
+  // the first `capacity` of them, and the settings chunks fill the extended rows later.
   const uint16_t capacity = s.WaveCapacity();
-  e->rows.fill(TReadingRow{});
   {
     std::vector<uint8_t> buf(size_t{capacity} * TReadingRow::kSize);
     if (!s.Read(buf.data(), buf.size())) return nullptr;
     for (size_t i = 0; i < capacity; ++i)
       e->rows[i].ReadFrom(std::span<const uint8_t>(buf).subspan(i * TReadingRow::kSize, TReadingRow::kSize));
   }
-  e->ResetExtRows();
 
   uint8_t test[kTestBlockSize + 2];
   if (s.Read(test, sizeof test)) {
