@@ -5,6 +5,7 @@
 // speed on a busy machine too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -63,12 +64,14 @@ BENCHMARK(OpenAndEvaluate)->Unit(benchmark::kMillisecond);
 
 // The library's own open of a caller's file (the file object, its exam, the evaluation, a handle) against
 // the least any open must do: read the file's bytes (a read loop over the page cache). Both run in turns;
-// the ratio is the sum of the opens' times over the sum of the reads'.
+// the ratio is the median of the turns' ratios, so that a change of the machine's load weighs on both
+// sides alike (the ratio of the sums is printed too).
 void OpenAgainstReading(benchmark::State& state) {
   const std::string& path = RecordWithRawRecords();
   ResetKVFHandleTable();
   std::vector<char> buffer(1 << 16);
   double reading = 0, opening = 0;
+  std::vector<double> ratios;
   int64_t bytes = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -85,13 +88,18 @@ void OpenAgainstReading(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(KVFHandles()[h].exam->evaluated);
     KVFHandles().Free(h);
-    reading += std::chrono::duration<double>(t1 - t0).count();
-    opening += std::chrono::duration<double>(t2 - t1).count();
+    const double read = std::chrono::duration<double>(t1 - t0).count();
+    const double open = std::chrono::duration<double>(t2 - t1).count();
+    reading += read;
+    opening += open;
+    ratios.push_back(open / read);
   }
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
   state.counters["file_KiB"] = static_cast<double>(bytes) / 1024;
   state.counters["read_us"] = reading * 1e6 / static_cast<double>(state.iterations());
   state.counters["open_us"] = opening * 1e6 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = opening / reading;
+  state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["sum_ratio"] = opening / reading;
 }
 BENCHMARK(OpenAgainstReading)->Unit(benchmark::kMillisecond)->UseRealTime();
 
