@@ -1,10 +1,8 @@
-// Stand-ins for the export, packing and report-export dialogs, the CD/DVD manager and the MIS link's log
-// window (subsystem 8).
+// Stand-ins for the export and packing dialogs and the CD/DVD manager (subsystem 8).
 #pragma once
 
 #include "standins/standin_dialog.h"
 
-#include <QPlainTextEdit>
 #include <QString>
 #include <cstdint>
 
@@ -31,20 +29,6 @@ class TFrmPack : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TFrmPack(QWidget* parent = nullptr);
-};
-
-class THL7ReportExportForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit THL7ReportExportForm(QWidget* parent = nullptr);
-  void Execute(int32_t fileHandle, bool isDicom);
-};
-
-class TBPConnectMonitorForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TBPConnectMonitorForm(QWidget* parent = nullptr);
-  QPlainTextEdit* Memo1;
 };
 
 }  // namespace pulvo

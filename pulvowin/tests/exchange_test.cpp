@@ -9,7 +9,8 @@
 #include "ftdi_latency.h"
 #include "gdt_io.h"
 #include "program_fixture.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/micard.h"
 #include "util/library_texts.h"
 
 #include <QCheckBox>
