@@ -407,6 +407,8 @@ std::vector<TLaidItem> SplitBand(TBandLayout& layout, double available) {
 // ---- One run of the engine ----------------------------------------------------------------------------
 
 class TPrepareRun {
+  friend class TReportEngine;
+
  public:
   TPrepareRun(TReportEngine& engine, TPreparedReport& report)
       : FEngine(engine), FTemplate(engine.FTemplate), FReport(report) {}
@@ -416,6 +418,11 @@ class TPrepareRun {
       if (!page->Visible) continue;
       FPageTemplate = page.get();
       NewPage();
+      if (page->OnManualBuild) {
+        page->OnManualBuild(*page);
+        EndPage();
+        continue;
+      }
       for (const auto& band : page->Bands) {
         switch (band->Kind) {
           case TBandKind::ReportTitle:
@@ -443,6 +450,9 @@ class TPrepareRun {
   QPointF BodyOrigin() const {
     return {MmToUnits(FPageTemplate->MarginsMm.left()), MmToUnits(FPageTemplate->MarginsMm.top())};
   }
+
+  // A band of the page being built by the program.
+  void ShowBand(TReportBand& band) { PrintBand(band, false); }
 
   void NewPage() {
     if (FPageOpen) EndPage();
@@ -587,10 +597,12 @@ bool TReportEngine::PrepareReport() {
   FCurrentPage = 0;
   try {
     TPrepareRun run(*this, *report);
+    FRun = &run;
     run.Run();
   } catch (const std::exception& e) {
     FLastError = QString::fromUtf8(e.what());
   }
+  FRun = nullptr;
   if (FLastError.isEmpty() && report->Pages.empty()) FLastError = QStringLiteral("nothing to print");
   if (!FLastError.isEmpty()) {
     FPrepared = std::make_shared<TPreparedReport>();
@@ -599,6 +611,14 @@ bool TReportEngine::PrepareReport() {
   FPrepared = std::move(report);
   if (OnEndDoc) OnEndDoc();
   return true;
+}
+
+void TReportEngine::ShowBand(TReportBand& band) {
+  if (FRun) FRun->ShowBand(band);
+}
+
+void TReportEngine::NewPage() {
+  if (FRun) FRun->NewPage();
 }
 
 }  // namespace pulvo::report

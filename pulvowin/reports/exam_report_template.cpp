@@ -3,6 +3,7 @@
 #include "reports/report_form.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_stat_pages.h"
+#include "reports/report_table_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,8 @@ struct TPageBuilder {
 constexpr TPageBuilder kPageBuilders[] = {
     {"Page1", TReportHeadPages::BuildPage1},   {"Page2", TReportHeadPages::BuildPage2},
     {"Page3", TReportStatPages::BuildPage3},   {"Page18", TReportStatPages::BuildPage18},
-    {"Page4", TReportStatPages::BuildPage4},   {"Page14", TReportHeadPages::BuildPage14},
+    {"Page4", TReportStatPages::BuildPage4},   {"Page7", TReportTablePage::BuildPage7},
+    {"Page14", TReportHeadPages::BuildPage14},
 };
 
 int StoredIndex(const QString& name) {

@@ -7,6 +7,7 @@
 #include "reports/report_minutes.h"
 #include "report/report_preview_form.h"
 #include "reports/report_stat_pages.h"
+#include "reports/report_table_page.h"
 #include "reports/exam_report_template.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -67,6 +68,7 @@ TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_uni
   BuildReportTemplate(*this);
   FPages.push_back(std::make_unique<TReportHeadPages>(*this));
   FPages.push_back(std::make_unique<TReportStatPages>(*this));
+  FPages.push_back(std::make_unique<TReportTablePage>(*this));
   FEngine->OnGetValue = [this](const QString& name, QVariant& value) { FastReportGetValue(name, value); };
   FEngine->OnEndDoc = [this] { FastReportEndDoc(); };
   PreviewForm = Forms().ReportPreviewForm;
@@ -170,11 +172,16 @@ void TReportForm::ChoosePages() {
 
 void TReportForm::ApplyTrendsOptions() { TrendColors = UserOptions.Trends; }
 
+void TReportForm::PagesBeforePrepare() {
+  for (const auto& page : FPages) page->BeforePrepare();
+}
+
 void TReportForm::PrintOrPreview() {
   FAnalyseSettings = UserOptions.Analyse;
   ReadAnalyseSettingsFromFile(FileHandle, FAnalyseSettings);
   ReadRecord();
   ChoosePages();
+  PagesBeforePrepare();
   ApplyTrendsOptions();
   if (ExportModule) {
     ExportModule->SetDefaultPathForExport(ImpExOptions.ExportPath);
@@ -201,6 +208,7 @@ void TReportForm::PreparePages() {
   // histograms bring their first page only.
   ShowPage("Page18", false);
   ShowPage("Page19", false);
+  PagesBeforePrepare();
   ApplyTrendsOptions();
 }
 

@@ -38,6 +38,8 @@ enum TReportType { rtExpert, rtSimple };
 class TReportPageModule {
  public:
   virtual ~TReportPageModule() = default;
+  // Runs once the pages are chosen, before the report is prepared.
+  virtual void BeforePrepare() {}
 };
 
 // The names of the fill routines in the order every variable is handed to them.
@@ -143,6 +145,7 @@ class TReportForm : public QObject {
   void ApplyTrendsOptions();
   void ShowPage(const char* name, bool show);
   void FastReportEndDoc();
+  void PagesBeforePrepare();
 
   report::TReportTemplate FTemplate;
   std::unique_ptr<report::TReportEngine> FEngine;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "exam/bp_param_manager.h"
+#include "report/pdf_export.h"
 #include "report/prepared_report.h"
+#include "reports/report_form.h"
 #include "tests/frame_fixture.h"
 #include "util/codepage.h"
 
@@ -51,6 +53,22 @@ class ReportTest : public SettingsSandbox {
     return names;
   }
 
+  // The prepared report as a PDF file in the sandbox (and, to look at it, a copy in the folder named by
+  // PULVO_REPORT_PDF_DIR when that is set); its path.
+  QString PdfOf(const report::TPreparedReport& report, const QString& name) {
+    const QString path = Path(QStringLiteral("program/") + name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_TRUE(report::WritePdf(report, file, false, name, QStringLiteral("Pulvo"))) << name.toStdString();
+    file.close();
+    const QString keep = qEnvironmentVariable("PULVO_REPORT_PDF_DIR");
+    if (!keep.isEmpty()) {
+      QFile::remove(keep + QLatin1Char('/') + name);
+      QFile::copy(path, keep + QLatin1Char('/') + name);
+    }
+    return path;
+  }
+
   // The standard output of an outside tool.
   static QString RunTool(const QString& program, const QStringList& args) {
     QProcess process;
@@ -63,6 +81,37 @@ class ReportTest : public SettingsSandbox {
 
  private:
   std::vector<int32_t> FOpen;
+};
+
+// Reports printed to a recorded printer instead of a real one.
+class PrintingReportTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    TReportForm::PrinterNames() = [] { return QStringList{QStringLiteral("Test printer")}; };
+    TReportForm::PrintPrepared() = [this](const report::TPreparedReport& report) {
+      Printed = report;
+      return PrintSucceeds;
+    };
+  }
+  void TearDown() override {
+    TReportForm::PrinterNames() = [] { return QStringList(); };
+    TReportForm::PrintPrepared() = [](const report::TPreparedReport&) { return false; };
+    ReportTest::TearDown();
+  }
+
+  // Prints the report (to the recorded printer) and answers the template names of its pages.
+  QStringList PrintedPages(TReportForm& form) {
+    Printed = report::TPreparedReport();
+    form.IsPreview = false;
+    form.PreviewForm = nullptr;
+    form.ExportModule = nullptr;
+    form.PrintOrPreview();
+    return TemplateNames(Printed);
+  }
+
+  report::TPreparedReport Printed;
+  bool PrintSucceeds = true;
 };
 
 }  // namespace pulvo::test
