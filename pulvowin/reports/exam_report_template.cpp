@@ -2,6 +2,8 @@
 
 #include "reports/report_form.h"
 #include "reports/report_head_pages.h"
+#include "reports/report_hourly_pages.h"
+#include "reports/report_simple_stat_page.h"
 #include "reports/report_stat_pages.h"
 #include "reports/report_table_page.h"
 
@@ -24,7 +26,9 @@ constexpr TPageBuilder kPageBuilders[] = {
     {"Page1", TReportHeadPages::BuildPage1},   {"Page2", TReportHeadPages::BuildPage2},
     {"Page3", TReportStatPages::BuildPage3},   {"Page18", TReportStatPages::BuildPage18},
     {"Page4", TReportStatPages::BuildPage4},   {"Page7", TReportTablePage::BuildPage7},
-    {"Page14", TReportHeadPages::BuildPage14},
+    {"Page14", TReportHeadPages::BuildPage14}, {"Page15", TReportSimpleStatPage::BuildPage15},
+    {"Page16", TReportHourlyPages::BuildPage16}, {"Page17", TReportHourlyPages::BuildPage17},
+    {"Page19", TReportHourlyPages::BuildPage19},
 };
 
 int StoredIndex(const QString& name) {

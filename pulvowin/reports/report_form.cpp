@@ -6,6 +6,8 @@
 #include "reports/report_head_pages.h"
 #include "reports/report_minutes.h"
 #include "report/report_preview_form.h"
+#include "reports/report_hourly_pages.h"
+#include "reports/report_simple_stat_page.h"
 #include "reports/report_stat_pages.h"
 #include "reports/report_table_page.h"
 #include "reports/exam_report_template.h"
@@ -64,11 +66,14 @@ TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_uni
   frxDSForP4 = FTemplate.AddDataSet(QStringLiteral("frxDSForP4"));
   frxUserDataSet2 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet2"));
   frxUserDataSet3 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet3"));
-  frxDSForP4->Count = 1;
+  // A user data set of the template holds one record until a fill routine sets its count.
+  for (TReportDataSet* set : {frxUserDataSet1, frxDSForP4, frxUserDataSet2, frxUserDataSet3}) set->Count = 1;
   BuildReportTemplate(*this);
   FPages.push_back(std::make_unique<TReportHeadPages>(*this));
   FPages.push_back(std::make_unique<TReportStatPages>(*this));
   FPages.push_back(std::make_unique<TReportTablePage>(*this));
+  FPages.push_back(std::make_unique<TReportSimpleStatPage>(*this));
+  FPages.push_back(std::make_unique<TReportHourlyPages>(*this));
   FEngine->OnGetValue = [this](const QString& name, QVariant& value) { FastReportGetValue(name, value); };
   FEngine->OnEndDoc = [this] { FastReportEndDoc(); };
   PreviewForm = Forms().ReportPreviewForm;

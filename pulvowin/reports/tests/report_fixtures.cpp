@@ -9,11 +9,13 @@
 //   span1540.kvf, span1640.kvf   readings every 20 minutes, the last one 1 day and 100 or 200 minutes
 //                 after the start
 //   motion24.kvf  the first sample profile without raw records and pulse-wave values: 13 columns
+//   evening.kvf   six readings from 22:00 to 01:30 around the day and night limits
 //   aixneg.kvf    two hours of readings with pulse-wave values, the first reading's AIx -1 %
 // report_fixtures <folder>
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kvf/exam_data.h"
 #include "kvf/ext_param_table.h"
@@ -25,27 +27,31 @@ using namespace pulvo::samplegen;
 
 namespace {
 
-// A one-hour record whose rows are replaced: count readings from 08:00, every 15 minutes; the
-// excluded ones carry the operator's edit code, the failed ones a device error.
-bool WriteReadings(const std::string& path, int valid, int excluded, int failed) {
+// A record without raw records whose rows are the given readings (row numbers in order), the monitor
+// started at startTime (minutes of the day).
+struct TRow {
+  int time, sys, dia, hr;
+  int error = 0;
+  const char* edit = "";
+};
+bool WriteRows(const std::string& path, int startTime, const std::vector<TRow>& rows) {
   TProfile profile = ArchiveProfiles()[3];  // readings only
   profile.hours = 1;
-  profile.startMinute = 470;
+  profile.startMinute = startTime;
   auto exam = BuildExam(profile);
-  exam->header.startTime = 470;
+  exam->header.startTime = static_cast<int16_t>(startTime);
   exam->rowCount = 0;
-  for (int i = 0; i < valid + excluded + failed; ++i) {
+  for (const TRow& r : rows) {
     TReadingRow row;
     row.kind = kRowReading;
-    row.number = static_cast<int16_t>(i + 1);
-    row.time = static_cast<int16_t>(480 + 15 * i);
-    const bool isFailed = i >= valid + excluded;
-    row.sys = static_cast<int16_t>(isFailed ? 0 : 120 + i % 20);
-    row.dia = static_cast<int16_t>(isFailed ? 0 : 78 + i % 9);
-    row.mbp = static_cast<int16_t>(row.dia + (row.sys - row.dia) / 3);
-    row.hr = static_cast<int16_t>(isFailed ? 0 : 66 + i % 11);
-    row.error = isFailed ? 7 : 0;
-    row.editCode.Assign(i >= valid && i < valid + excluded ? "ME" : "");
+    row.number = static_cast<int16_t>(exam->rowCount + 1);
+    row.time = static_cast<int16_t>(r.time);
+    row.sys = static_cast<int16_t>(r.sys);
+    row.dia = static_cast<int16_t>(r.dia);
+    row.mbp = static_cast<int16_t>(r.dia + (r.sys - r.dia) / 3);
+    row.hr = static_cast<int16_t>(r.hr);
+    row.error = static_cast<uint8_t>(r.error);
+    row.editCode.Assign(r.edit);
     ++exam->rowCount;
     exam->Row(exam->rowCount) = row;
     exam->ExtRow(exam->rowCount) = TExtRow{};
@@ -58,33 +64,35 @@ bool WriteReadings(const std::string& path, int valid, int excluded, int failed)
   return file->Code() == kvfOk && file->WriteExam(*exam) == kvfOk;
 }
 
-// Readings every 20 minutes from 10 minutes after the start until the given minutes after it.
+// Readings from 08:00, every 15 minutes; the excluded ones carry the operator's edit code, the failed
+// ones a device error.
+bool WriteReadings(const std::string& path, int valid, int excluded, int failed) {
+  std::vector<TRow> rows;
+  for (int i = 0; i < valid + excluded + failed; ++i) {
+    const bool isFailed = i >= valid + excluded;
+    rows.push_back({480 + 15 * i, isFailed ? 0 : 120 + i % 20, isFailed ? 0 : 78 + i % 9, isFailed ? 0 : 66 + i % 11,
+                    isFailed ? 7 : 0, i >= valid && i < valid + excluded ? "ME" : ""});
+  }
+  return WriteRows(path, 470, rows);
+}
+
+// Readings every 20 minutes from 10 minutes after a start at 07:50 until the given minutes after it.
 bool WriteSpan(const std::string& path, int minutes) {
-  TProfile profile = ArchiveProfiles()[3];
-  profile.hours = 1;
-  auto exam = BuildExam(profile);
-  exam->header.startTime = 470;
-  exam->rowCount = 0;
+  std::vector<TRow> rows;
   for (int t = 10;; t = std::min(t + 20, minutes)) {
-    TReadingRow row;
-    row.kind = kRowReading;
-    row.number = static_cast<int16_t>(exam->rowCount + 1);
-    row.time = static_cast<int16_t>(470 + t);
-    row.sys = static_cast<int16_t>(118 + exam->rowCount % 25);
-    row.dia = static_cast<int16_t>(74 + exam->rowCount % 12);
-    row.mbp = static_cast<int16_t>(row.dia + (row.sys - row.dia) / 3);
-    row.hr = static_cast<int16_t>(64 + exam->rowCount % 13);
-    ++exam->rowCount;
-    exam->Row(exam->rowCount) = row;
-    exam->ExtRow(exam->rowCount) = TExtRow{};
-    exam->ExtRow(exam->rowCount).noExtData = 1;
+    const int i = static_cast<int>(rows.size());
+    rows.push_back({470 + t, 118 + i % 25, 74 + i % 12, 64 + i % 13});
     if (t == minutes) break;
   }
-  exam->header.trials = static_cast<int16_t>(exam->rowCount);
-  exam->ClearChanged();
-  std::remove(path.c_str());
-  auto file = TKVFFile::Init(path, MonitorInfo(TModel::NoRawRecords), TKVFMode::Create);
-  return file->Code() == kvfOk && file->WriteExam(*exam) == kvfOk;
+  return WriteRows(path, 470, rows);
+}
+
+// An evening from 21:00: three day readings (one exactly at the day limits) and three night readings
+// that lie inside the day limits but partly outside the night limits.
+bool WriteEvening(const std::string& path) {
+  return WriteRows(path, 1260,
+                   {{1320, 130, 80, 70}, {1350, 140, 90, 72}, {1365, 150, 95, 75},
+                    {1410, 130, 70, 60}, {1470, 120, 80, 58}, {1530, 130, 70, 57}});
 }
 
 // Two hours with raw records and pulse-wave values; the first successful reading's augmentation index
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteReadings(folder + "failed.kvf", 0, 0, 5) && WriteReadings(folder + "empty.kvf", 0, 0, 0);
   ok = ok && WriteSample(ArchiveProfiles()[0], folder + "dip24.kvf") == 0;
   ok = ok && WriteSpan(folder + "span1540.kvf", 1540) && WriteSpan(folder + "span1640.kvf", 1640);
-  ok = ok && WriteNegativeAIx(folder + "aixneg.kvf");
+  ok = ok && WriteNegativeAIx(folder + "aixneg.kvf") && WriteEvening(folder + "evening.kvf");
   TProfile motion = ArchiveProfiles()[0];
   motion.model = TModel::NoRawRecords;
   motion.extParams = false;
