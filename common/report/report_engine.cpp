@@ -249,6 +249,7 @@ class TBandLayouter {
       growth.push_back(g);
       if (IsEmpty(laid.Item)) continue;
       layout.Items.push_back(std::move(laid));
+      FStretchToMax.push_back(object->StretchToMaxHeight);
     }
     layout.Height = designHeight;
     if (stretched) {
@@ -256,8 +257,12 @@ class TBandLayouter {
       double designBottom = 0;
       for (const TReportObject* object : visible) designBottom = std::max(designBottom, object->Rect.bottom());
       const double gap = std::max(0.0, designHeight - designBottom);
-      for (const TLaidItem& laid : layout.Items)
-        layout.Height = std::max(layout.Height, laid.Item.Rect.bottom() + gap);
+      double bottom = 0;
+      for (const TLaidItem& laid : layout.Items) bottom = std::max(bottom, laid.Item.Rect.bottom());
+      layout.Height = std::max(layout.Height, bottom + gap);
+      for (std::size_t i = 0; i < layout.Items.size(); ++i)
+        if (FStretchToMax[i] && layout.Items[i].Item.Rect.bottom() < bottom)
+          layout.Items[i].Item.Rect.setBottom(bottom);
     }
     return layout;
   }
@@ -346,6 +351,7 @@ class TBandLayouter {
 
   const QHash<QString, QString>& FValues;
   int FPageNumber;
+  std::vector<bool> FStretchToMax;  // by laid item
 };
 
 // Splits a laid-out band at a height: what fits goes to first, the rest (moved up to start at 0) stays

@@ -1,5 +1,6 @@
 #include "reports/exam_report_template.h"
 
+#include "reports/report_analysis_pages.h"
 #include "reports/report_form.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_hourly_pages.h"
@@ -26,6 +27,8 @@ constexpr TPageBuilder kPageBuilders[] = {
     {"Page1", TReportHeadPages::BuildPage1},   {"Page2", TReportHeadPages::BuildPage2},
     {"Page3", TReportStatPages::BuildPage3},   {"Page18", TReportStatPages::BuildPage18},
     {"Page4", TReportStatPages::BuildPage4},   {"Page7", TReportTablePage::BuildPage7},
+    {"Page11", TReportAnalysisPages::BuildPage11}, {"Page13", TReportAnalysisPages::BuildPage13},
+    {"Page10", TReportAnalysisPages::BuildPage10},
     {"Page14", TReportHeadPages::BuildPage14}, {"Page15", TReportSimpleStatPage::BuildPage15},
     {"Page16", TReportHourlyPages::BuildPage16}, {"Page17", TReportHourlyPages::BuildPage17},
     {"Page19", TReportHourlyPages::BuildPage19},

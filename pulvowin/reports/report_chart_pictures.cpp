@@ -141,4 +141,35 @@ std::shared_ptr<const QPicture> HistogramPicture(const QSizeF& size, const std::
   return Finish(picture, size);
 }
 
+std::shared_ptr<const QPicture> LogoPicture() {
+  static const std::shared_ptr<const QPicture> logo = [] {
+    const QSizeF size(162.5, 22.7);
+    auto picture = std::make_shared<QPicture>();
+    QPainter painter(picture.get());
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A pressure pulse: a steep rise, the notch and the fall, three times.
+    QPainterPath wave(QPointF(2, 16));
+    for (int beat = 0; beat < 3; ++beat) {
+      const double x = 2 + beat * 18;
+      wave.lineTo(x + 3, 4);
+      wave.quadTo(x + 6, 3, x + 8, 9);
+      wave.lineTo(x + 9, 8);
+      wave.quadTo(x + 12, 12, x + 18, 16);
+    }
+    painter.setPen(QPen(QColor(180, 30, 30), 1.6));
+    painter.drawPath(wave);
+    QFont font(report::ResolveFontFamily(QStringLiteral("Courier New")));
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 90));
+    painter.drawText(QRectF(60, 0, size.width() - 60, size.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Pulvo"));
+    painter.end();
+    picture->setBoundingRect(QRect(0, 0, qRound(size.width()), qRound(size.height())));
+    return std::shared_ptr<const QPicture>(picture);
+  }();
+  return logo;
+}
+
 }  // namespace pulvo

@@ -26,6 +26,9 @@ std::shared_ptr<const QPicture> HistogramPicture(const QSizeF& size, const std::
                                                  const QColor& color, const QString& leftTitle, double yMax,
                                                  double xMax);
 
+// The fixed logo of the analysis pages: the system's name beside a pulse wave, 162.5 x 22.7 units.
+std::shared_ptr<const QPicture> LogoPicture();
+
 // A round step for about `labels` labels over a range: 1, 2 or 5 times a power of ten.
 double NiceStep(double range, int labels);
 

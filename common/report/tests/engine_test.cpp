@@ -244,6 +244,29 @@ TEST_F(EngineTest, PagesPrintInTheOrderTheTemplateHoldsThemAndMayBeMoved) {
             (std::vector<QString>{QStringLiteral("Page11"), QStringLiteral("Page14"), QStringLiteral("Page7")}));
 }
 
+TEST_F(EngineTest, CellsOfAStretchedRowReachTheBottomOfItsTallestCell) {
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page11"));
+  TReportBand* row = page->AddBand(TBandKind::ReportTitle, QStringLiteral("Row"), 18);
+  row->Stretched = true;
+  auto* label = row->Add<TMemoObject>(QStringLiteral("Label"), QRectF(0, 0, 80, 18),
+                                      QStringLiteral("a label long enough to take several lines in its narrow cell"));
+  auto* value = row->Add<TMemoObject>(QStringLiteral("Value"), QRectF(80, 0, 60, 18), QStringLiteral("12"));
+  auto* loose = row->Add<TMemoObject>(QStringLiteral("Loose"), QRectF(140, 0, 60, 18), QStringLiteral("34"));
+  for (TMemoObject* cell : {label, value, loose}) {
+    cell->Stretch = true;
+    cell->Frame = TFrameSpec::All();
+  }
+  label->StretchToMaxHeight = value->StretchToMaxHeight = true;
+  TReportEngine engine(t);
+  ASSERT_TRUE(engine.PrepareReport());
+  QHash<QString, QRectF> rect;
+  for (const TPreparedItem& item : engine.Prepared()->Pages.front().Items) rect.insert(item.Name, item.Rect);
+  EXPECT_GT(rect[QStringLiteral("Label")].height(), 40) << "the label grew";
+  EXPECT_DOUBLE_EQ(rect[QStringLiteral("Value")].bottom(), rect[QStringLiteral("Label")].bottom());
+  EXPECT_LT(rect[QStringLiteral("Loose")].height(), 20) << "a cell without the flag keeps its own height";
+}
+
 TEST_F(EngineTest, APageBuiltByTheProgramPrintsOnlyTheBandsItShowsWhereItStartsPages) {
   TReportTemplate t;
   TReportPage* page = t.AddPage(QStringLiteral("Page11"));

@@ -1,7 +1,7 @@
 // Writes the monitoring records of the report tests through the library's own KVF writer:
 //   full48.kvf    a generated 48-hour record (dipper, special period, conclusion, first reading at 09:05)
 //   oneday.kvf    a generated 24-hour record
-//   rows30.kvf .. rows51.kvf   n valid readings every 15 minutes and two excluded ones ("ME")
+//   rows2.kvf, rows30.kvf .. rows51.kvf   n valid readings every 15 minutes and two excluded ones ("ME")
 //   failed.kvf    five readings, each with a device error: no valid reading
 //   empty.kvf     a record without rows
 //   dip24.kvf     the first sample profile: causes, motion data, pulse-wave values, verification pairs,
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   full.extendedRows = true;
   TProfile oneDay = ArchiveProfiles()[1];
   bool ok = WriteSample(full, folder + "full48.kvf") == 0 && WriteSample(oneDay, folder + "oneday.kvf") == 0;
-  for (int n : {30, 31, 50, 51}) ok = ok && WriteReadings(folder + "rows" + std::to_string(n) + ".kvf", n, 2, 0);
+  for (int n : {2, 30, 31, 50, 51}) ok = ok && WriteReadings(folder + "rows" + std::to_string(n) + ".kvf", n, 2, 0);
   ok = ok && WriteReadings(folder + "failed.kvf", 0, 0, 5) && WriteReadings(folder + "empty.kvf", 0, 0, 0);
   ok = ok && WriteSample(ArchiveProfiles()[0], folder + "dip24.kvf") == 0;
   ok = ok && WriteSpan(folder + "span1540.kvf", 1540) && WriteSpan(folder + "span1640.kvf", 1640);
