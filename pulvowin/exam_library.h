@@ -59,6 +59,62 @@ class TExamLibrary {
   virtual bool InitHIDLib() = 0;
   virtual void CloseBTLib() = 0;
   virtual void CloseHIDLib() = 0;
+
+  // ---- What the examination window, its dialogs and the conclusion ask of an open exam ----------------
+  // Each answers from SfygoX unless a test library puts its own answer in place.
+
+  // The conclusion (at most 4094 characters come back); false when the library refuses it.
+  virtual bool GetResumeData(int32_t h, QString& text);
+  virtual bool SetResumeData(int32_t h, const QString& text);
+  virtual bool SetFullPatientName(int32_t h, TFullPatientNameLib& name);
+  virtual bool SetPatientAge(int32_t h, int age);
+  virtual bool SetAortaLen(int32_t h, int length);
+  // The monitor model and firmware worded for the language ("en", "ru" ...).
+  virtual QString GetMonVersion(int32_t h, const QString& language);
+  virtual bool ValidBPInitTime(TBPInfoLib& info);
+  virtual int GetDayCount(int32_t h);
+
+  // Rows: 1 a reading, 2 an event.
+  virtual int GetMeasType(int32_t h, int idx);
+  virtual int GetMeasTime(int32_t h, int idx);
+  virtual bool WaveExist(int32_t h, int idx);
+  // Where a time (minutes from midnight of the first day) lies: 0 not after the start, 1 free, 2 to 5 a
+  // row stands there (3 and 5: with a comment).
+  virtual int isDataOn(int32_t h, int minutes);
+  virtual bool AddEvent(int32_t h, int minutes, int type, const QString& comment);
+  virtual bool DeleteEvent(int32_t h, int idx);
+  virtual bool EditMeasure(int32_t h, int idx, const QString& editCode, const QString& comment);
+  virtual bool EditEvent(int32_t h, int idx, int type, const QString& comment);
+  virtual bool GetEditStatusDef(int status, TEditStatusDef& def);
+
+  // Values of readings.
+  virtual bool IsValueInFile(int32_t h, TValue kind);
+  virtual bool IsValueValid(int32_t h, int idx, TValue kind);
+  virtual float GetCorrectedMeasValueR(int32_t h, int idx, TValue kind);
+  virtual bool IsMeasCauseInFile(int32_t h);
+  virtual bool IsMAPdataInFile(int32_t h);
+  virtual bool IsMAPdataValid(int32_t h, int idx);
+  virtual int GetBodyPosition(int32_t h, int idx);
+  virtual bool isDayTime(int32_t h, int idx);
+  virtual bool GetCalcParamValue(int32_t h, TParamId param, TValue kind, TTimeArea area, TCalcParamValue& value);
+
+  // Verification readings and habituation.
+  virtual bool GetTestMeasCorrected(int32_t h);
+  virtual bool GetTestMeasCorrEnable(int32_t h);
+  virtual bool GetTestCorrValid(int32_t h);
+  virtual int GetTestMeasAdd(int32_t h, int index);
+  virtual int GetAdaptPeriod(int32_t h);
+
+  // The raw record of a reading: a process handle (-1 when it does not open) until FreeMeasProcess.
+  virtual int32_t OpenMeasProcess(int32_t h, int idx);
+  virtual bool FreeMeasProcess(int32_t process);
+  virtual int GetChannelArray(int32_t process, int source, int n);
+  virtual int GetNumOfSamples(int32_t process);
+  virtual float GetSampleR(int32_t process, int channel, int sample);
+  virtual float GetMinR(int32_t process, int channel, int from, int to);
+  virtual float GetMaxR(int32_t process, int channel, int from, int to);
+  virtual int GetNumOfSteps(int32_t process);
+  virtual bool GetStepData(int32_t process, int step, SfxStepRecord& step_record);
 };
 
 // The library the program uses.

@@ -11,10 +11,14 @@ TExamStatusBar::TExamStatusBar(QWidget* parent) : QStatusBar(parent) {
   const int widths[3] = {70, 200, 50};
   for (int i = 0; i < 3; ++i) {
     FPanels[i] = new QLabel(this);
-    FPanels[i]->setFixedWidth(widths[i]);
+    // The last panel, the hint of the page shown, takes the rest of the bar.
+    if (i < 2)
+      FPanels[i]->setFixedWidth(widths[i]);
+    else
+      FPanels[i]->setMinimumWidth(widths[i]);
     FPanels[i]->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     FPanels[i]->setFrameShape(QFrame::StyledPanel);
-    addWidget(FPanels[i]);
+    addWidget(FPanels[i], i < 2 ? 0 : 1);
   }
 }
 

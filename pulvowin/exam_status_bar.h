@@ -1,5 +1,6 @@
-// The status bar under an open exam: three panels of 70, 200 and 50 pixels that the examination window
-// writes into ("Updated", "Correction has been completed", ...).
+// The status bar under an open exam: three panels of 70, 200 and at least 50 pixels (the last one takes the
+// rest of the bar) that the examination window writes into ("Updated", "Correction has been completed", the
+// hint of the page shown).
 #pragma once
 
 #include <QStatusBar>

@@ -11,9 +11,12 @@
 #include "settings/library_settings.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
-#include "standins/exam_form.h"
+#include "controls/bp_spin_edit.h"
+#include "examination/exam_form.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
+#include "conclusion/conclusion_editor.h"
+#include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
@@ -990,6 +993,14 @@ void TMainForm::ActWizardResumeExecute() {
   Forms().ResumeWizard->setAttribute(Qt::WA_DeleteOnClose, false);
   Forms().ResumeWizard->SetupResumeWizard(data);
   connect(Forms().ResumeWizard.data(), &TResumeWizard::changeResumeEvent, this, &TMainForm::ResumeWizardChanged);
+  // While the wizard has the keyboard, the examination window's keys rest.
+  connect(Forms().ResumeWizard.data(), &TResumeWizard::ActiveChanged, this, [this](bool active) {
+    if (!FExamForm) return;
+    if (active)
+      FExamForm->DisableShortCutsAndActions();
+    else
+      FExamForm->EnableShortCutsAndActions();
+  });
   Forms().ResumeWizard->show();
 }
 

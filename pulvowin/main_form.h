@@ -6,7 +6,7 @@
 
 #include "new_files_import.h"
 #include "open_file_thread.h"
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -78,4 +78,13 @@ QString FromLibText(std::string_view bytes) {
 
 QString FromLibText(const char* bytes) { return bytes ? FromLibText(std::string_view(bytes)) : QString(); }
 
+QString FromWindowsCodePage(std::string_view bytes, int codePage) {
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t probe = iconv_open("UTF-8", name.c_str());
+  if (probe == reinterpret_cast<iconv_t>(-1)) return FromLibText(bytes);
+  iconv_close(probe);
+  const std::string utf8 = Convert("UTF-8", name.c_str(), bytes, false);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 }  // namespace pulvo

@@ -23,5 +23,8 @@ std::string ToLibText(const QString& text);
 QString FromLibText(std::string_view bytes);
 // A zero-terminated library buffer; a null pointer gives an empty text.
 QString FromLibText(const char* bytes);
+// Bytes of a Windows code page (1251, 1252 ...) as a program text; a byte the code page does not assign
+// becomes "?", and a code page this system does not know is read as 1251.
+QString FromWindowsCodePage(std::string_view bytes, int codePage);
 
 }  // namespace pulvo

@@ -144,6 +144,8 @@ SFX_API bool16 SetMeasRec(int32_t h, int32_t idx, const SfxMeasRecLib* rec) {
   if (!exam->HasRow(idx) || rec->_MeasRecType != exam->Row(idx).kind + 1) return Fail(SFX_BAD_READING_NUMBER, SFX_FALSE);
   if (exam->Row(idx).IsEvent() && (rec->_EvtType < kFirstEventType || rec->_EvtType > kLastEventType))
     return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
+  // Times count from midnight of the start day: an earlier one belongs to no hour or day of the exam.
+  if (rec->_Time < 0) return Fail(SFX_INCORRECT_TIME, SFX_FALSE);
   ApplyMeasRec(*exam, idx, *rec);
   return Done(SFX_TRUE);
 }
@@ -235,8 +237,8 @@ SFX_API bool16 EditMeasure(int32_t h, int32_t idx, const char* editCode, const c
   if (editCode == nullptr || comment == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   const RowAccess r = Row(h, idx, true);
   if (r.exam == nullptr) return Fail(r.status, SFX_FALSE);
-  SetReadingEditCode(*r.exam, idx, TextFromCaller(editCode));
-  SetReadingComment(*r.exam, idx, TextFromCaller(comment));
+  SetReadingEditCode(*r.exam, idx, TextFromCaller(editCode, kEditCodeWidth));
+  SetReadingComment(*r.exam, idx, TextFromCaller(comment, kCommentWidth));
   return Done(SFX_TRUE);
 }
 
@@ -255,7 +257,7 @@ SFX_API bool16 AddEvent(int32_t h, int16_t time, int32_t type, const char* comme
   TReadingRow row;
   row.number = 0;
   row.time = time;
-  row.comment.Assign(TextFromCaller(comment));
+  row.comment.Assign(TextFromCaller(comment, kCommentWidth));
   row.kind = kRowEvent;
   row.flag = static_cast<uint8_t>(type - 1);
   // A full table, or rows whose times do not ascend, leave no place for the event.
@@ -270,7 +272,7 @@ SFX_API bool16 EditEvent(int32_t h, int32_t idx, int32_t type, const char* comme
   if (!exam->HasRow(idx) || !exam->Row(idx).IsEvent()) return Fail(SFX_BAD_READING_NUMBER, SFX_FALSE);
   if (type < kFirstEventType || type > kLastEventType) return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   SetReadingFlag(*exam, idx, static_cast<uint8_t>(type - 1));
-  SetReadingComment(*exam, idx, TextFromCaller(comment));
+  SetReadingComment(*exam, idx, TextFromCaller(comment, kCommentWidth));
   return Done(SFX_TRUE);
 }
 

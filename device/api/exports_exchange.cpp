@@ -23,12 +23,19 @@ SFX_API bool16 ExportDataToGDT(const SfxExportRec* rec, const char* answerName, 
   if (rec == nullptr || answerName == nullptr || title == nullptr || patient == nullptr || rec->aFileName == nullptr ||
       rec->ExportPath == nullptr)
     return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
-  const std::string kvfPath = TrimBlanks(StrFromCaller(rec->aFileName, false));
-  std::string folder = TrimBlanks(StrFromCaller(rec->ExportPath, false));
+  std::string kvfPath, folder, name;
+  if (!PathFromCaller(rec->aFileName, kvfPath, SFX_EXPORTREC_FILENAME_SIZE) ||
+      !PathFromCaller(rec->ExportPath, folder, SFX_EXPORTREC_EXPORTPATH_SIZE) || !PathFromCaller(answerName, name))
+    return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
+  kvfPath = TrimBlanks(kvfPath);
+  folder = TrimBlanks(folder);
   if (kvfPath.empty() || folder.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   if (folder.back() != '/') folder += '/';
-  const std::string name = TrimBlanks(StrFromCaller(answerName, false));
+  name = TrimBlanks(name);
   if (name.empty()) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  // The answer's name comes from the request of another system: it names a file of the export folder and
+  // nothing else.
+  if (name.find('/') != std::string::npos || name == "." || name == "..") return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
   const uint8_t code = CurrentExchangeBackend().ExportToGDT(kvfPath, folder + name, *title, *patient);
   SetWizardState(code);
   return ToBool16(code == SFX_OK);
@@ -46,7 +53,9 @@ SFX_API bool16 ImportData(SfxImportRec* rec) { return CurrentExchangeBackend().I
 
 SFX_API uint8_t GetRptFileVersion(const char* path) {
   uint8_t code = SFX_OK;
-  const uint8_t version = CurrentExchangeBackend().ReadRptFileVersion(StrFromCaller(path, false).substr(0, 255), code);
+  std::string p;
+  if (path != nullptr && !PathFromCaller(path, p)) return Fail(SFX_FILE_NOT_FOUND, uint8_t{0});
+  const uint8_t version = CurrentExchangeBackend().ReadRptFileVersion(p, code);
   if (code == SFX_OK || code == SFX_UNKNOWN_FILE_VERSION || code == SFX_FILE_NOT_FOUND || code == SFX_FILE_READ_ERROR)
     SetWizardState(code);
   return version;

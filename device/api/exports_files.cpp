@@ -11,6 +11,7 @@
 #include "core/exam_records.h"
 #include "core/export_support.h"
 #include "core/file_open.h"
+#include "core/file_save.h"
 #include "core/shim.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
@@ -49,14 +50,19 @@ bool16 SetPeriod(int32_t h, int16_t start, int16_t end, void (*setStart)(TExamDa
 
 SFX_API int32_t OpenKVFFile(const char* path) {
   if (path == nullptr) return Fail(SFX_NULL_ARGUMENT, int32_t{-1});
-  return DoOpenKVFFile(StrFromCaller(path, false));
+  std::string p;
+  if (!PathFromCaller(path, p)) return Fail(SFX_FILE_NOT_FOUND, int32_t{-1});
+  return DoOpenKVFFile(p);
 }
 
 SFX_API bool16 UpdateKVFFile(int32_t h) {
   if (!IsValidKVFHandle(h)) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  KVFEntry& e = KVFHandles()[h];
-  if (e.file->Update(*e.exam) == kvfStreamError) return Fail(SFX_FILE_SAVE_ERROR, SFX_FALSE);
-  return Done(SFX_TRUE);
+  return ToBool16(DoUpdateKVFFile(h));
+}
+
+SFX_API bool16 IsKVFFileRepaired(int32_t h) {
+  if (!IsValidKVFHandle(h)) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
+  return Done(ToBool16(KVFRepairPending(h)));
 }
 
 SFX_API bool16 KVFDataChanged(int32_t h) {
@@ -67,8 +73,10 @@ SFX_API bool16 KVFDataChanged(int32_t h) {
 
 SFX_API bool16 PackKVFFile(const SfxPackKVFFileRec* rec) {
   if (rec == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
-  if (rec->aFullFileName == nullptr) return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
-  const uint8_t code = PackKVFFileByPath(StrFromCaller(rec->aFullFileName, false).substr(0, KVFEntry::kPathWidth));
+  std::string path;
+  if (rec->aFullFileName == nullptr || !PathFromCaller(rec->aFullFileName, path, SFX_PACKREC_FULLFILENAME_SIZE))
+    return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
+  const uint8_t code = PackKVFFileByPath(path);
   if (code == kvfOk) return Done(SFX_TRUE);
   switch (code) {
     case 16: case 26: case 27: case 31: case 32: case 33: case 34: case 36: case 39: case 49:
@@ -93,7 +101,7 @@ SFX_API const char* GetMonVersion(int32_t h, const char* languageCode) {
   static std::array<char, kVersionWidth + 1> text{};
   text[0] = '\0';
   if (!IsValidKVFHandle(h)) return Fail(SFX_BAD_KVF_HANDLE, static_cast<const char*>(text.data()));
-  const std::string code = StrFromCaller(languageCode, false).substr(0, 255);
+  const std::string code = StrFromCaller(languageCode, false, 255);
   TextToCaller(text.data(), MonVersionText(*KVFHandles()[h].file, code), kVersionWidth);
   return text.data();
 }
@@ -123,7 +131,7 @@ SFX_API bool16 SetPatientName(int32_t h, const char* name) {
   if (name == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  if (!SetPatientName(*exam, TextFromCaller(name).substr(0, 16))) return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
+  if (!SetPatientName(*exam, TextFromCaller(name, 16))) return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 
@@ -132,8 +140,9 @@ SFX_API bool16 SetFullPatientName(int32_t h, const SfxFullPatientNameLib* rec) {
     return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  if (!SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName), TextFromCaller(rec->_FirstName),
-                          TextFromCaller(rec->_MiddleName)))
+  constexpr std::size_t kPart = SFX_FULLNAME_PART_SIZE - 1;
+  if (!SetFullPatientName(*exam, TextFromCaller(rec->_FamilyName, kPart), TextFromCaller(rec->_FirstName, kPart),
+                          TextFromCaller(rec->_MiddleName, kPart)))
     return Fail(SFX_BAD_PARAMETER, SFX_FALSE);
   return Done(SFX_TRUE);
 }
@@ -154,7 +163,7 @@ SFX_API bool16 SetPatientId(int32_t h, const char* id) {
   if (id == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  SetPatientId(*exam, TextFromCaller(id).substr(0, 8));
+  SetPatientId(*exam, TextFromCaller(id, 8));
   return Done(SFX_TRUE);
 }
 
@@ -175,7 +184,8 @@ SFX_API bool16 GetResumeData(int32_t h, char* buffer) {
 SFX_API bool16 SetResumeData(int32_t h, const char* text) {
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  const std::string t = TextFromCaller(text);
+  // One byte beyond the longest conclusion tells a text that is too long from one that fits.
+  const std::string t = TextFromCaller(text, kResumeOutWidth + 1);
   if (t.size() > kResumeOutWidth) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
   if (!exam->resume) exam->resume = std::make_unique<TResumeText>();
   exam->resume->SetText(t);

@@ -23,9 +23,19 @@ constinit std::array<char, kLocaleWidth + 1> g_locale{};
 
 }  // namespace
 
-std::string StrFromCaller(const char* text, bool map) {
+std::string StrFromCaller(const char* text, bool map, std::size_t width) {
   if (text == nullptr) return {};
-  return map ? MapBytes(text, kInboundMap) : std::string(text);
+  const std::string_view t(text, width == std::string::npos ? std::strlen(text) : ::strnlen(text, width));
+  return map ? MapBytes(t, kInboundMap) : std::string(t);
+}
+
+bool PathFromCaller(const char* text, std::string& path, std::size_t bufferSize) {
+  path = StrFromCaller(text, false, bufferSize);
+  if (path.size() >= bufferSize) {
+    path.clear();
+    return false;
+  }
+  return true;
 }
 
 std::string StrToCaller(std::string_view text, bool map) {

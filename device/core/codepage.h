@@ -61,7 +61,15 @@ constexpr bool AreInverse(const ByteMap& a, const ByteMap& b) {
 static_assert(detail::AreInverse(kInboundMap, kOutboundMap), "the two maps must undo each other");
 
 // The caller's zero-terminated text, each byte through the inbound map when map is set (null: empty text).
-std::string StrFromCaller(const char* text, bool map);
+// It is read up to its zero byte but never beyond width bytes: a caller's field holds width characters
+// and its zero byte, and an unterminated field must not lead the library past its end.
+std::string StrFromCaller(const char* text, bool map, std::size_t width = std::string::npos);
+
+// A path argument, taken unmapped, from a caller's buffer of bufferSize bytes (a plain argument: at most
+// kCallerPathWidth characters and the zero byte). False when no zero byte lies within the buffer: such a
+// path is refused, never cut, since a cut path names another file.
+inline constexpr std::size_t kCallerPathWidth = 255;
+bool PathFromCaller(const char* text, std::string& path, std::size_t bufferSize = kCallerPathWidth + 1);
 // Each byte through the outbound map when map is set.
 std::string StrToCaller(std::string_view text, bool map);
 // Writes at most width bytes of the text and a zero byte into the caller's buffer (which holds width + 1
@@ -81,6 +89,9 @@ void ResetTextOptions();  // OEM mode 0, language 0, empty locale string
 
 // What every export does with a text coming in or going out, in the current OEM mode.
 inline std::string TextFromCaller(const char* text) { return StrFromCaller(text, MapCallerTexts()); }
+inline std::string TextFromCaller(const char* text, std::size_t width) {
+  return StrFromCaller(text, MapCallerTexts(), width);
+}
 inline char* TextToCaller(char* buffer, std::string_view text, int32_t width) {
   return StrToBuf(buffer, StrToCaller(text, MapCallerTexts()), width);
 }

@@ -78,8 +78,36 @@ void FillPatData(const TExamData& exam, SfxPatDataLib& rec) {
 
 void ApplyPatData(TExamData& exam, const SfxPatDataLib& rec) {
   TPatientBlock block;
-  for (const auto& f : kPatFieldsOfRecord) block.Set(f.field, TextFromCaller(rec.*f.member));
+  for (const auto& f : kPatFieldsOfRecord)
+    block.Set(f.field, TextFromCaller(rec.*f.member, static_cast<std::size_t>(FieldWidth(f.field))));
   SetPatData(exam, block.raw);
+}
+
+void FillMeasRecErrorTexts(uint8_t error, SfxMeasRecLib& rec) {
+  const int lang = TextLanguage();
+  LibraryTextToCaller(rec._MonErrStr, MeasErrorDescription(error, lang), SFX_MEASREC_MONERRSTR_SIZE - 1);
+  LibraryTextToCaller(rec._MonErrStrShrt, MeasErrorName(error, lang), SFX_MEASREC_MONERRSTRSHRT_SIZE - 1);
+  StrToBuf(rec._ErrCodeStr, MeasErrorCodeText(error), SFX_MEASREC_ERRCODESTR_SIZE - 1);
+}
+
+void FillMeasRecMotionValues(const TExtRow& ext, SfxMeasRecLib& rec) {
+  rec._MeasCause = ext.cause;
+  rec._VBAT = ext.vbat;
+  rec._MAP_Before_Tsr1 = ext.mapBeforeTsr1;
+  rec._MAP_Before_Activity = ext.mapBeforeActivity;
+  rec._MAP_Before_X_Angle = ext.anglesBefore[0];
+  rec._MAP_Before_Y_Angle = ext.anglesBefore[1];
+  rec._MAP_Before_Z_Angle = ext.anglesBefore[2];
+  rec._MAP_Before_Z1_Angle = ext.anglesBefore[3];
+  rec._MAP_Before_NChanges = ext.posChangesBefore;
+  rec._MAP_Before_Temperature = ext.tempBefore;
+  rec._MAP_After_Tsr2 = ext.mapAfterTsr2;
+  rec._MAP_After_Activity = ext.mapAfterActivity;
+  rec._MAP_After_X_Angle = ext.anglesAfter[0];
+  rec._MAP_After_Y_Angle = ext.anglesAfter[1];
+  rec._MAP_After_Z_Angle = ext.anglesAfter[2];
+  rec._MAP_After_Z1_Angle = ext.anglesAfter[3];
+  rec._MAP_After_NChanges = ext.posChangesAfter;
 }
 
 void FillMeasRec(const TExamData& exam, const TKVFFile& file, int idx, SfxMeasRecLib& rec) {
@@ -98,10 +126,7 @@ void FillMeasRec(const TExamData& exam, const TKVFFile& file, int idx, SfxMeasRe
     const TExtRow& ext = exam.ExtRow(idx);
     rec._SECU = row.seconds;
     rec._ERR = row.error;
-    const int lang = TextLanguage();
-    LibraryTextToCaller(rec._MonErrStr, MeasErrorDescription(row.error, lang), SFX_MEASREC_MONERRSTR_SIZE - 1);
-    LibraryTextToCaller(rec._MonErrStrShrt, MeasErrorName(row.error, lang), SFX_MEASREC_MONERRSTRSHRT_SIZE - 1);
-    StrToBuf(rec._ErrCodeStr, MeasErrorCodeText(row.error), SFX_MEASREC_ERRCODESTR_SIZE - 1);
+    FillMeasRecErrorTexts(row.error, rec);
     if (row.error == 0) {
       rec._SYS = row.sys;
       rec._MBP = row.mbp;
@@ -110,23 +135,7 @@ void FillMeasRec(const TExamData& exam, const TKVFFile& file, int idx, SfxMeasRe
       rec._SYS_A = ext.sysA;
       rec._DIA_A = ext.diaA;
     }
-    rec._MeasCause = ext.cause;
-    rec._VBAT = ext.vbat;
-    rec._MAP_Before_Tsr1 = ext.mapBeforeTsr1;
-    rec._MAP_Before_Activity = ext.mapBeforeActivity;
-    rec._MAP_Before_X_Angle = ext.anglesBefore[0];
-    rec._MAP_Before_Y_Angle = ext.anglesBefore[1];
-    rec._MAP_Before_Z_Angle = ext.anglesBefore[2];
-    rec._MAP_Before_Z1_Angle = ext.anglesBefore[3];
-    rec._MAP_Before_NChanges = ext.posChangesBefore;
-    rec._MAP_Before_Temperature = ext.tempBefore;
-    rec._MAP_After_Tsr2 = ext.mapAfterTsr2;
-    rec._MAP_After_Activity = ext.mapAfterActivity;
-    rec._MAP_After_X_Angle = ext.anglesAfter[0];
-    rec._MAP_After_Y_Angle = ext.anglesAfter[1];
-    rec._MAP_After_Z_Angle = ext.anglesAfter[2];
-    rec._MAP_After_Z1_Angle = ext.anglesAfter[3];
-    rec._MAP_After_NChanges = ext.posChangesAfter;
+    FillMeasRecMotionValues(ext, rec);
     rec._MAP_OptionCase = ext.optionCase;
     rec._MAP_SN = ext.sensorSerial;
     rec._IsWave = ToBool16(row.number != 0 && file.WaveStored(row.number));
@@ -150,7 +159,7 @@ void ApplyMeasRec(TExamData& exam, int idx, const SfxMeasRecLib& rec) {
   exam.MarkChanged();
   // The readings' values and times feed the evaluation: it is computed again on the next request.
   exam.InvalidateEvaluation();
-  SetReadingComment(exam, idx, TextFromCaller(rec._Comment));
+  SetReadingComment(exam, idx, TextFromCaller(rec._Comment, kCommentWidth));
   if (row.IsReading()) {
     row.seconds = rec._SECU;
     row.error = rec._ERR;
@@ -159,9 +168,13 @@ void ApplyMeasRec(TExamData& exam, int idx, const SfxMeasRecLib& rec) {
     row.dia = rec._DIA;
     row.hr = rec._HRT;
     TExtRow& ext = exam.ExtRow(idx);
-    ext.sysA = static_cast<uint8_t>(rec._SYS_A & 0xFF);
-    ext.diaA = static_cast<uint8_t>(rec._DIA_A & 0xFF);
-    SetReadingEditCode(exam, idx, TextFromCaller(rec._EditStatus));
+    const uint8_t sysA = static_cast<uint8_t>(rec._SYS_A & 0xFF);
+    const uint8_t diaA = static_cast<uint8_t>(rec._DIA_A & 0xFF);
+    // The auscultatory values live in the extended rows: a file that had none gets them stored now.
+    if (sysA != ext.sysA || diaA != ext.diaA) exam.extRowsPresent = true;
+    ext.sysA = sysA;
+    ext.diaA = diaA;
+    SetReadingEditCode(exam, idx, TextFromCaller(rec._EditStatus, kEditCodeWidth));
   } else if (row.IsEvent()) {
     row.sys = rec._Duration;
     SetReadingFlag(exam, idx, static_cast<uint8_t>(rec._EvtType - 1));

@@ -11,6 +11,7 @@ namespace sfygox {
 
 class TExamData;
 class TKVFFile;
+struct TExtRow;
 
 // The archive-index details of an open file (_MeasTime is not touched).
 void FillArcInfoFromExam(const TExamData& exam, const TKVFFile& file, SfxArcPatInfo& rec);
@@ -26,6 +27,10 @@ void ApplyPatData(TExamData& exam, const SfxPatDataLib& rec);
 // Row idx (1..row count) into the record, and the record into the row; the record's row kind has been
 // checked against the row's.
 void FillMeasRec(const TExamData& exam, const TKVFFile& file, int idx, SfxMeasRecLib& rec);
+// Parts of a reading's record: the error's long, short and code texts, and the cause, battery and motion
+// values of its extended record.
+void FillMeasRecErrorTexts(uint8_t error, SfxMeasRecLib& rec);
+void FillMeasRecMotionValues(const TExtRow& ext, SfxMeasRecLib& rec);
 void ApplyMeasRec(TExamData& exam, int idx, const SfxMeasRecLib& rec);
 
 void FillEditStatusDef(int status, SfxEditStatusDef& rec);

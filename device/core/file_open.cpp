@@ -34,8 +34,9 @@ int32_t Refused(uint8_t status) {
 }  // namespace
 
 int32_t DoOpenKVFFile(const std::string& path) {
-  const std::string p = path.substr(0, KVFEntry::kPathWidth);
-  if (!IsExistingFile(p)) return Refused(SFX_FILE_NOT_FOUND);
+  // A longer path is refused, never cut: a cut path names another file.
+  const std::string& p = path;
+  if (p.size() > KVFEntry::kPathWidth || !IsExistingFile(p)) return Refused(SFX_FILE_NOT_FOUND);
   const int32_t h = AllocKVFHandle();
   if (h < 0) return Refused(SFX_NOT_ENOUGH_MEMORY);
 

@@ -119,7 +119,10 @@ TReadOutcome ReadAwpIni(const TIniText& ini, std::string_view sourceName) {
   BPInfoSetSpecialEnd(h, 0);
 
   int32_t count = 0;
-  if (!IsDecimalText(BeforeBracket(ini.ReadValue("Count", kTest)), count) || count < 0 || count > 32767) count = 0;
+  if (!ReadReadingCount(BeforeBracket(ini.ReadValue("Count", kTest)), count)) {
+    out.code = kImpBroken;
+    return out;
+  }
   h.trials = static_cast<int16_t>(count);
   h.patName.Assign(ini.ReadValue("Name", kPatient).substr(0, 16));
   h.patId.Assign(sourceName.substr(0, 8));

@@ -3,6 +3,8 @@
 #include "formats/text_lines.h"
 #include "formats/text_writer.h"
 #include "kvf/exam_data.h"
+#include "kvf/file_replace.h"
+#include "kvf/kvf_file.h"
 
 namespace sfygox {
 
@@ -39,7 +41,10 @@ void TCardImportJob::Save() {
     return;
   }
   if (exam_) monitor_->SetPatientId(exam_->header.patId.Text());
-  result_ = monitor_->SaveToKVF(name);
+  // Written under a work name, the record takes its own name only when it is whole.
+  TFileReplacement target(name);
+  result_ = monitor_->SaveToKVF(target.TempPath());
+  if (result_ == kImpOk && target.Commit() != kvfOk && !target.Replaced()) result_ = kImpReadError;
 }
 
 }  // namespace sfygox

@@ -10,7 +10,15 @@
 namespace sfygox {
 namespace {
 
-constexpr int kMaxRawFiles = 1024;
+// Alternative names tried for the raw-process files of one export before it gives up.
+constexpr int kRawNameAlternatives = 99;
+constexpr std::string_view kRawExtension = ".CSV";
+
+// A name the table may list: the 8-character base and the extension, no folder.
+bool IsRawFileName(const std::string& name) {
+  return name.size() == 8 + kRawExtension.size() && name.ends_with(kRawExtension) && name[0] != '.' &&
+         name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
 
 constexpr const char* kExtendedColumns =
     "MsrCaus,Vbat,BfrTsr1,BfrAct,BfrX,BfrY,BfrZ,BfrZ1,BfrNCh,BfrTpr,AftTsr2,AftAct,AftX,AftY,AftZ,AftZ1,AftNCh,"
@@ -34,30 +42,66 @@ std::string ExtendedFields(const TExtRow& e) {
 
 TCsvExporter::TCsvExporter(const std::string& folder, TKVFFile* dataFile) : TExporter(folder, dataFile, ".RPT") {}
 
-std::string TCsvExporter::RawFileName(int row) const {
+std::string TCsvExporter::RawFileName(int row, int alternative) const {
   const int rows = exam_ ? exam_->RowCount() : 0;
   const std::size_t d = rows >= 1000 ? 4 : rows >= 100 ? 3 : 2;
   std::string name = BaseName();
   name.resize(8 - d, '_');
+  if (alternative > 0) {
+    const std::string mark = "~" + std::to_string(alternative);
+    name = name.substr(0, name.size() - mark.size()) + mark;
+  }
   std::string number = std::to_string(row & 2047);
   if (number.size() < d) number.insert(0, d - number.size(), '0');
   return name + number;
 }
 
-bool TCsvExporter::TargetExists() const {
-  if (TExporter::TargetExists()) return true;
-  for (int i = 1; i <= kMaxRawFiles; ++i)
-    if (PathExists(RawFilePath(i))) return true;
-  return false;
+std::vector<std::string> TCsvExporter::ListedRawFiles() const {
+  std::vector<std::string> names;
+  std::string text;
+  if (ReadWholeFile(TargetPath(), text) != TFileRead::Ok) return names;
+  TLineReader lines(text);
+  std::string line;
+  bool listed = false;
+  while (lines.Next(line)) {
+    if (!listed) {
+      listed = line == kRawFilesTitle;
+      continue;
+    }
+    const std::size_t comma = line.find(',');
+    const std::string name = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+    if (IsRawFileName(name)) names.push_back(name);
+  }
+  return names;
 }
 
 void TCsvExporter::ClearTarget() {
+  const std::vector<std::string> own = ListedRawFiles();  // read before the table goes
   TExporter::ClearTarget();
   if (status_ != kExportOk) return;
-  for (int i = 1; i <= kMaxRawFiles; ++i) {
-    const std::string path = RawFilePath(i);
+  for (const std::string& name : own) {
+    const std::string path = folder_ + name;
     if (PathExists(path)) status_ = RemoveFile(path) ? kExportOk : kExportFileError;
   }
+}
+
+bool TCsvExporter::ChooseRawNames() {
+  rawFiles_.clear();
+  std::vector<TRawFile> files;
+  for (int i = 1; i <= exam_->RowCount(); ++i) {
+    const TReadingRow& r = exam_->Row(i);
+    if (r.kind == kRowReading && dataFile_->WaveStored(r.number)) files.push_back({i, r.number, {}});
+  }
+  for (int k = 0; k <= kRawNameAlternatives; ++k) {
+    const bool free = std::none_of(files.begin(), files.end(), [&](const TRawFile& f) {
+      return PathExists(folder_ + RawFileName(f.row, k) + std::string(kRawExtension));
+    });
+    if (!free) continue;
+    for (TRawFile& f : files) f.name = RawFileName(f.row, k) + std::string(kRawExtension);
+    rawFiles_ = std::move(files);
+    return true;
+  }
+  return false;
 }
 
 void TCsvExporter::Write() {
@@ -99,6 +143,10 @@ void TCsvExporter::Write() {
     }
   }
   WriteTestBlock(out, x);
+  if (!rawFiles_.empty()) {
+    out.Line(kRawFilesTitle);
+    for (const TRawFile& f : rawFiles_) out.Line(Field(static_cast<uint16_t>(f.number)) + f.name);
+  }
   FinishTarget(out);
 }
 
@@ -107,20 +155,22 @@ void TCsvExporter::Execute(uint8_t rawMode) {
     status_ = kExportTargetExists;
     return;
   }
+  if (exam_ && !ChooseRawNames()) {
+    status_ = kExportTargetExists;  // every name this record could take belongs to other files
+    return;
+  }
   Write();
   if (status_ != kExportOk) return;
   bool rawFileFailed = false;
-  for (int i = 1; i <= exam_->RowCount(); ++i) {
-    const TReadingRow& r = exam_->Row(i);
-    if (r.kind != kRowReading || !dataFile_->WaveStored(r.number)) continue;
-    std::unique_ptr<TMeasProcess> p = dataFile_->LoadWave(r.number);
+  for (const TRawFile& f : rawFiles_) {
+    std::unique_ptr<TMeasProcess> p = dataFile_->LoadWave(f.number);
     const uint8_t code = dataFile_->Code();
     if (code != 0 || !p) {
       // A raw record that cannot be loaded ends the export with the reason instead of a silent success.
       status_ = code == 16 ? kExportBadRawRecord : code != 0 ? code : kExportFileError;
       return;
     }
-    if (!WriteRawProcess(*p, RawFilePath(i), rawMode)) rawFileFailed = true;
+    if (!WriteRawProcess(*p, folder_ + f.name, rawMode)) rawFileFailed = true;
   }
   // A raw-process file that could not be written is reported; the others were still written.
   status_ = rawFileFailed ? kExportFileError : kExportOk;
@@ -128,7 +178,8 @@ void TCsvExporter::Execute(uint8_t rawMode) {
 
 bool TCsvExporter::WriteRawProcess(const TMeasProcess& p, const std::string& path, uint8_t rawMode) const {
   TTextWriter out;
-  if (!out.Open(path, TCreateMode::Replace)) return false;
+  // The name was chosen free: a file that took it meanwhile is not overwritten.
+  if (!out.Open(path, TCreateMode::Exclusive)) return false;
   const bool physical = rawMode == 0;
   const float scale = p.NumOfArrays() >= 1 ? p.ArrayScale(1) : 1.0f;
   const TProcessBlock& b = p.block;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/codepage.h"
 #include "formats/csv_exporter.h"
 #include "formats/data_file.h"
 #include "formats/text_report_exporter.h"
@@ -12,9 +13,12 @@
 namespace sfygox {
 namespace {
 
-constexpr std::size_t kPathChars = 255;
-
-std::string CallerPath(const char* text) { return std::string(text, ::strnlen(text, kPathChars)); }
+// The record's paths as the caller wrote them; false when one does not fit its buffer (it is refused
+// rather than cut: a cut path names another file).
+bool JobPaths(const SfxExportRec& rec, TExportJob& job) {
+  return PathFromCaller(rec.aFileName, job.fileName, SFX_EXPORTREC_FILENAME_SIZE) &&
+         PathFromCaller(rec.ExportPath, job.exportPath, SFX_EXPORTREC_EXPORTPATH_SIZE);
+}
 
 // The status of the data file that still lets an export go on: 39 only says that the file has no
 // revision record.
@@ -43,8 +47,7 @@ bool ExportRecValid(const SfxExportRec* rec) {
 }
 
 bool ExportRecToJob(const SfxExportRec& rec, TExportJob& job) {
-  job.fileName = CallerPath(rec.aFileName);
-  job.exportPath = CallerPath(rec.ExportPath);
+  JobPaths(rec, job);
   if (rec.ExportFormat < 0 || rec.ExportFormat > 2) return false;
   job.rawMode = static_cast<uint8_t>(rec.ExportFormat);
   return true;
@@ -89,6 +92,7 @@ uint8_t ExportChronosFitFile(const TExportJob& job, const TChronosSwitches& swit
 uint8_t DoExportData(const SfxExportRec* rec) {
   if (!ExportRecValid(rec)) return 42;
   TExportJob job;
+  if (!JobPaths(*rec, job)) return 31;
   if (!ExportRecToJob(*rec, job)) return 51;
   switch (rec->FileType) {
     case 0: return ExportWaveText(job);
@@ -101,6 +105,7 @@ uint8_t DoExportData(const SfxExportRec* rec) {
 uint8_t DoExportDataToChronosFit(const SfxExportRec* rec, const TExportChronosFitOpt* options) {
   if (!ExportRecValid(rec) || options == nullptr) return 42;
   TExportJob job;
+  if (!JobPaths(*rec, job)) return 31;
   if (!ExportRecToJob(*rec, job)) return 51;
   const bool16 flags[kChronosColumns] = {
       options->viSYS,   options->viDIA,   options->viMBP,   options->viPP,   options->viHRT,  options->viDP,

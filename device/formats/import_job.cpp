@@ -11,6 +11,7 @@
 #include "formats/xla_reader.h"
 #include "gdt/patient_ids.h"
 #include "kvf/exam_data.h"
+#include "kvf/file_replace.h"
 #include "kvf/kvf_file.h"
 #include "util/folders.h"
 #include "util/text.h"
@@ -18,11 +19,8 @@
 namespace sfygox {
 namespace {
 
-constexpr std::size_t kPathChars = 255;
 // The caller's new-name buffer holds this many characters and its terminating zero.
 constexpr std::size_t kNewNameChars = SFX_IMPORTREC_NEWNAME_SIZE - 1;
-
-std::string CallerPath(const char* text) { return std::string(text, ::strnlen(text, kPathChars)); }
 
 bool SameName(const TExamData& a, const TProgRec& b) {
   return FormatPatInfo(a.header.patName.Text(), 16) == FormatPatInfo(b.patName.Text(), 16);
@@ -95,9 +93,17 @@ bool TImportJob::TargetExists() const { return PathExists(TargetName()); }
 
 void TImportJob::Save() {
   monInfo_[kMiFamily] = foreignDevice_;
-  std::unique_ptr<TKVFFile> f = TKVFFile::Init(TargetName(), monInfo_, TKVFMode::Create);
+  // The record is written under a work name and takes its own name only when it is whole: a failed
+  // import leaves nothing behind, and never replaces a file that appeared meanwhile.
+  TFileReplacement target(TargetName());
+  std::unique_ptr<TKVFFile> f = TKVFFile::Init(target.TempPath(), monInfo_, TKVFMode::Create);
   if (f->Code() == kvfOk) f->WriteExam(*exam_);
   result_ = f->Code();
+  if (result_ == kvfOk) {
+    const uint8_t code = target.Commit(TReplace::KeepOld);
+    // Once in place the record is there for the caller, even when the folder could not be synced.
+    if (!target.Replaced()) result_ = code == kImpTargetExists ? kImpTargetExists : kvfStreamError;
+  }
 }
 
 std::unique_ptr<TImportJob> CreateImportJob(const std::string& sourcePath, const std::string& targetDir,
@@ -130,8 +136,11 @@ uint8_t DoImportData(SfxImportRec* rec) {
     return 42;
   rec->NewName[0] = '\0';  // empty after every outcome but success
   if (rec->ImportIDRule >= 3) return kImpBadParameter;
-  const std::string source = CallerPath(rec->FileName);
-  const std::string target = CallerPath(rec->TargetDir);
+  // A path that does not fit its buffer is refused, never cut: a cut path names another file.
+  std::string source, target;
+  if (!PathFromCaller(rec->FileName, source, SFX_IMPORTREC_FILENAME_SIZE) ||
+      !PathFromCaller(rec->TargetDir, target, SFX_IMPORTREC_TARGETDIR_SIZE))
+    return kImpNoSource;
   if (!PathExists(source)) return kImpNoSource;
   SetPatientIdCounter(rec->CurrentExamCount);
   std::unique_ptr<TImportJob> job = CreateImportJob(source, target, rec->ImportIDRule);

@@ -95,12 +95,26 @@ bool ReadTestSection(TLineReader& lines, TExamData& exam) {
   return true;
 }
 
-bool IsDecimalText(std::string_view text, int32_t& value) {
-  const std::string t = TrimBlanks(text);
+namespace {
+
+bool IsSignedDigits(const std::string& t) {
   if (t.empty()) return false;
   for (std::size_t i = 0; i < t.size(); ++i)
     if ((t[i] < '0' || t[i] > '9') && !(i == 0 && (t[i] == '-' || t[i] == '+') && t.size() > 1)) return false;
-  return ReadIntegerLine(t, value);
+  return true;
+}
+
+}  // namespace
+
+bool IsDecimalText(std::string_view text, int32_t& value) {
+  const std::string t = TrimBlanks(text);
+  return IsSignedDigits(t) && ReadIntegerLine(t, value);
+}
+
+bool ReadReadingCount(std::string_view text, int32_t& count) {
+  count = 0;
+  if (!IsSignedDigits(TrimBlanks(text))) return true;
+  return IsDecimalText(text, count) && count >= 0 && count <= INT16_MAX;
 }
 
 int16_t AfterMidnights(int16_t timeOfDay, int16_t previous) {

@@ -44,6 +44,10 @@ bool ReadTestSection(TLineReader& lines, TExamData& exam);
 // The whole text (blanks at both ends aside) is a decimal integer.
 bool IsDecimalText(std::string_view text, int32_t& value);
 
+// A count of readings announced by a file: 0 when the text is no number; false when it is a number
+// outside 0..32767, which no exam can hold (such a file is refused, not read as an empty record).
+bool ReadReadingCount(std::string_view text, int32_t& count);
+
 // The time of a reading that a file gives as a time of day only, in minutes after midnight of the start
 // day: moved on by whole days until it is not before the reading before it, over as many midnights as the
 // recording has passed. A time that would leave the 16-bit range stays where it is.

@@ -26,10 +26,10 @@ std::string Tail(std::string_view t) {
   return tab == std::string_view::npos ? std::string() : std::string(t.substr(tab + 1));
 }
 
-// An item read as a 16-bit integer; false when it is not one.
+// An item read as a 16-bit integer; false when it is not one (a number beyond 16 bits included).
 bool ItemInt(std::string_view item, int16_t& value) {
   int32_t v = 0;
-  if (!IsDecimalText(item, v)) return false;
+  if (!IsDecimalText(item, v) || v < INT16_MIN || v > INT16_MAX) return false;
   value = static_cast<int16_t>(v);
   return true;
 }
@@ -110,6 +110,11 @@ TReadOutcome ReadXlaText(std::string_view text) {
   SetLimit(x, Tail(v[18]), viSYS, taNight);
   SetLimit(x, Head(v[19]), viDIA, taDAY);
   SetLimit(x, Tail(v[19]), viDIA, taNight);
+  int32_t count = 0;
+  if (!ReadReadingCount(v[22], count)) {
+    out.code = kImpBroken;
+    return out;
+  }
   const int16_t announced = ItemIntOr0(v[22]);
   h.trials = announced;
   h.monError = 0;

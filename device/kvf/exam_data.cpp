@@ -130,7 +130,7 @@ std::unique_ptr<TExamData> TExamData::Load(TKVFStream& s) {
   for (int i = e->rowCount + 1; i <= stored; ++i) e->Row(i) = TReadingRow{};
 
   e->SetDefaultSettings();
-  e->CreateEvalState();
+  // The catalogue tables made with the exam above are still as new: nothing read touches them.
   e->SplitIntoDays();
   e->changed = false;
   return e;

@@ -27,6 +27,10 @@ inline constexpr uint8_t kEventMedication = 4;
 // Monitor error codes: 44 of them (0 none .. 43); a larger stored code is turned into text at load.
 inline constexpr uint8_t kErrorCodeCount = 44;
 
+// Widths of a row's texts: its comment and its edit status code.
+inline constexpr size_t kCommentWidth = 25;
+inline constexpr size_t kEditCodeWidth = 2;
+
 // One reading, event or skipped slot (45 bytes). Events keep their duration in `sys`, the voice-note
 // index in `dia` and their type minus 1 in `flag`.
 struct TReadingRow {
@@ -34,14 +38,14 @@ struct TReadingRow {
   int16_t number = 0;          // 0: reading number as the monitor numbered it (events: 0)
   int16_t time = 0;            // 2: minutes after midnight of the start day
   uint8_t seconds = 0;         // 4
-  TShortString<25> comment;    // 5
+  TShortString<kCommentWidth> comment;    // 5
   uint8_t kind = kRowReading;  // 31
   int16_t sys = 0;             // 32: systolic pressure, or the duration of an event
   int16_t mbp = 0;             // 34
   int16_t dia = 0;             // 36: diastolic pressure, or the voice-note index of an event
   int16_t hr = 0;              // 38
   uint8_t error = 0;           // 40: monitor error code (TErrIdx), 0 none
-  TShortString<2> editCode;    // 41: edit status code, empty when the reading is included
+  TShortString<kEditCodeWidth> editCode;  // 41: edit status code, empty when the reading is included
   uint8_t flag = 0;            // 44: event type minus 1
 
   void ReadFrom(std::span<const uint8_t> b);

@@ -45,6 +45,13 @@ void TExtParamTable::SetValue(int slot, int number, int16_t value) {
   if (!HasParam(slot) || !CellInRange(number)) return;
   TSlot& s = slots[static_cast<size_t>(slot)];
   size_t i = static_cast<size_t>(number - 1);
+  // Cells are stored up to the cell count: a reading numbered beyond it widens the table (the monitor's
+  // numbers may run past the count of readings), and every slot is written again at the new width.
+  if (number > cellCount) {
+    cellCount = static_cast<uint16_t>(number);
+    for (TSlot& other : slots)
+      if (!other.values.empty()) other.modified = 1;
+  }
   s.values[i] = value;
   if (!s.presence[i]) ++s.presentCount;
   s.presence[i] = 1;
@@ -89,8 +96,9 @@ std::unique_ptr<TExtParamTable> TExtParamTable::Load(TKVFStream& s) {
 
 void TExtParamTable::Store(TKVFStream& s, bool writeAll) {
   const uint16_t cap = s.WaveCapacity();
-  const size_t cells = cellCount < cap ? cellCount : cap;
-  s.WriteU16(cellCount);
+  // A count beyond the file's capacity would make the reader refuse the whole table.
+  const uint16_t cells = cellCount < cap ? cellCount : cap;
+  s.WriteU16(cells);
   for (int k = 1; k <= kExtSlots; ++k) {
     const TSlot& sl = slots[static_cast<size_t>(k)];
     s.WriteU8(sl.present);

@@ -11,6 +11,7 @@
 
 #include "kvf/exam_data.h"
 #include "kvf/ext_param_table.h"
+#include "kvf/file_replace.h"
 #include "kvf/resume_text.h"
 #include "process/ed_mark_list.h"
 #include "process/meas_process.h"
@@ -228,8 +229,20 @@ void TKVFFile::Open() {
   readOnly_ = KVFOnReadOnlyMedium(path_);
   stream_ = TKVFStream::OpenFile(path_, readOnly_ ? TStreamOpen::ReadOnly : TStreamOpen::ReadWrite);
   stream_->SetFile(this);
+  if (!stream_->Ok()) {
+    Fail(kvfStreamError);
+    return;
+  }
+  // Holding the file's lock, this object is its only writer: a temporary file beside it that nobody
+  // writes was left by a save or pack that never ended.
+  if (!readOnly_) RemoveStaleTempFile(path_);
+  Parse();
+}
+
+void TKVFFile::Parse() {
+  code_ = kvfOk;
   TKVFStream& s = *stream_;
-  if (!s.Ok()) {
+  if (!s.Seek(0)) {
     Fail(kvfStreamError);
     return;
   }
@@ -306,10 +319,34 @@ uint8_t TKVFFile::WriteChunkDir() {
   return s.Ok() ? kvfOk : Fail(kvfStreamError);
 }
 
+int64_t TKVFFile::ExamEnd() const {
+  const int64_t etblEnd = dirPos_ + static_cast<int64_t>(kChunkDirSize) + 4;
+  if (examPos_ <= 0) return etblEnd;
+  return examPos_ + 4 + static_cast<int64_t>(TExamData::StoredSize(Capacity()));
+}
+
+bool TKVFFile::RewritableAt(int64_t offset, int64_t size, std::string_view tag) {
+  if (offset < ExamEnd() || offset + size > FileSize() || ChunkAt(offset, offset + size)) return false;
+  TKVFStream& s = *stream_;
+  const int64_t keep = s.Position();
+  const bool tagged = s.Seek(offset) && s.ReadTag(tag);
+  s.ClearError();
+  s.Seek(keep);
+  return tagged;
+}
+
+bool TKVFFile::ExtDirRewritable() const {
+  const int64_t at = dir_.extDir;
+  // Its own place right behind the chunk directory, or a place of its own behind the exam object.
+  if (at == dirPos_ + static_cast<int64_t>(kChunkDirSize)) return true;
+  const int64_t end = at + static_cast<int64_t>(kExtDirSize);
+  return at >= ExamEnd() && end <= FileSize() && !ChunkAt(at, end);
+}
+
 uint8_t TKVFFile::WriteDirectories() {
   if (readOnly_) return Fail(kvfStreamError);
   TKVFStream& s = *stream_;
-  if (dir_.extDir == 0) {
+  if (dir_.extDir == 0 || !ExtDirRewritable()) {
     dir_.extDir = static_cast<int32_t>(s.Size());
     if (WriteChunkDir() != kvfOk) return code_;
   }
@@ -330,7 +367,9 @@ uint8_t TKVFFile::WriteExamSettings(TExamData& exam) {
   PutU32(sub, 12, kAddInfoSize);
   std::memcpy(sub + 32, exam.addInfo.raw, kAddInfoSize);
 
-  s.Seek(dir_.examSettings > 0 ? dir_.examSettings : s.Size());
+  constexpr int64_t kChunkSize = 12 + 4 + kExamSettingsSize + kExamSettingsGap1 + kExtExamInfoSize + kExamSettingsGap2 + 4;
+  const bool inPlace = dir_.examSettings > 0 && RewritableAt(dir_.examSettings, kChunkSize, kTagExamSettings);
+  s.Seek(inPlace ? dir_.examSettings : s.Size());
   dir_.examSettings = static_cast<int32_t>(s.Position());
   WriteTag(s, kTagExamSettings);
   s.WriteU32(kExamSettingsLength);
@@ -351,7 +390,8 @@ uint8_t TKVFFile::WriteMeasuresExt(TExamData& exam) {
   for (size_t i = 0; i < cap; ++i)
     exam.extRows[i].WriteTo(std::span<uint8_t>(rows).subspan(i * TExtRow::kSize, TExtRow::kSize));
   int32_t& slot = extDir_.slots[kExtSlotMeasuresExt];
-  s.Seek(slot > 0 ? slot : s.Size());
+  const int64_t size = static_cast<int64_t>(kTagMeasuresExt.size() + 4 + rows.size() + 4);
+  s.Seek(slot > 0 && RewritableAt(slot, size, kTagMeasuresExt) ? slot : s.Size());
   int32_t off = static_cast<int32_t>(s.Position());
   WriteTag(s, kTagMeasuresExt);
   s.WriteU32(static_cast<uint32_t>(rows.size() + 4));
@@ -383,7 +423,7 @@ uint8_t TKVFFile::WriteExtParams(TExamData& exam) {
   // The table is rewritten in place only while its whole area is its own; otherwise it is placed
   // anew at the end, written whole, so that it never runs over a chunk that follows it.
   const int64_t size = static_cast<int64_t>(kTagExtParams.size() + 4 + TExtParamTable::StoredSize(Capacity()));
-  bool inPlace = dir_.extParams > 0 && !ChunkAt(dir_.extParams, dir_.extParams + size);
+  bool inPlace = dir_.extParams > 0 && RewritableAt(dir_.extParams, size, kTagExtParams);
   s.Seek(inPlace ? dir_.extParams : s.Size());
   dir_.extParams = static_cast<int32_t>(s.Position());
   WriteTag(s, kTagExtParams);
@@ -397,7 +437,8 @@ uint8_t TKVFFile::WriteResume(TExamData& exam) {
   if (!exam.resume) return kvfOk;
   TKVFStream& s = *stream_;
   int32_t& slot = extDir_.slots[kExtSlotResume];
-  if (slot > 0) {
+  constexpr int64_t kRewrittenSize = 6 + 4 + 4 + TResumeText::kStoredSize + 4;
+  if (slot > 0 && RewritableAt(slot, kRewrittenSize, kTagResume)) {
     s.Seek(slot);
     WriteTag(s, kTagResume);
     s.WriteU32(0);
@@ -602,6 +643,9 @@ std::unique_ptr<TMeasProcess> TKVFFile::LoadWave(int number) {
   std::unique_ptr<TMeasProcess> p;
   if (ReadObjectNumber(s, kStreamMeasProcess)) p = TMeasProcess::Load(s);
   if (!p || !s.Ok()) return Fail(kvfStreamError), nullptr;
+  // The record is filed under its own reading number: one that names another entry (or none) is not
+  // this reading's record, and a pack or save would store it under a number the index cannot hold.
+  if (p->readingNumber < 1 || (p->readingNumber & 1023) != n) return Fail(kvfNotKVF), nullptr;
 
   if (e.state == 2) {
     std::unique_ptr<TEdMarkList> list;
@@ -629,14 +673,21 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
   if (e.state == 0) return Fail(kvfNoWave);
   if (!EntryInFile(e)) return Fail(kvfNotKVF);
   if (readOnly_) return Fail(kvfStreamError);
-  if (!p.marks) return kvfOk;  // nothing to store
+  // A list the reader would refuse (no marks, as without the outside analysis library, or a slot count
+  // of its own) is not stored: it would only make the file fail its checks.
+  const TEdMarkList* list = p.marks.get();
+  if (list == nullptr || list->SlotCount() != kMarkSlots || list->count < 1 || list->count > kMarkSlots) return kvfOk;
+  // A file waiting for its repair is written only by the save that keeps its old state.
+  if (repairPending_) return kvfOk;
   TKVFStream& s = *stream_;
 
-  // A list is rewritten in place only over one of the same stored size; otherwise it is appended.
+  // A list is rewritten in place only over one of the same stored size in a place of its own; otherwise
+  // it is appended.
   bool inPlace = false;
-  if (e.state == 2 && e.markOffset > 0 && e.markOffset < FileSize()) {
-    inPlace = s.Seek(e.markOffset) && s.ReadTag(kTagMark) && s.Skip(4) && s.ReadU32() == kStreamEdMarkList &&
-              s.ReadU16() == p.marks->SlotCount() && s.Ok();
+  const int64_t size = static_cast<int64_t>(kTagMark.size() + 4 + 4 + list->StoredSize() + 4);
+  if (e.state == 2 && e.markOffset > 0 && RewritableAt(e.markOffset, size, kTagMark)) {
+    inPlace = s.Seek(e.markOffset + 8) && s.ReadU32() == kStreamEdMarkList && s.ReadU16() == list->SlotCount() &&
+              s.Ok();
     s.ClearError();
   }
   s.Seek(inPlace ? e.markOffset : s.Size());
@@ -656,12 +707,19 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
   return kvfOk;
 }
 
-bool TKVFFile::CheckMarks() {
-  if (!HasWaves()) return true;
+std::vector<int> TKVFFile::UnsoundMarkEntries() {
+  std::vector<int> unsound;
+  if (!HasWaves()) return unsound;
   TKVFStream& s = *stream_;
   const int entries = static_cast<int>(WaveTableSize() / kWaveEntrySize);
   const int last = std::clamp<int>(header_.trials, 0, entries);
-  std::vector<std::pair<uint32_t, int64_t>> chunks;  // offset, size
+  struct TChunk {
+    uint32_t offset;
+    int64_t size;
+    int entry;
+    bool operator<(const TChunk& o) const { return offset < o.offset; }
+  };
+  std::vector<TChunk> chunks;
   for (int n = 1; n <= last; ++n) {
     const TWaveEntry& e = waves_[static_cast<size_t>(n)];
     if (e.state != 2) continue;
@@ -671,14 +729,71 @@ bool TKVFFile::CheckMarks() {
       list = TEdMarkList::Load(s);
     if (!list || !s.Ok() || list->SlotCount() != kMarkSlots) {
       s.ClearError();
-      return false;
+      unsound.push_back(n);
+      continue;
     }
-    chunks.emplace_back(static_cast<uint32_t>(e.markOffset), s.Position() - e.markOffset);
+    chunks.push_back({static_cast<uint32_t>(e.markOffset), s.Position() - e.markOffset, n});
   }
   std::sort(chunks.begin(), chunks.end());
-  for (size_t i = 1; i < chunks.size(); ++i)
-    if (int64_t{chunks[i - 1].first} + chunks[i - 1].second > int64_t{chunks[i].first}) return false;
-  return true;
+  // Of two chunks that overlap, neither can be trusted.
+  for (size_t i = 1; i < chunks.size(); ++i) {
+    if (int64_t{chunks[i - 1].offset} + chunks[i - 1].size > int64_t{chunks[i].offset}) {
+      unsound.push_back(chunks[i - 1].entry);
+      unsound.push_back(chunks[i].entry);
+    }
+  }
+  std::sort(unsound.begin(), unsound.end());
+  unsound.erase(std::unique(unsound.begin(), unsound.end()), unsound.end());
+  return unsound;
+}
+
+bool TKVFFile::CheckMarks() { return UnsoundMarkEntries().empty(); }
+
+void TKVFFile::HoldRepair() {
+  const std::vector<int> unsound = UnsoundMarkEntries();
+  if (unsound.empty()) return;
+  // Those readings keep their raw records; their marks are computed again when they are opened.
+  for (int n : unsound) {
+    TWaveEntry& e = waves_[static_cast<size_t>(n)];
+    e.state = 1;
+    e.markOffset = 0;
+  }
+  repairPending_ = true;
+}
+
+std::unique_ptr<TKVFFile> TKVFFile::CopyInto(const std::string& path) {
+  std::unique_ptr<TKVFStream> stream = CopyIntoNewFile(*stream_, path);
+  if (!stream) return nullptr;
+  std::unique_ptr<TKVFFile> f(new TKVFFile());
+  f->path_ = path;
+  f->stream_ = std::move(stream);
+  f->stream_->SetFile(f.get());
+  f->Parse();
+  if (f->code_ != kvfOk) return nullptr;
+  // Bring the copy's index and directories to what this object holds; usually nothing differs.
+  f->header_ = header_;
+  f->resumePresent_ = resumePresent_;
+  f->measuresExtPresent_ = measuresExtPresent_;
+  const int entries = static_cast<int>(WaveTableSize() / kWaveEntrySize);
+  for (int n = 1; n <= entries; ++n) {
+    if (f->waves_[static_cast<size_t>(n)] == waves_[static_cast<size_t>(n)]) continue;
+    f->waves_[static_cast<size_t>(n)] = waves_[static_cast<size_t>(n)];
+    if (f->WriteEntry(n) != kvfOk) return nullptr;
+  }
+  auto sameDir = [](const TChunkDir& a, const TChunkDir& b) {
+    return a.revInfo == b.revInfo && a.extParams == b.extParams && a.examSettings == b.examSettings &&
+           a.extDir == b.extDir;
+  };
+  if (!sameDir(f->dir_, dir_)) {
+    f->dir_ = dir_;
+    if (f->WriteChunkDir() != kvfOk) return nullptr;
+  }
+  if (f->extDir_.slots != extDir_.slots) {
+    f->extDir_.slots = extDir_.slots;
+    if (f->WriteDirectories() != kvfOk) return nullptr;
+  }
+  f->code_ = kvfOk;
+  return f;
 }
 
 // ---- revision record ----
@@ -730,10 +845,18 @@ std::string KVFTempName(const std::string& path) {
 std::string KVFTempFolder(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string stale = folder + KVFTempName(path);
-  struct stat st {};
-  if (::stat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
+  RemoveStaleTempFile(path);
   return folder;
+}
+
+std::string KVFDamagedName(const std::string& path, int copy) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  if (copy > 1) name += "-" + std::to_string(copy);
+  return folder + name + ".damaged";
 }
 
 uint8_t PackKVFFileByPath(const std::string& path) {
@@ -742,14 +865,10 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   auto exam = src->ReadExam();
   if (!exam) return src->Code();
 
-  const std::string tmp = KVFTempFolder(path) + KVFTempName(path);
-  auto dst = TKVFFile::Init(tmp, src->MonInfo(), TKVFMode::Create);
+  TFileReplacement replacement(path);
+  auto dst = TKVFFile::Init(replacement.TempPath(), src->MonInfo(), TKVFMode::Create);
   // Any failure leaves the original untouched; the caller learns the source's code, else 32.
-  auto abandon = [&]() {
-    dst.reset();
-    ::unlink(tmp.c_str());
-    return src->Code() != kvfOk ? src->Code() : kvfStreamError;
-  };
+  auto abandon = [&]() { return src->Code() != kvfOk ? src->Code() : kvfStreamError; };
   if (dst->Code() != kvfOk) return abandon();
 
   exam->extParams.reset();
@@ -776,14 +895,9 @@ uint8_t PackKVFFileByPath(const std::string& path) {
     if (dst->StoreWave(*p) != kvfOk) return abandon();
   }
   // The packed file replaces the original in one step; until then the original is untouched.
-  if (!dst->Stream().Sync()) return abandon();
   exam.reset();
-  dst.reset();
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return kvfStreamError;
-  }
-  src.reset();
+  const uint8_t code = replacement.Commit();
+  if (code != kvfOk) return replacement.Replaced() ? kvfStreamError : abandon();
   return kvfOk;
 }
 
@@ -791,13 +905,54 @@ std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& co
   auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
   code = f->Code();
   if (code != kvfOk) return nullptr;
-  if (f->ReadOnly() || f->CheckMarks()) return f;
-  f.reset();
-  code = PackKVFFileByPath(path);
-  if (code != kvfOk) return nullptr;
-  f = TKVFFile::Init(path, {}, TKVFMode::Open);
-  code = f->Code();
-  return code == kvfOk ? std::move(f) : nullptr;
+  if (!f->ReadOnly()) f->HoldRepair();
+  return f;
+}
+
+namespace {
+
+// Keeps the file as it is now beside it under the first free name of KVFDamagedName.
+bool KeepDamagedCopy(TKVFFile& file) {
+  constexpr int kMaxCopies = 99;
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const std::string name = KVFDamagedName(file.Path(), n);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) continue;
+    TFileReplacement copy(name);
+    // The copy stays locked until it has its name, as every file being written is.
+    const std::unique_ptr<TKVFStream> written = CopyIntoNewFile(file.Stream(), copy.TempPath());
+    if (!written) return false;
+    const uint8_t code = copy.Commit(TReplace::KeepOld);
+    if (code == kvfOk) return true;
+    if (code != 33) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TKVFFile> SaveKVFFile(TKVFFile& file, TExamData& exam, uint8_t& code) {
+  const bool wasChanged = exam.IsChanged();
+  auto failed = [&](uint8_t c) {
+    code = c != kvfOk ? c : kvfStreamError;
+    if (wasChanged) exam.MarkChanged();
+    return nullptr;
+  };
+  code = kvfOk;
+  if (file.ReadOnly()) return failed(kvfStreamError);
+  if (!file.HasExam()) return failed(kvfNoExam);
+  if (file.RepairPending() && !KeepDamagedCopy(file)) return failed(kvfStreamError);
+  TFileReplacement replacement(file.Path());
+  std::unique_ptr<TKVFFile> copy = file.CopyInto(replacement.TempPath());
+  if (!copy) return failed(kvfStreamError);
+  if (copy->Update(exam) != kvfOk) return failed(copy->Code());
+  const uint8_t committed = replacement.Commit();
+  if (!replacement.Replaced()) return failed(committed);
+  copy->SetPath(file.Path());
+  // The exam now belongs to the new file (which holds the same raw records).
+  exam.file = copy.get();
+  if (committed != kvfOk) failed(committed);  // in place, but the folder may not keep it: save again
+  return copy;
 }
 
 }  // namespace sfygox

@@ -1,7 +1,8 @@
 // The KVF monitoring-data file (TKVFFile): magic, version, the INFO chunk (header fields and monitor
 // information block), the ETBL chunk (wave index and chunk directory), the exam object and the chunks
 // appended after it (WAVE, MARK, REVINFO, EXAMSETTINGS, MEASURESEXT, EXTPARAMS, RESUME). Every change
-// is written through at once, so the file is consistent after each operation.
+// is written through at once, so the file is consistent after each operation; a file the user keeps is
+// saved as a whole through a copy that replaces it (SaveKVFFile), never rewritten in place.
 #pragma once
 
 #include <array>
@@ -94,6 +95,8 @@ class TKVFFile {
   uint8_t Code() const { return code_; }
   void SetCode(uint8_t c) { code_ = c; }
   const std::string& Path() const { return path_; }
+  // The file was renamed: the object goes on under its new name.
+  void SetPath(std::string path) { path_ = std::move(path); }
   const TMonInfo& MonInfo() const { return monInfo_; }
   const TProgRec& HeaderInfo() const { return header_; }
   bool HasExam() const;
@@ -121,6 +124,17 @@ class TKVFFile {
   uint8_t StoreMarks(TMeasProcess& p);
   bool CheckMarks();
 
+  // A file whose MARK chunks fail their checks is not rewritten when it is opened: the object forgets
+  // those chunks (their readings' marks are computed again) and waits for a save, which keeps a copy of
+  // the file as it was before it writes the repair. Until then no mark list is written into it.
+  void HoldRepair();
+  bool RepairPending() const { return repairPending_; }
+
+  // A copy of this file at a new path, written through the write path, and an object over it that holds
+  // what this object holds in memory (the wave index and directories, which are the truth while a file is
+  // open, and any repair waiting). Null when the copy could not be written (the caller removes the file).
+  std::unique_ptr<TKVFFile> CopyInto(const std::string& path);
+
   // Revision record.
   uint8_t WriteRevInfo(const TRevInfo& rec);
   std::unique_ptr<TRevInfo> ReadRevInfo();
@@ -137,6 +151,7 @@ class TKVFFile {
   TKVFFile() = default;
   void Create(std::span<const uint8_t> monInfo);
   void Open();
+  void Parse();  // reads and checks the structure of the open stream (the steps of Open)
   uint8_t Fail(uint8_t code);  // clears the stream error, records and answers the code
   uint8_t WriteEntry(int n);
   uint8_t WriteChunkDir();
@@ -144,6 +159,13 @@ class TKVFFile {
   uint8_t WriteExamBody(TExamData& exam);  // settings, extended rows, conclusion, extended parameters
   bool ChunkAt(int64_t offset, int64_t end) const;  // some known chunk starts inside (offset, end)
   bool EntryInFile(const TWaveEntry& e) const;
+  // Offsets are read from the file and may point anywhere. A chunk is rewritten where an offset says only
+  // when the place holds that chunk: behind the exam object, inside the file, starting with the chunk's
+  // tag, and with no other known chunk starting inside it; otherwise the chunk is placed anew at the end.
+  int64_t ExamEnd() const;
+  bool RewritableAt(int64_t offset, int64_t size, std::string_view tag);
+  bool ExtDirRewritable() const;
+  std::vector<int> UnsoundMarkEntries();  // entries whose MARK chunk cannot be read or overlaps another
 
   uint8_t code_ = 0;
   std::string path_;
@@ -162,6 +184,7 @@ class TKVFFile {
   bool measuresExtPresent_ = false;
   uint32_t endWord_ = 0;
   bool readOnly_ = false;
+  bool repairPending_ = false;
 };
 
 // Free functions.
@@ -169,7 +192,20 @@ bool KVFOnReadOnlyMedium(const std::string& path);
 std::string KVFTempName(const std::string& path);
 std::string KVFTempFolder(const std::string& path);
 uint8_t PackKVFFileByPath(const std::string& path);
+// Opens a file for a caller: read-write (read-only on a read-only medium), with its structure checked. A
+// file whose marks fail the checks is opened as it is, with its repair held for the next save
+// (TKVFFile::HoldRepair); opening never writes into the file.
 std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code);
+
+// Saves an exam into the file it was read from, as a whole: a copy of the file is updated with the exam
+// and replaces the file (TFileReplacement); a file waiting for its repair first gets the copy of its old
+// state kept beside it (KVFDamagedName). Answers the object of the new file, which holds the file's lock
+// and takes the old object's place, whenever the file was replaced, and code 0 when the save is complete.
+// On any failure the file and the old object stay as they were and the exam keeps its changed flag.
+std::unique_ptr<TKVFFile> SaveKVFFile(TKVFFile& file, TExamData& exam, uint8_t& code);
+// The name of the kept copy of a damaged file: its name with the extension ".damaged", and for a second
+// and later copy "-2", "-3" ... before the extension.
+std::string KVFDamagedName(const std::string& path, int copy);
 
 // The 74-byte exam settings record built from an exam, and applied to one.
 void BuildExamSettings(const TExamData& exam, std::span<uint8_t> rec);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kvf/kvf_file.h"
+#include "kvf/write_steps.h"
 
 namespace sfygox {
 
@@ -33,6 +34,11 @@ TKVFStream::~TKVFStream() {
 std::unique_ptr<TKVFStream> TKVFStream::OpenFile(const std::string& path, TStreamOpen mode) {
   auto s = std::make_unique<TKVFStream>();
   s->dead_ = true;
+  if (mode == TStreamOpen::Create && !WriteStepAllowed()) {
+    s->errno_ = errno;
+    s->status_ = kStreamOpenError;
+    return s;
+  }
   int flags = O_CLOEXEC;
   switch (mode) {
     case TStreamOpen::Create: flags |= O_RDWR | O_CREAT; break;
@@ -96,6 +102,11 @@ bool TKVFStream::Write(const void* src, size_t n) {
     pos_ += static_cast<int64_t>(n);
     return true;
   }
+  if (!WriteStepAllowed()) {
+    errno_ = errno;
+    status_ = kStreamWriteError;
+    return false;
+  }
   size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(fd_, in + done, n - done, pos_ + static_cast<int64_t>(done));
@@ -144,7 +155,7 @@ bool TKVFStream::Truncate(int64_t size) {
     mem_.resize(static_cast<size_t>(size));
     return true;
   }
-  if (::ftruncate(fd_, size) != 0) {
+  if (!WriteStepAllowed() || ::ftruncate(fd_, size) != 0) {
     errno_ = errno;
     status_ = kStreamWriteError;
     return false;
@@ -154,7 +165,11 @@ bool TKVFStream::Truncate(int64_t size) {
 
 bool TKVFStream::Sync() {
   if (fd_ < 0) return !dead_;
-  return ::fsync(fd_) == 0;
+  if (!WriteStepAllowed() || ::fsync(fd_) != 0) {
+    errno_ = errno;
+    return false;
+  }
+  return true;
 }
 
 uint8_t TKVFStream::ReadU8() {

@@ -5,8 +5,8 @@
 namespace sfygox {
 
 void BPInfoToProgRec(const SfxBPInfoLib& in, TProgRec& rec) {
-  rec.patId.Assign(TextFromCaller(in._PatID));
-  rec.patName.Assign(TextFromCaller(in._PatName));
+  rec.patId.Assign(TextFromCaller(in._PatID, SFX_BPINFO_PATID_SIZE - 1));
+  rec.patName.Assign(TextFromCaller(in._PatName, SFX_BPINFO_PATNAME_SIZE - 1));
   rec.startDate = LibDate{in._DateInit._Day, in._DateInit._Month, in._DateInit._Year};
   rec.startTime = in._TimeInit;
   BPInfoSetNightInterval(rec, in._MeasIntervPassive);

@@ -1,6 +1,6 @@
 // Fixed values of the monitor firmware that the link must know: the synchronisation handshake by which a
 // monitor of the classic link proves to be genuine, and the access string that admits a programming write.
-// The one place of these values; the monitor simulator takes them from here too.
+// The one place of these values in the library.
 #pragma once
 
 #include <array>

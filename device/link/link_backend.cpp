@@ -11,6 +11,7 @@
 #include "core/shim.h"
 #include "core/state.h"
 #include "kvf/exam_data.h"
+#include "link/interface_list.h"
 #include "link/link_options.h"
 #include "link/monitor_download.h"
 #include "link/monitor_open.h"
@@ -24,13 +25,9 @@
 namespace sfygox {
 namespace {
 
-constexpr int32_t kWordTrue = 0xFFFF;
 constexpr std::size_t kPathWidth = 255;
-constexpr uint8_t kPortKinds = 6;
 
 bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
-// The same for the exports that answer a 32-bit word with a boolean in its low half.
-int32_t RefuseWord(uint8_t code) { return Fail(code, int32_t{0}); }
 
 // A caller text trimmed of blanks and control characters at both ends.
 std::string TrimmedId(const char* text) {
@@ -45,34 +42,17 @@ bool OpenedForData(const TMonitorDevice* m) {
   return m != nullptr && (m->OpenKind() == kOpenReading || m->OpenKind() == kOpenProgramming);
 }
 
-// The state that says a kind's transport cannot be used here.
-uint8_t UnavailableState(PortKind kind) {
-  switch (kind) {
-    case PortKind::pdt_COM: return SFX_NO_COM_PORT;
-    case PortKind::pdt_FTDI: return SFX_USB_NOT_CONNECTED;
-    case PortKind::pdt_BT: return SFX_BLUETOOTH_NOT_FOUND;
-    case PortKind::pdt_MC: return SFX_FILE_READ_ERROR;
-    default: return SFX_HID_NOT_CONNECTED;
-  }
-}
-
-// The newest generation's interface code for a selection.
-uint8_t VendalInterfaceCode(PortKind kind, int32_t port) {
-  switch (kind) {
-    case PortKind::pdt_COM: return port > 0 ? 4 : 0;
-    case PortKind::pdt_FTDI: return 2;
-    case PortKind::pdt_BT: return 3;
-    case PortKind::pdt_MC: return 1;
-    case PortKind::pdt_HID: return 5;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 bool16 LinkMonitorBackend::BeginOpenMonitor(int16_t interfaceIndex) {
-  // Only the selected interface can be opened: no device-interface list is kept in this build.
-  auto check = [interfaceIndex]() -> uint8_t { return interfaceIndex == -1 ? 0 : SFX_INTERFACE_NOT_FOUND; };
+  // The open always uses the interface last selected.
+  auto check = [interfaceIndex]() -> uint8_t {
+    if (interfaceIndex != -1) return SFX_INTERFACE_NOT_FOUND;
+    // The listed interface of the selection (or none) becomes the current one.
+    const TInterfaceSelection sel = SelectedInterface();
+    InterfaceList().SetCurrentHandle(InterfaceList().FindHandle(static_cast<uint8_t>(sel.kind), sel.port));
+    return 0;
+  };
   const bool started = BeginOperation(SFX_SEARCHING, check, [](TProgress& progress) -> uint8_t {
     SetWizardState(SFX_SEARCHING);
     CloseCurrentMonitor();
@@ -104,25 +84,27 @@ bool16 LinkMonitorBackend::CloseCurrMonitor() {
 }
 
 bool16 LinkMonitorBackend::GetCurrentBPInfo(SfxBPInfoLib* rec) {
+  // Busy first: while a worker runs, the session may change under the reads below.
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TMonitorSession& s = Session();
   if (!s.monitor) return Refuse(SFX_NO_MONITOR);
   if (!CheckBPInfoLib(rec)) return Refuse(SFX_NULL_ARGUMENT);
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   ProgRecToBPInfo(CurrentProgRec(), *rec);
-  StrToBuf(rec->_MonType, s.modelText + s.versionText, static_cast<int32_t>(kMonTypeWidth));
-  StrToBuf(rec->_MonTypeShrt, s.modelText, static_cast<int32_t>(kModelTextWidth));
-  StrToBuf(rec->_MonVersion, s.versionText, static_cast<int32_t>(kVersionTextWidth));
-  StrToBuf(rec->_EmergencyVer, s.revisionText, static_cast<int32_t>(kVersionTextWidth));
+  // The model, version and revision texts are the library's own (code page 1251).
+  LibraryTextToCaller(rec->_MonType, s.modelText + s.versionText, static_cast<int32_t>(kMonTypeWidth));
+  LibraryTextToCaller(rec->_MonTypeShrt, s.modelText, static_cast<int32_t>(kModelTextWidth));
+  LibraryTextToCaller(rec->_MonVersion, s.versionText, static_cast<int32_t>(kVersionTextWidth));
+  LibraryTextToCaller(rec->_EmergencyVer, s.revisionText, static_cast<int32_t>(kVersionTextWidth));
   rec->_LockState = s.lockState;
   SetWizardState(SFX_OK);
   return SFX_TRUE;
 }
 
 bool16 LinkMonitorBackend::GetCurrentSheduleBND(TSheduleBndLib* rec) {
+  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TMonitorSession& s = Session();
   if (!s.monitor) return Refuse(SFX_NO_MONITOR);
   if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
-  if (IsWorkerRunning()) return Refuse(SFX_BUSY);
   const TScheduleBounds& b = s.bounds;
   rec->_MinMeasInterv = b.minInterval;
   rec->_MaxMeasInterv = b.maxInterval;
@@ -142,7 +124,8 @@ bool16 LinkMonitorBackend::SaveMonitorDataToFile(const char* path, const char* n
     TMonitorDevice* m = Session().monitor.get();
     if (!OpenedForData(m)) return SFX_NO_MONITOR;
     if (path == nullptr) return SFX_NULL_ARGUMENT;
-    request->path = std::string(path).substr(0, kPathWidth);
+    // A target that does not fit is refused, never cut: a cut path names another file.
+    if (!PathFromCaller(path, request->path)) return SFX_FILE_NOT_FOUND;
     const std::string id = newId != nullptr ? TrimmedId(newId) : std::string();
     request->openHandle = FindOpenKVFHandle(request->path);
     if (request->openHandle > 0) {
@@ -160,35 +143,6 @@ bool16 LinkMonitorBackend::SaveMonitorDataToFile(const char* path, const char* n
   return ToBool16(started);
 }
 
-int32_t LinkMonitorBackend::IsInterfaceEnable(uint8_t kind) {
-  return kind < kPortKinds && InterfaceKindHasDevice(static_cast<PortKind>(kind)) ? kWordTrue : 0;
-}
-
-int32_t LinkMonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t port) {
-  if (IsWorkerRunning()) return RefuseWord(SFX_BUSY);
-  if (kind >= kPortKinds) return RefuseWord(SFX_INVALID_INTERFACE_KIND);
-  const auto k = static_cast<PortKind>(kind);
-  if (k == PortKind::pdt_None) return 0;
-  if (k != PortKind::pdt_COM && !InterfaceKindAvailable(k)) return RefuseWord(UnavailableState(k));
-  if (port != -1) {
-    if (k == PortKind::pdt_COM) {
-      int32_t count = 0;
-      std::array<ComPortAvailability, kComPortCount> table{};
-      ResetComPortCache();  // the ports as they are now
-      BuildComPortTable(count, table);
-      if (port < 1 || port > kComPortCount || !table[static_cast<std::size_t>(port - 1)].present)
-        return RefuseWord(SFX_COM_PORT_ABSENT);
-      if (!table[static_cast<std::size_t>(port - 1)].free) return RefuseWord(SFX_COM_PORT_IN_USE);
-    } else if (!InterfacePortValid(k, port)) {
-      return RefuseWord(SFX_COM_PORT_IN_USE);
-    }
-  }
-  SelectedInterface() = {k, port};
-  Options().vendalInterface = VendalInterfaceCode(k, port);
-  SetWizardState(SFX_OK);
-  return kWordTrue;
-}
-
 bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
   TMonitorDevice* m = Session().monitor.get();
   if (m == nullptr || folder == nullptr) return SFX_FALSE;
@@ -197,6 +151,7 @@ bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
 
 void LinkUnitStart() {
   static LinkMonitorBackend backend;
+  PortUnitInit();
   SelectedInterface() = {};
   SetMonitorBackend(&backend);
 }

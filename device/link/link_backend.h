@@ -16,9 +16,34 @@ class LinkMonitorBackend : public MonitorBackend {
   bool16 GetCurrentBPInfo(SfxBPInfoLib* rec) override;
   bool16 GetCurrentSheduleBND(TSheduleBndLib* rec) override;
   bool16 SaveMonitorDataToFile(const char* path, const char* newId) override;
+  bool16 SetupMonitor(SfxBPInfoLib* rec, const char* archiveFolder) override;
+  bool16 BeginInitBPOnline(int16_t initialise) override;
+  bool16 RunBPMeasCycle(uint8_t reason) override;
+  bool16 BPMeasCycleInProgress() override;
+  bool16 StopMeasCycle() override;
+  bool16 StopMonitoring() override;
+  bool16 CanRunOnline() override;
+  bool16 ReadBPDataOnline() override;
+  bool16 GetLastBPData(SfxMeasRecLib* rec) override;
+  bool16 GetExtBPInfo(SfxExtBPInfo* rec) override;
+  bool16 CalibrateMAP(SfxCalibrationRecord* rec) override;
+  bool16 ReadSignature(SfxSignatureRecord* rec) override;
+  bool16 RunClockTest() override;
+  uint8_t OnlineRecordState() override;
+  std::unique_ptr<TMeasProcess> CopyOnlineRecord() override;
+  int32_t FillComPortSpecificationArr(uint8_t* states, uint8_t includeKind2) override;
+  int16_t PrepareSfygoPortList(const TInterfaceInfo* request) override;
+  int32_t FreeSfygoPortList(uint8_t kind) override;
+  int16_t GetSfygoPortCount(const TInterfaceInfo* request) override;
+  int32_t GetPortInfoLib(uint8_t kind, int16_t index, SfxPortInfoLib* rec) override;
   int32_t IsInterfaceEnable(uint8_t kind) override;
   int32_t SetInterfaceAndPort(uint8_t kind, int32_t port) override;
   bool16 SetCachePath(const char* folder, bool16 flag) override;
+  int32_t BuildDevInterfaceList(const TInterfacePortFilter* filter) override;
+  int32_t GetDevInterfacesCount() override;
+  bool16 GetDevInterfaceByIndex(int16_t index, TDevInterfaceLib* rec) override;
+  bool16 GetDevInterfaceByHandle(int16_t handle, TDevInterfaceLib* rec) override;
+  bool16 UpdateCurrentDevInterface(TDevInterfaceLib* rec) override;
 };
 
 // The start of the link units when the library loads: no monitor open, the COM kind with any port

@@ -30,9 +30,16 @@ ByteWait WaitByte(TPortDevice& port, uint32_t timeoutMs, uint8_t& b, const WaitR
 }
 
 ByteWait WaitBytes(TPortDevice& port, uint8_t* out, std::size_t count, uint32_t timeoutMs, const WaitRules& rules) {
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count;) {
+    // What is waiting comes in one block; the next byte after it is waited for.
+    const std::size_t got = port.ReadBlock(out + i, count - i);
+    if (got > 0) {
+      i += got;
+      continue;
+    }
     const ByteWait w = WaitByte(port, timeoutMs, out[i], rules);
     if (w != ByteWait::kByte) return w;
+    ++i;
   }
   return ByteWait::kByte;
 }

@@ -49,6 +49,9 @@ class TMemoryMonitor : public TMonitorDevice {
   virtual uint8_t ReadProgramming(TProgRec& rec);
   virtual uint8_t ReadMonitorState();
 
+  // The information block read again from the monitor (the signature): 1, or the link's answer.
+  uint8_t ReadInfoBlockAgain(std::span<uint8_t, kInfoBlockSize> block) { return ReadMonitorInfoBlock(block); }
+
   // One byte of monitor memory through the page cache: 1, or 4 (refused), 6 (no valid answer), 8 (break).
   uint8_t ReadMemPage(uint32_t address, uint8_t& out);
   // Consecutive bytes through the page cache; the first failing answer.

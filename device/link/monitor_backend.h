@@ -29,8 +29,8 @@ class MonitorBackend {
   virtual bool16 GetCurrentBPInfo(SfxBPInfoLib* rec);
   virtual bool16 GetCurrentSheduleBND(TSheduleBndLib* rec);
   virtual bool16 SaveMonitorDataToFile(const char* path, const char* newId);
-  virtual bool16 SetupMonitor(SfxBPInfoLib* rec, const char* expectedId);
-  virtual bool16 BeginInitBPOnline(int16_t safe);
+  virtual bool16 SetupMonitor(SfxBPInfoLib* rec, const char* archiveFolder);
+  virtual bool16 BeginInitBPOnline(int16_t initialise);  // -1: reprogram, 0: keep the readings
   virtual bool16 RunBPMeasCycle(uint8_t reason);
   virtual bool16 BPMeasCycleInProgress();
   virtual bool16 StopMeasCycle();

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <memory>
 
 #include <sfygox/sfygox_types.h>
@@ -13,7 +12,9 @@
 #include "core/handles.h"
 #include "core/state.h"
 #include "kvf/exam_data.h"
+#include "kvf/file_replace.h"
 #include "kvf/kvf_file.h"
+#include "kvf/kvf_stream.h"
 #include "link/link_options.h"
 #include "link/memory_monitor.h"
 #include "link/monitor_results.h"
@@ -69,39 +70,39 @@ bool LoadModeAdmits(const TExamData& exam, int row) {
   return q >= mq_Error && q <= mq_WrongSDRatio;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out) return false;
-  out << in.rdbuf();
-  out.flush();
-  return static_cast<bool>(out);
-}
-
-// The save into a file the library holds open under a handle: the download goes into a work copy of the
-// file; only a complete (or partly saved) download replaces the file, and the caller's handle then takes
-// the new file. On any failure the handle and the file stay as they were.
-uint8_t SaveIntoOpenFile(TMonitorDevice& m, const TSaveRequest& request, TProgress& progress) {
-  const std::string work = request.path + "~save";
-  if (!CopyFile(request.path, work)) {
-    ::unlink(work.c_str());
-    return SFX_FILE_SAVE_ERROR;
+// The download always goes into a work file beside the target (the target's temporary file): a file
+// being appended to is copied into it first. Only a download that ends saved (2 or 3, a user's break
+// after the readings were stored included) puts the work file in the target's place; on any other end
+// the target stays as it was and the work file is removed. When the library holds the target open under a
+// handle, the handle then takes the new file; on any failure the handle and the file stay as they were.
+uint8_t SaveThroughWorkFile(TMonitorDevice& m, const TSaveRequest& request, TProgress& progress, bool append) {
+  TFileReplacement work(request.path);
+  const bool openInLibrary = request.openHandle > 0;
+  // An old file that the library does not hold open is held until it is replaced, so that no one else
+  // opens (or clears the work file beside) it meanwhile; one held elsewhere is not saved into.
+  std::unique_ptr<TKVFStream> old;
+  if (!openInLibrary && FileExists(request.path)) {
+    old = TKVFStream::OpenFile(request.path, TStreamOpen::ReadOnly);
+    if (!old->Ok()) return SFX_FILE_SAVE_ERROR;
   }
-  const uint8_t r = SaveMonitorToKVF(m, {work, request.path}, progress, true);
+  if (append && m.Source() == TMemorySource::Monitor && FileExists(request.path)) {
+    TKVFStream& from = openInLibrary ? KVFHandles()[request.openHandle].file->Stream() : *old;
+    if (CopyIntoNewFile(from, work.TempPath()) == nullptr) return SFX_FILE_SAVE_ERROR;
+  }
+  const uint8_t r = SaveMonitorToKVF(m, {work.TempPath(), request.path}, progress, append);
   const uint8_t state = r == kOk ? uint8_t{SFX_DATA_SAVED} : r;
-  if (state != SFX_DATA_SAVED && state != SFX_DOWNLOAD_CANCELLED_SAVED) {
-    ::unlink(work.c_str());
+  if (state != SFX_DATA_SAVED && state != SFX_DOWNLOAD_CANCELLED_SAVED) return state;
+  if (!openInLibrary) {
+    if (work.Commit() != kvfOk) return SFX_FILE_SAVE_ERROR;
     return state;
   }
-  const int32_t spare = DoOpenKVFFile(work);
-  if (spare < 0) {
-    ::unlink(work.c_str());
-    return SFX_FILE_READ_ERROR;
-  }
+  // The new file is opened before it takes the target's place, so that its lock is held from the start.
+  const int32_t spare = DoOpenKVFFile(work.TempPath());
+  if (spare < 0) return SFX_FILE_READ_ERROR;
   KVFHandleTable& table = KVFHandles();
-  if (::rename(work.c_str(), request.path.c_str()) != 0) {
+  const uint8_t committed = work.Commit();
+  if (!work.Replaced()) {
     table.Free(spare);
-    ::unlink(work.c_str());
     return SFX_FILE_SAVE_ERROR;
   }
   KVFEntry& own = table[request.openHandle];
@@ -110,11 +111,12 @@ uint8_t SaveIntoOpenFile(TMonitorDevice& m, const TSaveRequest& request, TProgre
     own.Dispose();
     own.file = fresh.file;
     own.exam = fresh.exam;
+    own.file->SetPath(request.path);
     own.SetPath(request.path);
     fresh.Clear();
   }
   table.Free(spare);  // the spare entry is no longer counted (its objects, when moved, are not touched)
-  return state;
+  return committed == kvfOk ? state : uint8_t{SFX_FILE_SAVE_ERROR};
 }
 
 }  // namespace
@@ -229,12 +231,11 @@ uint8_t RunSaveWorker(const TSaveRequest& request, TProgress& progress) {
   uint8_t result = state;
   if ((state == SFX_OK || state == SFX_MONITOR_BLOCKED) && m != nullptr) {
     if (state != SFX_DOWNLOADING) SetWizardState(SFX_DOWNLOADING);
-    if (request.openHandle > 0) {
-      result = SaveIntoOpenFile(*m, request, progress);
-    } else {
-      const uint8_t r = SaveMonitorToKVF(*m, {request.path, request.path}, progress, options.appendMode);
-      result = r == kOk ? uint8_t{SFX_DATA_SAVED} : r;
-    }
+    // A file the library holds open is only ever appended to (the start function refuses anything else).
+    result = SaveThroughWorkFile(*m, request, progress, request.openHandle > 0 || options.appendMode);
+  } else if (state == SFX_DATA_SAVED || state == SFX_DOWNLOAD_CANCELLED_SAVED) {
+    // Nothing is downloaded: a saved state left by an earlier save must not read as this one's success.
+    result = SFX_FILE_SAVE_ERROR;
   }
   if (closeAfter) CloseCurrentMonitor();
   return result;

@@ -1,8 +1,7 @@
 // The download of an opened monitor into a KVF file: the readings (a new file, one that replaces an old
 // file, or readings added to an existing file of the same patient), their raw records by the load mode, the
-// optional dump of the monitor memory, and the save into a file the library holds open, which goes
-// through a work copy so that the caller's handle and the old file stay as they were until the new file is
-// complete.
+// optional dump of the monitor memory. Every save goes through a work file beside the target, so that the
+// old file (and a caller's handle on it) stays as it was until a download ends saved.
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,8 @@ class TModel0Monitor : public TMemoryMonitor {
  public:
   TModel0Monitor(TProgRec& prog, uint8_t openKind) : TModel0Monitor(prog, openKind, 0) {}
 
+  // The programming write over the classic link (models 0 and 2).
+  void Setup(TProgress* progress) override;
   int UsedPageCount() const override;
   uint8_t ReadReadings(TExamData& exam) override;
   uint8_t ReadProgramming(TProgRec& rec) override;
@@ -82,6 +84,8 @@ class TModel3Monitor : public TModel2Monitor {
  public:
   TModel3Monitor(TProgRec& prog, uint8_t openKind) : TModel3Monitor(prog, openKind, 3) {}
 
+  // The programming write over the table-driven link (models 3 to 5).
+  void Setup(TProgress* progress) override;
   void RunMeasCycle(uint8_t reason) override;
   bool MeasCycleInProgress() override;
   void StopMeasCycle() override;

@@ -1,16 +1,19 @@
 #include "link/monitor_open.h"
 
 #include <array>
+#include <vector>
 
 #include "core/state.h"
 #include "link/classic_link.h"
 #include "link/info_block.h"
+#include "link/interface_list.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
 #include "link/monitor_models.h"
 #include "link/protocol.h"
 #include "link/table_link.h"
 #include "transport/com_ports.h"
+#include "transport/ftdi_binding.h"
 
 namespace sfygox {
 namespace {
@@ -29,6 +32,7 @@ constexpr uint8_t kStatePortBusy = 9;
 constexpr uint8_t kStateComm = 10;
 constexpr uint8_t kStateBreak = 21;
 constexpr uint8_t kStateNoComPort = 28;
+constexpr uint8_t kStateSeveralConverters = 29;
 
 constexpr int32_t kProgressTotal = 1000;
 constexpr int32_t kProgressDetected = 300;
@@ -103,6 +107,12 @@ std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t ope
   // The newest generation's SDK is not bound in this build: only the older generations can answer.
   if ((platforms & kOlderGenerations) == 0) return nullptr;
   InterfaceKindHasDevice(PortKind::pdt_COM);  // refreshes the COM port table the detection reads
+  // Any FTDI adapter may be used, but two monitor cables are attached: which monitor is meant cannot be
+  // told, and nothing is sent to either.
+  if (g_selection.kind == PortKind::pdt_FTDI && g_selection.port == -1 && CountFTDevices(kFtMask232R) >= 2) {
+    state = kStateSeveralConverters;
+    return nullptr;
+  }
   if (progress) progress->SetTotal(kProgressTotal);
   if (DetectByMonType() != 2) {
     state = NoObjectState(online);
@@ -135,8 +145,23 @@ TInterfaceSelection& SelectedInterface() { return g_selection; }
 uint8_t LastDetectionResult() { return g_detectionResult; }
 
 uint8_t PlatformMaskOfInterface() {
+  const int16_t current = CurrentInterfacePlatforms();
+  if (current >= 0) return static_cast<uint8_t>(current);
   switch (g_selection.kind) {
-    case PortKind::pdt_FTDI: return 0;  // no FTDI adapter can be used in this build
+    case PortKind::pdt_FTDI: {
+      // The adapters tell the generations: the older ones' cables carry FT232R, the newest one's FT-X.
+      uint8_t set = 0;
+      std::vector<FtDeviceInfo> list;
+      const uint32_t n = GetFTDeviceList(list);
+      for (uint32_t i = 0; i < n; ++i) {
+        if (g_selection.port != -1 && static_cast<int32_t>(i) != g_selection.port) continue;
+        if (FTDeviceMatchesPlatforms(list[i], kFtMask232R))
+          set |= kOlderGenerations;
+        else if (FTDeviceMatchesPlatforms(list[i], kFtMaskXSeries))
+          set |= kNewestGeneration;
+      }
+      return set;
+    }
     case PortKind::pdt_MC: return kNewestGeneration;
     default: return kAllGenerations;
   }
@@ -180,17 +205,25 @@ uint8_t DetectOldGeneration() {
     if (r != kProbeFound) SetCurrentInterface(sel.kind, 0);
     return r;
   }
-  uint8_t last = kProbeNone;
+  // The candidates of the kind, in order.
+  std::vector<int32_t> candidates;
   if (sel.kind == PortKind::pdt_COM) {
-    for (int32_t port = 1; port <= kComPortCount; ++port) {
-      if (!InterfacePortValid(PortKind::pdt_COM, port)) continue;
-      SetCurrentInterface(PortKind::pdt_COM, port);
-      last = ProbeAtBauds();
-      if (last == kProbeFound) return last;
-      if (last == kProbeBreak) break;
-    }
+    for (int32_t port = 1; port <= kComPortCount; ++port)
+      if (InterfacePortValid(PortKind::pdt_COM, port)) candidates.push_back(port);
+  } else if (sel.kind == PortKind::pdt_FTDI && FTD2XXLoaded()) {
+    std::vector<FtDeviceInfo> list;
+    const uint32_t n = GetFTDeviceList(list);
+    for (uint32_t i = 0; i < n; ++i)
+      if (FTDeviceMatchesPlatforms(list[i], kFtMask232R)) candidates.push_back(static_cast<int32_t>(i));
   }
-  // The FTDI, Bluetooth and HID media have no backend in this build: nothing to probe there.
+  // The Bluetooth and HID media have no backend in this build: nothing to probe there.
+  uint8_t last = kProbeNone;
+  for (const int32_t port : candidates) {
+    SetCurrentInterface(sel.kind, port);
+    last = ProbeAtBauds();
+    if (last == kProbeFound) return last;
+    if (last == kProbeBreak) break;
+  }
   SetCurrentInterface(sel.kind, 0);
   return last;
 }
@@ -218,13 +251,17 @@ std::unique_ptr<TMonitorDevice> NewModelObject(uint8_t modelByte, TProgRec& rec,
 
 std::unique_ptr<TMonitorDevice> CreateMonitorDevice(TProgRec& rec, uint8_t openKind, uint8_t& state,
                                                     TProgress* progress) {
-  return CreateOlderGeneration(rec, openKind, state, progress, [](TMemoryMonitor& m) { m.Open(); });
+  auto m = CreateOlderGeneration(rec, openKind, state, progress, [](TMemoryMonitor& m) { m.Open(); });
+  RegisterFoundDevice(m.get());
+  return m;
 }
 
 std::unique_ptr<TMonitorDevice> CreateOnlineMonitorDevice(TProgRec& rec, uint8_t& state, TProgress* progress,
                                                           bool initialise) {
-  return CreateOlderGeneration(rec, kOpenOnline, state, progress,
-                               [initialise](TMemoryMonitor& m) { m.OpenOnline(initialise); });
+  auto m = CreateOlderGeneration(rec, kOpenOnline, state, progress,
+                                 [initialise](TMemoryMonitor& m) { m.OpenOnline(initialise); });
+  RegisterFoundDevice(m.get());
+  return m;
 }
 
 }  // namespace sfygox

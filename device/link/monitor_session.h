@@ -9,6 +9,7 @@
 
 #include "link/monitor_device.h"
 #include "link/schedule_bounds.h"
+#include "process/meas_process.h"
 
 namespace sfygox {
 
@@ -20,6 +21,9 @@ struct TMonitorSession {
   std::string revisionText;   // the caller's _EmergencyVer, at most 51
   uint8_t lockState = 0;
   TScheduleBounds bounds;
+  // The newest reading the online read fetched and its raw record (kept until the next online read).
+  TOnlineReading lastOnline;
+  std::unique_ptr<TMeasProcess> lastOnlineWave;
 };
 
 inline constexpr std::size_t kModelTextWidth = 22;

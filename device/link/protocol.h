@@ -1,6 +1,6 @@
 // Wire constants of the two link protocols of the older monitor generations: the classic framed link
 // (requests with echo classes, 0xCC frames with CRC-32) and the table-driven link (21 table commands with
-// CRC-16). Header-only so that the monitor simulator speaks from the same tables.
+// CRC-16).
 #pragma once
 
 #include <array>

@@ -28,6 +28,7 @@ struct LinkPauses {
   uint32_t tableReconnectMs = 500;     // before a reconnection of the table-driven link
   uint32_t classicBytePauseUs = 2000;  // after every byte of a classic request or frame
   uint32_t tableBytePauseUs = 200;     // between the bytes of a table command
+  uint32_t programmedRestartMs = 1000; // a table-driven monitor restarting after its programming write
 };
 
 LinkPauses& ActiveLinkPauses();

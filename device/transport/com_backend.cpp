@@ -18,7 +18,7 @@ ComBackend::ComBackend(const std::string& devicePath, TBaudRate rate, TParity pa
   comm_.Open();
 }
 
-void ComBackend::WriteByte(uint8_t b) {
+void ComBackend::WriteBlock(const uint8_t* data, std::size_t count) {
   // Let a pending output queue drain first, for at most 200 ms, without spinning.
   if (comm_.OutQueCount() > 0) {
     const uint32_t start = GetLinkTickMs();
@@ -27,7 +27,14 @@ void ComBackend::WriteByte(uint8_t b) {
       nanosleep(&ts, nullptr);
     }
   }
-  comm_.Write(&b, 1);
+  comm_.Write(data, static_cast<int32_t>(count));
+}
+
+void ComBackend::WriteByte(uint8_t b) { WriteBlock(&b, 1); }
+
+std::size_t ComBackend::ReadBlock(uint8_t* out, std::size_t max) {
+  const int32_t n = comm_.Read(out, static_cast<int32_t>(max));
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 bool ComBackend::ReadByte(uint8_t& b) { return comm_.Read(&b, 1) == 1; }

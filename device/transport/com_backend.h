@@ -16,6 +16,8 @@ class ComBackend : public PortBackend {
 
   void WriteByte(uint8_t b) override;
   bool ReadByte(uint8_t& b) override;
+  std::size_t ReadBlock(uint8_t* out, std::size_t max) override;
+  void WriteBlock(const uint8_t* data, std::size_t count) override;
   bool HasInput() override;
   void Purge() override;
   void SetDtr(bool on) override;

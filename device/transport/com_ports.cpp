@@ -15,6 +15,8 @@
 #include <optional>
 #include <string_view>
 
+#include "transport/uucp_lock.h"
+
 namespace sfygox {
 namespace {
 
@@ -67,6 +69,13 @@ int PortOfDeviceName(std::string_view name) {
   return 0;
 }
 
+// Bluetooth and infrared serial ports are told by the driver that serves them, not by their names (an
+// adapter may well call itself "USB VIRTUAL COM PORT"): they are never opened by a probe.
+bool IsBluetoothOrInfraredDriver(const std::string& driver) {
+  const std::string d = Upper(driver);
+  return d.rfind("RFCOMM", 0) == 0 || d.rfind("IRCOMM", 0) == 0;
+}
+
 struct Found {
   std::string description;  // product and interface texts of the device
   std::string enumerator;   // the bus the device hangs on, as the kind rule reads it
@@ -85,6 +94,7 @@ std::optional<Found> Inspect(const fs::path& ttyDir, std::string_view name) {
   const fs::path device = fs::canonical(deviceLink, ec);
   if (ec) return std::nullopt;
   const std::string driver = fs::read_symlink(device / "driver", ec).filename().string();
+  if (IsBluetoothOrInfraredDriver(driver)) return std::nullopt;
 
   Found found;
   for (fs::path p = device; !p.empty() && p != p.root_path(); p = p.parent_path()) {
@@ -115,10 +125,6 @@ uint8_t KindOfEnumerator(const std::string& enumerator) {
   return kComKindOther;
 }
 
-bool IsBluetoothOrInfrared(const std::string& description) {
-  return description.find("Blue") != std::string::npos || description.find("BT") != std::string::npos ||
-         description.find("IR") != std::string::npos;
-}
 
 void ApplyEnvironmentOverrides(std::array<std::string, kComPortCount>& overrides) {
   const char* env = std::getenv("SFYGOX_COM_PORTS");
@@ -149,7 +155,7 @@ void ScanLocked(ComPortMap& map, ComPortTable& kinds, ComPortTable& present) {
     const int port = PortOfDeviceName(name);
     if (port == 0) continue;
     const std::optional<Found> found = Inspect(it->path(), name);
-    if (!found || IsBluetoothOrInfrared(found->description)) continue;
+    if (!found) continue;
     const auto i = static_cast<std::size_t>(port - 1);
     present[i] = 1;
     kinds[i] = KindOfEnumerator(found->enumerator);
@@ -168,6 +174,10 @@ void ScanLocked(ComPortMap& map, ComPortTable& kinds, ComPortTable& present) {
 
 uint8_t ProbePath(const std::string& path) {
   if (path.empty()) return kProbeAbsent;
+  if (UucpLockHeld(path)) {
+    // Held by a terminal program - unless the port is gone and only its lock is left.
+    return ::access(path.c_str(), F_OK) == 0 ? kProbeInUse : kProbeAbsent;
+  }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return (errno == ENOENT || errno == ENODEV || errno == ENXIO) ? kProbeAbsent : kProbeInUse;
   const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

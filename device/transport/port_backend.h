@@ -2,6 +2,7 @@
 // port is open; the link never sees a backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sfygox {
@@ -12,6 +13,10 @@ class PortBackend {
   virtual void WriteByte(uint8_t b) = 0;
   // Takes one waiting byte; never waits.
   virtual bool ReadByte(uint8_t& b) = 0;
+  // Takes up to max waiting bytes; never waits. Answers how many it took.
+  virtual std::size_t ReadBlock(uint8_t* out, std::size_t max) = 0;
+  // Writes the bytes as WriteByte writes each.
+  virtual void WriteBlock(const uint8_t* data, std::size_t count) = 0;
   virtual bool HasInput() = 0;
   virtual void Purge() = 0;
   virtual void SetDtr(bool on) = 0;

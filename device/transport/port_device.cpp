@@ -1,16 +1,22 @@
 #include "transport/port_device.h"
 
 #include <array>
+#include <vector>
 
 #include "link/protocol.h"
 #include "link/timing.h"
 #include "link/worker.h"
 #include "transport/com_backend.h"
 #include "transport/com_ports.h"
+#include "transport/ftdi_backend.h"
+#include "transport/ftdi_binding.h"
 
 namespace sfygox {
 namespace {
 
+
+constexpr uint32_t kFtdiWriteTimeoutMs = 1000;
+constexpr uint8_t kFtdiLatencyMs = 1;
 
 constinit PortKind g_currentKind = PortKind::pdt_COM;
 constinit int32_t g_currentPort = 0;
@@ -78,7 +84,23 @@ void TPortDevice::Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t p
         state_ = kPortFailed;
       }
       break;
-    case PortKind::pdt_FTDI:
+    case PortKind::pdt_FTDI: {
+      auto ftdi = std::make_unique<FtdiBackend>();
+      TFTDI_D2XX& f = ftdi->Component();
+      f.SetUnitNum(port);  // an index outside the adapter list becomes -1, which no adapter answers
+      f.WriteTimeout = kFtdiWriteTimeoutMs;
+      f.LatencyTimer = kFtdiLatencyMs;
+      f.BaudRate = kBaudRates[baudIndex];
+      f.Parity = static_cast<TFT_Parity>(static_cast<uint8_t>(parity));
+      f.DataBits = dataBits == 7 ? TFT_DataBits::db7 : TFT_DataBits::db8;
+      f.StopBits = stopBits == 2 ? TFT_StopBits::sb2 : TFT_StopBits::sb1;
+      state_ = kPortFailed;
+      if (f.Open()) {
+        backend_ = std::move(ftdi);
+        state_ = kPortOpen;
+      }
+      break;
+    }
     case PortKind::pdt_BT:
     case PortKind::pdt_HID:
       // These media have no backend in this build: the open fails as for a device that is not there.
@@ -103,6 +125,12 @@ void TPortDevice::WriteByte(uint8_t b) {
 bool TPortDevice::ReadByte(uint8_t& b) { return backend_ && backend_->ReadByte(b); }
 
 bool TPortDevice::HasInput() { return backend_ && backend_->HasInput(); }
+
+std::size_t TPortDevice::ReadBlock(uint8_t* out, std::size_t max) { return backend_ ? backend_->ReadBlock(out, max) : 0; }
+
+void TPortDevice::WriteBlock(const uint8_t* data, std::size_t count) {
+  if (backend_) backend_->WriteBlock(data, count);
+}
 
 void TPortDevice::Purge() {
   if (backend_) backend_->Purge();
@@ -173,14 +201,31 @@ void ReopenPortAfterBlock() {
 
 bool IsAnyInterface(int32_t index) { return index == -1; }
 
-bool InterfaceKindAvailable(PortKind kind) { return kind == PortKind::pdt_COM; }
+// Adapters in the FTDI adapter list (0 without the driver library).
+uint32_t FtdiAdapterCount() {
+  std::vector<FtDeviceInfo> list;
+  return GetFTDeviceList(list);
+}
+
+bool InterfaceKindAvailable(PortKind kind) {
+  switch (kind) {
+    case PortKind::pdt_COM: return true;
+    case PortKind::pdt_FTDI: return FTD2XXLoaded() && FtdiAdapterCount() > 0;
+    default: return false;
+  }
+}
 
 bool InterfaceKindHasDevice(PortKind kind) {
-  if (kind != PortKind::pdt_COM) return false;
-  RebuildComTable();
-  for (const auto& entry : ComTable())
-    if (entry.present && entry.free) return true;
-  return false;
+  switch (kind) {
+    case PortKind::pdt_COM: {
+      RebuildComTable();
+      for (const auto& entry : ComTable())
+        if (entry.present && entry.free) return true;
+      return false;
+    }
+    case PortKind::pdt_FTDI: return FTD2XXLoaded();
+    default: return false;
+  }
 }
 
 bool InterfacePortValid(PortKind kind, int32_t port) {
@@ -190,6 +235,8 @@ bool InterfacePortValid(PortKind kind, int32_t port) {
       const auto& entry = ComTable()[static_cast<std::size_t>(port - 1)];
       return entry.present && entry.free;
     }
+    case PortKind::pdt_FTDI:
+      return FTD2XXLoaded() && port >= 0 && static_cast<uint32_t>(port) < FtdiAdapterCount();
     case PortKind::pdt_MC:
       return true;
     default:
@@ -197,6 +244,9 @@ bool InterfacePortValid(PortKind kind, int32_t port) {
   }
 }
 
-void PortUnitInit() { CloseCurrentPort(); }
+void PortUnitInit() {
+  CloseCurrentPort();
+  InitFTD2XX();
+}
 
 }  // namespace sfygox

@@ -41,6 +41,9 @@ class TPortDevice {
   void WriteByte(uint8_t b);
   bool ReadByte(uint8_t& b);
   bool HasInput();
+  // Takes up to max waiting bytes; never waits.
+  std::size_t ReadBlock(uint8_t* out, std::size_t max);
+  void WriteBlock(const uint8_t* data, std::size_t count);
   void Purge();
   void SetDTROn();
   void SetRTSOff();
@@ -88,7 +91,7 @@ bool InterfaceKindAvailable(PortKind kind);
 bool InterfaceKindHasDevice(PortKind kind);
 bool InterfacePortValid(PortKind kind, int32_t port);
 
-// At library start: the port closed.
+// At library start: the port closed and the FTDI driver library bound.
 void PortUnitInit();
 
 }  // namespace sfygox

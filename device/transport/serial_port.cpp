@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "transport/uucp_lock.h"
+
 namespace sfygox {
 namespace {
 
@@ -77,6 +79,8 @@ void TComm::SetEventChars(const TCommEventChars& chars) {
 
 void TComm::Open() {
   if (Enabled()) RaiseCommError(kErrPortOpen, -1);
+  // A terminal program that holds the port says so by its lock file; its bytes are not ours to read.
+  if (UucpLockHeld(deviceName_)) RaiseCommError(kErrAccess, EBUSY);
   const int fd = ::open(deviceName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) RaiseCommError(kErrAccess, errno);
   // No sharing: keep other openers out (TIOCEXCL) and refuse a port that another program holds.
@@ -90,6 +94,12 @@ void TComm::Open() {
     ::close(fd);
     RaiseCommError(kErrAccess, err);
   }
+  bool held = false;
+  lockPath_ = TakeUucpLock(deviceName_, held);
+  if (held) {
+    ::close(fd);
+    RaiseCommError(kErrAccess, EBUSY);
+  }
   fd_ = fd;
   // A failure below leaves the device open; Close or destruction releases it.
   UpdateCommTimeouts();
@@ -102,6 +112,8 @@ void TComm::Close() {
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // the result of the close is ignored
   fd_ = -1;
+  ReleaseUucpLock(lockPath_);
+  lockPath_.clear();
 }
 
 void TComm::UpdateCommTimeouts() {

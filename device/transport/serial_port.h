@@ -59,8 +59,9 @@ class TComm {
   TComm(const TComm&) = delete;
   TComm& operator=(const TComm&) = delete;
 
-  // Opens the device exclusively (TIOCEXCL and an exclusive flock: a port another program holds is
-  // refused as in use) and configures it: raw 8-bit line, reads that return at once.
+  // Opens the device exclusively (TIOCEXCL, an exclusive flock and the port's UUCP lock file: a port
+  // another program holds is refused as in use) and configures it: raw 8-bit line, reads that return at
+  // once.
   void Open();
   void Close();
   bool Enabled() const { return fd_ >= 0; }
@@ -111,6 +112,7 @@ class TComm {
   void SetModemLine(int line, bool on);
 
   int fd_ = -1;
+  std::string lockPath_;  // the lock file this port took, empty when none
   std::string deviceName_ = "Com2";
   int32_t readTimeout_ = 1000;
   int32_t writeTimeout_ = 1000;

@@ -4,7 +4,10 @@
 //
 //   pulvowin_screenshot <archive folder> <picture.png>
 //
-// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page) and
+// Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page),
+// <picture>-conclusion.png (the table beside the charts, the conclusion editor docked), the reading and
+// event dialogs (<picture>-reading.png, <picture>-event.png), the interpretation wizard
+// (<picture>-wizard-step1.png, <picture>-wizard.png) and
 // the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
 // for the further pages, <picture>-system.png) and the small windows (<picture>-wait.png,
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
@@ -14,7 +17,12 @@
 #include "options_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
-#include "standins/exam_form.h"
+#include "conclusion/conclusion_editor.h"
+#include "conclusion/resume_wizard.h"
+#include "exam_library.h"
+#include "examination/edit_event_form.h"
+#include "examination/edit_meas_form.h"
+#include "examination/exam_form.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
 #include "ui/wait_dlg_form.h"
@@ -83,8 +91,53 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   Save(main, stem + QStringLiteral("-patient.png"));
-  main->ExamForm()->MainPageControl->setCurrentWidget(main->ExamForm()->ExamSheet);
+  pulvo::TExamForm* exam = main->ExamForm();
+  exam->MainPageControl->setCurrentWidget(exam->ExamSheet);
   const bool saved = Save(main, picture);
+
+  // The table beside the charts, with the conclusion editor docked under the pages.
+  main->actViewVertical->trigger();
+  pulvo::TConclusionEditor* editor = exam->ConclusionEditor();
+  editor->setFloating(false);
+  main->ViewResume->setChecked(true);
+  main->ViewResumeExecute();
+  exam->setResumeText(QStringLiteral("24-hour monitoring: mean daytime and night-time pressure within normal limits."));
+  Save(main, stem + QStringLiteral("-conclusion.png"));
+
+  // The reading and event dialogs on the record's first reading and first event, and the wizard.
+  const int32_t h = exam->GetFileHandle();
+  pulvo::TExamLibrary& lib = pulvo::ExamLib();
+  for (int row = 1, reading = 0, event = 0; row <= lib.GetMeasCount(h) && !(reading && event); ++row) {
+    const int type = lib.GetMeasType(h, row);
+    if (type == 1 && !reading) {
+      reading = row;
+      auto* dialog = new pulvo::TEditMeasForm;
+      dialog->FillForm(h, row);
+      dialog->show();
+      Save(dialog, stem + QStringLiteral("-reading.png"));
+      delete dialog;
+    } else if (type == 2 && !event) {
+      event = row;
+      auto* dialog = new pulvo::TEditEventForm;
+      dialog->FillEditForm(h, row, exam->FFileName);
+      dialog->show();
+      Save(dialog, stem + QStringLiteral("-event.png"));
+      delete dialog;
+    }
+  }
+  pulvo::TResumeWizard wizard;
+  pulvo::TResumeWizardSetupData data;
+  data.FileHandle = h;
+  data.ResumeMaxLinesCount = exam->FResumeMaxLines;
+  data.ValidMeasCount_DAY = exam->FValidMeasCount_DAY;
+  data.ValidMeasCount_Night = exam->FValidMeasCount_Night;
+  wizard.SetupResumeWizard(data);
+  wizard.show();
+  wizard.GoToPage(pulvo::TResumeWizard::pgParams1);
+  Save(&wizard, stem + QStringLiteral("-wizard-step1.png"));
+  wizard.GoToPage(pulvo::TResumeWizard::pgResume);
+  Save(&wizard, stem + QStringLiteral("-wizard.png"));
+  wizard.hide();
 
   // The two settings dialogs, shown without blocking.
   pulvo::TOptionsForm* options = pulvo::Forms().OptionsForm;

@@ -7,8 +7,6 @@ namespace pulvo {
 TTestMeasForm::TTestMeasForm(QWidget* parent) : TStandInDialog(N_("Verification readings"), parent) {}
 TEditAnaliseForm::TEditAnaliseForm(QWidget* parent) : TStandInDialog(N_("Analysis parameters"), parent) {}
 TFrmEditExamParam::TFrmEditExamParam(QWidget* parent) : TStandInDialog(N_("Aorta length"), parent) {}
-TEditEventForm::TEditEventForm(QWidget* parent) : TStandInDialog(N_("Event"), parent) {}
-TEditMeasForm::TEditMeasForm(QWidget* parent) : TStandInDialog(N_("Reading"), parent) {}
 TFrmSpecInterv::TFrmSpecInterv(QWidget* parent) : TStandInDialog(N_("Additional special intervals"), parent) {}
 TExamWizard::TExamWizard(QWidget* parent) : TStandInDialog(N_("Data Preparation Wizard"), parent) {}
 TFrmPDiary::TFrmPDiary(QWidget* parent) : TStandInDialog(N_("Patient`s history"), parent, false) {}

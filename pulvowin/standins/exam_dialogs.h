@@ -32,22 +32,12 @@ class TEditAnaliseForm : public TStandInDialog {
   int32_t FFileHandle = -1;
 };
 
-// The one-parameter dialog (aorta length), the event and reading dialogs, the additional special
+// The one-parameter dialog (aorta length), the additional special
 // intervals dialog and the data preparation wizard: the frame only creates them.
 class TFrmEditExamParam : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TFrmEditExamParam(QWidget* parent = nullptr);
-};
-class TEditEventForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TEditEventForm(QWidget* parent = nullptr);
-};
-class TEditMeasForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TEditMeasForm(QWidget* parent = nullptr);
 };
 class TFrmSpecInterv : public TStandInDialog {
   Q_OBJECT

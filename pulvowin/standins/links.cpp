@@ -1,7 +1,9 @@
 #include "standins/links.h"
 
 #include "settings/bp_config.h"
+#include "ui/message_box.h"
 #include "util/folders.h"
+#include "util/translate.h"
 
 #include <QJsonValue>
 #include <QTcpSocket>
@@ -95,6 +97,14 @@ void TMicard::Init(const QStringList&) {}
 bool TMicard::GetReady() const { return g_micardReadyForTests; }
 
 void TMicard::SetReadyForTests(bool ready) { g_micardReadyForTests = ready; }
+
+void TMicard::SaveConclusion(TConclusionProcessType, const QString& text) {
+  if (!CheckPermission(kMicardPermissionSaveConclusion)) {
+    ShowErrorBox(TranslateText("You do not have the required permissions to perform that operation"));
+    return;
+  }
+  SentConclusions << text;
+}
 
 // ---- THL7 ---------------------------------------------------------------------------------------
 

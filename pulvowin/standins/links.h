@@ -19,7 +19,7 @@ void JsonSetStr(QJsonObject& object, const QString& key, const QString& text);
 
 // ---- The web-socket MIS link ----------------------------------------------------------------------
 
-enum TBPConnectCommand { cmNone, cmMonSetup, cmMonRead, cmKVFView };
+enum TBPConnectCommand { cmUnknown, cmMonSelect, cmMonSetup, cmMonRead, cmKVFView };
 
 class TBPWebSockClient {
  public:
@@ -58,6 +58,10 @@ class TBPConnect {
   bool SaveKVF(const QString& dataFile, const QJsonObject& params);
   // Stores a command and fires OnCommand.
   void SetCommand(TBPConnectCommand command, const QJsonObject& params = {});
+  // Sends the conclusion of the open record as the link's "Conclusion" event; true when the information
+  // system took it. The stand-in hands it to ConclusionSender (none: not sent).
+  bool SaveConclusion(const QString& text) { return ConclusionSender ? ConclusionSender(text) : false; }
+  std::function<bool(const QString&)> ConclusionSender;
 
   // The folder where the link keeps the files the information system sends for viewing.
   static QString TempFolder();
@@ -65,7 +69,7 @@ class TBPConnect {
   TBPWebSockClient Client;
   bool Enabled = false;
   bool Ready = false;
-  TBPConnectCommand Command = cmNone;
+  TBPConnectCommand Command = cmUnknown;
   QJsonObject CommParams;
   QString PatFamilyName, PatPersonalName, PatPatronymicName;
   int PatSex = 3;
@@ -83,6 +87,9 @@ class TBPConnect {
 // ---- The integration-library link ----------------------------------------------------------------
 
 enum TMicardTask { mtUnknown, mtExam, mtResult, mtView };
+enum TConclusionProcessType { cpText, cpPdf };
+// The permission of a role to save a conclusion.
+inline constexpr int kMicardPermissionSaveConclusion = 2;
 
 class TMicard {
  public:
@@ -94,6 +101,13 @@ class TMicard {
   void SendResult(const QString&) {}
   void ViewResult(int32_t) {}
   TMicardTask Task = mtUnknown;
+  // True when every asked bit is among the role bits of the current task.
+  bool CheckPermission(int bits) const { return (RoleBits & bits) == bits; }
+  int RoleBits = 0;
+  // Sends the conclusion of the open record; without the permission an error box and nothing is sent.
+  // The stand-in keeps what it would send.
+  void SaveConclusion(TConclusionProcessType type, const QString& text);
+  QStringList SentConclusions;
 
   // Tests drive the frame as the information system would.
   static void SetReadyForTests(bool ready);

@@ -3,6 +3,8 @@
 // fresh temporary folder.
 #pragma once
 
+#include "exam/analysis_library.h"
+#include "exam/bp_param_manager.h"
 #include "exam_library.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
@@ -92,14 +94,22 @@ struct FakeExam {
   bool Changed = false;
   QString Lpu;
   QString Physician;
+  QString Resume;
   std::optional<TAnalyseSettings> Analyse;
 };
 
-// A device library with its exams in memory, keyed by path. Every call is noted.
-class FakeLibrary : public TExamLibrary {
+// A device library with its exams in memory, keyed by path, for the frame and for the parameter catalogue
+// (the start-up's catalogue is made over it while it lives). Every call is noted.
+class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
  public:
-  FakeLibrary() { SetExamLib(this); }
-  ~FakeLibrary() override { SetExamLib(nullptr); }
+  FakeLibrary() {
+    SetExamLib(this);
+    CreateBPParamManager(*this);
+  }
+  ~FakeLibrary() override {
+    SetExamLib(nullptr);
+    FreeBPParamManager();
+  }
 
   std::map<QString, FakeExam> Files;
   // Paths whose open fails with the status.
@@ -228,6 +238,66 @@ class FakeLibrary : public TExamLibrary {
   void CloseBTLib() override { Calls << QStringLiteral("CloseBTLib"); }
   void CloseHIDLib() override { Calls << QStringLiteral("CloseHIDLib"); }
 
+  // ---- What the examination window reads of a reading ----
+  bool GetResumeData(int32_t h, QString& text) override {
+    if (!Handle(h)) return false;
+    text = ExamOf(h)->Resume;
+    return true;
+  }
+  bool SetResumeData(int32_t h, const QString& text) override {
+    if (!Handle(h)) return false;
+    ExamOf(h)->Resume = text;
+    return true;
+  }
+  int GetMeasType(int32_t h, int idx) override { return Reading(h, idx) != nullptr ? 1 : 0; }
+  int GetMeasTime(int32_t h, int idx) override {
+    const FakeReading* r = Reading(h, idx);
+    return r != nullptr ? r->Time : -1;
+  }
+  bool WaveExist(int32_t h, int idx) override {
+    const FakeReading* r = Reading(h, idx);
+    return r != nullptr && r->IsWave;
+  }
+  // A raw record opens for every reading that has one; its handle is the row's number plus 1000.
+  int32_t OpenMeasProcess(int32_t h, int idx) override { return WaveExist(h, idx) ? 1000 + idx : -1; }
+  bool FreeMeasProcess(int32_t process) override { return process > 1000; }
+  bool IsValueInFile(int32_t h, TValue kind) override {
+    return Handle(h) && (kind == viSYS || kind == viDIA || kind == viMBP || kind == viHRT);
+  }
+  bool IsValueValid(int32_t h, int idx, TValue kind) override {
+    return Reading(h, idx) != nullptr && IsValueInFile(h, kind);
+  }
+  float GetCorrectedMeasValueR(int32_t h, int idx, TValue kind) override {
+    const FakeReading* r = Reading(h, idx);
+    if (r == nullptr) return -1;
+    switch (kind) {
+      case viSYS: return r->Sys;
+      case viDIA: return r->Dia;
+      case viMBP: return r->Mbp;
+      case viHRT: return r->Hr;
+      default: return -1;
+    }
+  }
+  bool isDayTime(int32_t h, int idx) override {
+    const FakeReading* r = Reading(h, idx);
+    return r != nullptr && r->Time % 1440 >= 420 && r->Time % 1440 <= 1320;
+  }
+
+  // ---- What the parameter catalogue reads ----
+  bool GetCalcParamInfo(int, int, int, TCalcParamInfo&) override { return false; }
+  bool GetCalcParamValueByDay(int32_t, int, int, int, int, int16_t, TCalcParamValue&) override { return false; }
+  int GetParamBoundValue(int32_t, int, int, int, int) override { return -1; }
+  bool IsValueValid(int32_t h, int idx, int kind) override { return IsValueValid(h, idx, static_cast<TValue>(kind)); }
+  bool IsValueInFile(int32_t h, int kind) override { return IsValueInFile(h, static_cast<TValue>(kind)); }
+  double GetCorrectedMeasValueR(int32_t h, int idx, int kind) override {
+    return GetCorrectedMeasValueR(h, idx, static_cast<TValue>(kind));
+  }
+  bool isSpecTime(int32_t, int) override { return false; }
+  bool InProperInterval(int32_t h, int idx, int area) override {
+    return area == 0 || (area == 1 && isDayTime(h, idx)) || (area == 2 && !isDayTime(h, idx));
+  }
+  void ReadAnalyseSettings(int32_t, TAnalyseSettings&) override {}
+
   // The status an import that the Importer refuses leaves.
   void SetImportFailure(uint8_t status) { FImportFailure = status; }
 
@@ -243,6 +313,12 @@ class FakeLibrary : public TExamLibrary {
     return value;
   }
   bool Handle(int32_t h) { return FOpen.count(h) > 0 ? Ok(true) : Fail(30, false); }
+  const FakeReading* Reading(int32_t h, int idx) {
+    if (!Handle(h)) return nullptr;
+    const std::vector<FakeReading>& readings = ExamOf(h)->Readings;
+    if (idx < 1 || idx > static_cast<int>(readings.size())) return Fail(34, nullptr);
+    return &readings[static_cast<size_t>(idx - 1)];
+  }
 
   mutable std::mutex FMutex;
   std::map<int32_t, QString> FOpen;

@@ -3,7 +3,7 @@
 
 #include "gdt_export.h"
 
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 #include "standins/links.h"
 
 #include <QAction>

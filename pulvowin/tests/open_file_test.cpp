@@ -3,7 +3,9 @@
 #include "program_fixture.h"
 
 #include "open_file_thread.h"
-#include "standins/exam_form.h"
+#include "controls/bp_grid.h"
+#include "examination/exam_form.h"
+#include "examination/readings_table.h"
 #include "standins/links.h"
 
 #include <QAction>
@@ -33,10 +35,12 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   ASSERT_NE(exam, nullptr);
   EXPECT_EQ(exam->FFileName, file);
   EXPECT_EQ(exam->MainPageControl->currentWidget(), exam->PatDataSheet);
-  EXPECT_EQ(exam->MeasTable->rowCount(), 3);
-  EXPECT_EQ(exam->MeasTable->item(0, 3)->text(), QStringLiteral("132"));
-  EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: "
-                                                "15.03.2024 (09:30)            "));
+  EXPECT_EQ(exam->Readings->ExamResults->RowCount(), 4) << "the header row and three readings";
+  EXPECT_EQ(exam->Readings->ExamResults->Cells(7, 1), QStringLiteral("132"));
+  // The start is the first reading's day and time, the day in the short date form of the locale.
+  EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: ") +
+                                     QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat) +
+                                     QStringLiteral(" (09:30)            "));
   EXPECT_TRUE(Main->CaptionPanel->isVisibleTo(Main));
   EXPECT_FALSE(Main->MenuPanel->isVisibleTo(Main));
   EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
@@ -142,7 +146,7 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
   ASSERT_TRUE(OpenAndWait(samples.filePath(files.first())));
   TExamForm* exam = Main->ExamForm();
   ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
-  EXPECT_GT(exam->MeasTable->rowCount(), 20);
+  EXPECT_GT(exam->Readings->ExamResults->RowCount(), 20);
   EXPECT_TRUE(Main->CaptionText().contains(QStringLiteral("Code: ") + QFileInfo(files.first()).completeBaseName()))
       << Main->CaptionText().toStdString();
   Main->FileCloseAct->trigger();

@@ -24,6 +24,8 @@ class ProgramTest : public SettingsSandbox {
     services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
     Startup = std::make_unique<TStartup>(services);
     ASSERT_TRUE(Startup->Start());
+    // The start-up made the catalogue over the real library; the tests' exams live in the fake one.
+    CreateBPParamManager(Lib);
     SystemOptions.ArcPath = Archive;
     Main = Forms().MainForm;
     ASSERT_NE(Main, nullptr);

@@ -2,7 +2,7 @@
 #include "program_fixture.h"
 
 #include "settings/ini_file.h"
-#include "standins/exam_form.h"
+#include "examination/exam_form.h"
 #include "util/folders.h"
 #include "util/translate.h"
 

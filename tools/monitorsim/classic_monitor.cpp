@@ -2,45 +2,49 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
-#include "link/protocol.h"
 #include "sim_crc.h"
+#include "sim_protocol.h"
 #include "wire.h"
 
 namespace monitorsim {
 namespace {
 
-namespace cl = sfygox::classic;
 constexpr int kRequestByteMs = 100;  // a request whose next byte does not come is dropped
-constexpr uint8_t kPageRequest1 = 0x33;
-constexpr uint8_t kPageRequest2 = 0xDD;
-constexpr uint8_t kProgrammingRequest = 0x11;
+constexpr int kRunByteMs = 300;      // the same within a frame or a stream
+constexpr uint8_t kAnswerNotTaken = 0x00;  // a request the monitor has no use for
 
 bool IsKnownRequest(uint8_t command) {
   switch (command) {
-    case cl::kCmdClose:
-    case cl::kCmdSignature:
-    case cl::kCmdSync:
-    case cl::kCmdFrame:
-    case cl::kCmdLong:
-    case kProgrammingRequest:
-    case kPageRequest1:
-    case kPageRequest2:
+    case wire::kClose:
+    case wire::kSignature:
+    case wire::kSync:
+    case wire::kFrame:
+    case wire::kClearMemory:
+    case wire::kProgramming:
+    case wire::kPage:
+    case wire::kPageSlow:
       return true;
     default:
       return false;
   }
 }
 
-// Payload length of a frame by its command byte.
-std::size_t FramePayload(uint8_t command) { return command == cl::kFrameAccess ? 8 : 0; }
-
 void AppendLe32(std::vector<uint8_t>& v, uint32_t x) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
 }
 
+uint32_t Le32(std::span<const uint8_t> b, std::size_t at) {
+  return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16) | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+std::array<uint8_t, 4> Answer(uint8_t command, uint8_t code) { return {command, command, code, code}; }
+
 }  // namespace
+
+bool ClassicMonitor::AcceptsBaud(int baud) const {
+  return std::find(std::begin(kClassicBauds), std::end(kClassicBauds), baud) != std::end(kClassicBauds);
+}
 
 void ClassicMonitor::Serve(Wire& wire) {
   State state = State::kAsleep;
@@ -50,24 +54,25 @@ void ClassicMonitor::Serve(Wire& wire) {
       if (state == State::kClosing) state = State::kAsleep;
       continue;
     }
-    if (!LineUsable(wire)) continue;  // bytes at a rate the monitor does not speak are noise
+    if (!LineUsable(wire)) continue;  // bytes on a line the monitor does not speak are noise
     if (state == State::kClosing) {
       // Only a second close request is still answered; anything else finds the monitor asleep.
-      if (*b == cl::kCmdClose) {
+      if (*b == wire::kClose) {
         state = Request(wire, *b, state);
         continue;
       }
       state = State::kAsleep;
     }
     if (state == State::kAsleep) {
-      if (*b != cl::kWakeUp) continue;
+      accessGranted_ = false;
+      if (*b != wire::kWakeUp) continue;
       ++stats().wakeUps;
-      if (TakeFault(FaultKind::kSilence, cl::kWakeUp)) continue;
-      if (TakeFault(FaultKind::kWrongWakeUp, cl::kWakeUp)) {
+      if (TakeFault(FaultKind::kSilence, wire::kWakeUp)) continue;
+      if (TakeFault(FaultKind::kWrongWakeUp, wire::kWakeUp)) {
         wire.Write(static_cast<uint8_t>('B'));
         continue;
       }
-      wire.Write(cl::kWakeUp);
+      wire.Write(wire::kWakeUp);
       state = State::kAwake;
       signatureRequests_ = 0;
       continue;
@@ -79,7 +84,8 @@ void ClassicMonitor::Serve(Wire& wire) {
 ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State state) {
   std::array<uint8_t, 4> r{first, 0, 0, 0};
   const bool silent = TakeFault(FaultKind::kSilence, first);
-  uint8_t decided = cl::kEchoExact;
+  bool replaced = false;  // bytes 3 and 4 carry an answer code instead of the echo
+  uint8_t code = 0;
   bool busy = false;  // echoed as busy, but taken all the same
   if (!silent) wire.Write(first);
   for (std::size_t i = 1; i < 4; ++i) {
@@ -91,61 +97,80 @@ ClassicMonitor::State ClassicMonitor::Request(Wire& wire, uint8_t first, State s
       wire.Write(r[1]);
       continue;
     }
-    // Bytes 3 and 4: the echo, or the class code when the monitor does not accept the request (or, for
-    // the second request 0x44, reports the memory cleared).
+    // Bytes 3 and 4: the echo, or the answer code when the monitor does not take the request as it is
+    // (or, for the second request 0x44, reports the memory cleared).
     if (i == 2 && r[0] == r[1]) {
+      replaced = true;
       if (!IsKnownRequest(r[0]))
-        decided = cl::kEcho0000;
+        code = kAnswerNotTaken;
       else if (TakeFault(FaultKind::kRefuse, r[0]))
-        decided = cl::kEchoFFFF;
-      else if (r[0] == cl::kCmdLong && longPending_)
-        decided = cl::kEcho0000;
-      else if (TakeFault(FaultKind::kBusyEcho, r[0]))
-        busy = true;
+        code = wire::kAnswerRefused;
+      else if (r[0] == wire::kProgramming && !accessGranted_)
+        code = wire::kAnswerRefused;  // no programming write without the access frame
+      else if (r[0] == wire::kClearMemory && longPending_)
+        code = wire::kAnswerDone;
+      else
+        replaced = false;
+      if (!replaced && TakeFault(FaultKind::kBusyEcho, r[0])) busy = true;
     }
     if (busy)
-      wire.Write(cl::EchoClassByte(cl::kEcho6666));
+      wire.Write(wire::kAnswerBusy);
     else
-      wire.Write(decided == cl::kEchoExact ? r[i] : cl::EchoClassByte(decided));
-    if (i == 3 && decided != cl::kEchoExact) return state;
+      wire.Write(replaced ? code : r[i]);
   }
+  // A request answered with a code is not carried out - but for the second 0x44, whose code says it was.
+  const bool clears = r[0] == wire::kClearMemory && code == wire::kAnswerDone;
+  if (replaced && !clears) return state;
   if (silent || r[0] != r[1]) return state;
   ++stats().requests[r[0]];
 
-  if (r[0] != cl::kCmdSignature) signatureRequests_ = 0;
-  if (r[0] != kPageRequest1 && r[0] != kPageRequest2) pendingPage_ = -1;
-  if (r[0] == cl::kCmdLong) {
+  if (r[0] != wire::kSignature) signatureRequests_ = 0;
+  if (r[0] != wire::kPage && r[0] != wire::kPageSlow) pendingPage_ = -1;
+  if (r[0] == wire::kClearMemory) {
     if (longPending_) EraseMemory();
     longPending_ = !longPending_;
   } else {
     longPending_ = false;
   }
   switch (r[0]) {
-    case cl::kCmdClose:
+    case wire::kClose:
+      accessGranted_ = false;
       return state == State::kClosing ? State::kAsleep : State::kClosing;
-    case cl::kCmdSync:
+    case wire::kSync:
       Sync(wire);
       break;
-    case cl::kCmdSignature:
+    case wire::kSignature:
       if (++signatureRequests_ == 2) {
         signatureRequests_ = 0;
         SendSignature(wire);
       }
       break;
-    case cl::kCmdFrame:
+    case wire::kFrame:
       Frame(wire, r[2]);
       break;
-    case kPageRequest1:
-    case kPageRequest2:
+    case wire::kPage:
+    case wire::kPageSlow:
       PageRequest(wire, r[0], static_cast<uint16_t>(r[2] | r[3] << 8));
       break;
-    case kProgrammingRequest:
+    case wire::kProgramming:
       ProgrammingWrite(wire);
       break;
     default:
       break;
   }
   return State::kAwake;
+}
+
+bool ClassicMonitor::ReadRun(Wire& wire, std::size_t count, std::vector<uint8_t>& bytes, std::vector<uint64_t>& times) {
+  bytes.clear();
+  times.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<uint8_t> b = wire.Read(kRunByteMs);
+    if (!b) return false;
+    bytes.push_back(*b);
+    times.push_back(wire.LastArrivalNs());
+  }
+  return true;
 }
 
 void ClassicMonitor::PageRequest(Wire& wire, uint8_t command, uint16_t value) {
@@ -157,37 +182,48 @@ void ClassicMonitor::PageRequest(Wire& wire, uint8_t command, uint16_t value) {
   pendingPage_ = -1;
   const unsigned k = InfoBlock()[0] & 0x1F;
   const std::size_t page = k <= 11 ? static_cast<std::size_t>(value >> (11 - k)) : 0;
-  const std::vector<uint8_t> data = MemoryRange(page * 2048, 2048);
+  const std::vector<uint8_t> data = MemoryRange(page * kPageBytes, kPageBytes);
   SendBlock(wire, command, data);
 }
 
 void ClassicMonitor::ProgrammingWrite(Wire& wire) {
   std::vector<uint8_t> stream;
-  for (int i = 0; i < 4 + 256 + 4; ++i) {
-    const std::optional<uint8_t> b = wire.Read(300);
-    if (!b) return;
-    stream.push_back(*b);
+  std::vector<uint64_t> times;
+  if (!ReadRun(wire, wire::kProgrammingStream, stream, times)) return;
+  if (!PausesKept(times, kClassicBytePauseUs)) {
+    wire.Write(Answer(wire::kProgramming, wire::kAnswerRefused));  // bytes were lost on the way
+    return;
   }
-  const std::span<const uint8_t> block(stream.data() + 4, 256);
-  uint32_t crc = 0;
-  for (int i = 0; i < 4; ++i) crc |= static_cast<uint32_t>(stream[260 + static_cast<std::size_t>(i)]) << (8 * i);
-  const bool leadIn = std::all_of(stream.begin(), stream.begin() + 4, [](uint8_t v) { return v == kProgrammingRequest; });
-  if (!leadIn || crc != Crc32Register(block)) {
+  if (TakeFault(FaultKind::kExactEcho, wire::kProgramming)) {
+    wire.Write(Answer(wire::kProgramming, wire::kProgramming));
+    return;
+  }
+  const std::span<const uint8_t> block(stream.data() + 4, kProgrammingBytes);
+  const bool leadIn = std::all_of(stream.begin(), stream.begin() + 4, [](uint8_t v) { return v == wire::kProgramming; });
+  if (!leadIn || Le32(stream, 4 + kProgrammingBytes) != Crc32Register(block)) {
     wire.Write(std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
     return;
   }
-  WriteMemory(ProgrammingAddress(), block);
-  // The child-mode marker agrees with the monitor's identification: 0x66 0x66; else 0x00 0x00.
-  const uint8_t answer = block[53] == InfoBlock()[11] ? 0x66 : 0x00;
-  wire.Write(std::array<uint8_t, 4>{kProgrammingRequest, kProgrammingRequest, answer, answer});
+  if (TakeFault(FaultKind::kRefuse, FrameTarget(wire::kProgramming))) {
+    wire.Write(Answer(wire::kProgramming, wire::kAnswerRefused));
+    return;
+  }
+  WriteMemory(ProgrammingAddressOfModel(), block);
+  ProgrammingWritten(block);
+  // The child-mode marker of the block agrees with the monitor's identification: 0x66 0x66; else 0x00 0x00.
+  const uint8_t answer = block[53] == InfoBlock()[11] ? wire::kAnswerBusy : wire::kAnswerDone;
+  wire.Write(Answer(wire::kProgramming, answer));
 }
 
 void ClassicMonitor::Sync(Wire& wire) {
-  const bool wrong = TakeFault(FaultKind::kWrongPattern, cl::kCmdSync);
-  for (std::size_t i = 0; i < sfygox::kSyncPatternLength; ++i) {
-    if (!wire.Read(300)) return;
-    uint8_t answer = sfygox::SyncPatternByte(firmware(), i);
-    if (wrong && i == 100) answer ^= 0x5A;
+  const bool wrong = TakeFault(FaultKind::kWrongPattern, wire::kSync);
+  std::vector<uint64_t> times;
+  for (std::size_t i = 0; i < wire::kSyncBytes; ++i) {
+    if (!wire.Read(kRunByteMs)) return;
+    times.push_back(wire.LastArrivalNs());
+    uint8_t answer = firmware().SyncByte(i);
+    // A pattern that came too fast has lost bytes: the monitor's echo runs out of step.
+    if ((wrong && i == 100) || (i + 1 == wire::kSyncBytes && !PausesKept(times, kClassicBytePauseUs))) answer ^= 0x5A;
     wire.Write(answer);
   }
 }
@@ -203,15 +239,15 @@ void ClassicMonitor::SendBlock(Wire& wire, int target, std::span<const uint8_t> 
 void ClassicMonitor::SendSignature(Wire& wire) {
   ++stats().signatureBlocks;
   const auto block = InfoBlock();
-  SendBlock(wire, cl::kCmdSignature, block);
+  SendBlock(wire, wire::kSignature, block);
 }
 
 std::array<uint8_t, 2048> ClassicMonitor::FrameReply(uint8_t command) const {
   std::array<uint8_t, 2048> reply{};
-  if (command == cl::kFrameState) {
+  if (command == wire::kState) {
     reply[0] = LockByte();
   } else {
-    const char* text = command == cl::kFrameText1 ? "PULVO SIM MONITOR" : "FIRMWARE 2.07 SIM";
+    const char* text = command == wire::kText1 ? "PULVO SIM MONITOR" : "FIRMWARE 2.07 SIM";
     std::memcpy(reply.data(), text, std::strlen(text));
   }
   return reply;
@@ -219,42 +255,36 @@ std::array<uint8_t, 2048> ClassicMonitor::FrameReply(uint8_t command) const {
 
 void ClassicMonitor::Frame(Wire& wire, uint8_t command) {
   // The whole frame comes first: header, payload, CRC-32; then the monitor echoes the header.
-  const std::size_t payload = FramePayload(command);
+  const std::size_t payload = wire::FramePayload(command);
   std::vector<uint8_t> frame;
-  for (std::size_t i = 0; i < 8 + payload; ++i) {
-    const std::optional<uint8_t> b = wire.Read(300);
-    if (!b) return;
-    frame.push_back(*b);
-  }
-  const std::array<uint8_t, 4> header{cl::kCmdFrame, cl::kCmdFrame, command, command};
+  std::vector<uint64_t> times;
+  if (!ReadRun(wire, 8 + payload, frame, times)) return;
+  const std::array<uint8_t, 4> header{wire::kFrame, wire::kFrame, command, command};
   const int target = FrameTarget(command);
   ++stats().frames[command];
   if (TakeFault(FaultKind::kSilence, target)) return;
 
   const bool headerOk = std::equal(header.begin(), header.end(), frame.begin());
   const std::span<const uint8_t> data(frame.data() + 4, payload);
-  uint32_t sentCrc = 0;
-  for (int i = 0; i < 4; ++i) sentCrc |= static_cast<uint32_t>(frame[4 + payload + static_cast<std::size_t>(i)]) << (8 * i);
-  if (!headerOk || sentCrc != Crc32Register(data)) {
+  if (!headerOk || Le32(frame, 4 + payload) != Crc32Register(data) || !PausesKept(times, kClassicBytePauseUs)) {
     wire.Write(std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
     return;
   }
-  const bool known = command == cl::kFrameClockTest || cl::FrameHasReplyBlock(command) ||
-                     command == cl::kFrameAccess || command == cl::kFrameWriteEnd;
-  bool refused = TakeFault(FaultKind::kRefuse, target);
-  if (command == cl::kFrameAccess &&
-      !std::equal(data.begin(), data.end(), firmware().accessString.begin()))
-    refused = true;
-  if (!known) {
-    wire.Write(std::array<uint8_t, 4>{cl::kCmdFrame, cl::kCmdFrame, 0xAA, 0xAA});
+  if (!wire::FrameKnown(command) || TakeFault(FaultKind::kNotKnown, target)) {
+    wire.Write(Answer(wire::kFrame, wire::kAnswerUnknown));
     return;
   }
+  bool refused = TakeFault(FaultKind::kRefuse, target);
+  if (command == wire::kAccess) {
+    accessGranted_ = !refused && std::equal(data.begin(), data.end(), firmware().accessString.begin());
+    refused = !accessGranted_;
+  }
   if (refused) {
-    wire.Write(std::array<uint8_t, 4>{cl::kCmdFrame, cl::kCmdFrame, 0xFF, 0xFF});
+    wire.Write(Answer(wire::kFrame, wire::kAnswerRefused));
     return;
   }
   wire.Write(header);
-  if (cl::FrameHasReplyBlock(command)) {
+  if (wire::FrameHasBlock(command)) {
     const auto reply = FrameReply(command);
     SendBlock(wire, target, reply);
   }

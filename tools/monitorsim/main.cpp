@@ -3,8 +3,9 @@
 //
 //   monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] [--record N] [--hours H]
 //
-// With --record the memory holds sample recording N (0..4) of the sample generator, laid out as the model
-// keeps it (--hours shortens or lengthens it); otherwise it holds a pattern of --memory bytes.
+// With --record the memory holds the simulator's recording N (0..4), laid out as the model keeps it (--hours
+// shortens or lengthens it); otherwise it holds a pattern of --memory bytes. --measure sets how long an
+// online measurement takes.
 #include <signal.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "classic_monitor.h"
 #include "memory_image.h"
 #include "monitor_sim.h"
+#include "sim_recording.h"
 #include "tabled_monitor.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
   int lock = -1;
   int record = -1;
   int hours = 0;
+  int measureMs = 2000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--model") == 0)
       model = std::atoi(argv[i + 1]);
@@ -37,10 +40,12 @@ int main(int argc, char** argv) {
       record = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--hours") == 0)
       hours = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--measure") == 0)
+      measureMs = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr,
                    "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] "
-                   "[--record N] [--hours H]\n");
+                   "[--record N] [--hours H] [--measure MS]\n");
       return 2;
     }
   }
@@ -61,17 +66,16 @@ int main(int argc, char** argv) {
     monitor = std::make_unique<monitorsim::ClassicMonitor>(static_cast<uint8_t>(model));
   else
     monitor = std::make_unique<monitorsim::TabledMonitor>(static_cast<uint8_t>(model));
-  const auto profiles = pulvo::samplegen::ArchiveProfiles();
-  if (record >= 0 && record < static_cast<int>(profiles.size())) {
-    pulvo::samplegen::TProfile profile = profiles[static_cast<std::size_t>(record)];
-    if (hours > 0) profile.hours = hours;
+  if (record >= 0 && record < monitorsim::kRecordCount) {
     monitorsim::ImageOptions options;
     options.model = static_cast<uint8_t>(model);
-    monitor->LoadImage(monitorsim::BuildMemoryImage(monitorsim::RecordingFromProfile(profile, options.model), options));
+    monitor->LoadImage(
+        monitorsim::BuildMemoryImage(monitorsim::GenerateRecording(record, options.model, hours), options));
   } else {
     monitor->FillMemoryPattern(static_cast<std::size_t>(memory > 0 ? memory : 0), 1);
   }
   if (lock >= 0) monitor->SetLockByte(static_cast<uint8_t>(lock));
+  monitor->SetMeasurementMs(measureMs);
 
   monitorsim::MonitorSim sim(std::move(monitor));
   sim.SetPaceBaud(pace);

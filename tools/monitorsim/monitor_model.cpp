@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
-#include "memory_image.h"
+#include "sim_protocol.h"
+#include "sim_recording.h"
 #include "wire.h"
 
 namespace monitorsim {
+namespace {
+
+// Below this a run of bytes is too short to tell missing pauses from a thread that read the line late.
+constexpr uint64_t kShortestCheckedNs = 20'000'000;
+
+}  // namespace
 
 MonitorModel::MonitorModel(uint8_t modelByte) : modelByte_(modelByte) {
   info_[0] = 5;     // memory geometry: units of 32 bytes, 1024 pages of 2048 bytes
@@ -57,8 +64,11 @@ void MonitorModel::SetInfoBlock(const std::array<uint8_t, kInfoBlockSize>& block
 }
 
 void MonitorModel::LoadImage(const MemoryImage& image) {
-  SetInfoBlock(image.info);
-  SetMemory(image.memory);
+  std::lock_guard guard(mutex_);
+  info_ = image.info;
+  memory_ = image.memory;
+  cursor_ = image.cursor;
+  onlineReadings_.clear();
 }
 
 void MonitorModel::EraseMemory() {
@@ -75,6 +85,7 @@ void MonitorModel::WriteMemory(std::size_t offset, std::span<const uint8_t> byte
 void MonitorModel::SetMemory(std::vector<uint8_t> image) {
   std::lock_guard guard(mutex_);
   memory_ = std::move(image);
+  cursor_ = ImageCursor{};
 }
 
 void MonitorModel::FillMemoryPattern(std::size_t bytes, uint32_t seed) {
@@ -91,8 +102,8 @@ void MonitorModel::FillMemoryPattern(std::size_t bytes, uint32_t seed) {
 
 void MonitorModel::ErasePage(std::size_t page) {
   std::lock_guard guard(mutex_);
-  const std::size_t start = page * 2048;
-  for (std::size_t i = start; i < start + 2048 && i < memory_.size(); ++i) memory_[i] = 0xFF;
+  const std::size_t start = page * kPageBytes;
+  for (std::size_t i = start; i < start + kPageBytes && i < memory_.size(); ++i) memory_[i] = 0xFF;
 }
 
 std::vector<uint8_t> MonitorModel::MemoryRange(std::size_t offset, std::size_t length) const {
@@ -102,9 +113,92 @@ std::vector<uint8_t> MonitorModel::MemoryRange(std::size_t offset, std::size_t l
   return out;
 }
 
-bool MonitorModel::LineUsable(const Wire& wire) const {
-  const int baud = wire.LineBaud();
-  return baud == 0 || AcceptsBaud(baud);
+bool MonitorModel::Programming(SimProgramming& out) const {
+  const std::vector<uint8_t> block = MemoryRange(ProgrammingAddressOfModel(), kProgrammingBytes);
+  return DecodeProgramming(block, modelByte_, out);
+}
+
+std::vector<SimReading> MonitorModel::OnlineReadings() const {
+  std::lock_guard guard(mutex_);
+  return onlineReadings_;
+}
+
+void MonitorModel::QueueOnlineReading(const SimReading& r) {
+  std::lock_guard guard(mutex_);
+  queued_.push_back(r);
+}
+
+bool MonitorModel::LineUsable(const Wire& wire) {
+  const LineSettings line = wire.Line();
+  const bool ok = (line.baud == 0 || AcceptsBaud(line.baud)) && line.dataBits == kDataBits && line.parity == 'N' &&
+                  line.stopBits == kStopBits;
+  if (!ok) ++stats_.lineRefusals;
+  return ok;
+}
+
+bool MonitorModel::PausesKept(std::span<const uint64_t> arrivalNs, uint32_t pauseUs) {
+  if (!checkPauses_ || arrivalNs.size() < 2) return true;
+  const uint64_t due = static_cast<uint64_t>(arrivalNs.size() - 1) * pauseUs * 1000u;
+  if (due < kShortestCheckedNs) return true;
+  const uint64_t took = arrivalNs.back() - arrivalNs.front();
+  if (took * 2 >= due) return true;
+  ++stats_.pauseRefusals;
+  return false;
+}
+
+void MonitorModel::ProgrammingWritten(std::span<const uint8_t> block) {
+  ++stats_.programmingWrites;
+  std::lock_guard guard(mutex_);
+  if (cursor_.valid) cursor_ = CursorAfterProgramming(cursor_, block);
+  onlineReadings_.clear();
+  measuring_ = false;
+}
+
+bool MonitorModel::StartMeasurement(uint16_t code) {
+  std::lock_guard guard(mutex_);
+  if (measuring_ && std::chrono::steady_clock::now() < measurementEnd_) return false;  // still measuring
+  if (measuring_) FinishMeasurementLocked();
+  if (std::find(std::begin(table::kMeasurementCodes), std::end(table::kMeasurementCodes), code) ==
+      std::end(table::kMeasurementCodes))
+    return false;
+  ++stats_.measurements;
+  measuring_ = true;
+  measurementEnd_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(measurementMs_.load());
+  if (measurementMs_.load() <= 0) FinishMeasurementLocked();
+  return true;
+}
+
+bool MonitorModel::MeasurementRunning() {
+  std::lock_guard guard(mutex_);
+  if (!measuring_) return false;
+  if (std::chrono::steady_clock::now() < measurementEnd_) return true;
+  FinishMeasurementLocked();
+  return false;
+}
+
+void MonitorModel::StopMeasurement() {
+  std::lock_guard guard(mutex_);
+  measuring_ = false;  // no reading
+}
+
+void MonitorModel::FinishMeasurementLocked() {
+  measuring_ = false;
+  if (!cursor_.valid) return;
+  SimReading r;
+  if (!queued_.empty()) {
+    r = queued_.front();
+    queued_.pop_front();
+  } else {
+    SimProgramming p;
+    const int start = memory_.size() >= ProgrammingAddressOfModel() + kProgrammingBytes &&
+                              DecodeProgramming(std::span(memory_).subspan(ProgrammingAddressOfModel(), kProgrammingBytes),
+                                                modelByte_, p)
+                          ? p.startHour * 60 + p.startMinute
+                          : 0;
+    r = GenerateOnlineReading(cursor_.layout, modelByte_, start + static_cast<int>(cursor_.count), onlineSeed_++);
+  }
+  SimReading laidOut;
+  if (AppendReading(memory_, cursor_, r, laidOut)) onlineReadings_.push_back(std::move(laidOut));
 }
 
 }  // namespace monitorsim

@@ -25,6 +25,7 @@ class MonitorSim {
   void Stop();
 
   MonitorModel& model() { return *model_; }
+  Wire& wire() { return wire_; }
 
  private:
   Wire wire_;

@@ -3,34 +3,45 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/protocol.h"
 #include "sim_crc.h"
+#include "sim_protocol.h"
 #include "wire.h"
 
 namespace monitorsim {
 namespace {
 
-namespace tb = sfygox::tabled;
 constexpr int kCommandByteMs = 50;  // a command whose next byte does not come is dropped
-constexpr int kWriteBlockEntry = 1;
-constexpr int kClearMemoryEntry = 4;
+
+uint16_t Word(std::span<const uint8_t> b, std::size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 }  // namespace
 
+bool TabledMonitor::AcceptsBaud(int baud) const { return baud == kTabledBaud; }
+
 void TabledMonitor::Serve(Wire& wire) {
   int previous = -1;  // the byte before, while waiting for the connect code
-  int carried = -1;  // a byte that did not complete a code: it may begin the next one
+  int carried = -1;   // a byte that did not complete a code: it may begin the next one
+  uint64_t carriedNs = 0;
   while (!wire.Stopping()) {
-    const std::optional<uint8_t> b = carried >= 0 ? std::optional<uint8_t>(static_cast<uint8_t>(carried)) : wire.Read(50);
+    std::optional<uint8_t> b;
+    uint64_t arrival = carriedNs;
+    if (carried >= 0) {
+      b = static_cast<uint8_t>(carried);
+    } else {
+      b = wire.Read(50);
+      arrival = wire.LastArrivalNs();
+    }
     carried = -1;
     if (!b) {
       previous = -1;
       continue;
     }
+    if (std::chrono::steady_clock::now() < deafUntil_) continue;  // restarting after a programming write
     if (!LineUsable(wire)) continue;
+    const table::Command& connect = table::kCommands[table::kConnect];
     if (!connected_) {
       ++stats().connectBytes;
-      if (previous == tb::kCommands[tb::kConnectEntry].codeLow && *b == tb::kCommands[tb::kConnectEntry].codeHigh) {
+      if (previous == connect.first && *b == connect.second) {
         previous = -1;
         Connect(wire);
       } else {
@@ -38,52 +49,51 @@ void TabledMonitor::Serve(Wire& wire) {
       }
       continue;
     }
-    const std::optional<uint8_t> high = wire.Read(kCommandByteMs);
-    if (!high) continue;
-    const int index = tb::FindEntry(*b, *high);
+    const std::optional<uint8_t> second = wire.Read(kCommandByteMs);
+    if (!second) continue;
+    const int index = table::Find(*b, *second);
     if (index < 0) {
-      carried = *high;  // e.g. a late connect byte before a command: resynchronise on the next byte
+      carried = *second;  // e.g. a late connect byte before a command: resynchronise on the next byte
+      carriedNs = wire.LastArrivalNs();
       continue;
     }
-    if (index == tb::kConnectEntry)
+    if (index == table::kConnect)
       Connect(wire);
     else
-      Command(wire, index);
+      Command(wire, index, arrival);
   }
 }
 
 void TabledMonitor::Connect(Wire& wire) {
   ++stats().connectPairs;
-  ++stats().tableCommands[tb::kConnectEntry];
-  if (TakeFault(FaultKind::kSilence, tb::kConnectEntry)) {
+  ++stats().tableCommands[table::kConnect];
+  if (TakeFault(FaultKind::kSilence, table::kConnect)) {
     connected_ = false;  // still asleep
     return;
   }
   connected_ = true;
-  wire.Write(tb::kStatusDone);
+  wire.Write(table::kStatusDone);
 }
 
 std::vector<uint8_t> TabledMonitor::Reply(int index, std::span<const uint8_t> payload) const {
-  const auto length = static_cast<std::size_t>(tb::kCommands[static_cast<std::size_t>(index)].reply);
+  const std::size_t length = table::kCommands[static_cast<std::size_t>(index)].reply;
   std::vector<uint8_t> reply(length, 0);
   switch (index) {
-    case tb::kSignatureEntry: {
+    case table::kInfoBlock: {
       const auto block = InfoBlock();
       std::copy(block.begin(), block.end(), reply.begin());
       break;
     }
-    case tb::kMemoryReadEntry: {
-      const std::size_t quarter = static_cast<std::size_t>(payload[0] | payload[1] << 8);
-      reply = MemoryRange(quarter * tb::kMemoryQuarterSize, tb::kMemoryQuarterSize);
+    case table::kReadQuarter:
+      reply = MemoryRange(static_cast<std::size_t>(Word(payload, 0)) * table::kQuarterBytes, table::kQuarterBytes);
       break;
-    }
-    case tb::kText1Entry:
-    case tb::kText2Entry: {
-      const char* text = index == tb::kText1Entry ? "PULVO SIM MONITOR" : "FIRMWARE 3.11 SIM";
+    case table::kText1:
+    case table::kText2: {
+      const char* text = index == table::kText1 ? "PULVO SIM MONITOR" : "FIRMWARE 3.11 SIM";
       std::memcpy(reply.data(), text, std::min(std::strlen(text), reply.size()));
       break;
     }
-    case tb::kCalibrationEntry:
+    case table::kCalibration:
       for (std::size_t i = 0; i < reply.size(); i += 2) reply[i] = static_cast<uint8_t>(100 + i);
       break;
     default:
@@ -92,39 +102,67 @@ std::vector<uint8_t> TabledMonitor::Reply(int index, std::span<const uint8_t> pa
   return reply;
 }
 
-void TabledMonitor::Command(Wire& wire, int index) {
-  const tb::CommandEntry& entry = tb::kCommands[static_cast<std::size_t>(index)];
+uint8_t TabledMonitor::Carry(int index, std::span<const uint8_t> payload) {
+  switch (index) {
+    case table::kClearMemory:
+      if (Word(payload, 0) != table::kClearWords[0] || Word(payload, 2) != table::kClearWords[1])
+        return table::kStatusRefused;
+      EraseMemory();
+      return table::kStatusDone;
+    case table::kWriteBlock:
+      WriteMemory(ProgrammingAddressOfModel(), payload);
+      ProgrammingWritten(payload.first(kProgrammingBytes));
+      return table::kStatusDone;
+    case table::kStartMeasurement:
+      return StartMeasurement(Word(payload, 0)) ? table::kStatusDone : table::kStatusRefused;
+    case table::kText1:
+      return MeasurementRunning() ? table::kStatusRefused : table::kStatusDone;
+    case table::kStopMeasurement:
+      StopMeasurement();
+      return table::kStatusDone;
+    default:
+      return table::kStatusDone;
+  }
+}
+
+void TabledMonitor::Command(Wire& wire, int index, uint64_t firstByteNs) {
+  const table::Command& entry = table::kCommands[static_cast<std::size_t>(index)];
   ++stats().tableCommands[static_cast<std::size_t>(index)];
   std::vector<uint8_t> request;
+  std::vector<uint64_t> times{firstByteNs, wire.LastArrivalNs()};
   if (entry.payload > 0) {
     for (int i = 0; i < entry.payload + 2; ++i) {
       const std::optional<uint8_t> b = wire.Read(kCommandByteMs);
       if (!b) return;
       request.push_back(*b);
+      times.push_back(wire.LastArrivalNs());
     }
   }
   if (TakeFault(FaultKind::kSilence, index)) return;
-  const auto n = static_cast<std::size_t>(std::max<int16_t>(entry.payload, 0));
-  if (n >= 2) stats().lastWord[static_cast<std::size_t>(index)] = request[0] | request[1] << 8;
+  const std::size_t n = entry.payload;
+  if (n >= 2) stats().lastWord[static_cast<std::size_t>(index)] = Word(request, 0);
   const std::span<const uint8_t> payload(request.data(), n);
-  if (n > 0 && Crc16(payload) != static_cast<uint16_t>(request[n] | request[n + 1] << 8)) {
-    wire.Write(uint8_t{3});
+  // A request whose bytes came too close together has lost some on the way, as one with a wrong CRC has.
+  if ((n > 0 && Crc16(payload) != Word(request, n)) || !PausesKept(times, kTabledBytePauseUs)) {
+    wire.Write(table::kStatusBadCrc);
     return;
   }
   if (TakeFault(FaultKind::kRefuse, index)) {
-    wire.Write(tb::kStatusRefused);
+    wire.Write(table::kStatusRefused);
+    return;
+  }
+  const uint8_t status = Carry(index, payload);
+  if (status != table::kStatusDone) {
+    wire.Write(status);
     return;
   }
 
-  if (index == kClearMemoryEntry) EraseMemory();
-  if (index == kWriteBlockEntry) WriteMemory(ProgrammingAddress(), payload.first(256));
-
-  std::vector<uint8_t> out{tb::kStatusDone};
+  std::vector<uint8_t> out{table::kStatusDone};
   if (entry.reply > 0) {
     std::vector<uint8_t> reply = Reply(index, payload);
     uint16_t crc = Crc16(reply);
-    const bool erased = std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0xFF; });
-    if (index == tb::kMemoryReadEntry && erased) crc = 0xFFFF;  // erased memory holds no CRC either
+    const bool erased = std::all_of(reply.begin(), reply.end(), [](uint8_t v) { return v == 0xFF; });
+    if (index == table::kReadQuarter && erased) crc = 0xFFFF;  // erased memory holds no CRC either
     if (TakeFault(FaultKind::kErasedReply, index)) {
       std::fill(reply.begin(), reply.end(), uint8_t{0xFF});
       crc = 0xFFFF;
@@ -136,7 +174,12 @@ void TabledMonitor::Command(Wire& wire, int index) {
     out.push_back(static_cast<uint8_t>(crc >> 8));
   }
   wire.Write(out);
-  if (index == 13) connected_ = false;  // code 0x00 0x0D ends the link
+  if (index == table::kEndLink) connected_ = false;
+  if (index == table::kWriteBlock) {
+    // The monitor restarts with its new programming: deaf for a moment, then asleep until connected.
+    connected_ = false;
+    deafUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(restartMs_);
+  }
 }
 
 }  // namespace monitorsim

@@ -80,6 +80,7 @@ std::optional<uint8_t> Wire::Read(int timeoutMs) {
     if (n > 0) {
       pending_.assign(buf, buf + n);
       pendingPos_ = 0;
+      pendingNs_ = NowNs();
       continue;
     }
     const uint64_t now = NowNs();
@@ -90,10 +91,40 @@ std::optional<uint8_t> Wire::Read(int timeoutMs) {
   }
 }
 
-int Wire::LineBaud() const {
+int Wire::LineBaud() const { return Line().baud; }
+
+LineSettings Wire::Line() const {
+  {
+    std::lock_guard guard(lineMutex_);
+    if (cableLine_) return *cableLine_;
+  }
+  LineSettings line;
   termios t{};
-  if (tcgetattr(slave_, &t) != 0) return 0;
-  return SpeedToBaud(cfgetospeed(&t));
+  if (tcgetattr(slave_, &t) != 0) return line;
+  line.baud = SpeedToBaud(cfgetospeed(&t));
+  // A pseudo-terminal keeps neither the character size nor the parity switch (it always reads CS8 without
+  // PARENB); the odd, mark and space bits and the stop bits it keeps, so those are what can be told here.
+  switch (t.c_cflag & CSIZE) {
+    case CS5: line.dataBits = 5; break;
+    case CS6: line.dataBits = 6; break;
+    case CS7: line.dataBits = 7; break;
+    default: line.dataBits = 8; break;
+  }
+  if ((t.c_cflag & PARODD) != 0)
+    line.parity = (t.c_cflag & CMSPAR) != 0 ? 'M' : 'O';
+  else if ((t.c_cflag & CMSPAR) != 0)
+    line.parity = 'S';
+  else if ((t.c_cflag & PARENB) != 0)
+    line.parity = 'E';
+  else
+    line.parity = 'N';
+  line.stopBits = (t.c_cflag & CSTOPB) != 0 ? 2 : 1;
+  return line;
+}
+
+void Wire::SetCableLine(const std::optional<LineSettings>& line) {
+  std::lock_guard guard(lineMutex_);
+  cableLine_ = line;
 }
 
 void Wire::Write(std::span<const uint8_t> bytes) {

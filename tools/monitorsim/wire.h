@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace monitorsim {
+
+// How a line is set on the library's side.
+struct LineSettings {
+  int baud = 0;  // 0 unknown
+  int dataBits = 8;
+  char parity = 'N';  // N, O, E, M, S
+  int stopBits = 1;
+};
 
 class Wire {
  public:
@@ -23,11 +32,17 @@ class Wire {
 
   // The next byte from the library within timeoutMs; none on time-out or when stopping.
   std::optional<uint8_t> Read(int timeoutMs);
+  // When the byte Read answered last arrived (monotonic nanoseconds; bytes that came together share it).
+  uint64_t LastArrivalNs() const { return pendingNs_; }
   void Write(std::span<const uint8_t> bytes);
   void Write(uint8_t b) { Write(std::span<const uint8_t>(&b, 1)); }
 
   // Bits per second the library set on its side of the line, 0 when unknown.
   int LineBaud() const;
+  // The whole line setting of the library's side: the pseudo-terminal's, unless a cable in between told
+  // its own (an adapter whose UART the library sets directly).
+  LineSettings Line() const;
+  void SetCableLine(const std::optional<LineSettings>& line);
 
   // Pacing of the output: -1 follows the line's baud rate (default), 0 none, a positive value that rate.
   void SetPaceBaud(int baud) { paceBaud_ = baud; }
@@ -41,6 +56,9 @@ class Wire {
   std::string path_;
   std::vector<uint8_t> pending_;
   std::size_t pendingPos_ = 0;
+  uint64_t pendingNs_ = 0;
+  mutable std::mutex lineMutex_;
+  std::optional<LineSettings> cableLine_;
   std::atomic<int> paceBaud_{-1};
   std::atomic<bool> stop_{false};
   uint64_t nextByteNs_ = 0;

@@ -152,6 +152,22 @@ TEST(HourlyTest, BucketsAndInterpolation) {
   EXPECT_NEAR(h[6], 103.91666666666666, 1e-4) << "the same line before 08:00";
 }
 
+TEST(HourlyTest, MinutesBeforeTheStartDayFallOnTheirHourOfTheClock) {
+  // Expected values from Python's floor division: ((m + 30) // 60) % 24 + 1.
+  const struct {
+    int minute, bucket;
+  } cases[] = {{-1, 1}, {-30, 1}, {-31, 24}, {-90, 24}, {-1440, 1}, {-2000, 16}, {-32768, 7}};
+  for (const auto& c : cases) EXPECT_EQ(HourBucket(c.minute), c.bucket) << c.minute;
+  // Such minutes (a damaged file) are averaged like any other, into the table's 24 hours.
+  const int16_t t[] = {-32768, -2000, -31, 600};
+  const int16_t v[] = {110, 120, 130, 140};
+  const THourTable h = HourlyAverages(t, v);
+  EXPECT_EQ(h[0], 0.0f);
+  EXPECT_FLOAT_EQ(h[6], 110.0f) << "bucket 7";
+  EXPECT_FLOAT_EQ(h[15], 120.0f) << "bucket 16";
+  EXPECT_FLOAT_EQ(h[23], 130.0f) << "bucket 24";
+}
+
 TEST(HourlyTest, WrapPastMidnight) {
   // Readings from 22:00 to 02:00 of the next day: the midnight hour (24) averages 23:30..00:29.
   const int16_t t[] = {1320, 1380, 1420, 1460, 1500, 1560};

@@ -143,6 +143,9 @@ TEST(Awp, UnsupportedFiles) {
     EXPECT_FALSE(r.exam) << c.why;
   }
   EXPECT_EQ(ReadAwpText(Awp("OscarConfig=1\r\nCount=2000\r\n"), "X").code, 16) << "more than an exam holds";
+  // A count no exam can hold is refused, not read as an empty record.
+  for (const char* count : {"40000", "99999999999", "-5", "40000 [readings]"})
+    EXPECT_EQ(ReadAwpText(Awp(std::string("OscarConfig=1\r\nCount=") + count + "\r\n"), "X").code, 16) << count;
 }
 
 TEST(Awp, ImportedThroughItsJob) {

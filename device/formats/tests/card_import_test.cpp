@@ -5,6 +5,7 @@
 
 #include "formats/import_job.h"
 #include "formats/tests/formats_fixture.h"
+#include "kvf/file_replace.h"
 #include "vendal/card_seam.h"
 
 namespace sfygox {
@@ -91,7 +92,9 @@ TEST(CardImport, TheMonitorWritesUnderTheSettledIdentifier) {
   EXPECT_EQ(binding.LinkSettings(), before) << "the link's settings are put back";
   EXPECT_EQ(log.idSet, std::string(req.id));
   EXPECT_NE(log.idSet, "CARD01");
-  EXPECT_EQ(log.savedTo, std::string(req.newName));
+  // The monitor writes a work file that takes the target's name only when it is whole.
+  EXPECT_EQ(log.savedTo, TempFileOf(req.newName));
+  EXPECT_FALSE(fs::exists(log.savedTo));
   uint8_t code = 0;
   auto f = OpenKVFFileObject(req.newName, code);
   ASSERT_TRUE(f);

@@ -247,18 +247,27 @@ std::unique_ptr<TExamData> EightyFiveRows() {
   return exam;
 }
 
-TEST(RawProcessFiles, WrittenPerReadingWithARecordAndStaleOnesRemoved) {
+TEST(RawProcessFiles, WrittenPerReadingWithARecordAndListedInTheTable) {
   TTempFolder dir;
   auto exam = EightyFiveRows();
   ASSERT_EQ(WriteExamFile(*exam, dir.File("AB12.kvf"), TModel::PressureOnly, {1, 2}), 0);
   fs::create_directory(dir.File("out"));
-  WriteAll(dir.File("out/AB12__50.CSV"), "stale");
+  // A file the record's table does not list may be another record's: it stays.
+  WriteAll(dir.File("out/AB12__50.CSV"), "not ours");
   TExportRequest req(dir.File("AB12.kvf"), dir.File("out"), 0);
   ASSERT_EQ(DoExportData(&req.rec), 0);
   std::vector<std::string> written;
   for (const auto& e : fs::directory_iterator(dir.File("out"))) written.push_back(e.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"AB12.RPT", "AB12__01.CSV", "AB12__02.CSV"}));
+  EXPECT_EQ(written, (std::vector<std::string>{"AB12.RPT", "AB12__01.CSV", "AB12__02.CSV", "AB12__50.CSV"}));
+  EXPECT_EQ(ReadAll(dir.File("out/AB12__50.CSV")), "not ours");
+  const auto table = CrLfLines(ReadAll(dir.File("out/AB12.RPT")));
+  const std::vector<std::string> list(std::find(table.begin(), table.end(), kRawFilesTitle), table.end());
+  EXPECT_EQ(list, (std::vector<std::string>{kRawFilesTitle, "1,AB12__01.CSV", "2,AB12__02.CSV"}));
+  const TReadOutcome back = ReadRptText(ReadAll(dir.File("out/AB12.RPT")), "AB12");
+  EXPECT_EQ(back.code, 0) << "the list after the test measurements does not disturb the table's reader";
+  ASSERT_TRUE(back.exam);
+  EXPECT_EQ(back.exam->RowCount(), 85);
 
   bool crlf = false;
   const auto lines = CrLfLines(ReadAll(dir.File("out/AB12__01.CSV")), &crlf);
@@ -288,6 +297,65 @@ TEST(RawProcessFiles, WrittenPerReadingWithARecordAndStaleOnesRemoved) {
   EXPECT_EQ(lines.size() - at, p->NumOfSamples()) << "one line per sample";
   EXPECT_EQ(lines[at + 100], FixedText(p->SampleR(1, 100), 4, 2));
   EXPECT_NE(lines[at + 100].find('.'), std::string::npos) << "physical values have two decimals";
+}
+
+// The raw-process files a record's table lists.
+std::vector<std::string> ListedFiles(const std::string& table) {
+  const auto lines = CrLfLines(ReadAll(table));
+  std::vector<std::string> names;
+  for (auto it = std::find(lines.begin(), lines.end(), kRawFilesTitle); it != lines.end(); ++it)
+    if (*it != kRawFilesTitle) names.push_back(it->substr(it->find(',') + 1));
+  return names;
+}
+
+TEST(RawProcessFiles, RecordsWhoseNamesCollideKeepEachOthersFiles) {
+  // Identifiers that agree in their first six characters give the same 8-character raw-file names.
+  TTempFolder dir;
+  fs::create_directory(dir.File("out"));
+  for (const char* id : {"ABCDEFG1", "ABCDEFG2"}) {
+    auto exam = EightyFiveRows();
+    exam->header.patId.Assign(id);
+    ASSERT_EQ(WriteExamFile(*exam, dir.File(std::string(id) + ".kvf"), TModel::PressureOnly, {1, 2}), 0);
+  }
+  auto exportRecord = [&](const char* id, int16_t fileType) {
+    TExportRequest req(dir.File(std::string(id) + ".kvf"), dir.File("out"), fileType);
+    return DoExportData(&req.rec);
+  };
+  auto tableOf = [&](const char* id) { return dir.File(std::string("out/") + id + ".RPT"); };
+  // Marks a record's files so that a file overwritten or removed by the other record shows.
+  auto mark = [&](const char* id) {
+    for (const std::string& n : ListedFiles(tableOf(id))) WriteAll(dir.File("out/" + n), id);
+  };
+  auto expectMarked = [&](const char* id, const char* why) {
+    const auto names = ListedFiles(tableOf(id));
+    EXPECT_EQ(names.size(), 2u) << why;
+    for (const std::string& n : names) EXPECT_EQ(ReadAll(dir.File("out/" + n)), id) << n << ": " << why;
+  };
+
+  ASSERT_EQ(exportRecord("ABCDEFG1", 0), 0);
+  EXPECT_EQ(ListedFiles(tableOf("ABCDEFG1")), (std::vector<std::string>{"ABCDEF01.CSV", "ABCDEF02.CSV"}));
+  mark("ABCDEFG1");
+  ASSERT_EQ(exportRecord("ABCDEFG2", 0), 0);
+  EXPECT_EQ(ListedFiles(tableOf("ABCDEFG2")), (std::vector<std::string>{"ABCD~101.CSV", "ABCD~102.CSV"}))
+      << "the second record takes free names";
+  expectMarked("ABCDEFG1", "the first record's files outlive the second's export");
+  mark("ABCDEFG2");
+
+  // Exporting again replaces only the record's own files.
+  ASSERT_EQ(exportRecord("ABCDEFG1", 0), 0);
+  EXPECT_EQ(ListedFiles(tableOf("ABCDEFG1")), (std::vector<std::string>{"ABCDEF01.CSV", "ABCDEF02.CSV"}));
+  EXPECT_NE(ReadAll(dir.File("out/ABCDEF01.CSV")), "ABCDEFG1") << "its own file is written anew";
+  expectMarked("ABCDEFG2", "the second record's files outlive the first's new export");
+  mark("ABCDEFG1");
+  ASSERT_EQ(exportRecord("ABCDEFG2", 0), 0);
+  EXPECT_EQ(ListedFiles(tableOf("ABCDEFG2")), (std::vector<std::string>{"ABCD~101.CSV", "ABCD~102.CSV"}));
+  expectMarked("ABCDEFG1", "the first record's files outlive the second's new export");
+
+  // The table alone takes the record's raw-process files away with its old table, and only those.
+  ASSERT_EQ(exportRecord("ABCDEFG1", 1), 0);
+  EXPECT_TRUE(ListedFiles(tableOf("ABCDEFG1")).empty());
+  EXPECT_FALSE(fs::exists(dir.File("out/ABCDEF01.CSV")));
+  EXPECT_TRUE(fs::exists(dir.File("out/ABCD~101.CSV")));
 }
 
 TEST(RawProcessFiles, RawFormatsWriteIntegers) {

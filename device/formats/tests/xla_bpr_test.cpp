@@ -75,6 +75,25 @@ TEST(Xla, SexCodesAndBrokenFiles) {
   EXPECT_EQ(ReadXlaText(with(22, "Measurements\t2000")).code, 16) << "more than an exam holds";
 }
 
+TEST(Xla, ACountNoExamCanHoldIsRefusedNotReadAsEmpty) {
+  const auto lines = CrLfLines(FixtureText("schiller.XLA"));
+  const struct {
+    const char* count;
+    uint8_t code;
+    const char* why;
+  } cases[] = {
+      {"40000", 16, "beyond 16 bits: once read as an empty record"},
+      {"99999999999", 16, "beyond 32 bits"},
+      {"-5", 16, "a negative count"},
+      {"65540", 16, "4 once the high bits were dropped"},
+  };
+  for (const auto& c : cases) {
+    auto l = lines;
+    l[21] = std::string("Measurements\t") + c.count;
+    EXPECT_EQ(ReadXlaText(CrLfText(l)).code, c.code) << c.why;
+  }
+}
+
 TEST(Xla, ReadingsAcrossSeveralMidnightsKeepTheirDays) {
   auto lines = CrLfLines(FixtureText("schiller.XLA"));
   lines.resize(23);

@@ -1,6 +1,8 @@
 // Opens a KVF file the way a caller does and touches everything in it: the exam, every raw record
-// with its marks, the revision record, then writes the exam back. Used by the damaged-file tests and
-// the fuzzing target of the open path; a damaged file must only ever give a status.
+// with its marks, the revision record; then saves the exam the way UpdateKVFFile does and opens the saved
+// file again. Used by the damaged-file tests and the fuzzing target of the open path: a damaged file must
+// only ever give a status, and a save that answers success must leave a file that opens, no larger than
+// what the record can add to it.
 #pragma once
 
 #include <cstdint>
@@ -66,9 +68,23 @@ inline bool ExerciseKVFFile(const std::string& path, bool writeBack = true) {
     int16_t v;
     for (int s = 1; s <= kExtSlots; ++s) exam->extParams->GetValue(s, 1, v);
   }
-  if (writeBack) ok &= KnownKVFCode(f->Update(*exam));
   (void)sink;
-  return ok;
+  if (!writeBack) return ok;
+  const int64_t sizeBefore = f->FileSize();
+  uint8_t saved = 0xFF;
+  std::unique_ptr<TKVFFile> after = SaveKVFFile(*f, *exam, saved);
+  ok &= KnownKVFCode(saved);
+  if (saved != kvfOk) return ok;
+  exam.reset();
+  f.reset();
+  after.reset();
+  // A whole save: the file opens again with its exam, and grew by no more than the chunks the record
+  // can append (settings, extended rows, conclusion, extended values, a mark list per raw record).
+  uint8_t reopened = 0xFF;
+  auto again = OpenKVFFileObject(path, reopened);
+  if (!again || reopened != kvfOk) return false;
+  if (!again->ReadExam()) return false;
+  return ok && again->FileSize() <= 2 * sizeBefore + (1 << 20);
 }
 
 }  // namespace sfygox

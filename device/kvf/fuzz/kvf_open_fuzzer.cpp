@@ -1,9 +1,11 @@
-// Fuzzing target of the open path: the input is written as a KVF file into a private folder and
-// opened, read whole and written back as a caller would.
+// Fuzzing target of the open path: the input is written as a KVF file into a private folder in memory
+// (/dev/shm where there is one, so that the syncs of a save cost nothing) and opened, read whole, saved
+// and opened again as a caller would.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kvf/fuzz/kvf_exercise.h"
@@ -12,11 +14,17 @@ namespace {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    char t[] = "/tmp/pulvo-fuzz-XXXXXX";
-    return std::string(::mkdtemp(t) ? t : "/tmp");
+    struct stat st {};
+    std::string t = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm/pulvo-fuzz-XXXXXX"
+                                                                         : "/tmp/pulvo-fuzz-XXXXXX";
+    const std::string made = ::mkdtemp(t.data()) ? t : "/tmp";
+    std::atexit([] { ::rmdir(Folder().c_str()); });
+    return made;
   }();
   return folder;
 }
+
+void Remove(const std::string& name) { ::unlink((Folder() + "/" + name).c_str()); }
 
 }  // namespace
 
@@ -27,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
   }
   if (!sfygox::ExerciseKVFFile(path)) __builtin_trap();
-  ::unlink(path.c_str());
-  ::unlink((Folder() + "/input.tmp").c_str());
+  for (const char* name : {"input.kvf", "input.tmp", "input.damaged", "input-2.damaged"}) Remove(name);
   return 0;
 }

@@ -586,7 +586,7 @@ TEST(KVFPack, Capacity512FileOpensAndPacksTo1024) {
   EXPECT_NE(::access(dir.File("old.tmp").c_str(), F_OK), 0);  // the temporary file became the record
 }
 
-TEST(KVFPack, OverlappingMarksMakeTheOpenRepack) {
+TEST(KVFPack, OverlappingMarksAreHeldForRepairWithoutWriting) {
   TScratchDir dir;
   const std::string path = dir.File("overlap.kvf");
   const TMonInfo info = MonitorInfo(TModel::PressureOnly);
@@ -615,10 +615,16 @@ TEST(KVFPack, OverlappingMarksMakeTheOpenRepack) {
   auto f = OpenKVFFileObject(path, code);
   ASSERT_TRUE(f);
   EXPECT_EQ(code, kvfOk);
+  EXPECT_TRUE(f->RepairPending());
+  // In memory reading 2 loses its marks (they are computed again); reading 1's whole marks stay, and
+  // both keep their raw records ...
   EXPECT_TRUE(f->CheckMarks());
-  EXPECT_EQ(f->WaveEntry(1).state, 1);
+  EXPECT_EQ(f->WaveEntry(1).state, 2);
   EXPECT_EQ(f->WaveEntry(2).state, 1);
-  EXPECT_LT(f->FileSize(), static_cast<int64_t>(b.size()));
+  EXPECT_TRUE(f->LoadWave(1));
+  EXPECT_TRUE(f->LoadWave(2));
+  // ... while the file itself is not touched by the open.
+  EXPECT_EQ(ReadFileBytes(path), b);
 }
 
 TEST(KVFPack, EveryRowWithAStoredRawRecordKeepsIt) {

@@ -27,6 +27,7 @@
 #include "link/timing.h"
 #include "memory_image.h"
 #include "monitor_sim.h"
+#include "sim_recording.h"
 #include "tabled_monitor.h"
 #include "transport/com_ports.h"
 #include "transport/port_device.h"
@@ -65,9 +66,7 @@ double FloorSeconds(const std::array<int, 21>& before, const std::array<int, 21>
 }
 
 void DownloadWholeMemory(benchmark::State& state) {
-  pulvo::samplegen::TProfile profile = pulvo::samplegen::ArchiveProfiles()[0];
-  profile.hours = static_cast<int>(state.range(0));
-  const monitorsim::SimRecording recording = monitorsim::RecordingFromProfile(profile, 4);
+  const monitorsim::SimRecording recording = monitorsim::GenerateRecording(0, 4, static_cast<int>(state.range(0)));
   const monitorsim::MemoryImage image = monitorsim::BuildMemoryImage(recording, {.model = 4});
   std::size_t rawBytes = 0;
   for (const auto& r : image.readings) rawBytes += r.rawEnd - r.rawStart;

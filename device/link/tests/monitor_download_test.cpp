@@ -2,18 +2,23 @@
 // simulator's directory, raw records by load mode, appending, saving into a file the library holds open,
 // user breaks, dumps.
 #include <fstream>
+#include <set>
 #include <iterator>
 
 #include "kvf/kvf_file.h"
+#include "kvf/write_steps.h"
 #include "link/protocol.h"
 #include "monitor_fixture.h"
 #include "process/meas_process.h"
+#include "sim_recording.h"
 
 namespace sfygox {
 namespace {
 
 // The readings of an open file against the simulator's directory.
-void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expected, uint8_t model) {
+// With auscultation, the monitor keeps auscultatory values (a tones channel and the mode bit in its block).
+void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expected, uint8_t model,
+                    bool auscultation = false) {
   ASSERT_EQ(GetMeasCount(h), static_cast<int16_t>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const monitorsim::SimReading& e = expected[i];
@@ -23,7 +28,8 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
     EXPECT_EQ(b.rec._MeasNum, static_cast<int16_t>(i + 1));
     EXPECT_EQ(b.rec._Time, e.minutes);
     EXPECT_EQ(b.rec._SECU, e.seconds);
-    EXPECT_EQ(b.rec._ERR, e.errorIndex);
+    EXPECT_EQ(b.rec._ERR, e.ErrorIndex());
+    EXPECT_STREQ(b.rec._Comment, e.Comment().c_str());
     if (e.errorCode == 0) {
       EXPECT_EQ(b.rec._SYS, e.sys);
       EXPECT_EQ(b.rec._MBP, e.mbp);
@@ -31,7 +37,8 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
       EXPECT_EQ(b.rec._HRT, e.hr);
     }
     if (model >= 2) {
-      EXPECT_EQ(b.rec._MeasCause, e.cause);
+      // The cause as the monitor's own table reads the bytes it sent.
+      EXPECT_EQ(b.rec._MeasCause, static_cast<uint8_t>(monitorsim::DecodeCause(model, e.CauseAsSent(model))));
     }
     if (model >= 3) {
       EXPECT_EQ(b.rec._VBAT, e.vbat);
@@ -42,6 +49,9 @@ void ExpectReadings(int32_t h, const std::vector<monitorsim::SimReading>& expect
       EXPECT_EQ(b.rec._MAP_Before_Temperature, e.tempBefore == 0xFF ? -1 : e.tempBefore);
       EXPECT_EQ(b.rec._MAP_After_Y_Angle, e.anglesAfter[1]);
       EXPECT_EQ(b.rec._MAP_SN, e.sensorSerial);
+      const bool ausc = auscultation && e.errorCode == 0;
+      EXPECT_EQ(b.rec._SYS_A, ausc ? e.sysA + 48 : 0);
+      EXPECT_EQ(b.rec._DIA_A, ausc ? e.diaA : 0);
     }
   }
 }
@@ -58,20 +68,23 @@ bool Exists(const std::string& path) {
 
 // The raw record stored in a file against the one the simulated monitor held: steps, peaks, second
 // indexes and the sample bytes of every array.
-void ExpectRawRecord(const std::string& path, int number, const TMeasProcess& sim) {
+void ExpectRawRecord(const std::string& path, int number, const monitorsim::SimRaw& sim) {
   auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
   ASSERT_EQ(file->Code(), kvfOk);
   std::unique_ptr<TMeasProcess> p = file->LoadWave(number);
   ASSERT_NE(p, nullptr) << number;
   EXPECT_EQ(p->readingNumber, number);
-  EXPECT_EQ(p->block, sim.block) << "steps, peaks and second indexes of reading " << number;
-  EXPECT_EQ(p->totalDataBytes, sim.totalDataBytes) << number;
-  for (int a = 1; a <= sim.NumOfArrays(); ++a) {
-    const auto n = static_cast<std::size_t>(sim.ArrayByteSize(a));
+  EXPECT_EQ(p->block, ExpectedBlock(sim)) << "steps, peaks and second indexes of reading " << number;
+  ASSERT_EQ(p->NumOfArrays(), static_cast<int>(sim.channels.size()));
+  int32_t total = 0;
+  for (const auto& c : sim.channels) total += static_cast<int32_t>(c.size());
+  EXPECT_EQ(p->totalDataBytes, total) << number;
+  for (int a = 1; a <= p->NumOfArrays(); ++a) {
+    const auto& want = sim.channels[static_cast<std::size_t>(a - 1)];
     const auto& got = p->data[static_cast<std::size_t>(a - 1)];
-    const auto& want = sim.data[static_cast<std::size_t>(a - 1)];
-    ASSERT_GE(got.size(), n);
-    EXPECT_TRUE(std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n), got.begin()))
+    ASSERT_EQ(static_cast<std::size_t>(p->ArrayByteSize(a)), want.size()) << "array " << a << " of reading " << number;
+    ASSERT_GE(got.size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), got.begin()))
         << "samples of array " << a << " of reading " << number;
   }
 }
@@ -81,7 +94,7 @@ class MonitorDownload : public MonitorFixture {
   // A monitor's first readings downloaded into path and opened under a handle, as a program holds a file;
   // then the same monitor with all its readings, opened for the next download. Answers the handle.
   int32_t FileOfTheFirstHalfThenTheWholeMonitor(uint8_t model, const std::string& path) {
-    const monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), model);
+    const monitorsim::SimRecording full = SampleRecording(Profile(1, 4), model);
     recording_ = full;
     recording_.readings.resize(full.readings.size() / 2);
     StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = model}));
@@ -113,18 +126,18 @@ TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    recording_ = monitorsim::RecordingFromProfile(Profile(c.profile, c.hours), c.model);
+    recording_ = SampleRecording(Profile(c.profile, c.hours), c.model);
     if (c.startDay > 0) recording_.prog.day = static_cast<uint8_t>(c.startDay);
     auto& readings = recording_.readings;
     ASSERT_GT(readings.size(), 4u);
     if (c.model >= 2) {
-      readings[1].cause = mcEventButton;
-      readings[2].cause = c.model == 2 ? mcRepeat : mcEventOrtoAfterRst;
-      readings[3].cause = c.model == 2 ? mcPlanned : mcPlannedAfterRst;
+      using monitorsim::SimCause;
+      readings[1].cause = SimCause::kEventButton;
+      readings[2].cause = c.model == 2 ? SimCause::kRepeat : SimCause::kEventOrtoAfterRst;
+      readings[3].cause = c.model == 2 ? SimCause::kPlanned : SimCause::kPlannedAfterRst;
     }
     if (c.model == 5) {
       readings[2].errorCode = 0;
-      readings[2].errorIndex = 0;
       readings[2].sys = 300;
       readings[2].mbp = 262;
       readings[2].dia = 257;
@@ -149,13 +162,61 @@ TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
   }
 }
 
+TEST_F(MonitorDownload, EveryFieldOfTheSimulatorsOwnRecordsComesThrough) {
+  // Two days with a tones channel: every error code group, unknown codes with their comments, every cause
+  // a model writes (and a cause byte no cause has), model 5's high bits, auscultatory values, and an
+  // entry whose end position was never written.
+  for (const uint8_t model : {0, 2, 3, 4, 5}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    recording_ = monitorsim::GenerateRecording(4, model, model >= 3 ? 48 : 24);
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = model}));
+    const bool raws = model == 3;  // the raw records of one model are enough
+    SetLoadMode(raws ? 1 : 0);
+    const std::string path = dir_ + "own" + std::to_string(model) + ".kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    ExpectReadings(h, image_.readings, model, model >= 3);
+    std::set<uint8_t> causes, errors;
+    int unknownCodes = 0, lostPositions = 0;
+    for (std::size_t i = 0; i < image_.readings.size(); ++i) {
+      const monitorsim::SimReading& r = image_.readings[i];
+      causes.insert(static_cast<uint8_t>(monitorsim::DecodeCause(model, r.CauseAsSent(model))));
+      errors.insert(r.ErrorIndex());
+      unknownCodes += r.errorCode != 0 && r.ErrorIndex() == monitorsim::kUnknownErrorIndex;
+      lostPositions += r.noPosition;
+      if (raws) {
+        EXPECT_EQ(WaveExist(h, static_cast<int32_t>(i + 1)) != 0, r.raw != nullptr) << "reading " << i + 1;
+      }
+    }
+    EXPECT_GE(unknownCodes, 2) << "codes no table holds (57 and 255)";
+    EXPECT_GE(errors.size(), 6u);
+    if (model >= 3) {
+      EXPECT_EQ(causes.size(), 14u) << "planned, repeated, unknown and the eleven others";
+      EXPECT_EQ(lostPositions, 1);
+    }
+    if (model == 5) {
+      const auto high = std::find_if(image_.readings.begin(), image_.readings.end(), [](const auto& r) { return r.sys > 255; });
+      EXPECT_NE(high, image_.readings.end()) << "a reading past 255";
+    }
+    FreeKVFFile(h);
+    int rawChecked = 0;
+    for (std::size_t i = 0; raws && i < image_.readings.size() && rawChecked < 3; ++i) {
+      if (!image_.readings[i].raw) continue;
+      ExpectRawRecord(path, static_cast<int>(i + 1), *image_.readings[i].raw);
+      ++rawChecked;
+    }
+    sim_->Stop();
+  }
+}
+
 TEST_F(MonitorDownload, RawRecordsFollowTheLoadMode) {
   pulvo::samplegen::TProfile profile = Profile(0, 3);
   profile.failedShare = 0.3;
   std::array<std::vector<bool>, 3> stored;
   for (int mode = 0; mode <= 2; ++mode) {
     SCOPED_TRACE("load mode " + std::to_string(mode));
-    recording_ = monitorsim::RecordingFromProfile(profile, 4);
+    recording_ = SampleRecording(profile, 4);
     for (std::size_t i = 0; i < recording_.readings.size(); i += 3)
       recording_.readings[i].changesAfter = 2;  // the patient moved during these readings
     StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 4}));
@@ -191,7 +252,7 @@ TEST_F(MonitorDownload, RawRecordsFollowTheLoadMode) {
 
 TEST_F(MonitorDownload, AppendingAddsTheNewReadingsAndKeepsThePatient) {
   const std::string path = dir_ + "append.kvf";
-  monitorsim::SimRecording full = monitorsim::RecordingFromProfile(Profile(1, 4), 3);
+  monitorsim::SimRecording full = SampleRecording(Profile(1, 4), 3);
   recording_ = full;
   recording_.readings.resize(full.readings.size() / 2);
   image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3});
@@ -325,6 +386,73 @@ TEST_F(MonitorDownload, ABreakBeforeAnythingIsWrittenIsABreakEvenWhenTheFileExis
   EXPECT_EQ(FileBytes(path), bytes);
 }
 
+std::size_t EntriesOf(const std::string& folder) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+TEST_F(MonitorDownload, ADownloadThatFailsNeverReplacesTheTarget) {
+  enum class TFault { CableCut, DiskFullEarly, DiskFullInTheRawRecords };
+  struct Case {
+    TFault fault;
+    bool oldFile;
+    uint8_t state;
+    const char* why;
+  };
+  const Case cases[] = {
+      {TFault::CableCut, true, SFX_COMMUNICATION_ERROR, "the line ends during the raw records, an old file"},
+      {TFault::DiskFullEarly, true, SFX_FILE_SAVE_ERROR, "the disk is full at the file's head, an old file"},
+      {TFault::DiskFullInTheRawRecords, false, SFX_FILE_SAVE_ERROR, "the disk fills during the raw records"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    const std::string path = dir_ + "target.kvf";
+    std::vector<uint8_t> old;
+    if (c.oldFile) {
+      StartRecording(3, Profile(0, 2));
+      ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+      old = FileBytes(path);
+      sim_->Stop();
+    }
+    StartRecording(3, Profile(1, 4));
+    SetLoadMode(1);
+    ASSERT_EQ(Open(), SFX_OK);
+    if (c.fault == TFault::DiskFullEarly) ArmWriteFault(3, TWriteFault::Fail);
+    if (c.fault == TFault::DiskFullInTheRawRecords) ArmWriteFault(120, TWriteFault::Fail);
+    if (c.fault == TFault::CableCut) sim_->SetPaceBaud(115200);
+    ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
+    if (c.fault == TFault::CableCut) {
+      // Until the first raw records are in.
+      for (uint8_t p = GetPercentDone(); InProgress() && (p == 0 || p == 100); p = GetPercentDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      sim_->Stop();
+    }
+    EXPECT_EQ(Wait(), c.state);
+    DisarmWriteFault();
+    if (c.oldFile)
+      EXPECT_EQ(FileBytes(path), old) << "the old record is untouched";
+    else
+      EXPECT_FALSE(Exists(path)) << "no partial record under the target's name";
+    EXPECT_EQ(EntriesOf(dir_), c.oldFile ? 1u : 0u) << "no work file is left";
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorDownload, ASecondSaveThatWritesNothingIsNoSave) {
+  StartRecording(3, Profile(1, 2));
+  ASSERT_EQ(Open(), SFX_OK);
+  const std::string path = dir_ + "once.kvf";
+  ASSERT_TRUE(SetCloseMonitorAfterSaveKVFFile(SFX_FALSE));
+  ASSERT_EQ(Save(path), SFX_DATA_SAVED);
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  const std::string again = dir_ + "twice.kvf";
+  EXPECT_EQ(Save(again), SFX_FILE_SAVE_ERROR) << "a save that writes nothing never reads as saved";
+  EXPECT_FALSE(Exists(again));
+  EXPECT_EQ(FileBytes(path), bytes);
+}
+
 TEST_F(MonitorDownload, ANewPatientIdentifierGoesIntoTheFile) {
   StartRecording(2, Profile(1, 2));
   ASSERT_EQ(Open(), SFX_OK);
@@ -352,7 +480,7 @@ TEST_F(MonitorDownload, DumpLevelsWriteTheMemoryImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), c.model);
+    recording_ = SampleRecording(Profile(1, 2), c.model);
     if (c.damaged) {
       recording_.prog.bankDay1 = recording_.prog.day + 1;  // the start-day copies disagree
       recording_.prog.bankDay2 = recording_.prog.day + 2;
@@ -380,7 +508,7 @@ TEST_F(MonitorDownload, DumpLevelsWriteTheMemoryImage) {
 }
 
 TEST_F(MonitorDownload, TheDumpFileNameNeverLeavesTheTargetFolder) {
-  recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), 0);
+  recording_ = SampleRecording(Profile(1, 2), 0);
   recording_.prog.patId = "../../ev";
   StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 0}));
   SetDumpLevel(3);
@@ -392,7 +520,7 @@ TEST_F(MonitorDownload, TheDumpFileNameNeverLeavesTheTargetFolder) {
 }
 
 TEST_F(MonitorDownload, ARawRecordWithABrokenTrailerIsKeptWithoutItsSteps) {
-  recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), 3);
+  recording_ = SampleRecording(Profile(1, 2), 3);
   image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3});
   const monitorsim::SimReading& r = image_.readings[1];
   ASSERT_NE(r.raw, nullptr);
@@ -406,7 +534,9 @@ TEST_F(MonitorDownload, ARawRecordWithABrokenTrailerIsKeptWithoutItsSteps) {
     std::unique_ptr<TMeasProcess> p = file->LoadWave(2);
     ASSERT_NE(p, nullptr) << "the record is stored";
     EXPECT_EQ(p->block, TProcessBlock{}) << "without its steps and peaks";
-    EXPECT_GE(p->totalDataBytes, r.raw->totalDataBytes) << "with its samples";
+    int32_t total = 0;
+    for (const auto& ch : r.raw->channels) total += static_cast<int32_t>(ch.size());
+    EXPECT_GE(p->totalDataBytes, total) << "with its samples";
   }
   ExpectRawRecord(path, 3, *image_.readings[2].raw);
 }

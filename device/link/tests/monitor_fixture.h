@@ -23,6 +23,7 @@
 #include "core/handles.h"
 #include "core/state.h"
 #include "classic_monitor.h"
+#include "link/interface_list.h"
 #include "link/link_backend.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
@@ -32,6 +33,7 @@
 #include "memory_image.h"
 #include "monitor_sim.h"
 #include "sample_gen.h"
+#include "sample_recordings.h"
 #include "sim_fixture.h"
 #include "tabled_monitor.h"
 #include "transport/com_ports.h"
@@ -80,6 +82,8 @@ class MonitorFixture : public ::testing::Test {
     char folder[] = "/tmp/pulvo-monitors-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     dir_ = std::string(folder) + "/";
+    // The remembered interfaces of this test only.
+    ResetInterfaceList(dir_ + "data/pulvo/InterfaceList.cfg");
   }
 
   void TearDown() override {
@@ -105,6 +109,7 @@ class MonitorFixture : public ::testing::Test {
     else
       m = std::make_unique<monitorsim::TabledMonitor>(model);
     m->LoadImage(image);
+    m->SetCheckPauses(false);  // the library's byte pauses are shortened to nothing here
     sim_ = std::make_unique<monitorsim::MonitorSim>(std::move(m));
     sim_->SetPaceBaud(0);
     SetComPortOverride(kPort, sim_->DevicePath());
@@ -117,7 +122,7 @@ class MonitorFixture : public ::testing::Test {
   monitorsim::MemoryImage StartRecording(uint8_t model, const pulvo::samplegen::TProfile& profile,
                                          monitorsim::ImageOptions options = {}) {
     options.model = model;
-    recording_ = monitorsim::RecordingFromProfile(profile, model);
+    recording_ = SampleRecording(profile, model);
     image_ = monitorsim::BuildMemoryImage(recording_, options);
     StartMonitor(image_);
     return image_;

@@ -55,7 +55,7 @@ TEST_F(MonitorOpen, EachModelIsFoundAndHandsOutItsProgramming) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("model " + std::to_string(c.model));
-    recording_ = monitorsim::RecordingFromProfile(Profile(c.profile, 3), c.model);
+    recording_ = SampleRecording(Profile(c.profile, 3), c.model);
     monitorsim::SimProgramming& p = recording_.prog;
     p.child = c.child;
     p.modeCode = c.modeCode;
@@ -141,7 +141,7 @@ TEST_F(MonitorOpen, StatesOfMonitorsThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    recording_ = monitorsim::RecordingFromProfile(Profile(1, 2), c.model);
+    recording_ = SampleRecording(Profile(1, 2), c.model);
     if (c.bankCopies >= 0) {
       recording_.prog.bankDay1 = recording_.prog.day + 1;
       recording_.prog.bankDay2 = recording_.prog.day + 2;

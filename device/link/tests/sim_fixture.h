@@ -17,6 +17,7 @@
 #include "tabled_monitor.h"
 #include "transport/com_ports.h"
 #include "transport/port_device.h"
+#include "transport/tests/test_lock_folder.h"
 
 namespace sfygox {
 

@@ -3,7 +3,10 @@
 #include "transport/com_ports.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include "classic_monitor.h"
 #include "monitor_sim.h"
 #include "transport/serial_port.h"
+#include "transport/uucp_lock.h"
+#include "test_lock_folder.h"
 
 namespace sfygox {
 namespace {
@@ -23,7 +28,8 @@ void WriteFile(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text << "\n";
 }
 
-// A device tree with built-in, FTDI, other USB, ACM, Bluetooth and infrared ports and a console.
+// A device tree with built-in, FTDI, other USB and ACM ports, ports of the Bluetooth and infrared drivers,
+// and a console.
 class ComPortsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,9 +42,11 @@ class ComPortsTest : public ::testing::Test {
     AddUart("ttyS1", "0");  // a UART slot with no UART
     AddUsb("ttyUSB0", "ftdi_sio", "FT232R USB UART");
     AddUsb("ttyUSB1", "pl2303", "USB-Serial Controller");
-    AddUsb("ttyUSB2", "cp210x", "Bluetooth Serial Adapter");
+    AddUsb("ttyUSB2", "cp210x", "USB VIRTUAL COM PORT");
+    AddUsb("ttyUSB3", "ircomm-tty", "Serial Port");
     AddUsb("ttyACM0", "cdc_acm", "Pulvo Cable");
-    AddUsb("ttyACM1", "cdc_acm", "IR Transceiver");
+    AddUsb("ttyACM1", "rfcomm", "Serial Port");
+    AddUsb("ttyACM2", "cdc_acm", "BT IR Link Cable");
     fs::create_directories(sys_ / "class/tty/tty1");  // a console: no device behind it
     SetComPortRoots(sys_.string(), dev_.string());
   }
@@ -86,9 +94,11 @@ TEST_F(ComPortsTest, ScanFindsPortsWithTheirKinds) {
       {2, 0, 0, "ttyS1: a slot without a UART"},
       {65, 1, kComKindFtdi, "ttyUSB0: an FTDI cable"},
       {66, 1, kComKindUsb, "ttyUSB1: another maker's USB adapter"},
-      {67, 0, 0, "ttyUSB2: a Bluetooth port is left out"},
+      {67, 1, kComKindUsb, "ttyUSB2: an adapter whose name holds the letters BT and IR is a port like any"},
+      {68, 0, 0, "ttyUSB3: a port of the infrared driver is left out"},
       {161, 1, kComKindUsb, "ttyACM0: a USB modem-class port"},
-      {162, 0, 0, "ttyACM1: an infrared port is left out"},
+      {162, 0, 0, "ttyACM1: a port of the Bluetooth driver is left out"},
+      {163, 1, kComKindUsb, "ttyACM2: letters in a name do not make a Bluetooth port"},
       {3, 0, 0, "nothing else"},
   };
   for (const auto& c : cases) {
@@ -148,6 +158,72 @@ TEST_F(ComPortsTest, PortStatesProbeFtdiPortsOnlyWhenAsked) {
   EXPECT_EQ(table[0].present, 1);
   EXPECT_EQ(table[0].free, 1);
   EXPECT_EQ(table[1].present, 0);
+}
+
+
+// A process that has ended: its number is a stale lock's.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+void WriteLock(const std::string& file, long pid) {
+  std::ofstream(file) << std::string(10 - std::to_string(pid).size(), ' ') << pid << "\n";
+}
+
+TEST_F(ComPortsTest, LockFilesOfOtherProgramsAreHonoured) {
+  const std::string locks = testing_support::LockFolderOfThisProgram().path;
+  ASSERT_FALSE(locks.empty());
+  struct Case {
+    std::string lockName;
+    long pid;
+    uint8_t probe;
+    const char* why;
+  } cases[] = {
+      {"LCK..ttyUSB1", getppid(), kProbeInUse, "a live terminal program holds ttyUSB1"},
+      {"LCK..ttyUSB1", EndedProcess(), kProbeFree, "a stale lock: its process has ended"},
+      {"LCK..ttyS0", getppid(), kProbeFree, "a lock of another port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    WriteLock(locks + "/" + c.lockName, c.pid);
+    EXPECT_EQ(ProbeComPort(66, nullptr), c.probe);
+    std::filesystem::remove(locks + "/" + c.lockName);
+  }
+}
+
+TEST_F(ComPortsTest, AnOpenTakesTheLockAndHonoursAnother) {
+  monitorsim::MonitorSim sim(std::make_unique<monitorsim::ClassicMonitor>());
+  const std::string device = sim.DevicePath();  // /dev/pts/N
+  const std::string locks = testing_support::LockFolderOfThisProgram().path;
+  const std::string name = "LCK..pts_" + device.substr(device.find_last_of('/') + 1);
+  {
+    TComm comm;
+    comm.SetDeviceName(device);
+    comm.Open();
+    std::ifstream lock(locks + "/" + name);
+    ASSERT_TRUE(lock.good()) << "the open took the lock " << name;
+    long pid = 0;
+    lock >> pid;
+    EXPECT_EQ(pid, getpid());
+  }
+  EXPECT_FALSE(fs::exists(locks + "/" + name)) << "the close gave it back";
+
+  WriteLock(locks + "/" + name, getppid());  // minicom, say, holds the port
+  TComm comm;
+  comm.SetDeviceName(device);
+  EXPECT_THROW(comm.Open(), ECommError);
+  EXPECT_FALSE(comm.Enabled());
+  fs::remove(locks + "/" + name);
+
+  // A lock folder this program may not write: the locks there are honoured, the open goes on.
+  SetUucpLockFolder("/nonexistent/pulvo-locks");
+  comm.Open();
+  EXPECT_TRUE(comm.Enabled());
+  comm.Close();
+  SetUucpLockFolder(locks);
 }
 
 }  // namespace

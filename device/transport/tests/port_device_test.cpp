@@ -12,6 +12,7 @@
 #include "link/timing.h"
 #include "link/worker.h"
 #include "monitor_sim.h"
+#include "test_lock_folder.h"
 #include "transport/com_ports.h"
 #include "transport/serial_port.h"
 

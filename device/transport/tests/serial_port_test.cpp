@@ -9,6 +9,7 @@
 
 #include "classic_monitor.h"
 #include "monitor_sim.h"
+#include "test_lock_folder.h"
 
 namespace sfygox {
 namespace {

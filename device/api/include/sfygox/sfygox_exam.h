@@ -45,8 +45,10 @@ SFX_API bool16 InProperInterval(int32_t h, int32_t idx, int32_t area);
 SFX_API bool16 CalcCorrXY(int32_t h, int32_t x, int32_t y, int32_t option, TCorrRecord* rec);
 /* One row into the record. 30; 42 record, _Comment, _MonErrStr or _EditStatus null; 34; status 0. */
 SFX_API bool16 GetMeasRec(int32_t h, int32_t idx, SfxMeasRecLib* rec);
-/* Changes one row from the record; _MeasRecType must be the row's kind + 1.
- * 30; 42; 34 (also a _MeasRecType that does not match); 51 (event type outside 1..4); status 0. */
+/* Changes one row from the record; _MeasRecType must be the row's kind + 1. The texts are read no further
+ * than their fields (_Comment 25 characters, _EditStatus 2).
+ * 30; 42; 34 (also a _MeasRecType that does not match); 51 (event type outside 1..4); 35 a _Time before
+ * the start day's midnight (below 0); status 0. */
 SFX_API bool16 SetMeasRec(int32_t h, int32_t idx, const SfxMeasRecLib* rec);
 /* Row of a reading number. 30, 34 (number outside 1..row count) (0); status 0. */
 SFX_API int16_t MeasNum2Idx(int32_t h, int16_t number);

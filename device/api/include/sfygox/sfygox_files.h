@@ -13,8 +13,11 @@
 /* ---- Files ---- */
 
 /* Opens the KVF file at path (at most 255 characters, not mapped), reads and evaluates its exam.
- * 42 null path; 31 no such file; 16 damaged, 27 unknown version, 32 read error (or the code of a repack);
- * status 0. Result the handle, or -1 (also when all 1000 handles are open). */
+ * 42 null path; 31 no such file or a longer path (refused, never cut); 16 damaged, 27 unknown version,
+ * 32 read error; status 0. Result the handle, or -1 (also when all 1000 handles are open).
+ * Opening never writes into the file: a file whose raw-record marks fail their checks is opened with those
+ * marks left aside (they are computed again) and its repair waits for the next UpdateKVFFile
+ * (IsKVFFileRepaired). A temporary file "<name>.tmp" beside it that no save is writing is removed. */
 SFX_API int32_t OpenKVFFile(const char* path);
 
 /* Frees the file and its exam. Raw records opened from it stay open and usable, but those of their
@@ -22,15 +25,24 @@ SFX_API int32_t OpenKVFFile(const char* path);
  * An invalid handle: SFX_BAD_KVF_HANDLE, false. On success the status is left as it was. */
 SFX_API bool16 FreeKVFFile(int32_t h);
 
-/* Writes the exam back into its file. 30; 19 when the file cannot be written; status 0. */
+/* Writes the exam back into its file: the file is written anew beside itself ("<name>.tmp"), synced and
+ * renamed over the old one, so that a crash or a full disk leaves the old file or the new one, never a mix.
+ * A file opened with a repair waiting is first kept as it was, beside it as "<name>.damaged" (or
+ * "<name>-2.damaged" ... when that exists). 30; 19 when the file was not (or not surely) written: the file
+ * stays as it was, KVFDataChanged stays true and the handle stays usable; status 0. */
 SFX_API bool16 UpdateKVFFile(int32_t h);
+
+/* The file failed its checks when it was opened and the library holds it repaired; the repair reaches the
+ * file with the next UpdateKVFFile, after which this answers false. 30; status 0. */
+SFX_API bool16 IsKVFFileRepaired(int32_t h);
 
 /* The exam holds changes not yet written. 30; status 0. */
 SFX_API bool16 KVFDataChanged(int32_t h);
 
-/* Packs the file named by the record (written anew without unused space) in place.
- * 42 null record; 31 null file name; then the pack's code: 16, 26, 27, 33, 34, 36, 39, 49 as they are,
- * 42 for a missing file (31), 19 for a write error (32); status 0 on success. */
+/* Packs the file named by the record (written anew without unused space beside it, then renamed over it).
+ * 42 null record; 31 null file name or one that does not fit its buffer; then the pack's code: 16, 26,
+ * 27, 33, 34, 36, 39, 49 as they are, 42 for a missing file (31), 19 for a write error (32); status 0 on
+ * success. */
 SFX_API bool16 PackKVFFile(const SfxPackKVFFileRec* rec);
 
 /* Archive-index details of an open file: _FileName empty, _PatID (8), _PatName (16, written form),
@@ -56,6 +68,8 @@ SFX_API bool16 SetSpecialPeriodLimits(int32_t h, int16_t start, int16_t end);
 SFX_API bool16 SetMorningPeriodLimits(int32_t h, int16_t start, int16_t end);
 
 /* ---- Patient data and conclusion ---- */
+
+/* Texts passed in are read up to their zero byte and never beyond the width of their field. */
 
 /* The surname (cut to 16 characters). 42 null text; 30; 51 a "|" in the name (the stored name separates
  * its parts with it), nothing changed; status 0. */

@@ -87,13 +87,19 @@ TEST(ExportBusy, OperationsAndOptionSettersAnswer43WhileAWorkerRuns) {
     EXPECT_EQ(GetCurrentWizardState(), SFX_BUSY) << c.name;
   }
 
-  // Operations that look for the monitor first still answer that none is open.
+  // The busy test comes first everywhere, also before the test for an open monitor: while a worker runs, the
+  // monitor and its records may change under the call.
   for (const Case& c : {Case{"GetCurrentBPInfo", [&] { return GetCurrentBPInfo(&info); }},
                         Case{"GetCurrentSheduleBND", [&] { return GetCurrentSheduleBND(&bounds); }},
                         Case{"SetupMonitor", [&] { return SetupMonitor(&info); }},
-                        Case{"RunClockTest", [] { return RunClockTest(); }}}) {
+                        Case{"RunClockTest", [] { return RunClockTest(); }},
+                        Case{"RunBPMeasCycle", [] { return RunBPMeasCycle(); }},
+                        Case{"BPMeasCycleInProgress", [] { return BPMeasCycleInProgress(); }},
+                        Case{"StopMeasCycle", [] { return StopMeasCycle(); }},
+                        Case{"CanRunOnline", [] { return CanRunOnline(); }}}) {
+    SetCodePage(0);
     EXPECT_EQ(c.call(), SFX_FALSE) << c.name;
-    EXPECT_EQ(GetCurrentWizardState(), SFX_NO_MONITOR) << c.name;
+    EXPECT_EQ(GetCurrentWizardState(), SFX_BUSY) << c.name;
   }
   // Setters without a busy test still work.
   EXPECT_EQ(SetDiffMethod(1), SFX_TRUE);

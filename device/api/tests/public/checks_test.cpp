@@ -41,6 +41,7 @@ TEST(ExportChecks, InvalidKVFHandle) {
     RunChecks({
         {"UpdateKVFFile", [&] { return UpdateKVFFile(h); }, 0, k30},
         {"KVFDataChanged", [&] { return KVFDataChanged(h); }, 0, k30},
+        {"IsKVFFileRepaired", [&] { return IsKVFFileRepaired(h); }, 0, k30},
         {"GetPatInfoFromKVFFile", [&] { return GetPatInfoFromKVFFile(h, &arc.rec); }, 0, k30},
         {"GetMeasInfo", [&] { return GetMeasInfo(h, &info.rec); }, 0, k30},
         {"SetActivePeriodLimits", [&] { return SetActivePeriodLimits(h, 420, 1380); }, 0, k30},

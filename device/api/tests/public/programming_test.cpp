@@ -1,5 +1,10 @@
 // The default programming record and its checks, the monitor operations without a monitor, and the library
 // options, through the exports.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -138,8 +143,6 @@ TEST(ExportMonitor, OperationsWithoutAMonitorAnswer44) {
       {"SaveMonitorDataToFileWithNewPatID", [] { return SaveMonitorDataToFileWithNewPatID("/tmp/x.kvf", "A1"); }},
       {"SetupMonitorCheckingID", [&] { return SetupMonitorCheckingID(&info.rec, "/tmp"); }},
       {"SetupMonitor", [&] { return SetupMonitor(&info.rec); }},
-      {"BeginInitBPOnline", [] { return BeginInitBPOnline(); }},
-      {"BeginSafeOpenOnline", [] { return BeginSafeOpenOnline(); }},
       {"RunBPMeasCycle", [] { return RunBPMeasCycle(); }},
       {"RunReasonBPMeasCycle", [] { return RunReasonBPMeasCycle(mrConditional); }},
       {"BPMeasCycleInProgress", [] { return BPMeasCycleInProgress(); }},
@@ -179,18 +182,75 @@ TEST(ExportMonitor, OperationsWithoutAMonitorAnswer44) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_SDK_NOT_BOUND);
 }
 
-TEST(ExportMonitor, PortsAndInterfacesWithoutTransports) {
+TEST(ExportMonitor, PortListsReportWhatTheDiscoveryFinds) {
+  // A serial port of this test's own as COM200: a pseudo-terminal that nothing else holds.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string path = ptsname(master);
+  setenv("SFYGOX_COM_PORTS", ("200=" + path).c_str(), 1);
+
   uint8_t states[512];
-  EXPECT_EQ(FillComPortSpecificationArr(states, 1), 0);
-  EXPECT_EQ(states[0], 2) << "COM1 absent";
-  EXPECT_EQ(states[511], 0);
+  const int32_t freePorts = FillComPortSpecificationArr(states, 1);
+  EXPECT_GE(freePorts, 1);
+  EXPECT_EQ(states[2 * 199], 0) << "COM200 present and free";
+  EXPECT_EQ(states[2 * 199 + 1], 4) << "a port the settings name";
+  EXPECT_EQ(states[2 * 254], 2) << "COM255 absent";
+
   TInterfaceInfo request{};
   request.PortDeviceType = pdt_COM;
-  EXPECT_EQ(PrepareSfygoPortList(&request), 0);
-  EXPECT_EQ(GetSfygoPortCount(&request), 0);
+  const int16_t count = PrepareSfygoPortList(&request);
+  EXPECT_EQ(GetSfygoPortCount(&request), count);
+  ASSERT_GE(count, 1);
+  std::array<char, SFX_PORTINFO_NAME_SIZE> name{};
   SfxPortInfoLib port{};
-  EXPECT_EQ(GetPortInfoLib(pdt_COM, 0, &port) & 0xFFFF, 0);
+  port.Name = name.data();
+  bool listed = false;
+  for (int16_t i = 0; i < count; ++i) {
+    ASSERT_EQ(GetPortInfoLib(pdt_COM, i, &port) & 0xFFFF, 0xFFFF);
+    if (port.PortNum != 200) continue;
+    listed = true;
+    EXPECT_EQ(port.Index, 200);
+    EXPECT_EQ(port.State, 0 | 4 << 8) << "free, and of the kind the settings give";
+    EXPECT_STREQ(name.data(), "COM200");
+  }
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(GetPortInfoLib(pdt_COM, count, &port) & 0xFFFF, 0) << "one past the end";
+  EXPECT_EQ(GetPortInfoLib(pdt_COM, 0, nullptr) & 0xFFFF, 0);
   EXPECT_EQ(FreeSfygoPortList(pdt_COM), pdt_COM);
+  EXPECT_EQ(GetPortInfoLib(pdt_COM, 0, &port) & 0xFFFF, 0) << "freed";
+
+  // The device interfaces of COM ports: COM200 among them, with a handle of its own.
+  TInterfacePortFilter filter{1u << pdt_COM, 0x1E};
+  ASSERT_GE(BuildDevInterfaceList(&filter), 1);
+  bool found = false;
+  for (int16_t i = 0; i < GetDevInterfacesCount(); ++i) {
+    TDevInterfaceLib dev{};
+    ASSERT_TRUE(GetDevInterfaceByIndex(i, &dev));
+    if (dev.PortNum != 200) continue;
+    found = true;
+    EXPECT_STREQ(dev.Path, "COM200");
+    EXPECT_EQ(dev.PortDeviceType, pdt_COM);
+    EXPECT_EQ(dev.PossiblePlatformSet, 0x1Eu);
+    TDevInterfaceLib again{};
+    ASSERT_TRUE(GetDevInterfaceByHandle(dev.Handle, &again));
+    EXPECT_EQ(again.PortNum, 200);
+  }
+  EXPECT_TRUE(found);
+  unsetenv("SFYGOX_COM_PORTS");
+  close(master);
+
+  // No FTDI adapter is attached here.
+  request.PortDeviceType = pdt_FTDI;
+  EXPECT_EQ(PrepareSfygoPortList(&request), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_USB_NOT_CONNECTED);
+  request.PortDeviceType = 7;
+  EXPECT_EQ(PrepareSfygoPortList(&request), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_INVALID_INTERFACE_KIND);
+}
+
+TEST(ExportMonitor, PortsAndInterfacesWithoutTransports) {
   EXPECT_EQ(StartSearchDevices(pdt_COM), 0xFFFF) << "only Bluetooth is searched";
   EXPECT_EQ(StartSearchDevices(pdt_BT), 0);
   EXPECT_EQ(GetCurrentWizardState(), SFX_COMMUNICATION_ERROR);

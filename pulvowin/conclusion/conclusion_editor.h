@@ -1,0 +1,102 @@
+// "Edit interpretation": the rich-text editor of the conclusion of the open record, a dock window that sits
+// at the bottom of the examination window or floats. It keeps the text within 40 lines and 4096
+// characters (what the data file's conclusion field holds), loads and saves conclusion templates as RTF
+// files in the Templates folder, zooms the text, and hands the conclusion to an information system that
+// asked to view the record.
+#pragma once
+
+#include <QDockWidget>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace pulvo {
+
+// The conclusion's limits: lines as the editor shows them, characters as the data file stores them
+// (line breaks as CR LF).
+inline constexpr int kResumeMaxLines = 40;
+inline constexpr int kResumeMaxChars = 4096;
+
+class TConclusionEditor : public QDockWidget {
+  Q_OBJECT
+ public:
+  explicit TConclusionEditor(QWidget* parent = nullptr);
+  ~TConclusionEditor() override;
+
+  // The record the editor shows: its file handle (-1 none) and the patient's family name, which names a
+  // saved template. Set by the examination window that owns the editor.
+  std::function<int32_t()> FileHandle;
+  std::function<QString()> FamilyName;
+
+  // Puts the text in (a change like any edit: limits, status bar, OnChangeResumeText) and sets up the
+  // "Save conclusion" button for the information-system links.
+  void setResumeText(const QString& text);
+  // The text as the data file stores it: the lines joined with CR LF.
+  QString getResumeText() const;
+  int getResumeLen() const;
+  // Lines as the editor lays them out, a wrapped paragraph counting as several.
+  int LineCount() const;
+
+  void SetOnChangeResumeText(std::function<void()> handler) { FOnChangeResumeText = std::move(handler); }
+
+  // Enforces the limits (warning, then the surplus cut off) and refreshes the status bar.
+  void UpdateTextStatus();
+  // Applies the zoom box; with alignForm the window takes the page's width.
+  void UpdateZoom(bool alignForm);
+
+  // Templates: the chooser of the file (the dialogs by default; tests put their own here). An empty
+  // answer cancels.
+  std::function<QString(const QString& folder, const QString& filter)> ChooseTemplateToLoad;
+  std::function<QString(const QString& folder, const QString& filter, const QString& proposed)>
+      ChooseTemplateToSave;
+  // The Templates folder below the program folder.
+  static QString TemplatesFolder();
+  bool LoadTemplate(const QString& fileName);
+  bool SaveTemplate(const QString& fileName);
+
+  void LoadTemplateActionExecute();
+  void SaveTemplateActionExecute();
+  void ZoomInActionExecute();
+  void ZoomOutActionExecute();
+  void PasteActionExecute();
+  void btnMicardSaveConclusionClick();
+
+  QTextEdit* ConclText = nullptr;
+  QComboBox* ComboBoxZoom = nullptr;
+  QPushButton* btnMicardSaveConclusion = nullptr;
+  QLabel* CharsPanel = nullptr;
+  QLabel* LinesPanel = nullptr;
+  QAction* LoadTemplateAction = nullptr;
+  QAction* SaveTemplateAction = nullptr;
+  QAction* CopyAction = nullptr;
+  QAction* PasteAction = nullptr;
+  QAction* UndoAction = nullptr;
+  QAction* CutAction = nullptr;
+  QAction* SelectAllAction = nullptr;
+  QAction* ZoomInAction = nullptr;
+  QAction* ZoomOutAction = nullptr;
+
+ signals:
+  // The user closed the window with its close button.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConclTextChange();
+  void CreateActions();
+  void ShowContextMenu(const QPoint& position);
+  QString TemplateFilter() const;
+
+  std::function<void()> FOnChangeResumeText;
+  bool FUpdating = false;
+  int FZoom = 100;
+};
+
+}  // namespace pulvo
