@@ -17,7 +17,10 @@
 #include "standins/links.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
-#include "standins/report_forms.h"
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/report_corr_setup_form.h"
+#include "reports/report_setup_form.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
 #include "ui/design.h"
@@ -1059,7 +1062,7 @@ void TMainForm::ReportAction(bool regressions) {
   TProgressForm* progress = nullptr;
   if (regressions) {
     TReportCorrSetupForm corr;
-    corr.FileHandle = fh;
+    corr.SetFileHandle(fh);
     corr.FillForm();
     result = corr.exec();
     if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;

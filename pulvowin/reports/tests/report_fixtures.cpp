@@ -10,10 +10,12 @@
 //                 after the start
 //   motion24.kvf  the first sample profile without raw records and pulse-wave values: 13 columns
 //   evening.kvf   six readings from 22:00 to 01:30 around the day and night limits
+//   allkinds.kvf  six hours holding every value kind of the regressions
 //   aixneg.kvf    two hours of readings with pulse-wave values, the first reading's AIx -1 %
 // report_fixtures <folder>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,19 @@ bool WriteEvening(const std::string& path) {
                     {1410, 130, 70, 60}, {1470, 120, 80, 58}, {1530, 130, 70, 57}});
 }
 
+// Writes a sample with pulse-wave values, then changes its stored exam.
+template <typename Change>
+bool WriteChangedSample(const TProfile& profile, const std::string& path, Change change) {
+  std::remove(path.c_str());
+  if (WriteSample(profile, path) != 0) return false;
+  auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
+  if (file->Code() != kvfOk) return false;
+  auto exam = file->ReadExam();
+  if (!exam || !exam->extParams) return false;
+  change(*exam);
+  return file->Update(*exam) == kvfOk;
+}
+
 // Two hours with raw records and pulse-wave values; the first successful reading's augmentation index
 // becomes -1 %, a real value.
 bool WriteNegativeAIx(const std::string& path) {
@@ -102,19 +117,33 @@ bool WriteNegativeAIx(const std::string& path) {
   profile.hours = 2;
   profile.extParams = true;
   profile.failedShare = 0;
-  std::remove(path.c_str());
-  if (WriteSample(profile, path) != 0) return false;
-  auto file = TKVFFile::Init(path, {}, TKVFMode::Open);
-  if (file->Code() != kvfOk) return false;
-  auto exam = file->ReadExam();
-  if (!exam || !exam->extParams) return false;
-  for (int i = 1; i <= exam->RowCount(); ++i) {
-    const TReadingRow& row = exam->Row(i);
-    if (!row.IsReading() || row.error != 0) continue;
-    exam->extParams->SetValue(4, row.number, -1);
-    break;
-  }
-  return file->Update(*exam) == kvfOk;
+  return WriteChangedSample(profile, path, [](TExamData& exam) {
+    for (int i = 1; i <= exam.RowCount(); ++i) {
+      const TReadingRow& row = exam.Row(i);
+      if (!row.IsReading() || row.error != 0) continue;
+      exam.extParams->SetValue(4, row.number, -1);
+      break;
+    }
+  });
+}
+
+// Six hours of the first sample profile with every pulse-wave and central value and an aorta length:
+// the record holds all nineteen value kinds of the regressions.
+bool WriteAllKinds(const std::string& path) {
+  TProfile profile = ArchiveProfiles()[0];
+  profile.hours = 6;
+  return WriteChangedSample(profile, path, [](TExamData& exam) {
+    const std::pair<int, int> slots[] = {{1, 1200}, {5, 40}, {10, 25}, {11, 310}, {12, 150}};
+    for (const auto& [slot, base] : slots) {
+      exam.extParams->CreateSlot(slot);
+      for (int i = 1; i <= exam.RowCount(); ++i) {
+        const TReadingRow& row = exam.Row(i);
+        if (row.IsReading() && row.error == 0)
+          exam.extParams->SetValue(slot, row.number, static_cast<int16_t>(base + (row.sys - 120) / 2 + i % 7));
+      }
+    }
+    exam.aortaLen = 55;
+  });
 }
 
 }  // namespace
@@ -136,6 +165,7 @@ int main(int argc, char** argv) {
   ok = ok && WriteSample(ArchiveProfiles()[0], folder + "dip24.kvf") == 0;
   ok = ok && WriteSpan(folder + "span1540.kvf", 1540) && WriteSpan(folder + "span1640.kvf", 1640);
   ok = ok && WriteNegativeAIx(folder + "aixneg.kvf") && WriteEvening(folder + "evening.kvf");
+  ok = ok && WriteAllKinds(folder + "allkinds.kvf");
   TProfile motion = ArchiveProfiles()[0];
   motion.model = TModel::NoRawRecords;
   motion.extParams = false;
