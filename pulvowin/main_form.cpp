@@ -19,6 +19,7 @@
 #include "conclusion/resume_wizard.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
+#include "reports/patient_diary_form.h"
 #include "reports/report_corr_setup_form.h"
 #include "reports/report_setup_form.h"
 #include "standins/signal_forms.h"

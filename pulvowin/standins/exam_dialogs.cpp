@@ -9,6 +9,5 @@ TEditAnaliseForm::TEditAnaliseForm(QWidget* parent) : TStandInDialog(N_("Analysi
 TFrmEditExamParam::TFrmEditExamParam(QWidget* parent) : TStandInDialog(N_("Aorta length"), parent) {}
 TFrmSpecInterv::TFrmSpecInterv(QWidget* parent) : TStandInDialog(N_("Additional special intervals"), parent) {}
 TExamWizard::TExamWizard(QWidget* parent) : TStandInDialog(N_("Data Preparation Wizard"), parent) {}
-TFrmPDiary::TFrmPDiary(QWidget* parent) : TStandInDialog(N_("Patient`s history"), parent, false) {}
 
 }  // namespace pulvo
