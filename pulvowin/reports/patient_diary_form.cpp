@@ -294,12 +294,7 @@ void TFrmPDiary::PrintOrPreviewDiary(bool print) {
     preview->exec();
     return;
   }
-  if (TReportForm::PrinterNames()().isEmpty()) {
-    ShowErrorBox(TranslateText("Print error! There is no printer installed! Only export of reports is available."));
-    return;
-  }
-  if (!TReportForm::PrintPrepared()(*FEngine->Prepared()))
-    ShowErrorBox(TranslateText("Print error! The printer is not available!"));
+  TReportForm::PrintOrExplain(*FEngine->Prepared());
 }
 
 }  // namespace pulvo

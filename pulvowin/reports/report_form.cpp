@@ -201,11 +201,15 @@ void TReportForm::PrintOrPreview() {
     PreviewForm->exec();
     return;
   }
+  PrintOrExplain(*FEngine->Prepared());
+}
+
+void TReportForm::PrintOrExplain(const TPreparedReport& prepared) {
   if (PrinterNames()().isEmpty()) {
     ShowErrorBox(TranslateText("Print error! There is no printer installed! Only export of reports is available."));
     return;
   }
-  if (!PrintPrepared()(*FEngine->Prepared())) ShowErrorBox(TranslateText("Print error! The printer is not available!"));
+  if (!PrintPrepared()(prepared)) ShowErrorBox(TranslateText("Print error! The printer is not available!"));
 }
 
 void TReportForm::PreparePages() {

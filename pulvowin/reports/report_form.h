@@ -135,6 +135,9 @@ class TReportForm : public QObject {
   // PrintPrepared prints the prepared report on the default printer and answers false when that failed.
   static std::function<QStringList()>& PrinterNames();
   static std::function<bool(const report::TPreparedReport&)>& PrintPrepared();
+  // Prints a prepared report on the default printer; without a printer, or when printing fails, the
+  // user is told so in an error box.
+  static void PrintOrExplain(const report::TPreparedReport& prepared);
 
   // The colours of the trend pictures (the TRENDSOPT colours, ApplyTrendsOptions).
   TTrendsOptions TrendColors;

@@ -78,7 +78,7 @@ TEST(DiaryTemplate, TheShippedTextsHoldEveryInterfaceLanguage) {
   }
 }
 
-class DiaryTest : public ReportTest {
+class DiaryTest : public PrintingReportTest {
  protected:
   // A texts file in the sandbox, its bytes made by iconv from UTF-8 text in the given encoding (empty:
   // UTF-8 as it is).
@@ -201,6 +201,17 @@ TEST_F(DiaryTest, ALanguageWithoutTextsIsReportedAndTheBuiltInTextsPrint) {
   diary.LoadDiaryTemplate(QStringLiteral("en"));
   const QString damaged = QStringLiteral("File PDiary.txt Possibly damaged or removed.\nDefault language loaded.");
   EXPECT_EQ(Boxes.Texts(), (QStringList{damaged, damaged}));
+}
+
+TEST_F(DiaryTest, PrintingPrintsBothPagesOrSaysWhyNot) {
+  TFrmPDiary diary;
+  diary.DiaryFile = WriteTexts(Block(QStringLiteral("en")));
+  diary.PrintOrPreviewDiary(true);
+  EXPECT_EQ(TemplateNames(Printed), (QStringList{QStringLiteral("Page1"), QStringLiteral("Page2")}));
+  TReportForm::PrinterNames() = [] { return QStringList(); };
+  diary.PrintOrPreviewDiary(true);
+  EXPECT_EQ(Boxes.Texts(),
+            QStringList{QStringLiteral("Print error! There is no printer installed! Only export of reports is available.")});
 }
 
 TEST_F(DiaryTest, WithoutATestIdentifierNoParticularsAreFilledAndTheFileIsCalledDiary) {
