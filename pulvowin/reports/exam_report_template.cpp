@@ -2,6 +2,7 @@
 
 #include "reports/report_analysis_pages.h"
 #include "reports/report_form.h"
+#include "reports/report_graph_pages.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_hourly_pages.h"
 #include "reports/report_simple_stat_page.h"
@@ -27,6 +28,9 @@ constexpr TPageBuilder kPageBuilders[] = {
     {"Page1", TReportHeadPages::BuildPage1},   {"Page2", TReportHeadPages::BuildPage2},
     {"Page3", TReportStatPages::BuildPage3},   {"Page18", TReportStatPages::BuildPage18},
     {"Page4", TReportStatPages::BuildPage4},   {"Page7", TReportTablePage::BuildPage7},
+    {"Page5", TReportGraphPages::BuildPage5},  {"Page6", TReportGraphPages::BuildPage6},
+    {"Page12", TReportGraphPages::BuildPage12}, {"Page8", TReportGraphPages::BuildPage8},
+    {"Page9", TReportGraphPages::BuildPage9},
     {"Page11", TReportAnalysisPages::BuildPage11}, {"Page13", TReportAnalysisPages::BuildPage13},
     {"Page10", TReportAnalysisPages::BuildPage10},
     {"Page14", TReportHeadPages::BuildPage14}, {"Page15", TReportSimpleStatPage::BuildPage15},

@@ -4,6 +4,7 @@
 #include "program_forms.h"
 #include "report/frx_form.h"
 #include "reports/report_analysis_pages.h"
+#include "reports/report_graph_pages.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_minutes.h"
 #include "report/report_preview_form.h"
@@ -76,6 +77,7 @@ TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_uni
   FPages.push_back(std::make_unique<TReportSimpleStatPage>(*this));
   FPages.push_back(std::make_unique<TReportHourlyPages>(*this));
   FPages.push_back(std::make_unique<TReportAnalysisPages>(*this));
+  FPages.push_back(std::make_unique<TReportGraphPages>(*this));
   FEngine->OnGetValue = [this](const QString& name, QVariant& value) { FastReportGetValue(name, value); };
   FEngine->OnEndDoc = [this] { FastReportEndDoc(); };
   PreviewForm = Forms().ReportPreviewForm;
