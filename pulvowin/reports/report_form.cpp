@@ -124,6 +124,10 @@ void TReportForm::SetMemoText(const QString& name, const QString& text) const {
 // ---- Reading the record and choosing the pages ---------------------------------------------------------
 
 void TReportForm::ReadRecord() {
+  // Every page sees the same values whichever asks first: the pulse-wave values a record has not had
+  // computed yet are computed now (the file is not written), and the record is evaluated.
+  if (!ExtParamsCalculated(FileHandle)) CalcExtParams(FileHandle);
+  if (!ExamEvaluated(FileHandle)) EvaluateExam(FileHandle);
   GetMeasInfo(FileHandle, &FBPInfo);
   GetPatData(FileHandle, &FPatData);
   FFullPName = PatientNameText(FileHandle, false);

@@ -107,6 +107,24 @@ TEST_F(TablePageTest, ColumnsFollowTheRecordAndTheOptionsAndChooseTheOrientation
   }
 }
 
+TEST_F(TablePageTest, PulseWaveColumnsDoNotDependOnAnotherPageHavingComputedTheValues) {
+  // full48 stores raw records but no pulse-wave values: they are computed for the report.
+  const int32_t h = Open("full48.kvf");
+  ASSERT_EQ(ExtParamsCalculated(h), SFX_FALSE);
+  TReportForm form;
+  form.FileHandle = h;
+  form.IsPrint6 = true;
+  PrintedPages(form);
+  ASSERT_FALSE(Printed.Pages.empty());
+  const QStringList first = Headers(Printed.Pages.front());
+  EXPECT_TRUE(first.contains(QStringLiteral("RWTT"))) << first.join(QLatin1Char(' ')).toStdString();
+  TReportForm again;
+  again.FileHandle = h;
+  again.IsPrint6 = true;
+  PrintedPages(again);
+  EXPECT_EQ(Headers(Printed.Pages.front()), first) << "the second report has the same columns";
+}
+
 TEST_F(TablePageTest, ExcludedReadingsAreLeftOutUnlessAskedForEventsStay) {
   // rows30: 30 valid readings and 2 with the operator's exclusion.
   EXPECT_EQ(Rows(TablePages("rows30.kvf", false)).size(), 30u);
