@@ -6,8 +6,6 @@
 
 namespace pulvo {
 
-TSignalsSelectForm::TSignalsSelectForm(QWidget* parent) : TStandInDialog(N_("Signal setup"), parent, false) {}
-
 TChartsSetupForm::TChartsSetupForm(QWidget* parent) : TStandInDialog(N_("Trends setup"), parent, false) {}
 
 void TChartsSetupForm::SetTypeSetupForm(TTypeSetupForm type) {
@@ -17,6 +15,10 @@ void TChartsSetupForm::SetTypeSetupForm(TTypeSetupForm type) {
   FText->setText(TranslateText(caption));
 }
 
-TSignalsSetupForm::TSignalsSetupForm(QWidget* parent) : TStandInDialog(N_("Print the signals"), parent) {}
+TSignalsSetupForm::TSignalsSetupForm(QWidget* parent)
+    : TStandInDialog(N_("Print the signals"), parent),
+      BPSignalPanels(std::make_unique<TBPSignalPanels>(nullptr, false, -1, bpspwmManual, false)) {
+  BPSignalPanels->SetOwnsPanels(false);
+}
 
 }  // namespace pulvo

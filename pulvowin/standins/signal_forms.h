@@ -1,41 +1,15 @@
-// Stand-ins for the signal panels and the set-up windows of signals, trends and the readings table
+// Stand-ins for the set-up windows of trends and the readings table and for signal printing
 // (subsystem 5).
 #pragma once
 
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "standins/standin_dialog.h"
 
-#include <QList>
-#include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace pulvo {
-
-// One signal panel's settings.
-struct TBPSignalPanel {
-  QString Name;
-};
-
-class TBPSignalPanels {
- public:
-  int GetCount() const { return static_cast<int>(FItems.size()); }
-  const TBPSignalPanel& GetItems(int index) const { return FItems[index]; }
-  void Add(const TBPSignalPanel& panel) { FItems << panel; }
-  // Lays the panels out again after the analysis settings changed.
-  void UpdatePanels() {}
-
- private:
-  QList<TBPSignalPanel> FItems;
-};
-
-// "Signal setup": a modeless check list of the panels.
-class TSignalsSelectForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TSignalsSelectForm(QWidget* parent = nullptr);
-  TBPSignalPanels* BPSignalPanels = nullptr;
-  void Execute() { show(); }
-  void UpdateState() {}
-};
 
 enum TTypeSetupForm { tsfCharts, tsfTable };
 
@@ -57,12 +31,12 @@ class TChartsSetupForm : public TStandInDialog {
   int FLoadCount = 0;
 };
 
-// "Print the signals", made per use.
+// "Print the signals", made per use; it borrows the examination window's panels.
 class TSignalsSetupForm : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TSignalsSetupForm(QWidget* parent = nullptr);
-  TBPSignalPanels BPSignalPanels;
+  std::unique_ptr<TBPSignalPanels> BPSignalPanels;
   void SetFileH(int32_t fileHandle) { FFileHandle = fileHandle; }
   void SetNumMeas(int reading) { FReading = reading; }
 

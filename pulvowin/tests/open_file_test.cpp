@@ -6,12 +6,15 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
+#include "standins/archive_browser.h"
+#include "util/folders.h"
 #include "standins/links.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QLineEdit>
 
 #include "util/library_texts.h"
@@ -64,11 +67,28 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
     Boxes.Boxes.clear();
     ASSERT_TRUE(OpenAndWait(file));
     ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
-    EXPECT_EQ(Boxes.Boxes[0].Text, c.message) << int(c.state);
+    EXPECT_EQ(Boxes.Boxes[0].Text, c.message + u'\n' + file) << int(c.state) << ": the message names the file";
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
     EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
     EXPECT_EQ(Main->ExamForm(), nullptr);
     EXPECT_TRUE(Main->isEnabled());
+  }
+}
+
+TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  QFile sample(samples.filePath(QStringLiteral("NDP00002.kvf")));
+  if (!sample.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no sample archive";
+  const QByteArray head = sample.read(20000);
+  SetExamLib(nullptr);  // the real device library
+  for (const QByteArray& content : {QByteArray(), head}) {
+    const QString file = Archive + QStringLiteral("Cut%1.kvf").arg(content.size());
+    WriteFile(file, content);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(file));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("File damaged!\n") + file) << content.size() << " bytes";
+    EXPECT_EQ(Main->ExamForm(), nullptr);
   }
 }
 
@@ -151,6 +171,82 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
       << Main->CaptionText().toStdString();
   Main->FileCloseAct->trigger();
   EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);  // the real device library
+  const QString warning = QStringLiteral("The value of the length of aorta for calculating PWVao is not specified.");
+  for (const auto& [name, warns] : {std::pair{"DIP00001.kvf", false}, std::pair{"NDP00002.kvf", true}}) {
+    const QString copy = Archive + QLatin1String(name);
+    ASSERT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(copy));
+    ASSERT_NE(Main->ExamForm(), nullptr) << name;
+    EXPECT_EQ(Boxes.Texts().contains(warning), warns) << name;
+    Main->FileCloseAct->trigger();
+  }
+}
+
+TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  const QString sample = samples.filePath(QStringLiteral("DIP00001.kvf"));
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  struct Case {
+    QString folder;     // below the sandbox
+    QString file;
+    bool indexedByName; // the archive index keeps names of up to 12 bytes (8.3)
+    const char* why;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"), true,
+       "a Cyrillic archive folder with a blank"},
+      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), true, "a Cyrillic file name that fits the index"},
+      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"), false, "a long Cyrillic file name"},
+  };
+  SetExamLib(nullptr);  // the real device library
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString folder = MakeFolder(c.folder);
+    const QString path = folder + c.file;
+    ASSERT_TRUE(QFile::copy(sample, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    SystemOptions.ArcPath = folder;
+    Boxes.Boxes.clear();
+
+    // Listed, with the patient from the archive index, which is written.
+    QFile::remove(ProgramFolder() + QStringLiteral("index6.kvx"));
+    TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
+    browser->FillList();
+    ASSERT_EQ(browser->FileList()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = browser->FileList()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), c.file);
+    EXPECT_EQ(row->data(0, Qt::UserRole).toString(), path);
+    if (c.indexedByName) {
+      EXPECT_EQ(row->text(1), QStringLiteral("Lindqvist"));
+      EXPECT_EQ(row->text(2), QStringLiteral("DIP00001"));
+      EXPECT_FALSE(row->text(3).isEmpty());
+    }
+    const QFileInfo index(ProgramFolder() + QStringLiteral("index6.kvx"));
+    EXPECT_TRUE(index.exists());
+    EXPECT_EQ(index.size(), 87);
+
+    // Opened, changed and saved; opened again, the change is there.
+    ASSERT_TRUE(OpenAndWait(path));
+    ASSERT_NE(Main->ExamForm(), nullptr) << Boxes.Texts().join(u'|').toStdString();
+    Main->ExamForm()->NumIstBolEdit->setText(QStringLiteral("H-2024/17"));
+    Main->ExamForm()->SetModified(true);
+    Main->FileSaveExecute();
+    EXPECT_FALSE(Main->ExamForm()->IsDataModified());
+    Main->FileCloseAct->trigger();
+    ASSERT_TRUE(OpenAndWait(path));
+    ASSERT_NE(Main->ExamForm(), nullptr);
+    EXPECT_EQ(Main->ExamForm()->NumIstBolEdit->text(), QStringLiteral("H-2024/17"));
+    Main->FileCloseAct->trigger();
+    for (const ShownBox& box : Boxes.Boxes) EXPECT_NE(box.Caption, QStringLiteral("Error")) << box.Text.toStdString();
+  }
 }
 
 TEST(VoiceNotes, TheCandidatesFollowTheFileNameWithoutItsExtension) {

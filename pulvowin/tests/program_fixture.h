@@ -6,10 +6,25 @@
 #include "main_form.h"
 #include "startup.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <memory>
 
 namespace pulvo::test {
+
+// The mnemonic letter of each title of the window's menu bar, lower-cased ("&File" gives "f"; a title
+// without one gives an empty entry).
+inline QStringList MenuMnemonics(QMainWindow* window) {
+  QStringList letters;
+  for (const QAction* menu : window->menuBar()->actions()) {
+    const QString title = menu->text();
+    const qsizetype amp = title.indexOf(u'&');
+    letters << (amp >= 0 && amp + 1 < title.size() && title[amp + 1] != u'&' ? title.mid(amp + 1, 1).toLower()
+                                                                              : QString());
+  }
+  return letters;
+}
 
 class ProgramTest : public SettingsSandbox {
  protected:
