@@ -23,6 +23,7 @@
 #include "reports/patient_diary_form.h"
 #include "reports/report_corr_setup_form.h"
 #include "reports/report_setup_form.h"
+#include "reports/signals_setup_form.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
 #include "ui/design.h"

@@ -288,13 +288,7 @@ void TFrmPDiary::PrintOrPreviewDiary(bool print) {
   }
   PatDiaryBeforePrint();
   if (!FEngine->PrepareReport()) return;
-  if (!print) {
-    if (!preview) return;
-    preview->Preview->SetReport(FEngine->Prepared());
-    preview->exec();
-    return;
-  }
-  TReportForm::PrintOrExplain(*FEngine->Prepared());
+  TReportForm::PreviewOrPrint(FEngine->Prepared(), !print, preview);
 }
 
 }  // namespace pulvo

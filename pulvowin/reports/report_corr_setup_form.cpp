@@ -7,6 +7,7 @@
 #include "report/report_preview_form.h"
 #include "reports/report_analysis_pages.h"
 #include "reports/report_form.h"
+#include "reports/report_status_bar.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
 #include "util/library_texts.h"
@@ -61,15 +62,7 @@ TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : QDialog(parent) {
   btnReportCancel->setObjectName(QStringLiteral("btnReportCancel"));
   connect(btnReportCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  sbRepInfo = new QStatusBar(this);
-  sbRepInfo->setSizeGripEnabled(false);
-  sbRepInfoPanel0 = new QLabel(sbRepInfo);
-  sbRepInfoPanel0->setMinimumWidth(200);
-  sbRepInfoPanel1 = new QLabel(sbRepInfo);
-  sbRepInfoPanel1->setMinimumWidth(50);
-  // Panel 0 takes the width of the bar.
-  sbRepInfo->addWidget(sbRepInfoPanel0, 1);
-  sbRepInfo->addWidget(sbRepInfoPanel1);
+  sbRepInfo = AddReportStatusBar(this, sbRepInfoPanel0, sbRepInfoPanel1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnSelectAll);

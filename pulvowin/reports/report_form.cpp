@@ -201,13 +201,18 @@ void TReportForm::PrintOrPreview() {
     ExportModule->SetFileNameForExport(FromLibText(FBPInfo._PatID));
   }
   if (!FEngine->PrepareReport()) return;
-  if (IsPreview) {
-    if (!PreviewForm) return;
-    PreviewForm->Preview->SetReport(FEngine->Prepared());
-    PreviewForm->exec();
+  PreviewOrPrint(FEngine->Prepared(), IsPreview, PreviewForm);
+}
+
+void TReportForm::PreviewOrPrint(const std::shared_ptr<const TPreparedReport>& prepared, bool preview,
+                                 TReportPreviewForm* window) {
+  if (!preview) {
+    PrintOrExplain(*prepared);
     return;
   }
-  PrintOrExplain(*FEngine->Prepared());
+  if (!window) return;
+  window->Preview->SetReport(prepared);
+  window->exec();
 }
 
 void TReportForm::PrintOrExplain(const TPreparedReport& prepared) {

@@ -138,6 +138,9 @@ class TReportForm : public QObject {
   // Prints a prepared report on the default printer; without a printer, or when printing fails, the
   // user is told so in an error box.
   static void PrintOrExplain(const report::TPreparedReport& prepared);
+  // Shows a prepared report in the preview window (modally), or prints it as PrintOrExplain does.
+  static void PreviewOrPrint(const std::shared_ptr<const report::TPreparedReport>& prepared, bool preview,
+                             TReportPreviewForm* window);
 
   // The colours of the trend pictures (the TRENDSOPT colours, ApplyTrendsOptions).
   TTrendsOptions TrendColors;

@@ -15,10 +15,4 @@ void TChartsSetupForm::SetTypeSetupForm(TTypeSetupForm type) {
   FText->setText(TranslateText(caption));
 }
 
-TSignalsSetupForm::TSignalsSetupForm(QWidget* parent)
-    : TStandInDialog(N_("Print the signals"), parent),
-      BPSignalPanels(std::make_unique<TBPSignalPanels>(nullptr, false, -1, bpspwmManual, false)) {
-  BPSignalPanels->SetOwnsPanels(false);
-}
-
 }  // namespace pulvo

@@ -1,5 +1,4 @@
-// Stand-ins for the set-up windows of trends and the readings table and for signal printing
-// (subsystem 5).
+// Stand-ins for the set-up windows of trends and the readings table (subsystem 5).
 #pragma once
 
 #include "controls/signals/signal_panels.h"
@@ -29,20 +28,6 @@ class TChartsSetupForm : public TStandInDialog {
   TTypeSetupForm FType = tsfCharts;
   int32_t FFileHandle = -1;
   int FLoadCount = 0;
-};
-
-// "Print the signals", made per use; it borrows the examination window's panels.
-class TSignalsSetupForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TSignalsSetupForm(QWidget* parent = nullptr);
-  std::unique_ptr<TBPSignalPanels> BPSignalPanels;
-  void SetFileH(int32_t fileHandle) { FFileHandle = fileHandle; }
-  void SetNumMeas(int reading) { FReading = reading; }
-
- private:
-  int32_t FFileHandle = -1;
-  int FReading = 0;
 };
 
 }  // namespace pulvo

@@ -102,30 +102,13 @@ class DiaryTest : public PrintingReportTest {
     return path;
   }
 
-  // Previews the diary and exports it through the module's PDF filter without a dialog; the file.
+  // Previews the diary and exports it from the preview; the file.
   QString ExportDiary(TFrmPDiary& diary) {
-    TFrxForm module;
-    TReportPreviewForm preview(&module);
-    diary.ExportModule = &module;
-    diary.PreviewForm = &preview;
-    ImpExOptions.ExportPath = Path(QStringLiteral("program/EXPORT"));
-    QDir().mkpath(ImpExOptions.ExportPath);
-    QString written;
-    QTimer::singleShot(0, &preview, [&] {
-      report::TPdfExport& pdf = *module.ExportPDF;
-      pdf.ShowDialog = false;
-      pdf.OpenAfterExport = false;
-      pdf.ShowProgress = false;
-      if (pdf.Export(*preview.Preview->Report())) written = pdf.WrittenFile();
-      preview.accept();
+    return ExportFromPreview([&](TFrxForm& module, TReportPreviewForm& preview) {
+      diary.ExportModule = &module;
+      diary.PreviewForm = &preview;
+      diary.PrintOrPreviewDiary(false);
     });
-    diary.PrintOrPreviewDiary(false);
-    const QString keep = qEnvironmentVariable("PULVO_REPORT_PDF_DIR");
-    if (!keep.isEmpty() && !written.isEmpty()) {
-      QFile::remove(keep + QStringLiteral("/diary.pdf"));
-      QFile::copy(written, keep + QStringLiteral("/diary.pdf"));
-    }
-    return written;
   }
 };
 

@@ -3,13 +3,18 @@
 #pragma once
 
 #include "exam/bp_param_manager.h"
+#include "report/frx_form.h"
 #include "report/pdf_export.h"
+#include "report/report_preview_form.h"
 #include "report/prepared_report.h"
 #include "reports/report_form.h"
 #include "tests/frame_fixture.h"
 #include "util/codepage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QString>
 #include <sfygox/sfygox.h>
 
@@ -67,6 +72,32 @@ class ReportTest : public SettingsSandbox {
       QFile::copy(path, keep + QLatin1Char('/') + name);
     }
     return path;
+  }
+
+  // Runs show (which shows the preview window modally) and, from the preview, exports the report as a
+  // PDF without a dialog into the export folder of the settings, as a user's export from the preview
+  // does; the file written, empty when none was. The module and window are handed to show's caller.
+  QString ExportFromPreview(const std::function<void(TFrxForm&, TReportPreviewForm&)>& show) {
+    TFrxForm module;
+    TReportPreviewForm preview(&module);
+    ImpExOptions.ExportPath = Path(QStringLiteral("program/EXPORT"));
+    QDir().mkpath(ImpExOptions.ExportPath);
+    QString written;
+    QTimer::singleShot(0, &preview, [&] {
+      report::TPdfExport& pdf = *module.ExportPDF;
+      pdf.ShowDialog = false;
+      pdf.OpenAfterExport = false;
+      pdf.ShowProgress = false;
+      if (pdf.Export(*preview.Preview->Report())) written = pdf.WrittenFile();
+      preview.accept();
+    });
+    show(module, preview);
+    const QString keep = qEnvironmentVariable("PULVO_REPORT_PDF_DIR");
+    if (!keep.isEmpty() && !written.isEmpty()) {
+      QFile::remove(keep + QLatin1Char('/') + QFileInfo(written).fileName());
+      QFile::copy(written, keep + QLatin1Char('/') + QFileInfo(written).fileName());
+    }
+    return written;
   }
 
   // The standard output of an outside tool.

@@ -11,6 +11,8 @@
 //   motion24.kvf  the first sample profile without raw records and pulse-wave values: 13 columns
 //   evening.kvf   six readings from 22:00 to 01:30 around the day and night limits
 //   allkinds.kvf  six hours holding every value kind of the regressions
+//   signals3.kvf  two hours with pressure, ECG and tone channels, the test identifier 00012345
+//   signals2.kvf  two hours with pressure and ECG channels
 //   aixneg.kvf    two hours of readings with pulse-wave values, the first reading's AIx -1 %
 // report_fixtures <folder>
 #include <algorithm>
@@ -166,6 +168,13 @@ int main(int argc, char** argv) {
   ok = ok && WriteSpan(folder + "span1540.kvf", 1540) && WriteSpan(folder + "span1640.kvf", 1640);
   ok = ok && WriteNegativeAIx(folder + "aixneg.kvf") && WriteEvening(folder + "evening.kvf");
   ok = ok && WriteAllKinds(folder + "allkinds.kvf");
+  TProfile signals = ArchiveProfiles()[0];
+  signals.hours = 2;
+  signals.patId = "00012345";
+  signals.failedShare = 0.4;
+  TProfile twoChannels = ArchiveProfiles()[2];
+  twoChannels.hours = 2;
+  ok = ok && WriteSample(signals, folder + "signals3.kvf") == 0 && WriteSample(twoChannels, folder + "signals2.kvf") == 0;
   TProfile motion = ArchiveProfiles()[0];
   motion.model = TModel::NoRawRecords;
   motion.extParams = false;
