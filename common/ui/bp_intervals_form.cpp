@@ -144,7 +144,7 @@ TfrBPIntervals::TfrBPIntervals(QWidget* parent) : QDialog(parent), FPeriods(new 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(picture);
   layout->addLayout(right, 1);
-  resize(480, 470);
+  resize(540, 600);
 }
 
 void TfrBPIntervals::SetIntervalBounds(uint16_t minInterval, uint16_t maxInterval) {

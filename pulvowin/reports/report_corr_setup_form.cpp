@@ -36,7 +36,6 @@ TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : QDialog(parent) {
   BPCheckBoxGrid1->setObjectName(QStringLiteral("BPCheckBoxGrid1"));
   BPCheckBoxGrid1->SetRowHeight(18);
   BPCheckBoxGrid1->SetColWidth(30);
-  BPCheckBoxGrid1->setMinimumSize(800, 380);
   auto* groupLayout = new QVBoxLayout(GroupBox2);
   groupLayout->addWidget(BPCheckBoxGrid1);
 
@@ -83,6 +82,8 @@ TReportCorrSetupForm::TReportCorrSetupForm(QWidget* parent) : QDialog(parent) {
     BPCheckBoxGrid1->SetColCaption(i, TranslateText(ValueShortNames[CorrValues[i]]));
   for (int j = 1; j < kCorrValueCount; ++j)
     BPCheckBoxGrid1->SetRowCaption(j, TranslateText(ValueShortNames[CorrValues[j]]));
+  // The grid sizes itself to its captions; the dialog grows to show all of it.
+  BPCheckBoxGrid1->setMinimumSize(BPCheckBoxGrid1->size());
 
   connect(BPCheckBoxGrid1, &TBPCBGrid::CheckBoxClick, this, &TReportCorrSetupForm::UpdatePageCountInfo);
   connect(actSelectAll, &QAction::triggered, this, [this] {
