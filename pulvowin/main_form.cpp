@@ -6,6 +6,9 @@
 #include "gdt_export.h"
 #include "open_file_thread.h"
 #include "options_form.h"
+#include "exampages/charts_setup_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/test_meas_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -14,6 +17,7 @@
 #include "standins/exam_dialogs.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
+#include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
 #include "conclusion/conclusion_editor.h"
@@ -24,7 +28,8 @@
 #include "reports/report_corr_setup_form.h"
 #include "reports/report_setup_form.h"
 #include "reports/signals_setup_form.h"
-#include "standins/signal_forms.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
@@ -700,6 +705,8 @@ void TMainForm::OpenFileDone() {
   if (SystemOptions.DoAortaLengthWarning && FExamForm->FWavesPresent && !FExamForm->FAortaLengthInFile) {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
+    // The length is entered in the analysis parameters, below the settings.
+    EditExamAnalysis(true);
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -941,10 +948,19 @@ void TMainForm::MonitorSetDataExecute() {
 
 // ---- Analysis ---------------------------------------------------------------------------------------
 
-void TMainForm::EditAnaliseSettingsActionExecute() {
-  if (!FExamForm || Forms().EditAnaliseForm.isNull()) return;
-  Forms().EditAnaliseForm->PrepareFormData(FExamForm->GetFileHandle());
-  if (Forms().EditAnaliseForm->EditAnalyse()) EditAnaliseSettings();
+void TMainForm::EditAnaliseSettingsActionExecute() { EditExamAnalysis(false); }
+
+void TMainForm::EditExamAnalysis(bool focusAortaLength) {
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  if (!FExamForm || analysis == nullptr) return;
+  analysis->PrepareFormData(FExamForm->GetFileHandle());
+  if (focusAortaLength) analysis->FocusAortaLength();
+  if (!analysis->EditAnalyse()) return;
+  // The dialog may have stored another aorta length: the window's field shows what the record holds,
+  // so that saving the window writes that length back, not the one shown before.
+  FExamForm->UpdateAortaLengthInFile();
+  FExamForm->PatientPage->AortaEdit->setText(QString::number(FExamForm->FAortaLengthInFile));
+  EditAnaliseSettings();
 }
 
 void TMainForm::EditAnaliseSettings() {
@@ -959,6 +975,13 @@ void TMainForm::EditAnaliseSettings() {
 
 void TMainForm::EditTestMeasSettingsExecute() {
   if (!FExamForm || Forms().TestMeasForm.isNull()) return;
+  const QPointer<TExamForm> exam = FExamForm;
+  Forms().TestMeasForm->SetModified = [exam](bool modified) {
+    if (exam) exam->SetModified(modified);
+  };
+  Forms().TestMeasForm->RefreshData = [exam](int row) {
+    if (exam) exam->RefreshData(row);
+  };
   Forms().TestMeasForm->PrepareFormData(FExamForm->GetFileHandle());
   Forms().TestMeasForm->Execute();
 }
