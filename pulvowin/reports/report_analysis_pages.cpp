@@ -1,5 +1,7 @@
 #include "reports/report_analysis_pages.h"
 
+#include "controls/charts/analysis_charts.h"
+#include "controls/charts/bp_chart.h"
 #include "exam/analysis_tables.h"
 #include "exam/bp_param_manager.h"
 #include "exam/pulse_wave_tables.h"
@@ -228,10 +230,12 @@ QString TReportAnalysisPages::CorrelationsTitle() {
 }
 
 void TReportAnalysisPages::DrawPair(int n, TValue a, TValue b, int area) {
-  // The scatter chart and its five lines come from the correlation chart routine.
-  (void)a, (void)b, (void)area;
-  if (auto* picture = F.Template().Find<TPictureObject>(PictureName(n))) picture->Picture = nullptr;
-  for (int line = 1; line <= 5; ++line) F.SetMemoText(LabelName(n, line), QString());
+  TBPChart& chart = F.Chart(QStringLiteral("FR_CorrChart"));
+  TTextGrid grid;
+  TCorrRecord corr{};
+  FillCorrelationTable(F.FileHandle, chart, a, grid, corr, area, b);
+  F.ChartToReportPicture(PictureName(n), chart);
+  for (int line = 1; line <= 5; ++line) F.SetMemoText(LabelName(n, line), grid.Text(0, line - 1));
 }
 
 // ---- Page11 -------------------------------------------------------------------------------------------------

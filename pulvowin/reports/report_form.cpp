@@ -3,7 +3,9 @@
 #include "exam/text_grid.h"
 #include "program_forms.h"
 #include "report/frx_form.h"
+#include "controls/charts/trend_charts.h"
 #include "reports/report_analysis_pages.h"
+#include "reports/report_charts.h"
 #include "reports/report_graph_pages.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_minutes.h"
@@ -83,6 +85,7 @@ TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_uni
   PreviewForm = Forms().ReportPreviewForm;
   ExportModule = Forms().FrxForm;
   TrendColors = UserOptions.Trends;
+  FCharts = std::make_unique<TReportCharts>(TrendColors);
 }
 
 TReportForm::~TReportForm() = default;
@@ -279,6 +282,25 @@ void TReportForm::GridToReportMemos(int pageNo, int tableNo, bool trim, const TT
 
 void TReportForm::ChartToReportPicture(const QString& pictureName, std::shared_ptr<const QPicture> picture) {
   if (auto* object = FTemplate.Find<TPictureObject>(pictureName)) object->Picture = std::move(picture);
+}
+
+void TReportForm::ChartToReportPicture(const QString& pictureName, TBPChart& chart) {
+  if (auto* object = FTemplate.Find<TPictureObject>(pictureName))
+    object->Picture = TReportCharts::Picture(chart, object->Rect.size());
+}
+
+TBPChart& TReportForm::Chart(const QString& name) { return FCharts->Chart(name, FileHandle); }
+
+void TReportForm::DrawLoadCharts(const QString& sysPicture, const QString& diaPicture) {
+  TBPChart& sys = Chart(QStringLiteral("FR_SYSQRChart"));
+  sys.Left().SetTitle(TranslateText(ValueLongNames[viSYS]));
+  FillValueLoadChart(FileHandle, sys, viSYS, false);
+  ChartToReportPicture(sysPicture, sys);
+  TBPChart& dia = Chart(QStringLiteral("FR_DIAQRChart"));
+  dia.Left().SetTitle(TranslateText(ValueLongNames[viDIA]));
+  dia.Bottom().SetTitle(TranslateText("Time") + QStringLiteral(" (") + TranslateText("Hours") + QLatin1Char(')'));
+  FillValueLoadChart(FileHandle, dia, viDIA, false);
+  ChartToReportPicture(diaPicture, dia);
 }
 
 }  // namespace pulvo

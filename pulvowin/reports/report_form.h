@@ -26,7 +26,9 @@ class QPicture;
 
 namespace pulvo {
 
+class TBPChart;
 class TFrxForm;
+class TReportCharts;
 class TReportPreviewForm;
 class TTextGrid;
 struct TParamParsedValue;
@@ -108,6 +110,12 @@ class TReportForm : public QObject {
   void GridToReportMemos(int pageNo, int tableNo, bool trim, const TTextGrid& grid);
   // A picture into the picture object of that name, filling it exactly.
   void ChartToReportPicture(const QString& pictureName, std::shared_ptr<const QPicture> picture);
+  // A chart drawn into the picture object of that name at exactly its size.
+  void ChartToReportPicture(const QString& pictureName, TBPChart& chart);
+  // The hidden chart of the template of that name (TReportCharts).
+  TBPChart& Chart(const QString& name);
+  // The SYS and DIA pressure-load charts into two pictures (the load page and the simple statistics).
+  void DrawLoadCharts(const QString& sysPicture, const QString& diaPicture);
   // The memo or object of the template of that name (null when none).
   report::TMemoObject* Memo(const QString& name) const;
   // The text of a memo, when it exists.
@@ -155,6 +163,7 @@ class TReportForm : public QObject {
 
   report::TReportTemplate FTemplate;
   std::unique_ptr<report::TReportEngine> FEngine;
+  std::unique_ptr<TReportCharts> FCharts;
   std::vector<std::pair<std::string, std::function<void(const QString&, QVariant&)>>> FFillRoutines;
   std::vector<std::unique_ptr<TReportPageModule>> FPages;  // they register their fill routines
 

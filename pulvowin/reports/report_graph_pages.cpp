@@ -4,7 +4,11 @@
 #include "exam/text_grid.h"
 #include "reports/exam_report_template.h"
 #include "reports/report_chart_pictures.h"
-#include "reports/report_trend_pictures.h"
+#include "controls/charts/analysis_charts.h"
+#include "controls/charts/bp_chart.h"
+#include "controls/charts/trend_charts.h"
+#include "records/meas_defs.h"
+#include "reports/report_charts.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -46,22 +50,25 @@ void BuildDayPage(TReportForm& form, const char* pageName, const char* band, dou
   AddFooterBand(*page, QStringLiteral("%1Footer").arg(QLatin1String(pageName)));
 }
 
-// A table of memos "Pg<page>Tb<t>R<r>C<c>" at y with rows of the given height; answers its bottom.
+// A table of memos "Pg<page>Tb<t>R<r>C<c>" at y with rows of the given height (the header row, which
+// may take two lines, its own); answers its bottom.
 double AddTable(TObjectList& o, int page, int table, double y, const std::vector<double>& widths, int rows,
-                double rowHeight, const std::vector<int>& centred, bool framed) {
+                double rowHeight, const std::vector<int>& centred, bool framed, double headerHeight = 0) {
   for (int r = 1; r <= rows; ++r) {
+    const double height = r == 1 && headerHeight > 0 ? headerHeight : rowHeight;
     double x = 0;
     for (int c = 1; c <= static_cast<int>(widths.size()); ++c) {
       const bool centre = std::find(centred.begin(), centred.end(), c) != centred.end();
-      TMemoObject* cell = AddMemo(o, QString(), QRectF(x, y, widths[c - 1], rowHeight), r == 1, kCellFont,
+      TMemoObject* cell = AddMemo(o, QString(), QRectF(x, y, widths[c - 1], height), r == 1, kCellFont,
                                   centre ? THAlign::Center : THAlign::Left,
                                   QStringLiteral("Pg%1Tb%2R%3C%4").arg(page).arg(table).arg(r).arg(c));
       cell->VAlign = TVAlign::Center;
-      cell->WordWrap = false;
+      cell->WordWrap = r == 1 && headerHeight > 0;
+      if (cell->WordWrap) cell->Font.Size = 10;
       if (framed) cell->Frame = TFrameSpec::All(0.5);
       x += widths[c - 1];
     }
-    y += rowHeight;
+    y += height;
   }
   return y;
 }
@@ -120,7 +127,7 @@ void TReportGraphPages::BuildPage9(TReportForm& form) {
   AddMemo(o, QStringLiteral("[vrPg9Tb1Title]"), QRectF(0, y, kBodyWidth, 24), true, kTitleFont, THAlign::Center);
   y = AddTable(o, 9, 1, y + 26, {64.3, 94.5, 139.8, 139.8, 139.8, 139.8}, 5, 22.7, {1, 2, 3, 4, 5, 6}, true) + 6;
   AddMemo(o, QStringLiteral("[vrPg9Tb2Title]"), QRectF(0, y, kBodyWidth, 24), true, kTitleFont, THAlign::Center);
-  AddTable(o, 9, 2, y + 26, {185.2, 90.7, 102.0, 90.7, 102.0, 147.4}, 10, 17, {2, 3, 4, 5}, true);
+  AddTable(o, 9, 2, y + 26, {185.2, 90.7, 102.0, 90.7, 102.0, 147.4}, 10, 17, {2, 3, 4, 5}, true, 34);
   AddFooterLine(o, 1046.9 - kLineHeight);
 }
 
@@ -140,10 +147,36 @@ int TReportGraphPages::DayOfCopy() {
 }
 
 namespace {
+
 QString DayTitle(const char* title, int day) {
   return TranslateText(title) + QStringLiteral(", ") + TranslateText("Day") + QLatin1Char(' ') + QString::number(day);
 }
+
+// A trend chart's title: its name and unit (the activity chart its name alone).
+QString TrendTitle(int chartIdx) {
+  const QString name = TranslateText(QString::fromLatin1(ChartPanelNames[chartIdx].data(), ChartPanelNames[chartIdx].size()));
+  if (chartIdx == 0) return name;
+  return name + QStringLiteral(", ") + TranslateText(ValueUnits[ChartIdxToValue(chartIdx)]);
+}
+
 }  // namespace
+
+void TReportGraphPages::DrawDayCharts(int day, const char* pictureFormat, int firstPicture, int firstIndex, int lastIndex) {
+  for (int index = firstIndex; index <= lastIndex; ++index) {
+    const QString picture = QString::fromLatin1(pictureFormat).arg(firstPicture + index - firstIndex);
+    TBPChart& chart = F.Chart(TReportCharts::TrendChartName(index));
+    // Each copy rebuilds its title, so day pages never gather title lines.
+    chart.SetTitle(TrendTitle(index));
+    if (index == 1) {
+      FillBPLimitTrendChart(F.FileHandle, chart, day);
+    } else {
+      if (index == 0 && chart.SeriesCount() > 1) chart.Series(1).Clear();
+      FillValueTrendChart(F.FileHandle, chart, day, index);
+    }
+    if (auto* object = F.Template().FindObject(picture)) object->Visible = true;
+    F.ChartToReportPicture(picture, chart);
+  }
+}
 
 void TReportGraphPages::FrxFillPage5(const QString& name, QVariant& value) {
   if (name != QLatin1String("vrPg5MonitoringDataLab")) return;
@@ -151,6 +184,7 @@ void TReportGraphPages::FrxFillPage5(const QString& name, QVariant& value) {
   const int day = DayOfCopy();
   if (day == 0) return;
   value = DayTitle("24 hour graphs of BP, HR and activity", day);
+  DrawDayCharts(day, "Pg5Pict%1", 1, 0, 4);
 }
 
 void TReportGraphPages::FrxFillPage6(const QString& name, QVariant& value) {
@@ -159,6 +193,7 @@ void TReportGraphPages::FrxFillPage6(const QString& name, QVariant& value) {
   const int day = DayOfCopy();
   if (day == 0) return;
   value = DayTitle("24 hour graph of arterial stiffness parameters", day);
+  DrawDayCharts(day, "Pg6Pict%1", 2, 5, 8);
 }
 
 void TReportGraphPages::FrxFillPage12(const QString& name, QVariant& value) {
@@ -167,6 +202,7 @@ void TReportGraphPages::FrxFillPage12(const QString& name, QVariant& value) {
   const int day = DayOfCopy();
   if (day == 0) return;
   value = DayTitle("24 hour graph of central aortic pressure.", day);
+  DrawDayCharts(day, "Pg12Pict%1", 1, 9, 13);
 }
 
 // ---- Load and cosinor pages -------------------------------------------------------------------------------
@@ -183,6 +219,7 @@ void TReportGraphPages::FrxFillPage8(const QString& name, QVariant& value) {
     TTextGrid grid;
     FillPressureLoadTable(h, grid, pc_Hypo);
     F.GridToReportMemos(8, 2, true, grid);
+    F.DrawLoadCharts(QStringLiteral("Pg8Pict1"), QStringLiteral("Pg8Pict2"));
   }
 }
 
@@ -190,6 +227,17 @@ void TReportGraphPages::FrxFillPage9(const QString& name, QVariant& value) {
   const int32_t h = F.FileHandle;
   if (name == QLatin1String("vrPg9Tb1Title")) {
     value = TranslateText("Chronobiological analysis (cosinor method)");
+    TBPChart& chart = F.Chart(QStringLiteral("FR_HronQRChart"));
+    chart.Left().SetTitle(TranslateText("Pressure") + QStringLiteral(" (") + TranslateText("mmHg") + QLatin1Char(')'));
+    const TValue kinds[] = {viSYS, viDIA, viMBP};
+    for (int series = 0; series < 3 && series < chart.SeriesCount(); ++series)
+      chart.Series(series).SetTitle(TranslateText(ValueLongNames[kinds[series]]));
+    if (chart.SeriesCount() > 8) {
+      chart.Series(5).SetTitle(TranslateText("24-h cosinor approximating function"));
+      chart.Series(8).SetTitle(TranslateText("24-h +12-h cosinor approximating function"));
+    }
+    FillCosinorChart(h, chart);
+    F.ChartToReportPicture(QStringLiteral("Pg9Pict1"), chart);
     TTextGrid grid;
     FillCosinorTable(h, grid);
     F.GridToReportMemos(9, 1, false, grid);

@@ -36,6 +36,9 @@ class TReportGraphPages final : public TReportPageModule {
   // Sets the day pages' count and answers the day of the copy being printed (1..), 0 for a record
   // without rows (one page with an empty title and no pictures).
   int DayOfCopy();
+  // The trend charts of trend chart indexes first..last of a day into the pictures numbered from
+  // firstPicture.
+  void DrawDayCharts(int day, const char* pictureFormat, int firstPicture, int firstIndex, int lastIndex);
 
   TReportForm& F;
 };

@@ -7,7 +7,7 @@
 #include "reports/report_form.h"
 #include "reports/report_status_bar.h"
 #include "report/report_preview_form.h"
-#include "reports/report_trend_pictures.h"
+#include "controls/charts/trend_charts.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
 #include "util/language.h"

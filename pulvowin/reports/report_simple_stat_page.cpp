@@ -66,6 +66,7 @@ void TReportSimpleStatPage::FrxFillPage15(const QString& name, QVariant& value) 
   }
   value = QString();
   if (TMemoObject* memo = F.Memo(QStringLiteral("mmCharts"))) memo->Visible = false;
+  F.DrawLoadCharts(QStringLiteral("Pg15Pict1"), QStringLiteral("Pg15Pict2"));
 }
 
 void TReportSimpleStatPage::ResetCells() {

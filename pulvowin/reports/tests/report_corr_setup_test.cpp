@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace pulvo::test {
 namespace {
@@ -138,6 +139,23 @@ TEST_F(CorrSetupTest, TheReportPrintsTheChosenPairsThreeAPage) {
   CalcCorrXY(h, viSYS, viDIA, 0, &all);
   EXPECT_TRUE(first.contains(QStringLiteral("24 hour. Readings: %1").arg(all.Count))) << first.join(QLatin1Char('|')).toStdString();
   EXPECT_GT(all.Count, 2);
+  // Nine pictures on the first page, three on the second, each with its five lines.
+  for (int page = 0; page < 2; ++page) {
+    QStringList pictures, labels;
+    for (const report::TPreparedItem& item : Printed.Pages[page].Items) {
+      if (item.kind == report::TPreparedItem::Kind::Picture && item.Picture) pictures << item.Name;
+      if (item.Name.contains(QStringLiteral("Lab"))) labels << item.Text;
+    }
+    const int expected = page == 0 ? 9 : 3;
+    EXPECT_EQ(pictures.size(), expected) << "page " << page + 1;
+    EXPECT_EQ(labels.size(), 5 * expected) << "page " << page + 1;
+    EXPECT_EQ(labels.filter(QRegularExpression(QStringLiteral("^R =  -?\\d+\\.\\d{4}$"))).size(), expected) << "page " << page + 1;
+  }
+  // The first picture's lines: the 24 hours of SYS and DIA, with the figures the library computes.
+  QHash<QString, QString> memo;
+  for (const report::TPreparedItem& item : Printed.Pages[0].Items) memo.insert(item.Name, item.Text);
+  EXPECT_EQ(memo.value(QStringLiteral("Pg10Pict1Lab1")), QStringLiteral("R =  ") + QString::number(all.R, 'f', 4));
+  EXPECT_TRUE(memo.value(QStringLiteral("Pg10Pict1Lab2")).startsWith(QStringLiteral("DIA=")));
 }
 
 }  // namespace

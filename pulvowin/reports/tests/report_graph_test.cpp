@@ -95,5 +95,39 @@ TEST_F(GraphPagesTest, TheCosinorPageNamesTheKindsOfItsTableAndHoldsTheMorningTr
       << memo.value(QStringLiteral("Pg9Tb2R2C1")).toStdString();
 }
 
+TEST_F(GraphPagesTest, TheWholeFullReportBecomesAPdfWithEveryPageAndItsCharts) {
+  TReportForm form;
+  form.FileHandle = Open("dip24.kvf");
+  form.IsPrint1 = form.IsPrint2 = form.IsPrint3 = form.IsPrint4 = form.IsPrint5 = form.IsPrint6 = true;
+  form.IsPrint7 = form.IsPrint8 = form.IsPrint9 = form.IsPrint10 = form.IsPrint11 = form.IsPrint12 = true;
+  form.IsPrint13 = form.IsPrint14 = form.IsPrint15 = form.IsPrint16 = true;
+  form.ViewBadMeas = true;
+  form.SetCorrXY(viSYS, viDIA, true);
+  form.SetP3Count(1);
+  form.SetP4Count(1);
+  PrintedPages(form);
+  // Every chart picture of the graph, load, cosinor and regressions pages is drawn.
+  QStringList drawn;
+  for (const auto& page : Printed.Pages)
+    for (const TPreparedItem& item : page.Items)
+      if (item.kind == TPreparedItem::Kind::Picture && item.Picture && item.Picture->size() > 500) drawn << item.Name;
+  for (const char* picture : {"Picture1", "Picture2", "Pg5Pict1", "Pg5Pict2", "Pg5Pict5", "Pg6Pict2", "Pg6Pict5",
+                              "Pg12Pict1", "Pg12Pict5", "Pg8Pict1", "Pg8Pict2", "Pg9Pict1", "Pg10Pict1", "Pg10Pict3"})
+    EXPECT_TRUE(drawn.contains(QLatin1String(picture))) << picture;
+  EXPECT_FALSE(drawn.contains(QStringLiteral("Pg6Pict6"))) << "the sixth stiffness picture stays empty";
+  const QString pdf = PdfOf(Printed, QStringLiteral("full-report.pdf"));
+  EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(
+      QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(Printed.PageCount()))));
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  for (const char* expected :
+       {"24 hour blood pressure monitoring results", "24 hour graphs of BP, HR and activity, Day 1",
+        "24 hour graph of arterial stiffness parameters, Day 1", "24 hour graph of central aortic pressure., Day 1",
+        "ABPM Data", "Pressure load (hypertension episodes)", "Hypotension load",
+        "Chronobiological analysis (cosinor method)", "Morning trend (6:00 - 12:00)", "Arterial stiffness analysis",
+        "Central aortic pressure analysis", "Regressions. Page 1.", "Hourly average", "Histogram (procents)",
+        "Histogram (absolute)", "Comparative estimation of monitoring results", "R =", "Systolic BP"})
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+}
+
 }  // namespace
 }  // namespace pulvo::test

@@ -189,6 +189,11 @@ TEST_F(SimplePagesTest, TheHistogramPagesCarryTheirTitlesAndThreePicturesEachInT
 }
 
 TEST_F(SimplePagesTest, TheSimpleStatisticsPdfHasItsHeadingsAndNoRawNumbers) {
+  PrintStatistics("oneday.kvf");
+  int charts = 0;
+  for (const TPreparedItem& item : Printed.Pages.front().Items)
+    if (item.Name.startsWith(QStringLiteral("Pg15Pict")) && item.Picture && item.Picture->size() > 500) ++charts;
+  EXPECT_EQ(charts, 2) << "the SYS and DIA load charts";
   PrintStatistics("failed.kvf");
   const QString text = RunTool(QStringLiteral("pdftotext"), {PdfOf(Printed, QStringLiteral("simple-stat.pdf")), QStringLiteral("-")});
   for (const char* expected : {"Basic statistics", "Pressure load (hypertension episodes)", "SYS limits mmHg", "Total"})
