@@ -6,7 +6,6 @@
 #include "reports/exam_report_template.h"
 #include "reports/report_chart_pictures.h"
 #include "util/library_texts.h"
-#include "util/rounding.h"
 #include "util/translate.h"
 
 #include <algorithm>
@@ -136,25 +135,15 @@ void TReportHourlyPages::FrxFillPage16(const QString& name, QVariant& value) {
   }
 }
 
-TLimitShare CountWithinLimits(int32_t h, TValue kind, TLimitPeriod period, const TAnalyseSettings& s) {
-  TLimitShare share;
+std::vector<TPieReading> PieReadings(int32_t h) {
+  std::vector<TPieReading> readings;
   const int count = GetMeasCount(h);
-  const bool sys = kind == viSYS;
   for (int idx = 1; idx <= count; ++idx) {
     if (!Counts(h, idx)) continue;
-    const bool day = isDayTime(h, idx) != SFX_FALSE;
-    const bool special = isSpecTime(h, idx) != SFX_FALSE;
-    const bool night = !day && !special;
-    if (period == TLimitPeriod::Day && !(day && !special)) continue;
-    if (period == TLimitPeriod::Night && !night) continue;
-    // A night reading of the total is judged by the night limits, not the day's.
-    const int lo = night ? (sys ? s.HBnd_iSYS_Min_Night : s.HBnd_iDIA_Min_Night) : (sys ? s.HBnd_iSYS_Min_Day : s.HBnd_iDIA_Min_Day);
-    const int hi = night ? (sys ? s.HBnd_iSYS_Max_Night : s.HBnd_iDIA_Max_Night) : (sys ? s.HBnd_iSYS_Max_Day : s.HBnd_iDIA_Max_Day);
-    const double value = GetCorrectedMeasValueR(h, idx, kind);
-    ++share.Taken;
-    if (value >= lo && value <= hi) ++share.Inside;
+    readings.push_back({GetCorrectedMeasValueR(h, idx, viSYS), GetCorrectedMeasValueR(h, idx, viDIA),
+                        isDayTime(h, idx) != SFX_FALSE, isSpecTime(h, idx) != SFX_FALSE});
   }
-  return share;
+  return readings;
 }
 
 void TReportHourlyPages::DrawLimitPies() {
@@ -164,26 +153,27 @@ void TReportHourlyPages::DrawLimitPies() {
     const char* valueName;
     const char* periodName;
     TValue kind;
-    TLimitPeriod period;
+    TPiePeriod period;
   };
   static constexpr TPie kPies[] = {
-      {"pg16Pict1", "lim_sys_day_memo", N_("SYS"), N_("day"), viSYS, TLimitPeriod::Day},
-      {"pg16Pict2", "lim_sys_night_memo", N_("SYS"), N_("night"), viSYS, TLimitPeriod::Night},
-      {"pg16Pict3", "lim_sys_total_memo", N_("SYS"), N_("total"), viSYS, TLimitPeriod::Total},
-      {"pg16Pict4", "lim_dia_day_memo", N_("DIA"), N_("day"), viDIA, TLimitPeriod::Day},
-      {"pg16Pict5", "lim_dia_night_memo", N_("DIA"), N_("night"), viDIA, TLimitPeriod::Night},
-      {"pg16Pict6", "lim_dia_total_memo", N_("DIA"), N_("total"), viDIA, TLimitPeriod::Total},
+      {"pg16Pict1", "lim_sys_day_memo", N_("SYS"), N_("day"), viSYS, TPiePeriod::Day},
+      {"pg16Pict2", "lim_sys_night_memo", N_("SYS"), N_("night"), viSYS, TPiePeriod::Night},
+      {"pg16Pict3", "lim_sys_total_memo", N_("SYS"), N_("total"), viSYS, TPiePeriod::Total},
+      {"pg16Pict4", "lim_dia_day_memo", N_("DIA"), N_("day"), viDIA, TPiePeriod::Day},
+      {"pg16Pict5", "lim_dia_night_memo", N_("DIA"), N_("night"), viDIA, TPiePeriod::Night},
+      {"pg16Pict6", "lim_dia_total_memo", N_("DIA"), N_("total"), viDIA, TPiePeriod::Total},
   };
+  const std::vector<TPieReading> readings = PieReadings(F.FileHandle);
   for (const TPie& pie : kPies) {
-    const TLimitShare share = CountWithinLimits(F.FileHandle, pie.kind, pie.period, F.FAnalyseSettings);
+    // Each reading is judged by the limits of its own period, a night reading of the total too.
+    const auto slices = PieSlices(CountWithinLimits(readings, pie.kind, pie.period, F.FAnalyseSettings));
     // A period without readings draws nothing and keeps its caption empty.
-    if (share.Taken == 0) continue;
+    if (!slices) continue;
     F.SetMemoText(QLatin1String(pie.caption),
                   TranslateText(pie.valueName) + QStringLiteral(" (") + TranslateText(pie.periodName) + QLatin1Char(')'));
-    const double in = static_cast<double>(RoundHalfEven(100.0 * share.Inside / share.Taken));
-    const double out = static_cast<double>(RoundHalfEven(100.0 * (share.Taken - share.Inside) / share.Taken));
     F.ChartToReportPicture(QLatin1String(pie.picture),
-                           PiePicture(QSizeF(kPieWidth, kPieHeight), {{in, QColor(0, 255, 0)}, {out, QColor(255, 0, 0)}}));
+                           PiePicture(QSizeF(kPieWidth, kPieHeight),
+                                      {{double(slices->first), QColor(0, 255, 0)}, {double(slices->second), QColor(255, 0, 0)}}));
   }
 }
 

@@ -4,26 +4,21 @@
 #pragma once
 
 #include "exam/text_grid.h"
+#include "exampages/analysis_counts.h"
 #include "settings/settings_records.h"
 #include "reports/report_form.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 #include <sfygox/sfygox_enums.h>
 
 namespace pulvo {
 
-// The readings of one limits pie: the day (day period, not special), the night (neither) or all.
-enum class TLimitPeriod { Day, Night, Total };
-struct TLimitShare {
-  int Taken = 0;   // readings counted
-  int Inside = 0;  // of them within their period's limits, both limits included
-};
-// Counts the readings without device error or edit status of a period whose corrected value lies within
-// the limits of the analysis settings; each reading is judged by the limits of its own period (day or
-// night).
-TLimitShare CountWithinLimits(int32_t h, TValue kind, TLimitPeriod period, const TAnalyseSettings& settings);
+// The readings the limit pies count (reading rows without device error or edit status) with their
+// corrected pressures and periods.
+std::vector<TPieReading> PieReadings(int32_t h);
 
 class TReportHourlyPages final : public TReportPageModule {
  public:

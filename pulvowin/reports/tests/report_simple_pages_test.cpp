@@ -118,22 +118,24 @@ TEST_F(SimplePagesTest, LimitSharesJudgeEachReadingByItsOwnPeriodsLimits) {
   ASSERT_EQ(settings.HBnd_iDIA_Max_Night, 75);
   struct Case {
     TValue kind;
-    TLimitPeriod period;
+    TPiePeriod period;
     int taken, inside;
     const char* why;
   };
   const Case cases[] = {
-      {viSYS, TLimitPeriod::Day, 3, 2, "a value exactly at the limit is inside"},
-      {viSYS, TLimitPeriod::Night, 3, 1, "130 lies above the night limit"},
-      {viSYS, TLimitPeriod::Total, 6, 3, "night readings of the total by the night limits (not 5 of 6)"},
-      {viDIA, TLimitPeriod::Day, 3, 2, "90 at the limit inside, 95 outside"},
-      {viDIA, TLimitPeriod::Night, 3, 2, "80 lies above the night limit"},
-      {viDIA, TLimitPeriod::Total, 6, 4, "night readings of the total by the night limits (not 5 of 6)"},
+      {viSYS, TPiePeriod::Day, 3, 2, "a value exactly at the limit is inside"},
+      {viSYS, TPiePeriod::Night, 3, 1, "130 lies above the night limit"},
+      {viSYS, TPiePeriod::Total, 6, 3, "night readings of the total by the night limits (not 5 of 6)"},
+      {viDIA, TPiePeriod::Day, 3, 2, "90 at the limit inside, 95 outside"},
+      {viDIA, TPiePeriod::Night, 3, 2, "80 lies above the night limit"},
+      {viDIA, TPiePeriod::Total, 6, 4, "night readings of the total by the night limits (not 5 of 6)"},
   };
+  const std::vector<TPieReading> readings = PieReadings(h);
+  ASSERT_EQ(readings.size(), 6u);
   for (const Case& c : cases) {
-    const TLimitShare share = CountWithinLimits(h, c.kind, c.period, settings);
-    EXPECT_EQ(share.Taken, c.taken) << c.why;
-    EXPECT_EQ(share.Inside, c.inside) << c.why;
+    const TPieCount count = CountWithinLimits(readings, c.kind, c.period, settings);
+    EXPECT_EQ(count.Counted, c.taken) << c.why;
+    EXPECT_EQ(count.Within, c.inside) << c.why;
   }
 }
 
