@@ -11,7 +11,6 @@
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
-#include "standins/links.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
 #include "reports/report_setup_form.h"
