@@ -8,7 +8,8 @@
 #include "program_forms.h"
 #include "select_append_mode_form.h"
 #include "settings/bp_config.h"
-#include "standins/exam_dialogs.h"
+#include "reports/patient_diary_form.h"
+#include "ui/bp_intervals_form.h"
 #include "integrations/bpconnect.h"
 #include "integrations/micard.h"
 #include "ui/design.h"
@@ -1077,7 +1078,7 @@ void TExchDialogForm::EditAddSpecIntervals() {
   record._MorningPeriodFrom = minutes(m.MorningPeriodFrom());
   record._MorningPeriodTo = minutes(m.MorningPeriodTo());
   record._MeasIntervMorning = m.MeasIntervMorning();
-  if (!ExecuteSpecIntervals(record, m.MinMeasInterv(), m.MaxMeasInterv())) return;
+  if (!ExecuteSpecIntervals(&record, m.MinMeasInterv(), m.MaxMeasInterv())) return;
   const auto time = [](int16_t v) { return QTime((v / 60) % 24, v % 60); };
   NightEdit->setValue(record._MeasIntervPassive);
   DayFromEdit->setTime(time(record._ActivePeriodFrom));

@@ -30,8 +30,14 @@
 #include "integrations/micard_action_dialog.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
-#include "standins/report_forms.h"
-#include "standins/signal_forms.h"
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/patient_diary_form.h"
+#include "reports/report_corr_setup_form.h"
+#include "reports/report_setup_form.h"
+#include "reports/signals_setup_form.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
@@ -1130,7 +1136,7 @@ void TMainForm::ReportAction(bool regressions) {
   TProgressForm* progress = nullptr;
   if (regressions) {
     TReportCorrSetupForm corr;
-    corr.FileHandle = fh;
+    corr.SetFileHandle(fh);
     corr.FillForm();
     result = corr.exec();
     if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;

@@ -3,8 +3,6 @@
 
 #include "standins/standin_dialog.h"
 
-#include "records/lib_records.h"
-
 #include <cstdint>
 
 namespace pulvo {
@@ -14,24 +12,6 @@ class TFrmSpecInterv : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TFrmSpecInterv(QWidget* parent = nullptr);
-};
-
-// The schedule periods editor on a programming record: true, with the periods, intervals and additional
-// intervals written back, when confirmed. The stand-in changes nothing.
-bool ExecuteSpecIntervals(TBPInfoLib& record, int minInterval, int maxInterval);
-
-// The printed patient diary, made per use.
-class TFrmPDiary : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TFrmPDiary(QWidget* parent = nullptr);
-  void SetPatName(const QString& text) { FPatName = text; }
-  void SetStartDate(const QString& text) { FStartDate = text; }
-  void SetRepNum(const QString& text) { FRepNum = text; }
-  void SetTestID(const QString& text) { FTestID = text; }
-
- private:
-  QString FPatName, FStartDate, FRepNum, FTestID;
 };
 
 }  // namespace pulvo
