@@ -6,6 +6,9 @@
 #include "gdt_export.h"
 #include "open_file_thread.h"
 #include "options_form.h"
+#include "exampages/charts_setup_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/test_meas_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -14,6 +17,7 @@
 #include "standins/exam_dialogs.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
+#include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
 #include "conclusion/conclusion_editor.h"
@@ -217,6 +221,9 @@ void TMainForm::CreateActions() {
     addAction(action);
     this->*(def.member) = action;
   }
+  // The examination window's "Signals" answers F4 while the keyboard is in it; two actions on one key
+  // would leave the key to neither, so the menu's action takes it only from the main window itself.
+  TSOAct->setShortcutContext(Qt::WidgetShortcut);
   ViewResume->setCheckable(true);
   actViewHorizontal->setCheckable(true);
   actViewVertical->setCheckable(true);
@@ -692,6 +699,8 @@ void TMainForm::OpenFileDone() {
   if (SystemOptions.DoAortaLengthWarning && FExamForm->FWavesPresent && !FExamForm->FAortaLengthInFile) {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
+    // The length is entered in the analysis parameters, below the settings.
+    EditExamAnalysis(true);
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -933,10 +942,19 @@ void TMainForm::MonitorSetDataExecute() {
 
 // ---- Analysis ---------------------------------------------------------------------------------------
 
-void TMainForm::EditAnaliseSettingsActionExecute() {
-  if (!FExamForm || Forms().EditAnaliseForm.isNull()) return;
-  Forms().EditAnaliseForm->PrepareFormData(FExamForm->GetFileHandle());
-  if (Forms().EditAnaliseForm->EditAnalyse()) EditAnaliseSettings();
+void TMainForm::EditAnaliseSettingsActionExecute() { EditExamAnalysis(false); }
+
+void TMainForm::EditExamAnalysis(bool focusAortaLength) {
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  if (!FExamForm || analysis == nullptr) return;
+  analysis->PrepareFormData(FExamForm->GetFileHandle());
+  if (focusAortaLength) analysis->FocusAortaLength();
+  if (!analysis->EditAnalyse()) return;
+  // The dialog may have stored another aorta length: the window's field shows what the record holds,
+  // so that saving the window writes that length back, not the one shown before.
+  FExamForm->UpdateAortaLengthInFile();
+  FExamForm->PatientPage->AortaEdit->setText(QString::number(FExamForm->FAortaLengthInFile));
+  EditAnaliseSettings();
 }
 
 void TMainForm::EditAnaliseSettings() {
@@ -944,13 +962,20 @@ void TMainForm::EditAnaliseSettings() {
   FExamForm->RefreshData(0);
   for (TChartsSetupForm* setup : {Forms().ChartsSetupForm.data(), Forms().TableSetupForm.data()})
     if (setup != nullptr && setup->isVisible()) setup->LoadView();
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   if (Forms().SignalsSelectForm) Forms().SignalsSelectForm->UpdateState();
 }
 
 void TMainForm::EditTestMeasSettingsExecute() {
   if (!FExamForm || Forms().TestMeasForm.isNull()) return;
+  const QPointer<TExamForm> exam = FExamForm;
+  Forms().TestMeasForm->SetModified = [exam](bool modified) {
+    if (exam) exam->SetModified(modified);
+  };
+  Forms().TestMeasForm->RefreshData = [exam](int row) {
+    if (exam) exam->RefreshData(row);
+  };
   Forms().TestMeasForm->PrepareFormData(FExamForm->GetFileHandle());
   Forms().TestMeasForm->Execute();
 }
@@ -1096,8 +1121,8 @@ void TMainForm::PrintRegressionsActExecute() { ReportAction(true); }
 void TMainForm::MainMenuPrintSignalsClick() {
   if (!FExamForm) return;
   TSignalsSetupForm form;
-  for (int i = 0; i < FExamForm->BPSignalPanels.GetCount(); ++i)
-    form.BPSignalPanels.Add(FExamForm->BPSignalPanels.GetItems(i));
+  if (FExamForm->BPSignalPanels)
+    for (TBPSignalPanel* panel : FExamForm->BPSignalPanels->Panels()) form.BPSignalPanels->Add(panel);
   form.SetFileH(FExamForm->GetFileHandle());
   form.SetNumMeas(FExamForm->FCurMeasNum);
   PlaceFormAtCursor(&form, true, 0, 0, true);
@@ -1138,10 +1163,10 @@ void TMainForm::MeasTableSetupActExecute() {
 
 void TMainForm::SignalSelectFormShowExecute() {
   if (!FExamForm || Forms().SignalsSelectForm.isNull()) return;
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   PlaceFormAtCursor(Forms().SignalsSelectForm, false, 0, 10, false);
-  Forms().SignalsSelectForm->BPSignalPanels = &FExamForm->BPSignalPanels;
+  Forms().SignalsSelectForm->BPSignalPanels = FExamForm->BPSignalPanels;
   Forms().SignalsSelectForm->Execute();
 }
 

@@ -97,7 +97,8 @@ TdmExtInterface::TdmExtInterface()
       FResTableImages16(DrawResultIcon, kResultPictureCount, 16),
       FResTableImages32(DrawResultIcon, kResultPictureCount, 32),
       FTableImages16(DrawTableIcon, kTableIconCount, 16),
-      FTableImages32(DrawTableIcon, kTableIconCount, 32) {}
+      FTableImages32(DrawTableIcon, kTableIconCount, 32),
+      FSignalChrtImages16(DrawSignalChartIcon, kSignalChartIconCount, 16) {}
 
 QIcon TdmExtInterface::MainActionIcon(int index) const {
   if (index < 0 || index >= FMainActionImages16.Count()) return {};

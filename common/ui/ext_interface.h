@@ -28,6 +28,9 @@ class TdmExtInterface {
   const QList<QPixmap>& ResTableImages32() const { return FResTableImages32.All(); }
   const QList<QPixmap>& TableImages16() const { return FTableImages16.All(); }
   const QList<QPixmap>& TableImages32() const { return FTableImages32.All(); }
+  // The signal panels' tools: 0 RIGHT16, 1 LEFT16, 2 RIGHTLEFT16, 3 TOCROSS16, 4 HAND2_16, 5 MEASURE16,
+  // 6 UP16, 7 DOWN16, 8 DOWNUP16, 9 TOMEAS16.
+  const QList<QPixmap>& SignalChrtImages16() const { return FSignalChrtImages16.All(); }
 
   // A main action's picture in both sizes, drawn when first shown. Its disabled form is the picture in
   // grey and faded, whatever the style would make of it, so that a disabled tool button or menu entry
@@ -60,6 +63,7 @@ class TdmExtInterface {
   TPictureList FReportViewImages16, FReportViewImages32;
   TPictureList FResTableImages16, FResTableImages32;
   TPictureList FTableImages16, FTableImages32;
+  TPictureList FSignalChrtImages16;
 };
 
 // The disabled form of a picture: grey, faded.

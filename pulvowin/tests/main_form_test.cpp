@@ -3,7 +3,9 @@
 
 #include "gdt_export.h"
 
+#include "controls/bp_grid.h"
 #include "examination/exam_form.h"
+#include "examination/readings_table.h"
 #include "standins/links.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace pulvo::test {
@@ -111,6 +114,35 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
   ExpectEnabled({{"FileSave", false}, {"FileCloseAct", false}, {"ViewResume", false}, {"PrintReport", false}},
                 "closed again");
   EXPECT_FALSE(Main->HL71->isEnabled());
+}
+
+TEST_F(MainFormTest, F4RunsThroughTheGraphPagesWhereverTheKeyboardIs) {
+  FakeExam exam;
+  exam.Readings[0].IsWave = true;
+  TExamForm* form = OpenSample(exam);
+  ASSERT_NE(form, nullptr);
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  form->MainPageControl->setCurrentWidget(form->ExamSheet);
+  const int pages = form->GraphPageControl->count();
+  Main->UpdateActions();
+  ASSERT_TRUE(Main->TSOAct->isEnabled());
+  ASSERT_TRUE(form->ShowSignalsAction->isEnabled());
+  ASSERT_EQ(pages, 4);
+  // The main window's "Trends-Signals-Osc. curve" and the examination window's "Signals" share F4: one of
+  // them, never both (nor neither), answers it.
+  for (QWidget* focus : {static_cast<QWidget*>(form->Readings->ExamResults), static_cast<QWidget*>(Main)}) {
+    form->GraphPageControl->setCurrentIndex(0);
+    focus->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focus);
+    for (int i = 1; i <= pages; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+      EXPECT_EQ(form->GraphPageControl->currentIndex(), i % pages) << focus->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(Main->TSOAct->shortcut(), QKeySequence(Qt::Key_F4)) << "the menu names the key";
 }
 
 TEST_F(MainFormTest, SavingThroughTheLinkWaitsForAMonitorRead) {

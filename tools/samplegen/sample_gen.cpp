@@ -191,6 +191,7 @@ std::unique_ptr<TExamData> BuildExam(const TProfile& p) {
   BPInfoSetMorningInterval(h, 15);
   BPInfoSetMorningStart(h, 360);
   BPInfoSetMorningEnd(h, 600);
+  if (!p.auscultatory) h.modeFlags = static_cast<uint16_t>(h.modeFlags & ~(1u << 13));
   h.age = p.age;
 
   TPatientBlock& pb = exam->patient;

@@ -49,6 +49,7 @@ struct TProfile {
   bool extParams = false;       // a table of extended values (EXTPARAMS)
   bool conclusion = false;      // a conclusion text (RESUME)
   bool testPairs = false;       // verification pairs in the test block
+  bool auscultatory = true;     // the monitor's auscultatory mode; off, tone channels carry no such values
   uint32_t seed = 1;
 };
 
