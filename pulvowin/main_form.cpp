@@ -3,7 +3,9 @@
 #include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
+#include "exch_dialog_form.h"
 #include "gdt_export.h"
+#include "gdt_io.h"
 #include "open_file_thread.h"
 #include "options_form.h"
 #include "exampages/charts_setup_form.h"
@@ -915,14 +917,14 @@ bool TMainForm::RunExchangeDialog(int mode) {
   exchange->SetExchangeMode(mode);
   exchange->BeginMess();
   exchange->ShowModal();
-  return exchange->ExchangeResult() != 0;
+  return exchange->ExchangeResult();
 }
 
 TExchDialogForm* TMainForm::ExchangeWizard() {
   if (Forms().ExchDialogForm.isNull()) {
     Forms().ExchDialogForm = new TExchDialogForm;
     Forms().ExchDialogForm->SetOnWritingFileOpened([this] { ExchWritingFileOpened(); });
-    Forms().ExchDialogForm->SetOnGetNewID([this] { return ExchGetNewID(); });
+    Forms().ExchDialogForm->SetOnGetNewID([this](QString& id) { id = ExchGetNewID(); });
   }
   return Forms().ExchDialogForm;
 }

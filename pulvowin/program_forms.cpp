@@ -3,12 +3,15 @@
 #include "exam/bp_param_manager.h"
 #include "exam_pages.h"
 #include "exampages/charts_setup_form.h"
+#include "exch_dialog_form.h"
+#include "exchange/interface_list_form.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "preparation/edit_analise_form.h"
 #include "preparation/edit_exam_param_form.h"
 #include "preparation/exam_wizard.h"
 #include "preparation/test_meas_form.h"
+#include "select_append_mode_form.h"
 #include "settings/bp_config.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
@@ -129,6 +132,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
+  FreeInterfaceListDialog();
   FreeBPParamManager();
 }
 

@@ -3,6 +3,8 @@
 
 #include "standins/standin_dialog.h"
 
+#include "records/lib_records.h"
+
 #include <cstdint>
 
 namespace pulvo {
@@ -13,6 +15,10 @@ class TFrmSpecInterv : public TStandInDialog {
  public:
   explicit TFrmSpecInterv(QWidget* parent = nullptr);
 };
+
+// The schedule periods editor on a programming record: true, with the periods, intervals and additional
+// intervals written back, when confirmed. The stand-in changes nothing.
+bool ExecuteSpecIntervals(TBPInfoLib& record, int minInterval, int maxInterval);
 
 // The printed patient diary, made per use.
 class TFrmPDiary : public TStandInDialog {
