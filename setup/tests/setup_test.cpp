@@ -1,6 +1,7 @@
 // Setup: the installation from a medium into a temporary home and machine, for a user and for the
 // machine, in English and Russian, fresh and as an update, with its refusals; its start-up checks and
 // windows; and the installation from the medium this build made.
+#include "install/desktop_entry.h"
 #include "install/install_record.h"
 #include "install/registrations.h"
 #include "install_sandbox.h"
@@ -114,6 +115,7 @@ TEST_F(SetupTest, InstallsForTheUserWithSettingsRecordAndRegistrations) {
   EXPECT_TRUE(QFileInfo::exists(places.menusMergedDir + QStringLiteral("pulvo.menu")));
   EXPECT_TRUE(QFileInfo::exists(places.desktopDirectoriesDir + QStringLiteral("pulvo.directory")));
   EXPECT_FALSE(QFileInfo::exists(places.menuFolderDir + QStringLiteral("pulvoview.desktop"))) << "no entry without its program";
+  EXPECT_FALSE(QFileInfo(places.binDir + QStringLiteral("pulvoview")).isSymLink()) << "no launcher link without its program";
 
   const QString type = QStringLiteral("application/x-pulvo-kvf");
   EXPECT_EQ(ToolOutput(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type}),
@@ -279,6 +281,40 @@ TEST_F(SetupTest, UpdateKeepsTheUsersSettingsArchiveAndShortcuts) {
   ASSERT_TRUE(RunInstallation(again).ok);
   EXPECT_EQ(IniValue(Prog("pulvo.ini"), "ARCHIVE", "ArcPath"), std::nullopt) << "no sample, no archive path";
   EXPECT_EQ(IniValue(Prog("pulvo.ini"), "SYSTEM", "ComPort"), QStringLiteral("1"));
+}
+
+TEST_F(SetupTest, GivesAnOlderInstallationsLaunchersTheirNamesAndMakesNoSecond) {
+  const QString setup = MakeMedium(ArchiveFiles());
+  TDesktopEntry old;
+  old.name = QStringLiteral("ABPM");
+  old.target = QStringLiteral("/old/place/PULVOWIN");
+  ASSERT_TRUE(WriteDesktopEntry(Path("home/Desktop/ABPM.desktop"), old, true));
+  old.target = QStringLiteral("/old/place/pulvocompare");
+  ASSERT_TRUE(WriteDesktopEntry(Path("home/Desktop/Compare two.desktop"), old, true));
+  old.target = QStringLiteral("/usr/bin/firefox");
+  ASSERT_TRUE(WriteDesktopEntry(Path("home/Desktop/Browser.desktop"), old, true));
+  answers_ = {IDYES};
+  ASSERT_TRUE(RunInstallation(Request(setup, QStringLiteral("en"), false)).ok);
+
+  QStringList desktop = QDir(Path("home/Desktop")).entryList(QDir::Files);
+  desktop.sort();
+  EXPECT_EQ(desktop, (QStringList{QStringLiteral("ABPM tests comparison.desktop"), QStringLiteral("Browser.desktop"),
+                                  QStringLiteral("Pulvowin.desktop")}));
+  EXPECT_EQ(DesktopEntryTarget(Path("home/Desktop/Pulvowin.desktop")), QStringLiteral("/old/place/PULVOWIN"))
+      << "the older launcher is renamed, not replaced by a second one";
+  EXPECT_TRUE(ReadFile(Path("home/Desktop/Pulvowin.desktop")).contains("\nName=Pulvowin\n"));
+}
+
+TEST_F(SetupTest, RegistersAFileTypeWithOrWithoutItsDot) {
+  const TInstallPlaces places = TInstallPlaces::ForScope(false);
+  ASSERT_TRUE(RegisterFileType(places, QStringLiteral(".kvf"), QStringLiteral("Pulvo Monitoring Data"), QString(),
+                               QStringLiteral("pulvo-pulvowin.desktop")));
+  const QByteArray dotted = ReadFile(places.mimeDir + QStringLiteral("packages/pulvo-kvf.xml"));
+  ASSERT_TRUE(RegisterFileType(places, QStringLiteral("kvf"), QStringLiteral("Pulvo Monitoring Data"), QString(),
+                               QStringLiteral("pulvo-pulvowin.desktop")));
+  EXPECT_EQ(ReadFile(places.mimeDir + QStringLiteral("packages/pulvo-kvf.xml")), dotted);
+  EXPECT_TRUE(dotted.contains("<glob pattern=\"*.kvf\"/>")) << dotted.toStdString();
+  EXPECT_FALSE(RegisterFileType(places, QStringLiteral("."), QStringLiteral("x"), QString(), QStringLiteral("x.desktop")));
 }
 
 TEST_F(SetupTest, InstallsTheAdaptersRuleAsTheMachineAndTheUninstallerSay) {
