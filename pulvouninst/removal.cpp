@@ -92,7 +92,9 @@ TRemovalOutcome RunRemoval(const TRemovalRequest& r) {
 }
 
 bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const QStringList& record) {
-  const bool selfRemoved = !QFileInfo::exists(uninstaller) || QFile::remove(uninstaller);
+  // Only the uninstaller of this program folder removes itself.
+  const bool own = QDir::cleanPath(QFileInfo(uninstaller).absolutePath()) == QDir::cleanPath(progDir);
+  const bool selfRemoved = !own || !QFileInfo::exists(uninstaller) || QFile::remove(uninstaller);
   const QString locale = progDir + QStringLiteral("/LOCALE");
   QStringList folders;
   for (const QString& line : record) {

@@ -30,8 +30,9 @@ TRemovalOutcome RunRemoval(const TRemovalRequest& request);
 // bookkeeping files "newfiles.log" and "KVFAttr.arch" (any case).
 bool ExportHoldsOnlyBookkeeping(const QString& exportDir, const QStringList& record);
 
-// The clean-up after the window closed: the uninstaller's own file and the translation catalogues the
-// record lists, with their folders once empty. False when the uninstaller's file could not be deleted.
+// The clean-up after the window closed: the uninstaller's own file (when it lies in the program folder)
+// and the translation catalogues the record lists, with their folders once empty. False when the
+// uninstaller's file could not be deleted.
 bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const QStringList& record);
 
 }  // namespace pulvo

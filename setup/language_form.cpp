@@ -49,7 +49,7 @@ TFrmSettings::TFrmSettings(const QString& setupDir, const QString& defaultCode, 
   resize(380, 200);
 
   connect(NextButton, &QPushButton::clicked, this, &TFrmSettings::NextClick);
-  connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ExitButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QString TFrmSettings::Language() const {
