@@ -44,7 +44,16 @@ const TContactSet& InternationalContacts() {
   return set;
 }
 
-QString TAboutProgForm::ProgramName() { return QStringLiteral("Pulvowin"); }
+namespace {
+// Each program of the suite names itself at its start.
+QString& ProgramNameStore() {
+  static QString name = QStringLiteral("Pulvowin");
+  return name;
+}
+}  // namespace
+
+QString TAboutProgForm::ProgramName() { return ProgramNameStore(); }
+void TAboutProgForm::SetProgramName(const QString& name) { ProgramNameStore() = name; }
 
 TAboutProgForm::TAboutProgForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutProgForm"));

@@ -109,6 +109,7 @@ class TMeasListContent {
   bool GetBigLastDelta(TValue value) const;
 
   TMeasListColumns& Columns() { return *FMeasListColumns; }
+  const TMeasListColumns& Columns() const { return *FMeasListColumns; }
   const std::vector<TTableMeasResult>& Rows() const { return FTableMeasResultList; }
   // The cell of a row and column (the default cell outside the table).
   TTableCellContent Cell(int row, int column) const;

@@ -67,6 +67,18 @@ std::vector<Fixture> Fixtures() {
                                PulseReading(610, 160, 90, 70, 0.15, 0, 0)})},
       {"abi_lowratio.kvf", Record({PulseReading(600, 150, 90, 70, 1.6, 140, 20), PulseReading(603, 146, 88, 72, 1.6, 142, 22),
                                    PulseReading(610, 160, 90, 70, 0.3, 0, 0)})},
+      // A whole exam: three arm readings and two ankle readings, all with raw records and the arm ones with
+      // pulse-wave values.
+      {"exam.kvf", Record({PulseReading(600, 138, 88, 72, 1.0, 142, 16), PulseReading(603, 142, 90, 70, 1.0, 140, 18),
+                           PulseReading(606, 140, 89, 74, 1.0, 141, 15), PulseReading(612, 150, 90, 72, 1.0, 0, 0),
+                           PulseReading(615, 154, 91, 71, 1.0, 0, 0)})},
+      // The exam as it grows measurement by measurement: one, two and three readings, and a fourth that
+      // failed (the monitor's error code 7).
+      {"grow1.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20)})},
+      {"grow2.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20), PulseReading(603, 146, 88, 72, 1.0, 142, 22)})},
+      {"grow3.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20), PulseReading(603, 146, 88, 72, 1.0, 142, 22),
+                            PulseReading(610, 160, 90, 70, 1.0, 0, 0)})},
+      {"grow_failed.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20), TFixtureRow{603, 0, 0, 0, "", 7}})},
       // A button event before the readings: reading numbers and row numbers differ.
       {"with_event.kvf", [] {
          TFixtureRow event{595, 0, 0, 0};
