@@ -79,12 +79,13 @@ std::vector<Fixture> Fixtures() {
       {"grow3.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20), PulseReading(603, 146, 88, 72, 1.0, 142, 22),
                             PulseReading(610, 160, 90, 70, 1.0, 0, 0)})},
       {"grow_failed.kvf", Record({PulseReading(600, 150, 90, 70, 1.0, 140, 20), TFixtureRow{603, 0, 0, 0, "", 7}})},
-      // A button event before the readings: reading numbers and row numbers differ.
+      // A button event before the readings: reading numbers and row numbers differ. A failed reading, an
+      // excluded one, and one on the next day at 01:10 (minute 1510).
       {"with_event.kvf", [] {
          TFixtureRow event{595, 0, 0, 0};
          event.event = true;
          return Record({event, Reading(600, 121, 80, 70), Reading(603, 133, 84, 72), TFixtureRow{606, 0, 0, 0, "", 7},
-                        TFixtureRow{609, 127, 82, 71, "ME"}});
+                        TFixtureRow{609, 127, 82, 71, "ME"}, Reading(1510, 125, 81, 70)});
        }()},
   };
 }
