@@ -2,6 +2,8 @@
 
 #include "arv_main_form.h"
 #include "arv_report_form.h"
+#include "exchange/interface_list_form.h"
+#include "wait_change_form.h"
 #include "exam/bp_param_manager.h"
 #include "preparation/edit_exam_param_form.h"
 #include "report/frx_form.h"
@@ -72,6 +74,8 @@ int TArvStartup::Run(const QStringList& arguments) {
   FMainForm->showMaximized();
   FMainForm->FormShow(arguments);
   const int code = QApplication::exec();
+  FreeWaitChangeForm();
+  FreeInterfaceListDialog();
   FreeBPParamManager();
   return code;
 }
@@ -79,6 +83,17 @@ int TArvStartup::Run(const QStringList& arguments) {
 void ConnectArvMainForm(TarvFrmMain& form, TFrmEditExamParam* editExamParam) {
   if (editExamParam != nullptr)
     form.AskAortaLength = [editExamParam](std::optional<int> current) { return editExamParam->AskAortaLength(current); };
+  form.ChooseInterface = [](TPortDeviceType& kind, int16_t& port) {
+    return ExecuteInterfaceList(MeasurementFilter(), kind, port);
+  };
+  form.RunMeasurement = [](const TArvMeasurementRequest& request) {
+    TWaitChangeForm& dialog = TheWaitChangeForm();
+    dialog.CurrentPortDeviceType = request.PortType;
+    dialog.CurrentPortNumber = request.Port;
+    dialog.MeasReason = request.Reason;
+    return ExecuteWaitChangeForm(request.WorkFile, request.Record,
+                                 [](TWaitChangeForm& f) { return f.RunArvMonitorExch(); });
+  };
   TarvFrmMain* window = &form;
   // The exams of the archive: the side files in the archive folder.
   form.ChooseArchiveExam = [window] {
