@@ -45,15 +45,14 @@ const TContactSet& InternationalContacts() {
 }
 
 namespace {
-// Each program of the suite names itself at its start.
-QString& ProgramNameStore() {
+QString& ProgramNameSetting() {
   static QString name = QStringLiteral("Pulvowin");
   return name;
 }
 }  // namespace
 
-QString TAboutProgForm::ProgramName() { return ProgramNameStore(); }
-void TAboutProgForm::SetProgramName(const QString& name) { ProgramNameStore() = name; }
+QString TAboutProgForm::ProgramName() { return ProgramNameSetting(); }
+void TAboutProgForm::SetProgramName(const QString& name) { ProgramNameSetting() = name; }
 
 TAboutProgForm::TAboutProgForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutProgForm"));

@@ -26,8 +26,8 @@ class TAboutProgForm : public QDialog {
  public:
   explicit TAboutProgForm(QWidget* parent = nullptr);
 
-  // The program's name shown in the caption and the Application field ("Pulvowin" unless the program
-  // set its own at its start).
+  // The program's name shown in the caption, the Application field and the footer line; each program
+  // sets its own at its start ("Pulvowin" until then).
   static QString ProgramName();
   static void SetProgramName(const QString& name);
 
