@@ -59,7 +59,7 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
   auto* control = new QWidget(central);
   auto* controlColumn = new QVBoxLayout(control);
   auto* picture = new QLabel(control);
-  picture->setPixmap(DrawLogo(QSize(220, 80)));
+  picture->setPixmap(DrawLogo(QSize(300, 72)));
   controlColumn->addWidget(picture);
   const auto button = [&](QAction* action, const char* caption) {
     auto* b = new QToolButton(control);
@@ -67,7 +67,7 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
     b->setText(TranslateText(caption));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(32, 32));
-    b->setMinimumSize(240, 44);
+    b->setMinimumSize(300, 44);
     b->setFocusPolicy(Qt::StrongFocus);
     b->installEventFilter(this);
     connect(action, &QAction::changed, b, [b, caption] { b->setText(TranslateText(caption)); });
@@ -93,6 +93,7 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
   GridBPParams->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   GridBPParams->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   GridBPParams->setFixedHeight(2 * 32 + 4);
+  GridBPParams->installEventFilter(this);
   for (int r = 0; r < 2; ++r) GridBPParams->setRowHeight(r, 32);
   QFont big = GridBPParams->font();
   big.setPointSize(big.pointSize() + 4);
@@ -220,6 +221,7 @@ void TFrmQuMain::ExecuteMeasure(bool reopen) {
 }
 
 bool TFrmQuMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GridBPParams && event->type() == QEvent::Resize) FitColumns();
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) StyleButtons();
   return QMainWindow::eventFilter(watched, event);
 }
