@@ -8,6 +8,7 @@
 // It is worked on in a copy in a temporary archive; the settings of the run stay in the environment's
 // folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png
 // and report-<n>.png into the folder.
+#include "ui/window_picture.h"
 #include "arv_main_form.h"
 #include "arv_report_data.h"
 #include "arv_report_form.h"
@@ -35,12 +36,7 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-bool Save(QWidget* window, const QString& path) {
-  Settle();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
-}
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 //   pulvoquality_screenshot <folder>
 //
 // Writes idle.png and reading.png into the folder. Exit code 0 when the reading was taken.
+#include "ui/window_picture.h"
 #include "qu_main_form.h"
 #include "qu_startup.h"
 #include "settings/bp_config.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-bool Save(QWidget* window, const QString& path) {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
-}
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
 
 }  // namespace
 
