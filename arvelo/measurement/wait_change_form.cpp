@@ -364,7 +364,12 @@ bool TWaitChangeForm::RunQltMonitorExch() {
   if (m.MonitorOpened() && FReInit) m.CloseMonitor();
   bool ok = m.COMPortsArePresent();
   if (!m.MonitorOpened()) {
-    m.SetPortNumber(std::max(CurrentPortNumber, 0));
+    try {
+      m.SetPortNumber(std::max(CurrentPortNumber, 0));
+    } catch (const TMonitorExchError&) {
+      // A saved port beyond the ports there can be: the interface dialog starts from none.
+      CurrentPortNumber = 0;
+    }
     TPortDeviceType kind = CurrentPortDeviceType;
     int16_t port = static_cast<int16_t>(std::max(CurrentPortNumber, 0));
     ok = Services.ChooseInterface && Services.ChooseInterface(MeasurementFilter(), kind, port);
