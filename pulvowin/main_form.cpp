@@ -827,6 +827,7 @@ void TMainForm::ImportAllNewFiles() {
   progress.Begin = [this, window](int count) {
     FileWaitCursorChange();
     if (window == nullptr) return;
+    window->EnsureContents();
     window->Label1->hide();
     window->PrBar->setRange(0, count);
     window->PrBar->setValue(0);
@@ -1348,7 +1349,7 @@ void TMainForm::actDICOMReportExportExecute() {
 // ---- The MIS link -------------------------------------------------------------------------------------
 
 void TMainForm::BPConnectDoEvent(const QString& message) {
-  if (Forms().BPConnectMonitorForm) Forms().BPConnectMonitorForm->Memo1->appendPlainText(message);
+  if (Forms().BPConnectMonitorForm) Forms().BPConnectMonitorForm->Log(message);
 }
 
 void TMainForm::BPConnectDoStart() { actBPConnectSaveKVF->setVisible(BPConnect() != nullptr && BPConnect()->Enabled); }
