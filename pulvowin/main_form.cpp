@@ -420,9 +420,17 @@ void TMainForm::CreatePanels() {
   navButton(ReadPB, "ReadPB", MonitorGetData, 5);
   navButton(ExitPB, "ExitPB", FileExit, 3);
 
-  ExamStatusBar = new TExamStatusBar(MainPanel);
-  layout->addWidget(ExamStatusBar);
   setCentralWidget(MainPanel);
+}
+
+// The status bar under an open record, made when the first record opens: the start page has none.
+TExamStatusBar* TMainForm::ExamStatus() {
+  if (ExamStatusBar == nullptr) {
+    ExamStatusBar = new TExamStatusBar(MainPanel);
+    ExamStatusBar->hide();
+    MainPanel->layout()->addWidget(ExamStatusBar);
+  }
+  return ExamStatusBar;
 }
 
 // ---- Creation, start and close ----------------------------------------------------------------------
@@ -439,7 +447,6 @@ void TMainForm::FormCreate() {
   FileOpenKVF->setEnabled(false);
   FileOpenKVF->setVisible(false);
   ToolBar1->hide();
-  ExamStatusBar->hide();
   CaptionPanel->hide();
   HL71->setEnabled(false);
   DICOM1->setEnabled(false);
@@ -695,7 +702,7 @@ void TMainForm::OpenFileDone() {
 
   QCoreApplication::processEvents();
   ClientArea->setUpdatesEnabled(false);
-  FExamForm = TExamForm::CreateExamForm(this, ExamStatusBar, fh);
+  FExamForm = TExamForm::CreateExamForm(this, ExamStatus(), fh);
   connect(FExamForm.data(), &TExamForm::closeEditConclFormEvent, this, &TMainForm::ConclEditorClosed);
   connect(FExamForm.data(), &TExamForm::PageChanged, this, &TMainForm::UpdateActions);
   FExamForm->Show(ClientArea);
@@ -705,7 +712,7 @@ void TMainForm::OpenFileDone() {
   CaptionPanel->show();
   SetExamActions(true);
   ToolBar1->show();
-  ExamStatusBar->show();
+  ExamStatus()->show();
   ViewResumeUpdate();
   FExamForm->SetShowFlag(true);
 
@@ -767,7 +774,7 @@ bool TMainForm::CloseExam() {
   FExamForm = nullptr;
   delete exam;
   ToolBar1->hide();
-  ExamStatusBar->hide();
+  if (ExamStatusBar != nullptr) ExamStatusBar->hide();
   if (Forms().ResumeWizard) Forms().ResumeWizard->close();
   UpdateActions();
   return true;
