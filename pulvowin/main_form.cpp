@@ -39,6 +39,7 @@
 #include "controls/signals/signal_panels.h"
 #include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
+#include "ui/deferred_contents.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
 #include "ui/ext_interface.h"
@@ -311,27 +312,31 @@ void TMainForm::CreateMenus() {
 }
 
 void TMainForm::CreateToolBar() {
-  ToolBar1 = new QToolBar(this);
+  // The tool bar shows only with a record open; its buttons are made when it first shows.
+  ToolBar1 = new TDeferredBuild<QToolBar>(
+      [this](QToolBar& bar) {
+        bar.addActions({FileArchive, FileOpenKVF});
+        bar.addSeparator();
+        bar.addActions({MonitorSetData, MonitorGetData});
+        bar.addSeparator();
+        bar.addActions({EditAnaliseSettingsAction, EditTestMeasSettings, ActWizardExam, ActWizardResume});
+        bar.addSeparator();
+        bar.addActions({ViewResume, MeasTableSetupAct, TrendsAct, SignalSelectFormShow, actViewHorizontal});
+        bar.addSeparator();
+        bar.addAction(actViewVertical);
+        bar.addSeparator();
+        bar.addAction(PrintReport);
+        // Buttons of 39 x 38 pixels.
+        for (QAction* action : bar.actions())
+          if (QWidget* button = bar.widgetForAction(action); button != nullptr && !action->isSeparator())
+            button->setFixedSize(39, 38);
+      },
+      this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setFixedHeight(40);
-  ToolBar1->addActions({FileArchive, FileOpenKVF});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({MonitorSetData, MonitorGetData});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({EditAnaliseSettingsAction, EditTestMeasSettings, ActWizardExam, ActWizardResume});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({ViewResume, MeasTableSetupAct, TrendsAct, SignalSelectFormShow, actViewHorizontal});
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(actViewVertical);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(PrintReport);
-  // Buttons of 39 x 38 pixels.
-  for (QAction* action : ToolBar1->actions())
-    if (QWidget* button = ToolBar1->widgetForAction(action); button != nullptr && !action->isSeparator())
-      button->setFixedSize(39, 38);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 }
 

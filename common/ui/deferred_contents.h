@@ -7,6 +7,11 @@
 // so does a caller that reaches into the form's widgets directly.
 #pragma once
 
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
 namespace pulvo {
 
 template <class Window>
@@ -34,6 +39,21 @@ class TDeferredContents : public Window {
 
  private:
   bool FContentsBuilt = false;
+};
+
+// A widget whose contents a function makes when it is first shown: a part of a window that stays hidden
+// until it is needed (the main window's tool bar until a record opens).
+template <class Widget>
+class TDeferredBuild : public TDeferredContents<Widget> {
+ public:
+  explicit TDeferredBuild(std::function<void(Widget&)> build, QWidget* parent = nullptr)
+      : TDeferredContents<Widget>(parent), FBuild(std::move(build)) {}
+
+ protected:
+  void BuildContents() override { FBuild(*this); }
+
+ private:
+  std::function<void(Widget&)> FBuild;
 };
 
 }  // namespace pulvo

@@ -15,8 +15,8 @@
 namespace pulvo {
 
 TSignalsSelectForm::TSignalsSelectForm(QWidget* parent)
-    : TDeferredContents<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint) {
+    : TDeferredContents<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SignalsSelectForm"));
   setModal(false);
   setWindowTitle(TranslateText("Signal setup"));
