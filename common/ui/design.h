@@ -13,7 +13,7 @@ class QWidget;
 namespace pulvo {
 
 // The design font of a form: the named family when it is installed, else a sans-serif font of this
-// system, at the given pixel height.
+// system, at the given pixel height. For the GUI thread: it keeps what it learnt of the installed families.
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false);
 
 // A stored colour (red in the low byte, then green, then blue) and back.
