@@ -27,11 +27,6 @@ namespace {
 
 using namespace monresult;
 
-constexpr uint8_t kStateSdkMissing = 55;
-constexpr uint8_t kStateNoPressure = 56;
-constexpr uint8_t kStateDataStructure = 57;
-constexpr uint8_t kStateFileRead = 32;
-constexpr uint8_t kStateNotOnline = 48;
 constexpr int32_t kOpenProgressSpan = 1000;
 constexpr float kOpenScale = 10.0f;
 constexpr int kOnlineOpenTries = 4;
@@ -152,10 +147,10 @@ uint8_t MapVdlError(int32_t result, uint8_t state) {
     case 257:
     case 273:
     case 274:
-    case 275: return kStateDataStructure;
+    case 275: return kDataStructure;
     case 258:
     case 19:
-    case 10: return kStateFileRead;
+    case 10: return kFileRead;
     default: return state;
   }
 }
@@ -168,7 +163,7 @@ std::unique_ptr<TVendal> CreateVendalMonitor(TProgRec& rec, uint8_t openKind, ui
   state = kComm;
   int32_t handle = -1;
   if (!EnsureVdlLib()) {
-    state = kStateSdkMissing;
+    state = kSdkMissing;
     return nullptr;
   }
   const vdl::Entries& sdk = Vdl();
@@ -195,7 +190,7 @@ std::unique_ptr<TVendal> CreateVendalMonitor(TProgRec& rec, uint8_t openKind, ui
     }
     if (failed) {
       freeHandle();
-      state = kStateDataStructure;
+      state = kDataStructure;
       return nullptr;
     }
   }
@@ -230,7 +225,7 @@ std::unique_ptr<TVendal> CreateVendalMonitor(TProgRec& rec, uint8_t openKind, ui
 
 std::unique_ptr<TVendal> CreateVendalOnlineMonitor(TProgRec& rec, uint8_t& state, TProgress* progress,
                                                    bool initialise) {
-  state = kStateNotOnline;
+  state = kNotOnline;
   if (!vdl::IsOnlineCapable(Options().vendalInterface)) return nullptr;
   if (initialise && progress != nullptr) progress->SetTotal(progress->Total() * 10);
   std::unique_ptr<TVendal> monitor = CreateVendalMonitor(rec, kOpenOnline, state, progress);
@@ -282,7 +277,7 @@ void TVendal::Construct() {
     return;
   }
   if (!available_[vdl::kSignalPressure]) {
-    lastResult_ = kStateNoPressure;
+    lastResult_ = kNoPressure;
     return;
   }
   // The device's name and version as the revision text.
@@ -534,7 +529,7 @@ bool TVendal::SaveSoundFiles(TProgress* progress, const std::string& path, bool 
     case 25:
     case 23:
     case 8:
-    case 257: lastResult_ = kStateDataStructure; break;
+    case 257: lastResult_ = kDataStructure; break;
     case 10:
     case 11:
     case 258:

@@ -19,10 +19,6 @@ namespace {
 
 using namespace monresult;
 
-constexpr uint8_t kStateSdkMissing = 55;
-constexpr uint8_t kStateNoPressure = 56;
-constexpr uint8_t kStateCardRead = 32;
-constexpr uint8_t kStateBadInterface = 54;
 constexpr int32_t kSetupTotal = 100;
 constexpr int32_t kResyncStart = 10;
 constexpr float kResyncScale = 0.8f;
@@ -69,17 +65,17 @@ void AppendSdkIntervals(int a, int b, int m, bool mayBeEmpty, std::vector<TSdkIn
 uint8_t TVendal::LinkOrCardFailure(uint8_t onCard) const {
   if (vdl::IsOnlineCapable(interfaceCode_)) return kComm;
   if (interfaceCode_ == vdl::kInterfaceCard) return onCard;
-  return kStateBadInterface;
+  return kBadInterface;
 }
 
 void TVendal::Setup(TProgress* progress) {
   if (progress != nullptr) progress->SetTotal(kSetupTotal);
   if (!IsVdlBound()) {
-    lastResult_ = kStateSdkMissing;
+    lastResult_ = kSdkMissing;
     return;
   }
-  lastResult_ = LinkOrCardFailure(kStateCardRead);
-  if (lastResult_ == kStateBadInterface) return;
+  lastResult_ = LinkOrCardFailure(kFileRead);
+  if (lastResult_ == kBadInterface) return;
   const vdl::Entries& sdk = Vdl();
   std::array<uint8_t, vdl::kSignatureSize> sig{};
   std::array<uint8_t, vdl::kSetupSize> setup{};
@@ -87,7 +83,7 @@ void TVendal::Setup(TProgress* progress) {
   const TProgRec& rec = *prog_;
 
   // The channels to record: the pressure signal always, the others as the monitor and the mode have them.
-  lastResult_ = kStateNoPressure;
+  lastResult_ = kNoPressure;
   if (sdk.IsSignalAvailable(vdl::kSignalPressure) == 0) return;
   std::vector<uint8_t> types{vdl::kSignalPressure};
   if (sig[vdl::kSgAuscultation] != 0 && (rec.modeFlags & kAuscultationMode) != 0) types.push_back(vdl::kSignalTones);
@@ -166,7 +162,7 @@ void TVendal::Setup(TProgress* progress) {
   if (result == vdl::kOk) {
     result = WaitVdl(handle_, progress, kResyncScale);
     if (result == vdl::kOk && !Refresh()) {
-      lastResult_ = LinkOrCardFailure(kStateCardRead);
+      lastResult_ = LinkOrCardFailure(kFileRead);
       result = vdl::kUpdateFailed;
     }
   }
