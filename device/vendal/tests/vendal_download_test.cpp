@@ -8,6 +8,7 @@
 #include "formats/import_job.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
+#include "link/memory_cards.h"
 #include "vendal/cache_folder.h"
 #include "vendal_fixture.h"
 
@@ -135,6 +136,40 @@ TEST_F(VendalDownload, TheCacheFolderIsRemovedOnlyWhereTheCacheMadeIt) {
   } paths[] = {{"", true, false}, {"/", true, false}, {"x/y", true, false}, {"/a/./b", true, false}};
   for (const Path& p : paths) EXPECT_EQ(CacheFolderRemovable(p.path, p.made), p.removable) << p.path;
   EXPECT_FALSE(CacheFolderRemovable(outside, false)) << "a folder that existed before";
+}
+
+TEST_F(VendalDownload, ACardOnARemovableMediumIsListedWithItsTextAndCachedForTheDownload) {
+  // A memory card mounted from a removable disk, as the system's mount table and device tree show it.
+  const std::string mount = dir_ + "media/SDCARD";
+  fs::create_directories(mount);
+  ASSERT_TRUE(vdlstandin::WriteCard(mount, BuildCard()));
+  std::ofstream(dir_ + "mounts") << "/dev/sdb1 " << mount << " vfat rw 0 0\n";
+  fs::create_directories(dir_ + "sys/block/sdb/sdb1");
+  std::ofstream(dir_ + "sys/block/sdb/removable") << "1\n";
+  std::ofstream(dir_ + "sys/block/sdb/sdb1/partition") << "1\n";
+  fs::create_directories(dir_ + "sys/class/block");
+  fs::create_directory_symlink(dir_ + "sys/block/sdb/sdb1", dir_ + "sys/class/block/sdb1");
+  SetMediaRootsForTests(dir_ + "mounts", dir_ + "sys");
+  EXPECT_TRUE(IsMemoryCardPath(mount + "/"));
+  EXPECT_FALSE(IsMemoryCardPath(dir_));
+
+  TInterfacePortFilter filter{1u << pdt_MC, 0x1F};
+  ASSERT_EQ(BuildDevInterfaceList(&filter), 1);
+  TDevInterfaceLib entry{};
+  ASSERT_TRUE(GetDevInterfaceByIndex(0, &entry));
+  EXPECT_STREQ(entry.MonitorSerialNumber, "VND 00A1B2C3") << "the card's text read through the SDK";
+  EXPECT_EQ(entry.PossiblePlatformSet, 0x10u);
+  const std::vector<TCardEntry> cards = FindMemoryCardDrives();
+  ASSERT_EQ(cards.size(), 1u);
+
+  ASSERT_EQ(SetInterfaceAndPort(pdt_MC, -1), 0xFFFF);
+  EXPECT_EQ(Options().vendalSourceDir, mount + "/") << "the root of the first card";
+  ASSERT_TRUE(BeginOpenMonitor());
+  ASSERT_EQ(Wait(), SFX_OK);
+  ASSERT_EQ(Save(dir_ + "sd.kvf"), SFX_DATA_SAVED);
+  EXPECT_EQ(Rows(dir_ + "sd.kvf"), 5);
+  EXPECT_FALSE(fs::exists(dir_ + "sd")) << "the cache made for the download is gone";
+  SetMediaRootsForTests("/proc/self/mounts", "/sys");
 }
 
 TEST_F(VendalDownload, ImportOfACardFolderIntoAFolder) {
