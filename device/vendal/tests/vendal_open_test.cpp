@@ -5,6 +5,8 @@
 
 #include "kvf/exam_data.h"
 #include "process/mon_texts.h"
+#include "transport/bt_binding.h"
+#include "transport/hid_binding.h"
 #include "vendal_fixture.h"
 
 namespace sfygox {
@@ -353,6 +355,27 @@ TEST_F(VendalOpen, MoreThan1024ResultsAndResultsAfterEightDays) {
   m = OpenCard(week, kOpenReading, state);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->CountReadings(), 16) << "0 .. 7.5 days; the result at 8 days lies beyond";
+}
+
+}  // namespace
+}  // namespace sfygox
+
+namespace sfygox {
+namespace {
+
+TEST_F(VendalOpen, TheHidAndBluetoothLibrariesAreHandedToTheSdk) {
+  ASSERT_EQ(InitHIDLib(), SFX_TRUE) << "hidapi, a listed package";
+  InitBTLib();
+  void* hid = nullptr;
+  void* bt = &hid;
+  int32_t hidCalls = 0, btCalls = 0;
+  sdk_.sharedModules(&hid, &bt, &hidCalls, &btCalls);
+  EXPECT_EQ(hidCalls, 1);
+  EXPECT_EQ(hid, HIDLibModule()) << "the SDK uses the same HID library";
+  EXPECT_EQ(btCalls, 1) << "the Bluetooth library is handed over, none when it did not bind";
+  EXPECT_EQ(bt, BTLibModule());
+  CloseBTLib();
+  CloseHIDLib();
 }
 
 }  // namespace
