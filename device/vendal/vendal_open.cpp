@@ -265,6 +265,7 @@ TVendal::TVendal(TProgRec& prog, uint8_t openKind, int32_t handle) : TMonitorDev
 
 TVendal::~TVendal() {
   if (IsVdlBound()) Vdl().CloseDevice();
+  Link().vendalUp = false;
   cache_.RemoveIfOwned();
   openKind_ = kOpenNone;
   EmptyTables();
