@@ -27,3 +27,7 @@ function(pulvo_add_test name)
       PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# Real recordings from outside the project lie in the shared folder beside the checkout, never inside it.
+# The tests that read them skip without them, except under CI=true, where a missing file fails them.
+set(PULVO_REFERENCE_READINGS "${PROJECT_SOURCE_DIR}/../shared/reference/abpm-hypnos.csv")

@@ -2,7 +2,8 @@
 // interface, so that the frame can be tested with a library of the test's own; ExamLib() is the real
 // library unless a test put another one in its place.
 //
-// Texts are program texts; the implementation turns them into the library's Windows-1251 texts.
+// Texts are program texts; the implementation turns them into the library's Windows-1251 texts. Paths
+// go to the library as the file system's bytes, unchanged.
 #pragma once
 
 #include "records/lib_records.h"

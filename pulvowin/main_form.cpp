@@ -6,13 +6,18 @@
 #include "gdt_export.h"
 #include "open_file_thread.h"
 #include "options_form.h"
+#include "exampages/charts_setup_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/test_meas_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
+#include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
 #include "standins/links.h"
 #include "conclusion/conclusion_editor.h"
@@ -67,9 +72,10 @@ constexpr QSize kMenuPanelSize(614, 433);
 
 QString ArchiveFolder() { return IncludeBackslash(SystemOptions.ArcPath.trimmed()); }
 
+// The default archive of the program folder is made when first needed; a folder the user chose is not.
 bool ArchiveExists() {
   const QString folder = SystemOptions.ArcPath.trimmed();
-  return !folder.isEmpty() && QDir(folder).exists();
+  return !folder.isEmpty() && (QDir(folder).exists() || MakeWorkFolderWhenMissing(folder));
 }
 
 TMicard* Micard() { return Forms().Micard.get(); }
@@ -215,6 +221,9 @@ void TMainForm::CreateActions() {
     addAction(action);
     this->*(def.member) = action;
   }
+  // The examination window's "Signals" answers F4 while the keyboard is in it; two actions on one key
+  // would leave the key to neither, so the menu's action takes it only from the main window itself.
+  TSOAct->setShortcutContext(Qt::WidgetShortcut);
   ViewResume->setCheckable(true);
   actViewHorizontal->setCheckable(true);
   actViewVertical->setCheckable(true);
@@ -227,8 +236,9 @@ void TMainForm::CreateActions() {
 }
 
 void TMainForm::CreateMenus() {
+  // Each title has its mnemonic (Alt+F opens File); the catalogues give the translated titles theirs.
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(TranslateText("File"));
+  QMenu* file = bar->addMenu(TranslateText("&File"));
   file->addActions({FileArchive, CDManager, FileOpenKVF, FileSave, actBPConnectSaveKVF});
   file->addSeparator();
   file->addAction(FileCloseAct);
@@ -251,18 +261,18 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   file->addAction(FileExit);
 
-  QMenu* monitor = bar->addMenu(TranslateText("Monitor"));
+  QMenu* monitor = bar->addMenu(TranslateText("&Monitor"));
   monitor->addActions({MonitorSetData, MonitorGetData});
 
-  QMenu* analysis = bar->addMenu(TranslateText("Analysis"));
+  QMenu* analysis = bar->addMenu(TranslateText("&Analysis"));
   analysis->addActions({EditAnaliseSettingsAction, EditTestMeasSettings});
   analysis->addSeparator();
   analysis->addActions({ActWizardExam, ActWizardResume});
 
-  QMenu* print = bar->addMenu(TranslateText("Print"));
+  QMenu* print = bar->addMenu(TranslateText("&Print"));
   print->addActions({PrintReport, PrintSignals, PrintDiary, PrintRegressionsAct});
 
-  QMenu* view = bar->addMenu(TranslateText("View"));
+  QMenu* view = bar->addMenu(TranslateText("&View"));
   view->addAction(ViewResume);
   view->addSeparator();
   view->addActions({MeasTableSetupAct, TrendsAct});
@@ -273,7 +283,7 @@ void TMainForm::CreateMenus() {
   view->addSeparator();
   view->addActions({actViewHorizontal, actViewVertical});
 
-  QMenu* settings = bar->addMenu(TranslateText("Settings"));
+  QMenu* settings = bar->addMenu(TranslateText("&Settings"));
   settings->addAction(ExamSettings);
   settings->addSeparator();
   // The menu shows the system settings as "System...".
@@ -281,7 +291,7 @@ void TMainForm::CreateMenus() {
   connect(system, &QAction::triggered, OverallSettings, &QAction::trigger);
   connect(OverallSettings, &QAction::changed, system, [system, this] { system->setEnabled(OverallSettings->isEnabled()); });
 
-  QMenu* help = bar->addMenu(TranslateText("Help"));
+  QMenu* help = bar->addMenu(TranslateText("&Help"));
   help->addActions({ShowHelp, ShowAbout});
 }
 
@@ -292,8 +302,6 @@ void TMainForm::CreateToolBar() {
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setFixedHeight(40);
-  ToolBar1->setStyleSheet(QStringLiteral("QToolButton { min-width: 35px; max-width: 35px; min-height: 34px; "
-                                         "max-height: 34px; }"));
   ToolBar1->addActions({FileArchive, FileOpenKVF});
   ToolBar1->addSeparator();
   ToolBar1->addActions({MonitorSetData, MonitorGetData});
@@ -305,6 +313,10 @@ void TMainForm::CreateToolBar() {
   ToolBar1->addAction(actViewVertical);
   ToolBar1->addSeparator();
   ToolBar1->addAction(PrintReport);
+  // Buttons of 39 x 38 pixels.
+  for (QAction* action : ToolBar1->actions())
+    if (QWidget* button = ToolBar1->widgetForAction(action); button != nullptr && !action->isSeparator())
+      button->setFixedSize(39, 38);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 }
 
@@ -345,17 +357,17 @@ void TMainForm::CreatePanels() {
   MenuPanel = new QFrame(ClientArea);
   MenuPanel->setObjectName(QStringLiteral("MenuPanel"));
   MenuPanel->setFixedSize(kMenuPanelSize);
-  MenuPanel->setStyleSheet(QStringLiteral("#MenuPanel { background: white; border: 1px solid silver; }"));
+  MakeWhitePanel(MenuPanel);
   auto* logo = new QLabel(MenuPanel);
   logo->setPixmap(DrawLogo(QSize(210, 64)));
   auto* title = new QLabel(TranslateText("Ambulatory blood pressure") + u'\n' + TranslateText("monitoring system"),
                            MenuPanel);
   title->setFont(DesignFont(QStringLiteral("Trebuchet MS"), 18, true));
   title->setWordWrap(true);
-  title->setStyleSheet(QStringLiteral("color: #003c6e;"));
+  SetTextColor(title, QColor(0x00, 0x3c, 0x6e));
   auto* copyright = new QLabel(CopyrightText(), MenuPanel);
   copyright->setObjectName(QStringLiteral("Label8"));
-  copyright->setStyleSheet(QStringLiteral("color: gray;"));
+  SetTextColor(copyright, Qt::gray);
   ArvLabel = new QLabel(MenuPanel);
   ArvImageSquare = new QLabel(MenuPanel);
   auto* titleText = new QVBoxLayout;
@@ -377,7 +389,7 @@ void TMainForm::CreatePanels() {
     button = new TNavPanelButton(MenuPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(548, 47);
-    button->setIcon(QIcon(images.MainActionImages32()[image]));
+    button->setIcon(QIcon(images.GetMainActionBitmap32(image)));
     auto follow = [button, action] {
       button->setText(action->text());
       button->setEnabled(action->isEnabled());
@@ -460,6 +472,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormCloseQuery() { return CloseExam(); }
 
 void TMainForm::FormClose() {
+  // Whatever the closing windows save goes to each settings file in one write.
+  TSettingsBatch batch;
   delete FExamForm.data();
   FExamForm = nullptr;
   Forms().Micard.reset();
@@ -601,13 +615,16 @@ void TMainForm::OpenFileDone() {
   };
 
   if (fh == -1) {
+    // Every message of a failed open names the file.
     const uint8_t state = lib.GetCurrentWizardState();
+    QString text;
     if (state == 16 || state == 27)
-      ShowErrorBox(TranslateText("File damaged!"));
+      text = TranslateText("File damaged!");
     else if (state == 32)
-      ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+      text = TranslateText("File reading error! File might be used by other software.");
     else
-      ShowWizardStateError();
+      text = TranslateText(DeviceResultText(state));
+    ShowErrorBox(text + u'\n' + QDir::toNativeSeparators(fileName));
     finish();
     return;
   }
@@ -682,6 +699,8 @@ void TMainForm::OpenFileDone() {
   if (SystemOptions.DoAortaLengthWarning && FExamForm->FWavesPresent && !FExamForm->FAortaLengthInFile) {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
+    // The length is entered in the analysis parameters, below the settings.
+    EditExamAnalysis(true);
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -815,9 +834,9 @@ void TMainForm::FileImportDataExecute() {
   SaveArchiveSettings();
 
   TImportRec request;
-  LibStrPCopy(request.TargetDir, ToLibText(ArchiveFolder()));
+  LibStrPCopy(request.TargetDir, ToLibPath(ArchiveFolder()));
   request.ImportIDRule = static_cast<TImportIDRule>(ImpExOptions.ImportIDRule);
-  LibStrPCopy(request.FileName, ToLibText(file.absoluteFilePath()));
+  LibStrPCopy(request.FileName, ToLibPath(file.absoluteFilePath()));
   if (!NormImportData(request)) {
     switch (ExamLib().GetCurrentWizardState()) {
       case 16: ShowErrorBox(TranslateText("File damaged!")); break;
@@ -846,7 +865,7 @@ void TMainForm::FileImportDataExecute() {
       scan.ImpScanWriteLog();
     }
   }
-  const QString newName = FromLibText(request.NewName);
+  const QString newName = FromLibPath(request.NewName);
   FillNewFileDefaults(newName);
   ShowInformationBox(TranslateText("Files imported successfully") + u'!');
   StartOpenFileThread(newName, false);
@@ -923,10 +942,19 @@ void TMainForm::MonitorSetDataExecute() {
 
 // ---- Analysis ---------------------------------------------------------------------------------------
 
-void TMainForm::EditAnaliseSettingsActionExecute() {
-  if (!FExamForm || Forms().EditAnaliseForm.isNull()) return;
-  Forms().EditAnaliseForm->PrepareFormData(FExamForm->GetFileHandle());
-  if (Forms().EditAnaliseForm->EditAnalyse()) EditAnaliseSettings();
+void TMainForm::EditAnaliseSettingsActionExecute() { EditExamAnalysis(false); }
+
+void TMainForm::EditExamAnalysis(bool focusAortaLength) {
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  if (!FExamForm || analysis == nullptr) return;
+  analysis->PrepareFormData(FExamForm->GetFileHandle());
+  if (focusAortaLength) analysis->FocusAortaLength();
+  if (!analysis->EditAnalyse()) return;
+  // The dialog may have stored another aorta length: the window's field shows what the record holds,
+  // so that saving the window writes that length back, not the one shown before.
+  FExamForm->UpdateAortaLengthInFile();
+  FExamForm->PatientPage->AortaEdit->setText(QString::number(FExamForm->FAortaLengthInFile));
+  EditAnaliseSettings();
 }
 
 void TMainForm::EditAnaliseSettings() {
@@ -934,13 +962,20 @@ void TMainForm::EditAnaliseSettings() {
   FExamForm->RefreshData(0);
   for (TChartsSetupForm* setup : {Forms().ChartsSetupForm.data(), Forms().TableSetupForm.data()})
     if (setup != nullptr && setup->isVisible()) setup->LoadView();
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   if (Forms().SignalsSelectForm) Forms().SignalsSelectForm->UpdateState();
 }
 
 void TMainForm::EditTestMeasSettingsExecute() {
   if (!FExamForm || Forms().TestMeasForm.isNull()) return;
+  const QPointer<TExamForm> exam = FExamForm;
+  Forms().TestMeasForm->SetModified = [exam](bool modified) {
+    if (exam) exam->SetModified(modified);
+  };
+  Forms().TestMeasForm->RefreshData = [exam](int row) {
+    if (exam) exam->RefreshData(row);
+  };
   Forms().TestMeasForm->PrepareFormData(FExamForm->GetFileHandle());
   Forms().TestMeasForm->Execute();
 }
@@ -1086,8 +1121,8 @@ void TMainForm::PrintRegressionsActExecute() { ReportAction(true); }
 void TMainForm::MainMenuPrintSignalsClick() {
   if (!FExamForm) return;
   TSignalsSetupForm form;
-  for (int i = 0; i < FExamForm->BPSignalPanels.GetCount(); ++i)
-    form.BPSignalPanels.Add(FExamForm->BPSignalPanels.GetItems(i));
+  if (FExamForm->BPSignalPanels)
+    for (TBPSignalPanel* panel : FExamForm->BPSignalPanels->Panels()) form.BPSignalPanels->Add(panel);
   form.SetFileH(FExamForm->GetFileHandle());
   form.SetNumMeas(FExamForm->FCurMeasNum);
   PlaceFormAtCursor(&form, true, 0, 0, true);
@@ -1128,10 +1163,10 @@ void TMainForm::MeasTableSetupActExecute() {
 
 void TMainForm::SignalSelectFormShowExecute() {
   if (!FExamForm || Forms().SignalsSelectForm.isNull()) return;
-  FExamForm->BPSignalPanels.UpdatePanels();
+  if (FExamForm->BPSignalPanels) FExamForm->BPSignalPanels->UpdatePanels();
   FExamForm->RefreshCorrButtonState();
   PlaceFormAtCursor(Forms().SignalsSelectForm, false, 0, 10, false);
-  Forms().SignalsSelectForm->BPSignalPanels = &FExamForm->BPSignalPanels;
+  Forms().SignalsSelectForm->BPSignalPanels = FExamForm->BPSignalPanels;
   Forms().SignalsSelectForm->Execute();
 }
 
@@ -1246,7 +1281,7 @@ int TMainForm::GDTExportAll() {
     for (int i = 0; i < files; ++i) {
       TArcPatInfo info;
       if (lib.GetPatInfoFromArc(entry, i, info))
-        keys.Offer(FromLibText(info._PatName), FromLibText(info._FileName), info._DateInit);
+        keys.Offer(FromLibText(info._PatName), FromLibPath(info._FileName), info._DateInit);
     }
     for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
       if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;

@@ -147,6 +147,8 @@ class TMainForm : public QMainWindow {
   void MonitorGetDataExecute();
   void MonitorSetDataExecute();
   void EditAnaliseSettingsActionExecute();
+  // The analysis parameters of the open record (and its aorta length, focused on request).
+  void EditExamAnalysis(bool focusAortaLength);
   void EditTestMeasSettingsExecute();
   void ActWizardExamExecute();
   void ActWizardResumeExecute();

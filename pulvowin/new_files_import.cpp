@@ -51,7 +51,8 @@ bool IsNameCharacter(QChar c) {
 
 QString ArchiveFolder() { return IncludeBackslash(SystemOptions.ArcPath.trimmed()); }
 
-void SetRequestText(char* buffer, const QString& text) { LibStrPCopy(buffer, ToLibText(text)); }
+// The request's paths are the file system's bytes, not texts of the library's code page.
+void SetRequestPath(char* buffer, const QString& path) { LibStrPCopy(buffer, ToLibPath(path)); }
 
 }  // namespace
 
@@ -197,7 +198,7 @@ bool IsPlainImportFolder(const QString& folder) {
 QString ImportWorkFolder() { return ProgramFolder() + QStringLiteral("TEMP/"); }
 
 bool NormImportData(TImportRec& request) {
-  const QFileInfo source(FromLibText(request.FileName));
+  const QFileInfo source(FromLibPath(request.FileName));
   const QString folder = source.path();
   const QString name = source.completeBaseName();
   const QString extension = source.suffix().isEmpty() ? QString() : u'.' + source.suffix();
@@ -221,13 +222,13 @@ bool NormImportData(TImportRec& request) {
     };
     copied = copy() || (QDir().mkpath(workFolder) && copy());
     if (copied) {
-      SetRequestText(request.FileName, target);
+      SetRequestPath(request.FileName, target);
       if (copyName.startsWith(QStringLiteral("tmpfile")) && request.ImportIDRule == irUseFileName)
         request.ImportIDRule = irCreateNew;
     }
   }
-  if (!copied) SetRequestText(request.FileName, source.filePath());
-  SetRequestText(request.TargetDir, ArchiveFolder());
+  if (!copied) SetRequestPath(request.FileName, source.filePath());
+  SetRequestPath(request.TargetDir, ArchiveFolder());
 
   LoadAllSettings();
   request.CurrentExamCount = ExamCounter;
@@ -246,8 +247,8 @@ void FillNewFileDefaults(const QString& dataFile) {
 
   TPatDataLib data;
   if (lib.GetPatData(fh, data)) {
-    if (*data._LPU == '\0') SetRequestText(data._LPU, UserInfo.LPU);
-    if (*data._Physician == '\0') SetRequestText(data._Physician, UserInfo.Physician);
+    if (*data._LPU == '\0') SetRequestPath(data._LPU, UserInfo.LPU);
+    if (*data._Physician == '\0') SetRequestPath(data._Physician, UserInfo.Physician);
     lib.SetPatData(fh, data);
   }
   TBPInfoLib info;
@@ -336,15 +337,15 @@ void ImportAllNewFiles(TNameList& newFiles, const TImportProgress& progress) {
     if (!scan.NewImportFiles.isEmpty()) {
       if (progress.Begin) progress.Begin(static_cast<int>(scan.NewImportFiles.size()));
       TImportRec request;
-      SetRequestText(request.TargetDir, archive);
+      SetRequestPath(request.TargetDir, archive);
       const int16_t rule = ImpExOptions.ImportIDRule;
       QStringList failedHere;
       int j = 0;
       while (j < scan.NewImportFiles.size()) {
         request.ImportIDRule = static_cast<TImportIDRule>(rule);
-        SetRequestText(request.FileName, IncludeBackslash(folder) + scan.NewImportFiles[j]);
+        SetRequestPath(request.FileName, IncludeBackslash(folder) + scan.NewImportFiles[j]);
         if (NormImportData(request)) {
-          const QString newName = FromLibText(request.NewName);
+          const QString newName = FromLibPath(request.NewName);
           FillNewFileDefaults(newName);
           newFiles.Add(QFileInfo(newName).fileName().toUpper());
           ++j;

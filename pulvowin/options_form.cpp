@@ -5,6 +5,7 @@
 #include "records/minutes.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
 #include "ui/message_box.h"
@@ -34,9 +35,10 @@
 namespace pulvo {
 namespace {
 
-// The design text of an import folder edit whose setting is empty.
-const QString kImportDesignText = QStringLiteral("C:\\PULVO");
 constexpr int kMaxFolderLength = 240;
+
+// The name under which a refused Apply names a field: its label.
+const char kFieldName[] = "fieldName";
 
 QSpinBox* Spin(QWidget* parent, int from, int to, int step = 1) {
   auto* spin = new QSpinBox(parent);
@@ -96,16 +98,6 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   PageControl = new QTabWidget(this);
   // Every page's tab stays in view; the dialog grows to hold them.
   PageControl->setUsesScrollButtons(false);
-  PageControl->addTab(BuildExamPage(), TranslateText("Test parameters"));
-  PageControl->addTab(BuildAnalysisPage(), TranslateText("Analysis"));
-  PageControl->addTab(BuildImportPage(), TranslateText("Import parameters"));
-  PageControl->addTab(BuildExportPage(), TranslateText("Export parameters"));
-  PageControl->addTab(BuildTrendsPage(), TranslateText("Trends options"));
-  PageControl->addTab(BuildUserPage(), TranslateText("User"));
-  PageControl->addTab(BuildHL7Page(), QStringLiteral("HL7"));
-  PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
-  PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
-  PageControl->setCurrentIndex(0);
 
   OKBtn = new QPushButton(TranslateText("Apply"), this);
   OKBtn->setDefault(true);
@@ -131,6 +123,20 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
 }
 
 // ---- Pages ----------------------------------------------------------------------------------------
+
+void TOptionsForm::BuildPages() {
+  if (PageControl->count() > 0) return;
+  PageControl->addTab(BuildExamPage(), TranslateText("Test parameters"));
+  PageControl->addTab(BuildAnalysisPage(), TranslateText("Analysis"));
+  PageControl->addTab(BuildImportPage(), TranslateText("Import parameters"));
+  PageControl->addTab(BuildExportPage(), TranslateText("Export parameters"));
+  PageControl->addTab(BuildTrendsPage(), TranslateText("Trends options"));
+  PageControl->addTab(BuildUserPage(), TranslateText("User"));
+  PageControl->addTab(BuildHL7Page(), QStringLiteral("HL7"));
+  PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
+  PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
+  PageControl->setCurrentIndex(0);
+}
 
 QWidget* TOptionsForm::BuildExamPage() {
   auto* page = new QWidget;
@@ -200,9 +206,12 @@ QWidget* TOptionsForm::BuildAnalysisPage() {
       {N_("Heart Rate"), N_("Beats/min"), &A_iHRT_MinSE, 20, 200, &A_iHRT_MaxSE, 20, 300},
   };
   int row = 1;
+  FCutoffRows.clear();
   for (const CutRow& r : cutRows) {
     *r.min = Spin(cutoffs, r.minFrom, r.minTo, 5);
     *r.max = Spin(cutoffs, r.maxFrom, r.maxTo, 5);
+    FCutoffRows.push_back({TranslateText("Cutoff threshold") + QStringLiteral(", ") + TranslateText(r.name), *r.min,
+                           *r.max});
     cut->addWidget(Label(r.name, cutoffs), row, 0);
     cut->addWidget(*r.min, row, 1);
     cut->addWidget(*r.max, row, 2);
@@ -308,7 +317,7 @@ QWidget* TOptionsForm::BuildImportPage() {
   for (const FolderRow& r : rows) {
     QLineEdit* edit = FolderEdit(group);
     edit->setObjectName(QString::fromLatin1(r.name));
-    edit->setText(kImportDesignText);
+    edit->setProperty(kFieldName, TranslateText("Import Path") + QStringLiteral(" ") + r.label);
     auto* button = new QToolButton(group);
     button->setObjectName(QString::fromLatin1(r.buttonName));
     button->setIcon(QIcon(DrawMainActionIcon(26, 16)));
@@ -337,6 +346,7 @@ QWidget* TOptionsForm::BuildExportPage() {
   page->setObjectName(QStringLiteral("TabExpSettings"));
   ExportPathDE = FolderEdit(page);
   ExportPathDE->setObjectName(QStringLiteral("ExportPathDE"));
+  ExportPathDE->setProperty(kFieldName, TranslateText("Export path"));
   auto* form = new QFormLayout;
   form->addRow(TranslateText("Export path"), ExportPathDE);
   auto* layout = new QVBoxLayout(page);
@@ -536,6 +546,7 @@ bool TOptionsForm::CheckFolderEdit(QLineEdit* edit) {
 }
 
 void TOptionsForm::FormShow() {
+  BuildPages();
   const TExamSettings& exam = UserOptions.Exam;
   E_DaySE->setValue(exam.DAY);
   E_NightSE->setValue(exam.NIGHT);
@@ -581,14 +592,16 @@ void TOptionsForm::FormShow() {
   const QList<QLineEdit*> edits = ImportPathEdits();
   for (int i = 0; i < edits.size(); ++i) {
     edits[i]->setEnabled(true);
-    // An empty setting shows the edit's design text.
-    edits[i]->setText(importPaths[i].isEmpty() ? kImportDesignText : importPaths[i]);
+    // An empty setting means no import folder of that kind: the edit stays empty.
+    edits[i]->setText(importPaths[i]);
     CheckFolderEdit(edits[i]);
   }
   for (QToolButton* button : {btRPT, btnXLA, btnAWP, btnBPR}) button->setEnabled(true);
   AutoImportCB->setEnabled(true);
   AutoImportCB->setChecked(ImpExOptions.AutoImport);
   KeepOldIDCB->setCurrentIndex(ImpExOptions.ImportIDRule);
+  // The default export folder of the program folder is made when the dialog first shows it.
+  MakeWorkFolderWhenMissing(ImpExOptions.ExportPath);
   ExportPathDE->setText(ImpExOptions.ExportPath);
   CheckFolderEdit(ExportPathDE);
 
@@ -627,28 +640,52 @@ void TOptionsForm::FormShow() {
   CheckBox1Click();
 }
 
+void TOptionsForm::Refuse(const QString& text, QWidget* field, const QString& fieldName) {
+  // The page of the field comes to the front with the field focused, and the message names it.
+  for (QWidget* page = field; page != nullptr; page = page->parentWidget()) {
+    if (PageControl->indexOf(page) >= 0) {
+      PageControl->setCurrentWidget(page);
+      break;
+    }
+  }
+  field->setFocus();
+  ShowMessageBox(text + u'\n' + fieldName, TranslateText("Error"), MB_ICONERROR);
+}
+
 void TOptionsForm::OKBtnClick() {
-  auto refuse = [](const QString& text) { ShowMessageBox(text, TranslateText("Error"), MB_ICONERROR); };
+  auto folderField = [](const QLineEdit* edit) {
+    return edit->property(kFieldName).toString() + QStringLiteral(": ") + edit->text();
+  };
   const QList<QLineEdit*> imports = ImportPathEdits();
   for (QLineEdit* edit : imports) {
     if (edit->isEnabled() && !CheckFolderEdit(edit)) {
-      refuse(TranslateText("Import path does not exist") + u'!');
+      Refuse(TranslateText("Import path does not exist") + u'!', edit, folderField(edit));
       return;
     }
   }
+  MakeWorkFolderWhenMissing(ExportPathDE->text());
   if (!CheckFolderEdit(ExportPathDE)) {
-    refuse(TranslateText("Export path does not exist") + u'!');
+    Refuse(TranslateText("Export path does not exist") + u'!', ExportPathDE, folderField(ExportPathDE));
     return;
   }
   for (QLineEdit* edit : imports) {
     if (edit->isEnabled() && edit->text().size() > kMaxFolderLength) {
-      refuse(TranslateText("Import path should not exceed 240 characters!"));
+      Refuse(TranslateText("Import path should not exceed 240 characters!"), edit, folderField(edit));
       return;
     }
   }
   if (ExportPathDE->text().size() > kMaxFolderLength) {
-    refuse(TranslateText("Export path should not exceed 240 characters!"));
+    Refuse(TranslateText("Export path should not exceed 240 characters!"), ExportPathDE, folderField(ExportPathDE));
     return;
+  }
+  // A lower cut-off above the upper one would leave no reading valid.
+  for (const TCutoffRow& row : FCutoffRows) {
+    if (row.Min->value() > row.Max->value()) {
+      Refuse(TranslateText("The minimum is above the maximum") + u'!', row.Min,
+             row.Name + QStringLiteral(": ") + QString::number(row.Min->value()) + QStringLiteral(" > ") +
+                 QString::number(row.Max->value()));
+      return;
+    }
   }
   StoreHL7Page();
   if (Hl7() != nullptr) Hl7()->UpdateSettings();
@@ -745,6 +782,8 @@ void TOptionsForm::SaveOptions() {
 
   StoreBPConnectPage();
 
+  // One batch: each settings file is written once.
+  TSettingsBatch batch;
   SaveAnalyseSettings();
   SaveSchedulerSettings();
   SaveUserSettings();

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,14 +32,18 @@ TTestOutcome Hl7TestOutcome(TSendStatus status);
 // A port text as a port: a whole number from 0 to 65535, or nothing.
 std::optional<uint16_t> PortFromText(const QString& text);
 
+// The form is made at the program's start; its pages (and the controls below) are built when it is
+// first filled, so that the start does not pay for pages the user may never open.
 class TOptionsForm : public QDialog {
   Q_OBJECT
  public:
   explicit TOptionsForm(QWidget* parent = nullptr);
 
-  // Fills every page from the settings (also run each time the dialog is shown).
+  // Fills every page from the settings, building the pages the first time (also run each time the
+  // dialog is shown).
   void FormShow();
-  // Apply: checks the folders; on success the dialog closes with OK, otherwise it stays open.
+  // Apply: checks the folders and the cut-offs; on success the dialog closes with OK, otherwise it stays
+  // open with the refused field's page in front and a message that names the field.
   void OKBtnClick();
   // Stores every page into the settings and saves them.
   void SaveOptions();
@@ -99,6 +104,8 @@ class TOptionsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void BuildPages();
+  void Refuse(const QString& text, QWidget* field, const QString& fieldName);
   QWidget* BuildExamPage();
   QWidget* BuildAnalysisPage();
   QWidget* BuildImportPage();
@@ -114,6 +121,14 @@ class TOptionsForm : public QDialog {
   void StoreBPConnectPage();
   static void SetEditColor(QLineEdit* edit, const QColor& color);
   static QColor EditColor(const QLineEdit* edit);
+
+  // The cut-off pairs of the analysis page with the name a message gives them.
+  struct TCutoffRow {
+    QString Name;
+    QSpinBox* Min;
+    QSpinBox* Max;
+  };
+  std::vector<TCutoffRow> FCutoffRows;
 };
 
 }  // namespace pulvo

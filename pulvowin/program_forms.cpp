@@ -1,8 +1,14 @@
 #include "program_forms.h"
 
 #include "exam/bp_param_manager.h"
+#include "exam_pages.h"
+#include "exampages/charts_setup_form.h"
 #include "main_form.h"
 #include "options_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/edit_exam_param_form.h"
+#include "preparation/exam_wizard.h"
+#include "preparation/test_meas_form.h"
 #include "settings/bp_config.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
@@ -43,6 +49,7 @@ void Create(QPointer<Form>& slot, const char* name, const std::function<void(con
 }  // namespace
 
 void CreateProgramForms(const std::function<void(const char*)>& log) {
+  RegisterExamPages();
   TProgramForms& f = Forms();
   Create(f.MainForm, "TMainForm", log);
   Create(f.TestMeasForm, "TTestMeasForm", log);
@@ -68,6 +75,11 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.FrmSpecInterv, "TFrmSpecInterv", log);
   Create(f.SignalsSelectForm, "TSignalsSelectForm", log);
   Create(f.ExamWizard, "TExamWizard", log);
+  // The wizard's analysis page is the analysis dialog's panel; its settings refresh the program's views.
+  f.ExamWizard->SetAnalysisForm(f.EditAnaliseForm);
+  f.ExamWizard->EditAnaliseSettings = [] {
+    if (Forms().MainForm) Forms().MainForm->EditAnaliseSettings();
+  };
   Create(f.ChartsSetupForm, "TChartsSetupForm", log);
   f.ChartsSetupForm->SetTypeSetupForm(tsfCharts);
   Create(f.TableSetupForm, "TChartsSetupForm", log);

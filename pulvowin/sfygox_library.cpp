@@ -15,7 +15,7 @@ class TSfygoxLibrary final : public TExamLibrary {
  public:
   uint8_t GetCurrentWizardState() override { return ::GetCurrentWizardState(); }
 
-  int32_t OpenKVFFile(const QString& path) override { return ::OpenKVFFile(ToLibText(path).c_str()); }
+  int32_t OpenKVFFile(const QString& path) override { return ::OpenKVFFile(ToLibPath(path).c_str()); }
   bool FreeKVFFile(int32_t h) override { return Ok(::FreeKVFFile(h)); }
   bool UpdateKVFFile(int32_t h) override { return Ok(::UpdateKVFFile(h)); }
   bool KVFDataChanged(int32_t h) override { return Ok(::KVFDataChanged(h)); }
@@ -38,11 +38,11 @@ class TSfygoxLibrary final : public TExamLibrary {
   }
   int GetAortaLen(int32_t h) override { return ::GetAortaLen(h); }
 
-  int GetRptFileVersion(const QString& path) override { return ::GetRptFileVersion(ToLibText(path).c_str()); }
+  int GetRptFileVersion(const QString& path) override { return ::GetRptFileVersion(ToLibPath(path).c_str()); }
   bool ImportData(TImportRec& request) override { return Ok(::ImportData(&request)); }
 
   int GetArcIndex(const QString& folder, const QString& indexFolder) override {
-    return ::GetArcIndex(ToLibText(folder).c_str(), ToLibText(indexFolder).c_str());
+    return ::GetArcIndex(ToLibPath(folder).c_str(), ToLibPath(indexFolder).c_str());
   }
   int GetArcFileCount(int entry) override { return ::GetArcFileCount(static_cast<int16_t>(entry)); }
   bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) override {

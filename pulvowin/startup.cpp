@@ -7,6 +7,7 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/bp_ini.h"
+#include "settings/settings_batch.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
@@ -14,11 +15,13 @@
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"
+#include "ui/desktop_style.h"
 #include "ui/ext_interface.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/message_box.h"
 #include "ui/progress_form.h"
 #include "ui/search_wait_form.h"
+#include "ui/settings_errors.h"
 #include "ui/start_form.h"
 #include "ui/wait_dlg_form.h"
 #include "util/translate.h"
@@ -51,6 +54,8 @@ QString GuestRefusalText(const QString& programFile) {
 }
 
 bool TStartup::Start() {
+  // The desktop's style, with dialog buttons that show the theme's pictures or none.
+  UseDesktopStyle();
   // The image lists exist before any form refers to them.
   TdmExtInterface::Instance();
 
@@ -61,6 +66,12 @@ bool TStartup::Start() {
 
   InitTranslation(FServices.CatalogueFolder);
   Step(QStringLiteral("translation"));
+
+  // The settings files are read once for the language and the other settings, and written once: one
+  // settings batch from here to the write-back. A refused start ends it with nothing written. A settings
+  // file that cannot be written is named in a box; the program goes on with the settings in memory.
+  ShowSettingsWriteErrorsInBoxes();
+  auto settingsBatch = std::make_unique<TSettingsBatch>();
 
   FServices.LoadLanguageSettings();
   UseLanguage(LanguageCode);
@@ -73,6 +84,7 @@ bool TStartup::Start() {
 
   if (FServices.IsGuestUser()) {
     Step(QStringLiteral("guest refused"));
+    settingsBatch.reset();
     ShowMessageBox(GuestRefusalText(QCoreApplication::applicationFilePath()), TranslateText("Error"), MB_ICONERROR);
     splash.reset();
     return false;
@@ -84,6 +96,7 @@ bool TStartup::Start() {
   Step(QStringLiteral("SaveAllSettings"));
   FServices.SaveInterfaceSettings();
   Step(QStringLiteral("SaveInterfaceSettings"));
+  settingsBatch.reset();
 
   QApplication::setApplicationName(QStringLiteral("Pulvowin"));
   Step(QStringLiteral("application"));

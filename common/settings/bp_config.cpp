@@ -3,6 +3,7 @@
 #include "settings/analyse_bounds.h"
 #include "settings/dicom_password.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "util/codepage.h"
 #include "util/dates.h"
 #include "util/exam_id.h"
@@ -44,12 +45,33 @@ constexpr int kPhysicianWidth = 20;
 QString ArchiveFolderDefault() { return ProgramFolder() + QStringLiteral("KVF"); }
 QString ExportFolderDefault() { return ProgramFolder() + QStringLiteral("EXPORT"); }
 
-// The [USER] texts are kept in code page 866: written as the 866 bytes of the text read as 1251 text,
-// as earlier versions stored them.
-QString ToStoredDosText(const QString& text) { return FromLibText(WinToDosStr(ToLibText(text))); }
+// The [USER] texts (institution, physician, address) are stored as they are: pulvo.ini and the key store
+// are UTF-8 files. Earlier versions stored them code-page mapped, as the 866 bytes of the text read as a
+// 1251 text, which shows as a jumble of signs; such a value is still read.
 QString FromStoredDosText(const QString& stored) { return FromLibText(DosToWinStr(ToLibText(stored))); }
 
-// A store on the settings file with the root chosen per group of keys.
+// How much a text reads like a name or an address: Russian and Latin letters, digits, blanks and the usual
+// signs count for it, anything else against it.
+int NameLikeness(const QString& text) {
+  int score = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool usual = (u >= 0x20 && u < 0x7F) || (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451 ||
+                       u == 0x2116 || u == 0x00AB || u == 0x00BB || u == 0x00A0 || u == 0x2013 || u == 0x2014;
+    score += usual ? 1 : -1;
+  }
+  return score;
+}
+
+// A stored [USER] text as the program's text: the stored form, or what an earlier version's code-page
+// mapped form stands for when that reads more like a name or an address.
+QString FromStoredUserText(const QString& stored) {
+  const QString mapped = FromStoredDosText(stored);
+  return NameLikeness(mapped) > NameLikeness(stored) ? mapped : stored;
+}
+
+// A store on the settings file with the root chosen per group of keys. Each store is a settings batch of
+// its own (or part of the caller's): its keys reach the files in one write of each.
 class Store {
  public:
   Store() : ini_(CreateBPIni()) { ini_->SetIniFileName(SettingsFileName()); }
@@ -57,6 +79,7 @@ class Store {
   void SetRoot(Root root) { ini_->SetCommonSettings(root == Root::Common && GetUseLocalMachine()); }
 
  private:
+  TSettingsBatch batch_;  // ends after the store, so that the store's last writes are in it
   std::unique_ptr<TBPIni> ini_;
 };
 
@@ -89,9 +112,9 @@ class Reader {
     const int64_t v = int64_t{ini_.genGetProfileInt(Name(key), section_, defMinutes / 60)} * 60;
     minutes = Fits<int16_t>(v) ? static_cast<int16_t>(v) : defMinutes;
   }
-  // A [USER] text kept in code page 866, cut to width characters when width is not 0.
-  void DosStr(std::string_view key, QString& field, int width) {
-    field = FromStoredDosText(ini_.genGetProfileString(Name(key), section_, QString()));
+  // A [USER] text, cut to width characters when width is not 0.
+  void UserStr(std::string_view key, QString& field, int width) {
+    field = FromStoredUserText(ini_.genGetProfileString(Name(key), section_, QString()));
     if (width > 0) field.truncate(width);
   }
   // One "0" or "1" per element; other characters and positions beyond the elements are skipped.
@@ -135,9 +158,7 @@ class Writer {
   void Hours(std::string_view key, int16_t& minutes, int16_t) {
     ini_.genSetProfileInt(Name(key), section_, minutes / 60);
   }
-  void DosStr(std::string_view key, QString& field, int) {
-    ini_.genSetProfileString(Name(key), section_, ToStoredDosText(field));
-  }
+  void UserStr(std::string_view key, QString& field, int) { ini_.genSetProfileString(Name(key), section_, field); }
   void Digits(std::string_view key, std::span<bool> elements) {
     QString text;
     for (bool e : elements) text += e ? u'1' : u'0';
@@ -157,10 +178,10 @@ class Writer {
 
 template <class IO>
 void VisitUser(IO& io, TUserInfo& s) {
-  io.DosStr("LPU", s.LPU, kLpuWidth);
-  io.DosStr("Physician", s.Physician, kPhysicianWidth);
-  io.DosStr("AddressL1", s.AddrLine1, 0);
-  io.DosStr("AddressL2", s.AddrLine2, 0);
+  io.UserStr("LPU", s.LPU, kLpuWidth);
+  io.UserStr("Physician", s.Physician, kPhysicianWidth);
+  io.UserStr("AddressL1", s.AddrLine1, 0);
+  io.UserStr("AddressL2", s.AddrLine2, 0);
 }
 
 template <class IO>
@@ -353,6 +374,23 @@ void VisitMeasData(IO& io, TAnalyseSettings& s) {
   io.Int("CutoffHiHRT", s.iHRT_Max, d.iHRT_Max);
 }
 
+// A stored pair of cut-offs whose lower one lies above the upper one would leave no reading valid: the
+// pair is read as its defaults.
+void DropInvertedCutoffs(TAnalyseSettings& s) {
+  const TAnalyseSettings d;
+  const std::pair<int16_t TAnalyseSettings::*, int16_t TAnalyseSettings::*> pairs[] = {
+      {&TAnalyseSettings::iSYS_Min, &TAnalyseSettings::iSYS_Max},
+      {&TAnalyseSettings::iDIA_Min, &TAnalyseSettings::iDIA_Max},
+      {&TAnalyseSettings::iPP_Min, &TAnalyseSettings::iPP_Max},
+      {&TAnalyseSettings::iHRT_Min, &TAnalyseSettings::iHRT_Max},
+  };
+  for (const auto& [min, max] : pairs) {
+    if (s.*min <= s.*max) continue;
+    s.*min = d.*min;
+    s.*max = d.*max;
+  }
+}
+
 template <class IO>
 void VisitAnalyse(IO& io, TAnalyseSettings& s) {
   const TAnalyseSettings d;
@@ -460,6 +498,7 @@ void LoadAllSettings() {
   UserOptions.Exam.LONG = 0;
   UserOptions.Exam.PROG = 0;
   Read(store, Root::User, "MEASDATA", VisitMeasData<Reader>, UserOptions.Analyse);
+  DropInvertedCutoffs(UserOptions.Analyse);
   Read(store, Root::User, "ANALYSE", VisitAnalyse<Reader>, UserOptions.Analyse);
   Read(store, Root::User, "TRENDSOPT", VisitTrends<Reader>, UserOptions.Trends);
 
@@ -528,6 +567,7 @@ void SaveChronosFitExportSettings() {
 }
 
 void SaveInterfaceSettings() {
+  TSettingsBatch batch;
   SaveLanguageSetting();
   Store store;
   Write(store, Root::User, "INTERFACE", VisitInterface<Writer>, InterfaceSettings);
@@ -550,6 +590,7 @@ void SaveReportSettings() {
 }
 
 void SaveAllSettings() {
+  TSettingsBatch batch;
   SaveSystemSettings();
   SaveLanguageSetting();
   SaveTrendsSettings();
@@ -576,11 +617,13 @@ QString CorrCellKey(TValue a, TValue b) {
 }  // namespace
 
 bool GetCorrCellChecked(TValue a, TValue b) {
+  TSettingsBatch batch;
   TBPIni ini;  // the user's key store, never the settings file
   return ini.genGetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), false);
 }
 
 void SetCorrCellChecked(TValue a, TValue b, bool value) {
+  TSettingsBatch batch;
   TBPIni ini;
   ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
 }

@@ -6,8 +6,10 @@
 // default is the IniSinch flag); every other section lives in the user's scope. With the IniSinch flag
 // on, reads come from pulvo.ini in the program folder and writes go to it and to the key store.
 //
-// A stored integer that does not fit its field leaves the field at the key's default. The savers let a
-// SettingsFileError through: the save stops at the key the settings file refused.
+// A stored integer that does not fit its field leaves the field at the key's default. Every loader and
+// saver is a settings batch (settings_batch.h): its keys reach each file in one write. The savers never
+// throw: a file that cannot be written is named through the write-error handler and its changes stay in
+// memory, so the program goes on with the settings as they were set.
 #pragma once
 
 #include "settings/bp_ini.h"

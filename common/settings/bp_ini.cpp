@@ -57,8 +57,16 @@ void TBPIni::SetIniFileName(const QString& name) {
   if (!FRegIni) FIniFileName.clear();
 }
 
+const KeyStore& TBPIni::Store() const {
+  // The store file of a scope is decided once per store object: a group of several hundred keys asks for
+  // it with every value.
+  auto& cached = FStores[FRegistryKey == KeyScope::LocalMachine ? 1 : 0];
+  if (!cached) cached = KeyStore::ForScope(FRegistryKey);
+  return *cached;
+}
+
 std::optional<KeyValue> TBPIni::ReadRegistry(const QString& name, const QString& section) const {
-  return KeyStore::ForScope(FRegistryKey).Read(KeyPath(section), name);
+  return Store().Read(KeyPath(section), name);
 }
 
 bool TBPIni::genGetProfileBool(const QString& name, const QString& section, bool def) const {
@@ -107,7 +115,8 @@ bool TBPIni::WriteFile(const QString& name, const QString& section, const QStrin
 }
 
 bool TBPIni::WriteRegistry(const QString& name, const QString& section, const KeyValue& value) {
-  return KeyStore::ForScope(FRegistryKey).Write(KeyPath(section), name, value);
+  KeyStore store = Store();
+  return store.Write(KeyPath(section), name, value);
 }
 
 bool TBPIni::genSetProfileBool(const QString& name, const QString& section, bool value) {

@@ -13,8 +13,10 @@
 //   String        text value                        the text
 // A value of the other kind in the key store, or a text that is not a number, reads as the default.
 //
-// A store lives for one group of reads or writes (CreateBPIni ... destroyed); nothing is cached between
-// stores. Stores are used on the user-interface thread only.
+// A store lives for one group of reads or writes (CreateBPIni ... destroyed); outside a settings batch
+// nothing is cached between stores. Inside one (settings_batch.h) the stores share the files' copies in
+// memory and the writes reach the files at the batch's end. Stores are used on the user-interface thread
+// only.
 #pragma once
 
 #include "settings/ini_file.h"
@@ -23,12 +25,14 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace pulvo {
 
-// The settings file refused a write. The save in progress stops there: the key store's copy of that
-// value is not written, the keys written before it stay written.
+// Outside a settings batch, the settings file refused a write. The save in progress stops there: the key
+// store's copy of that value is not written, the keys written before it stay written. (Inside a batch the
+// file is written at the batch's end, which reports a refusal instead of throwing.)
 class SettingsFileError : public std::runtime_error {
  public:
   explicit SettingsFileError(const QString& fileName);
@@ -64,7 +68,8 @@ class TBPIni {
   int32_t genGetProfileLong(const QString& name, const QString& section, int32_t def) const;
   QString genGetProfileString(const QString& name, const QString& section, const QString& def) const;
 
-  // True when the value was written. Throw SettingsFileError when the settings file refuses it.
+  // True when the value was written (inside a batch: taken for writing). Throw SettingsFileError when the
+  // settings file refuses it outside a batch.
   bool genSetProfileBool(const QString& name, const QString& section, bool value);
   bool genSetProfileInt(const QString& name, const QString& section, int32_t value);
   bool genSetProfileLong(const QString& name, const QString& section, int32_t value);
@@ -73,6 +78,7 @@ class TBPIni {
  private:
   bool UsesFile() const { return (FSynchWithIniFile || FIniOnly) && FRegIni != nullptr; }
   QString KeyPath(const QString& section) const { return FRegistryPath + section; }
+  const KeyStore& Store() const;
   std::optional<KeyValue> ReadRegistry(const QString& name, const QString& section) const;
   // The file part of a write; true when the write ends there.
   bool WriteFile(const QString& name, const QString& section, const QString& text);
@@ -85,6 +91,7 @@ class TBPIni {
   QString FRegistryPath = QStringLiteral("\\SOFTWARE\\PULVO\\");
   bool FCommonSettings = false;
   bool FIniOnly = false;
+  mutable std::optional<KeyStore> FStores[2];  // the user's and the machine's, once asked for
 };
 
 // A new store that synchronises with the settings file as the IniSinch flag says. FreeBPIni is the

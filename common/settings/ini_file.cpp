@@ -1,14 +1,46 @@
 #include "settings/ini_file.h"
 
+#include "settings/settings_batch.h"
+#include "util/atomic_file.h"
 #include "util/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QPair>
 #include <QStringDecoder>
 
 namespace pulvo {
+
+class TIniDocument final : public TSettingsDocument {
+ public:
+  using TSettingsDocument::TSettingsDocument;
+  QStringList lines;
+
+  // Where each section and each key of a section first stands, so that a group of several hundred keys
+  // is read without scanning the file for each one. Made anew after lines were added.
+  struct Index {
+    QHash<QString, qsizetype> sections;               // lower-case name -> line of its header
+    QHash<QPair<qsizetype, QString>, qsizetype> keys;  // (header line, lower-case key) -> line
+  };
+  const Index& Positions();
+  void LinesAdded() { indexed_ = false; }
+
+ protected:
+  bool WriteFile(QString& error) override {
+    return WriteFileAtomically(FileName(), (lines.join(u'\n') + u'\n').toUtf8(), &error);
+  }
+
+ private:
+  Index index_;
+  bool indexed_ = false;
+};
+
 namespace {
+
+QString DocumentKey(const QString& fileName) { return QStringLiteral("ini:") + fileName; }
+
+QString NameKey(const QString& name) { return name.trimmed().toLower(); }
 
 bool IsSectionLine(const QString& line) {
   const QString t = line.trimmed();
@@ -18,10 +50,6 @@ bool IsSectionLine(const QString& line) {
 QString SectionName(const QString& line) {
   const QString t = line.trimmed();
   return t.mid(1, t.indexOf(u']') - 1).trimmed();
-}
-
-bool SameName(const QString& a, const QString& b) {
-  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // A value that would lose blanks or quotes on reading is written inside quotes.
@@ -44,34 +72,60 @@ QString DecodeFile(const QByteArray& bytes) {
 
 }  // namespace
 
+const TIniDocument::Index& TIniDocument::Positions() {
+  if (indexed_) return index_;
+  index_ = Index();
+  qsizetype section = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (IsSectionLine(line)) {
+      section = i;
+      const QString name = NameKey(SectionName(line));
+      if (!index_.sections.contains(name)) index_.sections.insert(name, i);
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (section < 0 || eq <= 0 || line.trimmed().startsWith(u';')) continue;
+    const auto key = qMakePair(section, NameKey(line.left(eq)));
+    if (!index_.keys.contains(key)) index_.keys.insert(key, i);
+  }
+  indexed_ = true;
+  return index_;
+}
+
+IniFile::IniFile(std::shared_ptr<TIniDocument> document) : document_(std::move(document)) {}
+
+IniFile::~IniFile() = default;
+
+const QString& IniFile::fileName() const { return document_->FileName(); }
+QStringList& IniFile::Lines() { return document_->lines; }
+const QStringList& IniFile::Lines() const { return document_->lines; }
+
 std::unique_ptr<IniFile> IniFile::Open(const QString& fileName) {
-  std::unique_ptr<IniFile> ini(new IniFile(fileName));
+  const QString key = DocumentKey(fileName);
+  if (auto held = std::static_pointer_cast<TIniDocument>(HeldSettingsDocument(key)))
+    return std::unique_ptr<IniFile>(new IniFile(held));
+  auto document = std::make_shared<TIniDocument>(fileName);
   const QFileInfo info(fileName);
   if (info.isDir()) return nullptr;
-  if (!info.exists()) return ini;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  QString text = DecodeFile(file.readAll());
-  text.remove(u'\r');
-  ini->lines_ = text.split(u'\n');
-  if (!ini->lines_.isEmpty() && ini->lines_.back().isEmpty()) ini->lines_.removeLast();
-  return ini;
+  if (info.exists()) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QString text = DecodeFile(file.readAll());
+    text.remove(u'\r');
+    document->lines = text.split(u'\n');
+    if (!document->lines.isEmpty() && document->lines.back().isEmpty()) document->lines.removeLast();
+  }
+  if (SettingsBatchActive()) HoldSettingsDocument(key, document);
+  return std::unique_ptr<IniFile>(new IniFile(document));
 }
 
 qsizetype IniFile::FindSection(const QString& section) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i)
-    if (IsSectionLine(lines_[i]) && SameName(SectionName(lines_[i]), section)) return i;
-  return -1;
+  return document_->Positions().sections.value(NameKey(section), -1);
 }
 
 qsizetype IniFile::FindKey(qsizetype sectionLine, const QString& key) const {
-  for (qsizetype i = sectionLine + 1; i < lines_.size() && !IsSectionLine(lines_[i]); ++i) {
-    const QString& line = lines_[i];
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq <= 0 || line.trimmed().startsWith(u';')) continue;
-    if (SameName(line.left(eq), key)) return i;
-  }
-  return -1;
+  return document_->Positions().keys.value(qMakePair(sectionLine, NameKey(key)), -1);
 }
 
 std::optional<QString> IniFile::Read(const QString& section, const QString& key) const {
@@ -79,7 +133,7 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
   if (s < 0) return std::nullopt;
   const qsizetype k = FindKey(s, key);
   if (k < 0) return std::nullopt;
-  const QString& line = lines_[k];
+  const QString& line = Lines()[k];
   QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.mid(1, value.size() - 2);
@@ -88,33 +142,32 @@ std::optional<QString> IniFile::Read(const QString& section, const QString& key)
 
 void IniFile::Write(const QString& section, const QString& key, const QString& value) {
   const QString line = key.trimmed() + u'=' + StoredValue(value);
-  dirty_ = true;
+  QStringList& lines = Lines();
   qsizetype s = FindSection(section);
-  if (s < 0) {
-    if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_ << QString();
-    lines_ << u'[' + section + u']' << line;
+  qsizetype k = s < 0 ? -1 : FindKey(s, key);
+  if (k >= 0 && lines[k] == line) return;  // unchanged: nothing to write
+  document_->MarkDirty();
+  if (k >= 0) {
+    lines[k] = line;  // the same key on the same line: the positions stay
     return;
   }
-  const qsizetype k = FindKey(s, key);
-  if (k >= 0) {
-    lines_[k] = line;
+  document_->LinesAdded();
+  if (s < 0) {
+    if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines << QString();
+    lines << u'[' + section + u']' << line;
     return;
   }
   // After the section's last non-blank line.
   qsizetype end = s + 1;
-  while (end < lines_.size() && !IsSectionLine(lines_[end])) ++end;
-  while (end > s + 1 && lines_[end - 1].trimmed().isEmpty()) --end;
-  lines_.insert(end, line);
+  while (end < lines.size() && !IsSectionLine(lines[end])) ++end;
+  while (end > s + 1 && lines[end - 1].trimmed().isEmpty()) --end;
+  lines.insert(end, line);
 }
 
 bool IniFile::Flush() {
-  if (!dirty_) return true;
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write((lines_.join(u'\n') + u'\n').toUtf8());
-  if (!file.commit()) return false;
-  dirty_ = false;
-  return true;
+  if (!document_->Dirty() || SettingsBatchActive()) return true;
+  QString error;
+  return SaveSettingsDocumentNow(DocumentKey(fileName()), *document_, error);
 }
 
 }  // namespace pulvo

@@ -1,12 +1,15 @@
 #include "settings/key_store.h"
 
+#include "settings/settings_batch.h"
+#include "util/atomic_file.h"
 #include "util/folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -126,6 +129,21 @@ const Key* FindKey(const std::vector<Key>& keys, const QString& path) {
   return nullptr;
 }
 
+void SetValue(std::vector<Key>& keys, const QString& key, const QString& name, const KeyValue& value) {
+  Key* target = const_cast<Key*>(FindKey(keys, key));
+  if (!target) {
+    keys.push_back(Key{NormalKey(key), {}});
+    target = &keys.back();
+  }
+  for (auto& [n, v] : target->values) {
+    if (SameName(n, name)) {
+      v = value;
+      return;
+    }
+  }
+  target->values.emplace_back(name, value);
+}
+
 // An exclusive lock on a file beside the store for one read-change-write; released when destroyed.
 class StoreLock {
  public:
@@ -136,15 +154,81 @@ class StoreLock {
       ::close(fd_);
       fd_ = -1;
     }
+    if (fd_ < 0) error_ = QString::fromLocal8Bit(std::strerror(errno));
   }
   ~StoreLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   bool held() const { return fd_ >= 0; }
+  const QString& error() const { return error_; }
 
  private:
   int fd_ = -1;
+  QString error_;
 };
+
+struct PendingWrite {
+  QString key;
+  QString name;
+  KeyValue value;
+};
+
+// The store's values as the programs see them: the file as read, with the writes not yet in the file.
+class TKeyStoreDocument final : public TSettingsDocument {
+ public:
+  using TSettingsDocument::TSettingsDocument;
+  std::vector<Key> keys;
+  std::vector<PendingWrite> writes;
+
+  void Set(const QString& key, const QString& name, const KeyValue& value) {
+    if (const Key* k = FindKey(keys, key)) {
+      for (const auto& [n, v] : k->values)
+        if (SameName(n, name) && v == value) return;  // unchanged: nothing to write
+    }
+    SetValue(keys, key, name, value);
+    writes.push_back({key, name, value});
+    MarkDirty();
+  }
+
+ protected:
+  // The writes go onto the file as it is now, under the lock, so that values another program wrote
+  // meanwhile stay.
+  bool WriteFile(QString& error) override {
+    const QString folder = QFileInfo(FileName()).absolutePath();
+    if (!QDir().mkpath(folder)) {
+      error = QStringLiteral("the folder %1 cannot be created").arg(folder);
+      return false;
+    }
+    StoreLock lock(FileName());
+    if (!lock.held()) {
+      error = lock.error();
+      return false;
+    }
+    // A store that exists but cannot be read is not replaced by one holding these values alone.
+    std::optional<std::vector<Key>> current = TryLoad(FileName());
+    if (!current) {
+      error = QStringLiteral("the file cannot be read");
+      return false;
+    }
+    for (const PendingWrite& w : writes) SetValue(*current, w.key, w.name, w.value);
+    if (!WriteFileAtomically(FileName(), Format(*current).toUtf8(), &error)) return false;
+    keys = std::move(*current);
+    writes.clear();
+    return true;
+  }
+};
+
+QString DocumentKey(const QString& fileName) { return QStringLiteral("keys:") + fileName; }
+
+// The store's document: the one held in memory, or one read now (held when a batch runs).
+std::shared_ptr<TKeyStoreDocument> Document(const QString& fileName) {
+  const QString key = DocumentKey(fileName);
+  if (auto held = std::static_pointer_cast<TKeyStoreDocument>(HeldSettingsDocument(key))) return held;
+  auto document = std::make_shared<TKeyStoreDocument>(fileName);
+  document->keys = Load(fileName);
+  if (SettingsBatchActive()) HoldSettingsDocument(key, document);
+  return document;
+}
 
 }  // namespace
 
@@ -157,11 +241,11 @@ QString KeyStore::FileNameOf(KeyScope scope) {
 
 KeyStore KeyStore::ForScope(KeyScope scope) { return KeyStore(FileNameOf(scope)); }
 
-bool KeyStore::KeyExists(const QString& key) const { return FindKey(Load(fileName_), key) != nullptr; }
+bool KeyStore::KeyExists(const QString& key) const { return FindKey(Document(fileName_)->keys, key) != nullptr; }
 
 std::optional<KeyValue> KeyStore::Read(const QString& key, const QString& name) const {
-  const std::vector<Key> keys = Load(fileName_);
-  const Key* found = FindKey(keys, key);
+  const auto document = Document(fileName_);
+  const Key* found = FindKey(document->keys, key);
   if (!found) return std::nullopt;
   for (const auto& [n, value] : found->values)
     if (SameName(n, name)) return value;
@@ -169,40 +253,17 @@ std::optional<KeyValue> KeyStore::Read(const QString& key, const QString& name) 
 }
 
 std::vector<std::pair<QString, KeyValue>> KeyStore::Values(const QString& key) const {
-  const std::vector<Key> keys = Load(fileName_);
-  const Key* found = FindKey(keys, key);
+  const auto document = Document(fileName_);
+  const Key* found = FindKey(document->keys, key);
   return found ? found->values : std::vector<std::pair<QString, KeyValue>>{};
 }
 
 bool KeyStore::Write(const QString& key, const QString& name, const KeyValue& value) {
-  const QString folder = QFileInfo(fileName_).absolutePath();
-  if (!QDir().mkpath(folder)) return false;
-  StoreLock lock(fileName_);
-  if (!lock.held()) return false;
-
-  // A store that exists but cannot be read is not replaced by one holding this value alone.
-  std::optional<std::vector<Key>> loaded = TryLoad(fileName_);
-  if (!loaded) return false;
-  std::vector<Key>& keys = *loaded;
-  Key* target = const_cast<Key*>(FindKey(keys, key));
-  if (!target) {
-    keys.push_back(Key{NormalKey(key), {}});
-    target = &keys.back();
-  }
-  bool replaced = false;
-  for (auto& [n, v] : target->values) {
-    if (SameName(n, name)) {
-      v = value;
-      replaced = true;
-      break;
-    }
-  }
-  if (!replaced) target->values.emplace_back(name, value);
-
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(Format(keys).toUtf8());
-  return file.commit();
+  const auto document = Document(fileName_);
+  document->Set(key, name, value);
+  if (SettingsBatchActive()) return true;
+  QString error;
+  return SaveSettingsDocumentNow(DocumentKey(fileName_), *document, error);
 }
 
 }  // namespace pulvo

@@ -8,8 +8,10 @@
 //   [SOFTWARE\PULVO\SYSTEM]
 //   "IniSinch"=dword:1
 //   "Language"="ru"
-// Texts are quoted with \\, \", \n, \r and \t escaped. A write re-reads the file under a lock, changes
-// the one value and replaces the file in one step, so stores of several programs can share it.
+// Texts are quoted with \\, \", \n, \r and \t escaped. A write re-reads the file under a lock, applies
+// its changes and replaces the file in one atomic step, so stores of several programs can share it.
+// Inside a settings batch (settings_batch.h) reads and writes use one in-memory copy of the store and the
+// batch's end writes all its changes at once.
 #pragma once
 
 #include <QString>
@@ -47,7 +49,8 @@ class KeyStore {
   std::optional<KeyValue> Read(const QString& key, const QString& name) const;
   // All values of a key in their stored order.
   std::vector<std::pair<QString, KeyValue>> Values(const QString& key) const;
-  // Writes the value, creating the key when missing. False when the store cannot be written.
+  // Writes the value, creating the key when missing (inside a batch: into the store's copy in memory,
+  // written at the batch's end). False when the store cannot be written.
   bool Write(const QString& key, const QString& name, const KeyValue& value);
 
  private:

@@ -1,6 +1,28 @@
 #include "ui/design.h"
 
+#include <QFrame>
+#include <QPalette>
+
 namespace pulvo {
+
+void MakeWhitePanel(QFrame* panel) {
+  panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  panel->setLineWidth(1);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  // A plain frame is drawn in the widget's foreground role; its text keeps the usual colour.
+  palette.setColor(QPalette::Mid, QColor(0xC0, 0xC0, 0xC0));
+  panel->setPalette(palette);
+  panel->setForegroundRole(QPalette::Mid);
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::Text, color);
+  widget->setPalette(palette);
+}
 
 QFont DesignFont(const QString& family, int pixelHeight, bool bold) {
   QFont font;

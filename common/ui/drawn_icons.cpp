@@ -704,6 +704,101 @@ void EndArrow(QPainter& p, bool forward, bool toEnd) {
   }
 }
 
+// A measuring cross: two crossing lines with a ring where they meet.
+void CrossHair(QPainter& p, QPointF at, qreal size, const QColor& color) {
+  p.setPen(Pen(color, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(at.x() - size, at.y()), QPointF(at.x() + size, at.y()));
+  p.drawLine(QPointF(at.x(), at.y() - size), QPointF(at.x(), at.y() + size));
+  p.drawEllipse(at, size * 0.45, size * 0.45);
+}
+
+// A small trace of a pulse signal across the picture.
+void Trace(QPainter& p) {
+  Line(p, {QPointF(2, 22), QPointF(8, 22), QPointF(11, 12), QPointF(14, 26), QPointF(17, 18), QPointF(22, 20),
+           QPointF(30, 20)},
+       kGrey, 1.5);
+}
+
+const std::vector<Named>& SignalChartPictures() {
+  static const std::vector<Named> table = {
+      {"RIGHT16",
+       [](QPainter& p) {
+         Trace(p);
+         Arrow(p, QPointF(13, 9), QPointF(3, 9), kBlue, 2.5);
+         Arrow(p, QPointF(19, 9), QPointF(29, 9), kBlue, 2.5);
+       }},
+      {"LEFT16",
+       [](QPainter& p) {
+         Trace(p);
+         Arrow(p, QPointF(2, 9), QPointF(13, 9), kBlue, 2.5);
+         Arrow(p, QPointF(30, 9), QPointF(19, 9), kBlue, 2.5);
+       }},
+      {"RIGHTLEFT16",
+       [](QPainter& p) {
+         Trace(p);
+         p.setPen(Pen(kBlue, 2.5));
+         p.drawLine(QPointF(3, 4), QPointF(3, 14));
+         p.drawLine(QPointF(29, 4), QPointF(29, 14));
+         Arrow(p, QPointF(16, 9), QPointF(5, 9), kBlue, 2.2);
+         Arrow(p, QPointF(16, 9), QPointF(27, 9), kBlue, 2.2);
+       }},
+      {"TOCROSS16",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.5, Qt::DashLine));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(3, 3, 18, 14));
+         Magnifier(p, QPointF(18, 18), 7);
+       }},
+      {"HAND2_16",
+       [](QPainter& p) {
+         p.setPen(Pen(kInk, 1.5));
+         p.setBrush(QColor(0xf6, 0xd8, 0xb8));
+         QPainterPath hand;
+         hand.addRoundedRect(QRectF(8, 14, 17, 15), 5, 5);
+         for (int i = 0; i < 4; ++i) hand.addRoundedRect(QRectF(8.5 + i * 4.2, 5 + (i == 0 || i == 3 ? 3 : 0), 4, 12), 2, 2);
+         hand.addRoundedRect(QRectF(3, 16, 8, 4), 2, 2);
+         p.drawPath(hand.simplified());
+       }},
+      {"MEASURE16",
+       [](QPainter& p) {
+         Trace(p);
+         CrossHair(p, QPointF(11, 12), 8, kOrange.darker(120));
+         CrossHair(p, QPointF(23, 20), 6, kBlue);
+       }},
+      {"UP16",
+       [](QPainter& p) {
+         Trace(p);
+         Arrow(p, QPointF(16, 13), QPointF(16, 2), kGreen, 2.8);
+         Arrow(p, QPointF(16, 19), QPointF(16, 30), kGreen, 2.8);
+       }},
+      {"DOWN16",
+       [](QPainter& p) {
+         Trace(p);
+         Arrow(p, QPointF(16, 2), QPointF(16, 13), kRed, 2.8);
+         Arrow(p, QPointF(16, 30), QPointF(16, 19), kRed, 2.8);
+       }},
+      {"DOWNUP16",
+       [](QPainter& p) {
+         Trace(p);
+         p.setPen(Pen(kBlue, 2.5));
+         p.drawLine(QPointF(10, 3), QPointF(22, 3));
+         p.drawLine(QPointF(10, 29), QPointF(22, 29));
+         Arrow(p, QPointF(16, 16), QPointF(16, 5), kBlue, 2.2);
+         Arrow(p, QPointF(16, 16), QPointF(16, 27), kBlue, 2.2);
+       }},
+      {"TOMEAS16",
+       [](QPainter& p) {
+         CrossHair(p, QPointF(9, 9), 6, kOrange.darker(120));
+         CrossHair(p, QPointF(23, 23), 6, kBlue);
+         p.setPen(QPen(kInk, 1.5, Qt::DashLine));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(6, 6, 20, 20));
+       }},
+  };
+  return table;
+}
+
 const std::vector<Named>& ReportViewPictures() {
   static const std::vector<Named> table = {
       {"arrowlast", [](QPainter& p) { EndArrow(p, true, true); }},
@@ -814,6 +909,8 @@ QStringList ReportViewIconNames() { return NamesOf(ReportViewPictures()); }
 QPixmap DrawReportViewIcon(int index, int size) { return DrawFrom(ReportViewPictures(), index, size); }
 QStringList TableIconNames() { return NamesOf(TablePictures()); }
 QPixmap DrawTableIcon(int index, int size) { return DrawFrom(TablePictures(), index, size); }
+QStringList SignalChartIconNames() { return NamesOf(SignalChartPictures()); }
+QPixmap DrawSignalChartIcon(int index, int size) { return DrawFrom(SignalChartPictures(), index, size); }
 
 QPixmap DrawLogo(QSize size) {
   QPixmap pixmap(size);

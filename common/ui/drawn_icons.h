@@ -29,6 +29,11 @@ inline constexpr int kTableIconCount = 9;
 QStringList TableIconNames();
 QPixmap DrawTableIcon(int index, int size);
 
+// Pictures of the signal panels' tools (RIGHT16 ... TOMEAS16).
+inline constexpr int kSignalChartIconCount = 10;
+QStringList SignalChartIconNames();
+QPixmap DrawSignalChartIcon(int index, int size);
+
 // The suite's logo: a heart with a pulse trace beside the name, filling the size.
 QPixmap DrawLogo(QSize size);
 

@@ -1,5 +1,6 @@
 #include "ui/start_form.h"
 
+#include "ui/design.h"
 #include "ui/drawn_icons.h"
 
 #include <QFrame>
@@ -20,10 +21,8 @@ TStartForm::TStartForm(QWidget* parent)
   setPalette(white);
 
   auto* panel = new QFrame(this);
-  panel->setFrameShape(QFrame::Box);
-  panel->setStyleSheet(QStringLiteral("QFrame { border: 1px solid silver; background: white; }"));
+  MakeWhitePanel(panel);
   auto* logo = new QLabel(panel);
-  logo->setStyleSheet(QStringLiteral("border: none;"));
   logo->setPixmap(DrawLogo(QSize(260, 80)));
   logo->setAlignment(Qt::AlignCenter);
   auto* panelLayout = new QVBoxLayout(panel);

@@ -2,6 +2,7 @@
 
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
+#include "settings/settings_batch.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
@@ -130,6 +131,8 @@ void TSystemSettingsForm::FillControls() {
     CBSpecInterv->setChecked(SystemOptions.AddSpecInterv == 1);
     CBDeflationSpeed->setChecked(SystemOptions.DefationSpeedSelection);
   }
+  // The default archive of the program folder is made when the dialog first shows it.
+  MakeWorkFolderWhenMissing(SystemOptions.ArcPath);
   ArcPathEdit->setText(SystemOptions.ArcPath);
   CheckArcPath(ArcPathEdit);
   FillLanguages();
@@ -161,6 +164,9 @@ void TSystemSettingsForm::ApplySettings() {
     SystemOptions.ArcPath = ArcPathEdit->text();
     LanguageCode = LanguageNameToCode(CBLanguage->currentText());
   }
+  // One batch: each settings file is written once. A file that cannot be written is named and the
+  // program goes on with the settings applied.
+  TSettingsBatch batch;
   ApplyExamSettings();
   SaveAllSettings();
 }

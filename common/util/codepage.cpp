@@ -2,6 +2,8 @@
 
 #include "core/codepage.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -77,6 +79,10 @@ QString FromLibText(std::string_view bytes) {
 }
 
 QString FromLibText(const char* bytes) { return bytes ? FromLibText(std::string_view(bytes)) : QString(); }
+
+std::string ToLibPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromLibPath(const char* bytes) { return bytes ? QFile::decodeName(bytes) : QString(); }
 
 QString FromWindowsCodePage(std::string_view bytes, int codePage) {
   const std::string name = "CP" + std::to_string(codePage);

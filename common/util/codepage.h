@@ -1,7 +1,9 @@
 // Text code pages of the programs.
 //
 // The device library takes and gives 8-bit texts in Windows-1251; the programs hold texts as QString.
-// ToLibText/FromLibText are the one place where the two meet. WinToDosStr/DosToWinStr map 8-bit texts
+// ToLibText/FromLibText are the one place where the two meet. Paths are no such texts: a file or folder
+// name goes to the library, and comes back from it, as the file system's own bytes (UTF-8 here),
+// unchanged, so that a folder named in any alphabet opens; ToLibPath/FromLibPath carry them. WinToDosStr/DosToWinStr map 8-bit texts
 // between Windows-1251 and DOS 866 with the same byte maps the library uses for KVF files, so that a text
 // mapped here reads back the same through the library.
 #pragma once
@@ -26,5 +28,9 @@ QString FromLibText(const char* bytes);
 // Bytes of a Windows code page (1251, 1252 ...) as a program text; a byte the code page does not assign
 // becomes "?", and a code page this system does not know is read as 1251.
 QString FromWindowsCodePage(std::string_view bytes, int codePage);
+
+// A path as the file system's bytes for the library, and a path the library gives back.
+std::string ToLibPath(const QString& path);
+QString FromLibPath(const char* bytes);
 
 }  // namespace pulvo

@@ -1,5 +1,7 @@
 #include "util/folders.h"
 
+#include "util/codepage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +47,12 @@ QString ExeDir() {
 
 QString ProgramFolder() {
   const QString chosen = EnvFolder("PULVO_PROGRAM_DIR");
-  if (!chosen.isEmpty()) return IncludeBackslash(QDir(chosen).absolutePath());
+  if (!chosen.isEmpty()) {
+    // A folder named for a fresh installation or run is made on first use, as the per-user one is.
+    const QString folder = QDir(chosen).absolutePath();
+    QDir().mkpath(folder);
+    return IncludeBackslash(folder);
+  }
   const QString exeDir = ExeDir();
   if (access(QFile::encodeName(exeDir).constData(), W_OK) == 0) return exeDir;
   const QString data = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");
@@ -54,6 +61,18 @@ QString ProgramFolder() {
 }
 
 QString SettingsFileName() { return ProgramFolder() + QStringLiteral("pulvo.ini"); }
+
+bool MakeWorkFolderWhenMissing(const QString& path) {
+  const QString folder = path.trimmed();
+  if (folder.isEmpty()) return false;
+  if (QFileInfo(folder).isDir()) return true;
+  const QString wanted = QDir::cleanPath(QDir(folder).absolutePath());
+  const QString program = ProgramFolder();
+  for (const char* name : {"KVF", "EXPORT", "TEMP"}) {
+    if (wanted == QDir::cleanPath(program + QLatin1String(name))) return QDir().mkpath(wanted);
+  }
+  return false;
+}
 
 QString UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config/") + QStringLiteral("pulvo/"); }
 
@@ -98,7 +117,7 @@ QStringList DiskRoots() {
 
 int LibraryRptFileVersion(const QString& file) {
   // A path goes to the library as the file system's bytes, not as a text of the library's code page.
-  return GetRptFileVersion(QFile::encodeName(file).constData());
+  return GetRptFileVersion(ToLibPath(file).c_str());
 }
 
 namespace {

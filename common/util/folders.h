@@ -19,12 +19,19 @@ QString ExeDir();
 
 // The folder the programs write into: the folder named by the environment variable PULVO_PROGRAM_DIR
 // when set; else ExeDir when the user may write there (a copy unpacked into a folder of its own);
-// else the per-user data folder ($XDG_DATA_HOME/pulvo, by default ~/.local/share/pulvo), created on
-// first use. Decided anew at each call, so a test may point it elsewhere.
+// else the per-user data folder ($XDG_DATA_HOME/pulvo, by default ~/.local/share/pulvo). A folder that
+// does not exist yet is created on first use. Decided anew at each call, so a test may point it
+// elsewhere.
 QString ProgramFolder();
 
 // The settings file in the program folder.
 QString SettingsFileName();
+
+// The program folder's own work folders (the default archive "KVF", "EXPORT" and "TEMP") are made when
+// they are first needed: a path that names one of them is created when missing. Any other path is left
+// as it is (a folder the user chose and that is gone is reported, not made anew). True when the path
+// is a folder afterwards.
+bool MakeWorkFolderWhenMissing(const QString& path);
 
 // The user's configuration folder of the suite ($XDG_CONFIG_HOME/pulvo, by default ~/.config/pulvo).
 QString UserConfigFolder();

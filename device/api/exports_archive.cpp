@@ -26,7 +26,8 @@ SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec
   if (f == nullptr || file < 0 || file >= static_cast<int>(f->files.size()))
     return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
   const TArcFileEntry& e = f->files[static_cast<size_t>(file)];
-  TextToCaller(rec->_FileName, e.fileName, SFX_ARCPAT_FILENAME_SIZE - 1);
+  // A file name is a path, given back as the file system's bytes; only the texts are mapped.
+  StrToBuf(rec->_FileName, e.fileName, SFX_ARCPAT_FILENAME_SIZE - 1);
   TextToCaller(rec->_PatID, e.patId, SFX_ARCPAT_PATID_SIZE - 1);
   TextToCaller(rec->_PatName, e.patName, SFX_ARCPAT_PATNAME_SIZE - 1);
   rec->_DateInit = {e.day, e.month, e.year};

@@ -1,6 +1,9 @@
 #include "core/file_open.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sfygox/sfygox_types.h>
 
@@ -26,6 +29,23 @@ uint8_t OpenFailureStatus(uint8_t code) {
   }
 }
 
+// Whether this process can open and lock the file the way a file object does. A read error of such a
+// file lies in its content (an empty file, or one cut short): the file is damaged. A file another
+// program holds, or one that cannot be opened at all, keeps the read error.
+bool OpensAndLocks(const std::string& path) {
+  const bool readOnly = KVFOnReadOnlyMedium(path);
+  const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+  ::close(fd);
+  return locked;
+}
+
+// The status of a failed open, with a read error of the file's own content told as damage.
+uint8_t FailureStatus(uint8_t status, const std::string& path) {
+  return status == SFX_FILE_READ_ERROR && OpensAndLocks(path) ? SFX_DATA_DAMAGED : status;
+}
+
 int32_t Refused(uint8_t status) {
   SetWizardState(status);
   return -1;
@@ -42,10 +62,14 @@ int32_t DoOpenKVFFile(const std::string& path) {
 
   uint8_t code = kvfOk;
   std::unique_ptr<TKVFFile> file = OpenKVFFileObject(p, code);
-  if (!file) return Refused(code);
-  if (file->Code() != kvfOk && file->Code() != kvfNoRevInfo) return Refused(OpenFailureStatus(file->Code()));
-  std::unique_ptr<TExamData> exam = file->ReadExam();
-  if (!exam) return Refused(OpenFailureStatus(file->Code()));
+  if (!file) return Refused(FailureStatus(code, p));
+  std::unique_ptr<TExamData> exam;
+  if (file->Code() == kvfOk || file->Code() == kvfNoRevInfo) exam = file->ReadExam();
+  if (!exam) {
+    const uint8_t status = OpenFailureStatus(file->Code());
+    file.reset();  // its lock goes with it, before the file is looked at again
+    return Refused(FailureStatus(status, p));
+  }
 
   Evaluate(*exam);
   KVFEntry& e = KVFHandles()[h];

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -45,6 +46,37 @@ constexpr qint64 kMaxTemplateBytes = 4 * 1024 * 1024;
 
 // Characters as the data file stores them: every paragraph break as CR LF.
 int StoredLength(const QString& plain) { return static_cast<int>(plain.size() + plain.count(u'\n')); }
+
+// While the text has the keyboard its editor's keys are the editor's. The window around it carries actions
+// of its own on some of the same keys (the signal page's Ctrl+R), and a key that names two actions would
+// be left to neither.
+class TOwnKeys : public QObject {
+ public:
+  TOwnKeys(QWidget* text, QList<QAction*> actions) : QObject(text), FActions(std::move(actions)) {
+    text->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const bool override = event->type() == QEvent::ShortcutOverride;
+    if (!override && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : FActions) {
+      if (!action->isEnabled() || !action->shortcuts().contains(pressed)) continue;
+      // Claimed before the shortcuts are looked up, the key comes to the text, which runs the action.
+      if (override)
+        key->accept();
+      else
+        action->trigger();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QList<QAction*> FActions;
+};
 
 }  // namespace
 
@@ -137,6 +169,7 @@ void TConclusionEditor::CreateActions() {
   SelectAllAction = make("Select All", QIcon(), {}, [this] { ConclText->selectAll(); });
   ZoomInAction = make("Zoom In", images.MainActionIcon(32), {}, [this] { ZoomInActionExecute(); });
   ZoomOutAction = make("Zoom Out", images.MainActionIcon(31), {}, [this] { ZoomOutActionExecute(); });
+  new TOwnKeys(ConclText, {LoadTemplateAction, SaveTemplateAction});
 }
 
 void TConclusionEditor::ShowContextMenu(const QPoint& position) {

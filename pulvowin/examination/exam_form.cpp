@@ -5,9 +5,14 @@
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "examination/exam_notice.h"
+#include "exampages/analysis_page.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
 #include "controls/bp_spin_edit.h"
+#include "controls/signals/signals_select_form.h"
 #include "examination/patient_page.h"
 #include "examination/readings_table.h"
+#include "preparation/exam_wizard.h"
 #include "program_forms.h"
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
@@ -23,6 +28,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -72,6 +78,11 @@ void TExamForm::HostPage(TExamPageId sheet, QWidget* page) {
   slot = page;
   QWidget* host = Sheet(sheet);
   if (host == nullptr || page == nullptr) return;
+  // The graph pages of the raw records are pages already and hold nothing else.
+  if (qobject_cast<TRawRecordPage*>(host) != nullptr) {
+    delete page;
+    return;
+  }
   page->setParent(host);
   host->layout()->addWidget(page);
 }
@@ -139,10 +150,16 @@ TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHand
   for (size_t i = 0; i < PageFactories().size(); ++i) {
     if (!PageFactories()[i]) continue;
     const auto sheet = static_cast<TExamPageId>(i);
-    if (Sheet(sheet) != nullptr) HostPage(sheet, PageFactories()[i](*this));
+    if (Sheet(sheet) != nullptr && qobject_cast<TRawRecordPage*>(Sheet(sheet)) == nullptr)
+      HostPage(sheet, PageFactories()[i](*this));
   }
 
   SetModified(false);
+  // The signal selection window lists the panels of the record now open (none without raw records).
+  if (TSignalsSelectForm* select = Forms().SignalsSelectForm) {
+    select->BPSignalPanels = BPSignalPanels;
+    select->UpdateState();
+  }
   PatientPage->SetMicardReadOnly(MicardReady());
   FAllTimeLineVisible = InterfaceSettings.timelineview;
   connect(MainPageControl, &QTabWidget::currentChanged, this, [this] {
@@ -228,14 +245,9 @@ void TExamForm::BuildPages() {
   auto* graphLayout = new QVBoxLayout(GraphPanel);
   graphLayout->setContentsMargins(0, 0, 0, 0);
   graphLayout->addWidget(GraphPageControl);
+  // "Signals", "Oscil. curve" and "Pulse wave" follow once the record proves to have raw records.
   SYSDIASheet = EmptySheet("SYSDIASheet");
-  SignalSheet = EmptySheet("SignalSheet");
-  DomeSheet = EmptySheet("DomeSheet");
-  HemoGraphsSheet = EmptySheet("HemoGraphsSheet");
   GraphPageControl->addTab(SYSDIASheet, TranslateText("Trends"));
-  GraphPageControl->addTab(SignalSheet, TranslateText("Signals"));
-  GraphPageControl->addTab(DomeSheet, TranslateText("Oscil. curve"));
-  GraphPageControl->addTab(HemoGraphsSheet, TranslateText("Pulse wave"));
   ArrangeTableAndGraphs();
 
   AnalysysSheet = EmptySheet("AnalysysSheet");
@@ -244,7 +256,7 @@ void TExamForm::BuildPages() {
   MainPageControl->addTab(ExamSheet, TranslateText("ABPM Data"));
   MainPageControl->addTab(AnalysysSheet, TranslateText("Analysis"));
   MainPageControl->addTab(CorrSheet, TranslateText("Regressions"));
-  FSheets = {SYSDIASheet, SignalSheet, DomeSheet, HemoGraphsSheet, AnalysysSheet, CorrSheet};
+  FSheets = {SYSDIASheet, nullptr, nullptr, nullptr, AnalysysSheet, CorrSheet};
 }
 
 void TExamForm::BuildActions() {
@@ -273,7 +285,7 @@ void TExamForm::BuildActions() {
   };
   PrevGraphAction = make("PrevGraphAction", "Alt+Down", [step] { step(-1); });
   NextGraphAction = make("NextGraphAction", "Alt+Up", [step] { step(1); });
-  ActiveGraphAction = make("ActiveGraphAction", "F6", [] {});
+  ActiveGraphAction = make("ActiveGraphAction", "F6", [this] { ActiveGraphActionExecute(); });
   TrendNextMeasAction = make("TrendNextMeasAction", "Right", [this] {
     if (GraphPageControl->currentWidget() == SYSDIASheet) Readings->SelectRow(FCurMeasNum + 1);
   });
@@ -295,19 +307,53 @@ void TExamForm::ScanRawRecords() {
   }
   if (FWavesPresent) {
     lib.FreeMeasProcess(process);
+    BuildGraphPages();
   } else {
     // Without raw records only the trends remain, and their tab is not shown.
-    for (QWidget* sheet : {SignalSheet, DomeSheet, HemoGraphsSheet}) {
-      GraphPageControl->removeTab(GraphPageControl->indexOf(sheet));
-      const auto id = static_cast<size_t>(std::find(FSheets.begin(), FSheets.end(), sheet) - FSheets.begin());
-      FSheets[id] = nullptr;
-      delete sheet;
-    }
-    SignalSheet = DomeSheet = HemoGraphsSheet = nullptr;
     GraphPageControl->tabBar()->hide();
   }
   Readings->SetPreviewVisible(FWavesPresent);
   PatientPage->SetRawRecordsPresent(FWavesPresent);
+}
+
+// The pages of the raw records after "Trends": they show the selected row, their keys act while the page is
+// shown on "ABPM Data", and the keys the conclusion editor needs go to its text while it has the focus.
+void TExamForm::BuildGraphPages() {
+  GraphPages = new TRawRecordPages(GraphPageControl, FFileHandle);
+  SignalSheet = GraphPages->SignalSheet;
+  DomeSheet = GraphPages->DomeSheet;
+  HemoGraphsSheet = GraphPages->HemoGraphsSheet;
+  FSheets[epSignals] = SignalSheet;
+  FSheets[epOscilCurve] = DomeSheet;
+  FSheets[epPulseWave] = HemoGraphsSheet;
+  BPSignalPanels = GraphPages->SignalSheet->BPSignalPanels;
+  GraphPages->SuspendActions();
+  GraphPages->SetKeyTarget([] {
+    TConclusionEditor* editor = Forms().ConclusionEditor;
+    return editor != nullptr ? FocusedEditorField(editor->ConclText) : static_cast<QWidget*>(nullptr);
+  });
+  // A click on a panel gives the keyboard back to the table, where the page's keys reach the panels.
+  connect(GraphPages->SignalSheet, &TSignalsPage::FocusRequested, this, [this] { Readings->FocusTable(); });
+  SignalsStatusHint = [this] { return GraphPages->SignalSheet->StatusHint(); };
+  connect(GraphPages->SignalSheet, &TSignalsPage::HintChanged, this, &TExamForm::RefreshStatusHint);
+  connect(this, &TExamForm::CurrentRowChanged, this, &TExamForm::ShowReadingInGraphPages);
+  // Edited readings and new analysis settings change what the panels mark.
+  connect(this, &TExamForm::DataRefreshed, this, [this] { GraphPages->SignalSheet->FillSignalPanels(); });
+}
+
+void TExamForm::ShowReadingInGraphPages(int row) {
+  if (GraphPages == nullptr) return;
+  const std::vector<int>& quality = Readings->Quality();
+  const bool known = row >= 0 && static_cast<size_t>(row) < quality.size();
+  GraphPages->SetReading(row, static_cast<TMeasQuality>(known ? quality[static_cast<size_t>(row)] : mq_NonMeas));
+}
+
+void TExamForm::ActiveGraphActionExecute() {
+  if (GraphPages != nullptr) GraphPages->SignalSheet->ActiveGraphActionExecute();
+}
+
+void TExamForm::SetActGraph(int NewNum) {
+  if (GraphPages != nullptr) GraphPages->SignalSheet->SetActGraph(NewNum);
 }
 
 // ---- Showing ----------------------------------------------------------------------------------------
@@ -470,13 +516,35 @@ void TExamForm::UpdateAortaLengthInFile() { FAortaLengthInFile = ExamLib().GetAo
 
 QString TExamForm::GetPatFullName() const { return PatientPage->PatFullName(); }
 
-void TExamForm::SetTimeSeqValidedMeasIdx(int index) { FTimeSeqValidedMeasIdx = index; }
+void TExamForm::SetTimeSeqValidedMeasIdx(int index) {
+  FTimeSeqValidedMeasIdx = index;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetTimeSeqValidedMeasIdx(index);
+}
 
 void TExamForm::StartExamWizard() {
-  if (Forms().ExamWizard.isNull()) return;
-  const bool changed = Forms().ExamWizard->exec() == QDialog::Accepted;
+  TExamWizard* wizard = Forms().ExamWizard;
+  if (wizard == nullptr) return;
+  TWizardExamFields fields;
+  fields.FileHandle = FFileHandle;
+  fields.SexEdit = PatientPage->SexEdit;
+  fields.AgeEdit = PatientPage->AgeEdit;
+  fields.HeightEdit = PatientPage->HeightEdit;
+  fields.WeightEdit = PatientPage->WeightEdit;
+  fields.ArmEdit = PatientPage->ArmEdit;
+  fields.ArmCircum = PatientPage->ArmCircum;
+  fields.MangetaEdit = PatientPage->MangetaEdit;
+  fields.SleepQEdit = PatientPage->SleepQEdit;
+  fields.AortaEdit = PatientPage->AortaEdit;
+  fields.ExamParser = ExamParser.get();
+  fields.AortaLengthInFile = FAortaLengthInFile;
+  fields.PatDataEditChange = [this](QObject* sender) { PatientPage->PatDataEditChange(sender); };
+  wizard->SetExamFields(fields);
+  wizard->exec();
+  // The wizard wrote the patient fields; the aorta length reaches the record from the window's field.
+  const bool changed = wizard->Modified();
   if (changed) {
     ExamLib().SetAortaLen(FFileHandle, PatientPage->AortaLengthValue());
+    UpdateAortaLengthInFile();
     RefreshData(0);
   }
   SetModified(changed || FDataModified);
@@ -588,6 +656,13 @@ void TExamForm::MainPageControlChange() {
   } else if (page == CorrSheet) {
     MainPageControl->setFocus();
   }
+  // The graph pages' keys act only on "ABPM Data", and there only those of the page shown.
+  if (GraphPages != nullptr) {
+    if (page == ExamSheet)
+      GraphPages->RestoreActions();
+    else
+      GraphPages->SuspendActions();
+  }
   RefreshStatusHint();
   TScrollMan::ResetScroll(verticalScrollBar());
   TScrollMan::ResetScroll(horizontalScrollBar());
@@ -602,6 +677,10 @@ void TExamForm::GraphPageControlChange() {
   NavigActions->SetSuspended(!(FWavesPresent && graph == SignalSheet));
   DomeActionList->SetSuspended(!(FWavesPresent && graph == DomeSheet));
   Readings->SetPreviewVisible(FWavesPresent && trends);
+  if (GraphPages != nullptr) {
+    GraphPages->PageChanged();
+    if (MainPageControl->currentWidget() != ExamSheet) GraphPages->SuspendActions();
+  }
   RefreshStatusHint();
   Readings->RefreshTable();
   emit PageChanged();
@@ -617,6 +696,7 @@ void TExamForm::DisableShortCutsAndActions() {
   ExamActionList->SetSuspended(true);
   DomeActionList->SetSuspended(true);
   NavigActions->SetSuspended(true);
+  if (GraphPages != nullptr) GraphPages->SuspendActions();
 }
 
 void TExamForm::EnableShortCutsAndActions() {
@@ -626,6 +706,7 @@ void TExamForm::EnableShortCutsAndActions() {
                                  GraphPageControl->currentIndex() == 2));
   if (MainPageControl->currentWidget() == ExamSheet && FWavesPresent && graph == SignalSheet)
     NavigActions->SetSuspended(false);
+  if (GraphPages != nullptr && MainPageControl->currentWidget() == ExamSheet) GraphPages->RestoreActions();
 }
 
 QString TExamForm::StatusHint() const {
@@ -679,6 +760,25 @@ bool TExamForm::ExamResultsColVisible(int column) const { return Readings->ColVi
 
 void TExamForm::SetChartVisible(int chart, bool visible) {
   if (chart >= 0 && chart < static_cast<int>(FChartVisible.size())) FChartVisible[static_cast<size_t>(chart)] = visible;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetChartVisible(chart, visible);
+}
+
+void TExamForm::SetAllTimeLineVisible(bool visible) {
+  FAllTimeLineVisible = visible;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetAllTimeLineVisible(visible);
+}
+
+void TExamForm::ChartsPanelResize() {
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->ChartsPanelResize();
+}
+
+void TExamForm::ApplyTrendsOptions() {
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->ApplyTrendsOptions(UserOptions.Trends);
+  if (auto* analysis = qobject_cast<TAnalysisPage*>(HostedPage(epAnalysis))) analysis->ApplyTrendsOptions(UserOptions.Trends);
+}
+
+void TExamForm::RefreshCorrButtonState() {
+  if (auto* regressions = qobject_cast<TRegressionsPage*>(HostedPage(epRegressions))) regressions->RefreshCorrButtonState();
 }
 
 }  // namespace pulvo

@@ -4,13 +4,16 @@
 // edit patient data, readings and events, keeps its own modified state beside the library's, writes every
 // change back into the file on saving, and hosts the conclusion editor at its bottom (or floating).
 //
-// Pages built elsewhere (trends, signals, oscillometric curve, pulse wave, analysis, regressions) are
-// hosted in the window's sheets: a page registered with RegisterPage is made for every new window and
-// placed in its sheet; it reaches the record through GetFileHandle and follows the window through the
-// signals CurrentRowChanged and DataRefreshed. A sheet without a page stays empty with its caption.
+// Pages built elsewhere (trends, analysis, regressions) are hosted in the window's sheets: a page
+// registered with RegisterPage is made for every new window and placed in its sheet; it reaches the record
+// through GetFileHandle and follows the window through the signals CurrentRowChanged and DataRefreshed. A
+// sheet without a page stays empty with its caption. The graph pages of the raw records ("Signals",
+// "Oscil. curve", "Pulse wave") are the window's own: it makes them after "Trends" for a record with raw
+// records, and they are the sheets of their ids.
 #pragma once
 
 #include "examination/action_list.h"
+#include "signal_pages/raw_record_pages.h"
 #include "standins/signal_forms.h"
 
 #include <QPointer>
@@ -94,16 +97,20 @@ class TExamForm : public QScrollArea {
   void EnableShortCutsAndActions();
   void FormResize();
   void ShowSignalsActionExecute();
-  void RefreshCorrButtonState() {}
-  void ApplyTrendsOptions() {}
+  // These reach the hosted trends, analysis and regressions pages.
+  void RefreshCorrButtonState();
+  void ApplyTrendsOptions();
+  void ChartsPanelResize();
   void SetControlPosition(TControlPosition position);
   void SetExamResultsColVisible(int column, bool visible);
   bool ExamResultsColVisible(int column) const;
   void SetChartVisible(int chart, bool visible);
   bool ChartVisible(int chart) const { return FChartVisible[static_cast<size_t>(chart)]; }
-  void SetAllTimeLineVisible(bool visible) { FAllTimeLineVisible = visible; }
+  void SetAllTimeLineVisible(bool visible);
   bool AllTimeLineVisible() const { return FAllTimeLineVisible; }
-  void SetActGraph(int) {}
+  // F6: the next visible signal panel becomes the active one; SetActGraph makes panel NewNum (from 1) active.
+  void ActiveGraphActionExecute();
+  void SetActGraph(int NewNum);
   // The hint of the "Signals" page (its pointer mode), given by the page hosted there.
   std::function<QString()> SignalsStatusHint;
   // The status-bar hint of the page shown.
@@ -123,7 +130,10 @@ class TExamForm : public QScrollArea {
 
   // ---- Controls and state other windows read ----
   TScrollMan* ScrollMan = nullptr;
-  TBPSignalPanels BPSignalPanels;
+  // The graph pages of the raw records and the signal panels of "Signals"; none for a record without raw
+  // records.
+  TRawRecordPages* GraphPages = nullptr;
+  TBPSignalPanels* BPSignalPanels = nullptr;
   QMainWindow* DockHost = nullptr;
   QLabel* NoticeLabel = nullptr;
   QTabWidget* MainPageControl = nullptr;
@@ -206,6 +216,8 @@ class TExamForm : public QScrollArea {
   void MainPageControlChange();
   void GraphPageControlChange();
   void ScanRawRecords();
+  void BuildGraphPages();
+  void ShowReadingInGraphPages(int row);
   void ArrangeTableAndGraphs();
   void RefreshNotice();
 

@@ -68,7 +68,7 @@ void TSelectFileFromArcForm::FillList() {
     for (int i = 0; i < count; ++i) {
       TArcPatInfo info;
       if (!lib.GetPatInfoFromArc(entry, i, info)) continue;
-      patients.insert(FromLibText(info._FileName).toUpper(),
+      patients.insert(FromLibPath(info._FileName).toUpper(),
                       {FromLibText(info._PatName), FromLibText(info._PatID),
                        DateLibToStr(info._DateInit)});
     }

@@ -1,68 +1,21 @@
-// Stand-ins for the signal panels and the set-up windows of signals, trends and the readings table
-// (subsystem 5).
+// Stand-in for signal printing (subsystem 5).
 #pragma once
 
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "standins/standin_dialog.h"
 
-#include <QList>
-#include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace pulvo {
 
-// One signal panel's settings.
-struct TBPSignalPanel {
-  QString Name;
-};
-
-class TBPSignalPanels {
- public:
-  int GetCount() const { return static_cast<int>(FItems.size()); }
-  const TBPSignalPanel& GetItems(int index) const { return FItems[index]; }
-  void Add(const TBPSignalPanel& panel) { FItems << panel; }
-  // Lays the panels out again after the analysis settings changed.
-  void UpdatePanels() {}
-
- private:
-  QList<TBPSignalPanel> FItems;
-};
-
-// "Signal setup": a modeless check list of the panels.
-class TSignalsSelectForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TSignalsSelectForm(QWidget* parent = nullptr);
-  TBPSignalPanels* BPSignalPanels = nullptr;
-  void Execute() { show(); }
-  void UpdateState() {}
-};
-
-enum TTypeSetupForm { tsfCharts, tsfTable };
-
-// "Trends setup" (tsfCharts) or the readings-table set-up (tsfTable); modeless.
-class TChartsSetupForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TChartsSetupForm(QWidget* parent = nullptr);
-  void SetTypeSetupForm(TTypeSetupForm type);
-  TTypeSetupForm TypeSetupForm() const { return FType; }
-  void SetFH(int32_t fileHandle) { FFileHandle = fileHandle; }
-  int32_t FH() const { return FFileHandle; }
-  void LoadView() { ++FLoadCount; }
-  int LoadCount() const { return FLoadCount; }
-
- private:
-  TTypeSetupForm FType = tsfCharts;
-  int32_t FFileHandle = -1;
-  int FLoadCount = 0;
-};
-
-// "Print the signals", made per use.
+// "Print the signals", made per use; it borrows the examination window's panels.
 class TSignalsSetupForm : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TSignalsSetupForm(QWidget* parent = nullptr);
-  TBPSignalPanels BPSignalPanels;
+  std::unique_ptr<TBPSignalPanels> BPSignalPanels;
   void SetFileH(int32_t fileHandle) { FFileHandle = fileHandle; }
   void SetNumMeas(int reading) { FReading = reading; }
 

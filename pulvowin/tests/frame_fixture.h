@@ -220,9 +220,9 @@ class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
   int GetAortaLen(int32_t h) override { return Handle(h) ? ExamOf(h)->AortaLen : 0; }
   int GetRptFileVersion(const QString&) override { return 0; }
   bool ImportData(TImportRec& request) override {
-    Calls << QStringLiteral("ImportData ") + FromLibText(request.FileName);
+    Calls << QStringLiteral("ImportData ") + FromLibPath(request.FileName);
     if (!Importer) return Fail(55, false);
-    return Importer(FromLibText(request.FileName), request) ? Ok(true) : Fail(FImportFailure, false);
+    return Importer(FromLibPath(request.FileName), request) ? Ok(true) : Fail(FImportFailure, false);
   }
   int GetArcIndex(const QString&, const QString&) override { return Fail(31, -1); }
   int GetArcFileCount(int) override { return 0; }

@@ -23,10 +23,10 @@ class ImportTest : public SettingsSandbox {
       RulesSeen.push_back(request.ImportIDRule);
       QFile source(file);
       if (!source.open(QIODevice::ReadOnly) || !source.readAll().startsWith("good")) return false;
-      const QString target = FromLibText(request.TargetDir) + QStringLiteral("N%1.KVF").arg(++FCount);
+      const QString target = FromLibPath(request.TargetDir) + QStringLiteral("N%1.KVF").arg(++FCount);
       WriteFile(target);
       Lib.Files[target] = FakeExam{};
-      LibStrPCopy(request.NewName, ToLibText(target));
+      LibStrPCopy(request.NewName, ToLibPath(target));
       ++request.CurrentExamCount;
       return true;
     };
@@ -145,7 +145,7 @@ TEST_F(ImportTest, ACyrillicNameIsImportedFromAWorkCopyThatIsRemovedAfterwards) 
   const QString file = folder + QStringLiteral("Иванова.rpt");
   WriteFile(file, "good");
   TImportRec request;
-  LibStrPCopy(request.FileName, ToLibText(file));
+  LibStrPCopy(request.FileName, ToLibPath(file));
   request.ImportIDRule = irUseFileName;
   ASSERT_TRUE(NormImportData(request));
   EXPECT_EQ(Imported, QStringList{ImportWorkFolder() + "tmpfile.rpt"});
@@ -160,7 +160,7 @@ TEST_F(ImportTest, AnAwkwardFolderIsImportedUnderTheFilesOwnNameButASigFileNever
   WriteFile(folder + "device.sig", "good");
   for (const char* name : {"a.rpt", "device.sig"}) {
     TImportRec request;
-    LibStrPCopy(request.FileName, ToLibText(folder + QLatin1String(name)));
+    LibStrPCopy(request.FileName, ToLibPath(folder + QLatin1String(name)));
     request.ImportIDRule = irUseFileName;
     ASSERT_TRUE(NormImportData(request));
   }
@@ -233,10 +233,10 @@ class OneFileImportTest : public ProgramTest {
         LibStrPCopy(request.ID, "Y3F01");
         return false;
       }
-      const QString target = FromLibText(request.TargetDir) + QStringLiteral("N1.KVF");
+      const QString target = FromLibPath(request.TargetDir) + QStringLiteral("N1.KVF");
       WriteFile(target);
       Lib.Files[target] = FakeExam{};
-      LibStrPCopy(request.NewName, ToLibText(target));
+      LibStrPCopy(request.NewName, ToLibPath(target));
       return true;
     };
   }

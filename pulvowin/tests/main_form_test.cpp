@@ -3,12 +3,17 @@
 
 #include "gdt_export.h"
 
+#include "controls/bp_grid.h"
 #include "examination/exam_form.h"
+#include "examination/readings_table.h"
 #include "standins/links.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace pulvo::test {
@@ -33,6 +38,18 @@ class MainFormTest : public ProgramTest {
     return Main->ExamForm();
   }
 };
+
+TEST_F(MainFormTest, EveryMenuTitleHasItsOwnMnemonicAndAltFOpensFile) {
+  const QStringList letters = MenuMnemonics(Main);
+  EXPECT_EQ(letters, (QStringList{"f", "m", "a", "p", "v", "s", "h"}));
+  Main->show();
+  QApplication::setActiveWindow(Main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  QMenu* file = Main->menuBar()->actions().first()->menu();
+  QTest::keyClick(Main, Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 2000)) << "Alt+F opens File";
+  file->close();
+}
 
 TEST_F(MainFormTest, WithoutAnExamOnlyTheFileIndependentActionsAreEnabled) {
   ExpectEnabled(
@@ -99,6 +116,35 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
   EXPECT_FALSE(Main->HL71->isEnabled());
 }
 
+TEST_F(MainFormTest, F4RunsThroughTheGraphPagesWhereverTheKeyboardIs) {
+  FakeExam exam;
+  exam.Readings[0].IsWave = true;
+  TExamForm* form = OpenSample(exam);
+  ASSERT_NE(form, nullptr);
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  form->MainPageControl->setCurrentWidget(form->ExamSheet);
+  const int pages = form->GraphPageControl->count();
+  Main->UpdateActions();
+  ASSERT_TRUE(Main->TSOAct->isEnabled());
+  ASSERT_TRUE(form->ShowSignalsAction->isEnabled());
+  ASSERT_EQ(pages, 4);
+  // The main window's "Trends-Signals-Osc. curve" and the examination window's "Signals" share F4: one of
+  // them, never both (nor neither), answers it.
+  for (QWidget* focus : {static_cast<QWidget*>(form->Readings->ExamResults), static_cast<QWidget*>(Main)}) {
+    form->GraphPageControl->setCurrentIndex(0);
+    focus->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focus);
+    for (int i = 1; i <= pages; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+      EXPECT_EQ(form->GraphPageControl->currentIndex(), i % pages) << focus->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(Main->TSOAct->shortcut(), QKeySequence(Qt::Key_F4)) << "the menu names the key";
+}
+
 TEST_F(MainFormTest, SavingThroughTheLinkWaitsForAMonitorRead) {
   // The link switched on shows the menu entry, but there is nothing to send before a monitor read.
   Forms().BPConnect->Enabled = true;
@@ -162,6 +208,19 @@ TEST_F(MainFormTest, AMissingArchiveFolderStopsArchiveAndDownload) {
   Main->FileArchiveExecute();
   Main->MonitorGetDataExecute();
   EXPECT_EQ(Boxes.Texts(), (QStringList{"Archive path does not exist", "Archive path does not exist"}));
+}
+
+TEST_F(MainFormTest, TheDefaultArchiveIsMadeWhenTheArchiveIsFirstOpened) {
+  // A first start: the archive setting is the program folder's KVF, which does not exist yet.
+  ASSERT_TRUE(QDir(Archive).removeRecursively());
+  SystemOptions.ArcPath = Program() + QStringLiteral("KVF");
+  // The archive browser opens (and is closed here at once); no error.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  Main->FileArchiveExecute();
+  EXPECT_TRUE(QFileInfo(Program() + QStringLiteral("KVF")).isDir());
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
 }
 
 TEST_F(MainFormTest, AGdtExportWithoutRequestsReportsNoFiles) {

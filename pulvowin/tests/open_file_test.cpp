@@ -6,12 +6,23 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
+#include "examination/patient_page.h"
+#include "controls/bp_spin_edit.h"
+#include "preparation/edit_analise_form.h"
+#include "exampages/analysis_page.h"
+#include "exampages/charts_setup_form.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
+#include "controls/charts/bp_chart.h"
+#include "standins/archive_browser.h"
+#include "util/folders.h"
 #include "standins/links.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QLineEdit>
 
 #include "util/library_texts.h"
@@ -20,7 +31,20 @@
 namespace pulvo::test {
 namespace {
 
-class OpenFileTest : public ProgramTest {};
+class OpenFileTest : public ProgramTest {
+ protected:
+  // A copy of a sample of the archive in the test's archive folder, opened through the real library; empty
+  // without the sample archive.
+  QString CopySample(const char* name) {
+    const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+    if (!samples.exists(QLatin1String(name))) return QString();
+    SetExamLib(nullptr);  // the real device library
+    const QString copy = Archive + QLatin1String(name);
+    EXPECT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+};
 
 TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   const QString file = AddExam(QStringLiteral("Y3F01.KVF"));
@@ -64,11 +88,28 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
     Boxes.Boxes.clear();
     ASSERT_TRUE(OpenAndWait(file));
     ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
-    EXPECT_EQ(Boxes.Boxes[0].Text, c.message) << int(c.state);
+    EXPECT_EQ(Boxes.Boxes[0].Text, c.message + u'\n' + file) << int(c.state) << ": the message names the file";
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
     EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
     EXPECT_EQ(Main->ExamForm(), nullptr);
     EXPECT_TRUE(Main->isEnabled());
+  }
+}
+
+TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  QFile sample(samples.filePath(QStringLiteral("NDP00002.kvf")));
+  if (!sample.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no sample archive";
+  const QByteArray head = sample.read(20000);
+  SetExamLib(nullptr);  // the real device library
+  for (const QByteArray& content : {QByteArray(), head}) {
+    const QString file = Archive + QStringLiteral("Cut%1.kvf").arg(content.size());
+    WriteFile(file, content);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(file));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("File damaged!\n") + file) << content.size() << " bytes";
+    EXPECT_EQ(Main->ExamForm(), nullptr);
   }
 }
 
@@ -113,11 +154,13 @@ TEST_F(OpenFileTest, RawReadingsWithoutAortaLengthWarn) {
   EXPECT_EQ(Boxes.Boxes[0].Text,
             QStringLiteral("The value of the length of aorta for calculating PWVao is not specified."));
   EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Warning"));
+  EXPECT_EQ(AnalysisDialogShown, 1) << "the warning leads to the analysis parameters, where the length is entered";
 
   exam.AortaLen = 50;
   Boxes.Boxes.clear();
   ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("W2.KVF"), exam)));
   EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_EQ(AnalysisDialogShown, 1);
 }
 
 TEST_F(OpenFileTest, OpeningANewFileTakesItOffTheNewFilesList) {
@@ -151,6 +194,128 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
       << Main->CaptionText().toStdString();
   Main->FileCloseAct->trigger();
   EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
+  const QString copy = CopySample("DIP00001.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  InterfaceSettings.ChPanelIndex[0] = true;
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+  ASSERT_NE(trends, nullptr);
+  EXPECT_NE(qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis)), nullptr);
+  EXPECT_NE(qobject_cast<TRegressionsPage*>(exam->HostedPage(TExamForm::epRegressions)), nullptr);
+  EXPECT_GT(trends->SYSDIAChart()->Series(0).Count(), 20);
+  EXPECT_TRUE(trends->ChartVisible(0)) << "the set-up window showed the activity chart of a record with sensor data";
+  // The table's row is the trends' cursor, and a click on the trends selects a row of the table.
+  exam->Readings->SelectRow(5);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 5));
+  emit trends->RowSelected(7);
+  EXPECT_EQ(exam->FCurMeasNum, 7);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 7));
+  // Unticking a chart in the set-up window hides it at once.
+  Forms().ChartsSetupForm->LoadView();
+  exam->SetChartVisible(0, false);
+  EXPECT_FALSE(trends->ChartVisible(0));
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
+  const QString copy = CopySample("NDP00002.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  analysis->ShowModal = [analysis] {
+    analysis->AortaEdit->SetIsEmpty(false);
+    analysis->AortaEdit->SetValue(55);
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55);
+  EXPECT_EQ(exam->PatientPage->AortaEdit->text(), QStringLiteral("55")) << "the window's field follows the record";
+  exam->SetModified(true);
+  ASSERT_TRUE(exam->SaveExam());
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55) << "saving the window keeps the length entered";
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  SetExamLib(nullptr);  // the real device library
+  const QString warning = QStringLiteral("The value of the length of aorta for calculating PWVao is not specified.");
+  for (const auto& [name, warns] : {std::pair{"DIP00001.kvf", false}, std::pair{"NDP00002.kvf", true}}) {
+    const QString copy = Archive + QLatin1String(name);
+    ASSERT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Boxes.Boxes.clear();
+    ASSERT_TRUE(OpenAndWait(copy));
+    ASSERT_NE(Main->ExamForm(), nullptr) << name;
+    EXPECT_EQ(Boxes.Texts().contains(warning), warns) << name;
+    Main->FileCloseAct->trigger();
+  }
+}
+
+TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
+  const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+  const QString sample = samples.filePath(QStringLiteral("DIP00001.kvf"));
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  struct Case {
+    QString folder;     // below the sandbox
+    QString file;
+    bool indexedByName; // the archive index keeps names of up to 12 bytes (8.3)
+    const char* why;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"), true,
+       "a Cyrillic archive folder with a blank"},
+      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), true, "a Cyrillic file name that fits the index"},
+      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"), false, "a long Cyrillic file name"},
+  };
+  SetExamLib(nullptr);  // the real device library
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString folder = MakeFolder(c.folder);
+    const QString path = folder + c.file;
+    ASSERT_TRUE(QFile::copy(sample, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    SystemOptions.ArcPath = folder;
+    Boxes.Boxes.clear();
+
+    // Listed, with the patient from the archive index, which is written.
+    QFile::remove(ProgramFolder() + QStringLiteral("index6.kvx"));
+    TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
+    browser->FillList();
+    ASSERT_EQ(browser->FileList()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = browser->FileList()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), c.file);
+    EXPECT_EQ(row->data(0, Qt::UserRole).toString(), path);
+    if (c.indexedByName) {
+      EXPECT_EQ(row->text(1), QStringLiteral("Lindqvist"));
+      EXPECT_EQ(row->text(2), QStringLiteral("DIP00001"));
+      EXPECT_FALSE(row->text(3).isEmpty());
+    }
+    const QFileInfo index(ProgramFolder() + QStringLiteral("index6.kvx"));
+    EXPECT_TRUE(index.exists());
+    EXPECT_EQ(index.size(), 87);
+
+    // Opened, changed and saved; opened again, the change is there.
+    ASSERT_TRUE(OpenAndWait(path));
+    ASSERT_NE(Main->ExamForm(), nullptr) << Boxes.Texts().join(u'|').toStdString();
+    Main->ExamForm()->NumIstBolEdit->setText(QStringLiteral("H-2024/17"));
+    Main->ExamForm()->SetModified(true);
+    Main->FileSaveExecute();
+    EXPECT_FALSE(Main->ExamForm()->IsDataModified());
+    Main->FileCloseAct->trigger();
+    ASSERT_TRUE(OpenAndWait(path));
+    ASSERT_NE(Main->ExamForm(), nullptr);
+    EXPECT_EQ(Main->ExamForm()->NumIstBolEdit->text(), QStringLiteral("H-2024/17"));
+    Main->FileCloseAct->trigger();
+    for (const ShownBox& box : Boxes.Boxes) EXPECT_NE(box.Caption, QStringLiteral("Error")) << box.Text.toStdString();
+  }
 }
 
 TEST(VoiceNotes, TheCandidatesFollowTheFileNameWithoutItsExtension) {

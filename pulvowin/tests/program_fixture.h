@@ -4,12 +4,28 @@
 
 #include "frame_fixture.h"
 #include "main_form.h"
+#include "preparation/edit_analise_form.h"
 #include "startup.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <memory>
 
 namespace pulvo::test {
+
+// The mnemonic letter of each title of the window's menu bar, lower-cased ("&File" gives "f"; a title
+// without one gives an empty entry).
+inline QStringList MenuMnemonics(QMainWindow* window) {
+  QStringList letters;
+  for (const QAction* menu : window->menuBar()->actions()) {
+    const QString title = menu->text();
+    const qsizetype amp = title.indexOf(u'&');
+    letters << (amp >= 0 && amp + 1 < title.size() && title[amp + 1] != u'&' ? title.mid(amp + 1, 1).toLower()
+                                                                              : QString());
+  }
+  return letters;
+}
 
 class ProgramTest : public SettingsSandbox {
  protected:
@@ -29,6 +45,11 @@ class ProgramTest : public SettingsSandbox {
     SystemOptions.ArcPath = Archive;
     Main = Forms().MainForm;
     ASSERT_NE(Main, nullptr);
+    // The analysis parameters, which opening a record without an aorta length brings up, answer Cancel.
+    Forms().EditAnaliseForm->ShowModal = [this] {
+      ++AnalysisDialogShown;
+      return int(QDialog::Rejected);
+    };
   }
   void TearDown() override {
     Startup.reset();
@@ -58,6 +79,7 @@ class ProgramTest : public SettingsSandbox {
   std::unique_ptr<TStartup> Startup;
   TMainForm* Main = nullptr;
   QString Archive;
+  int AnalysisDialogShown = 0;
 };
 
 }  // namespace pulvo::test

@@ -1,13 +1,16 @@
 // The user settings dialog and the system settings dialog: filling, validating, storing and cancelling.
 #include "frame_fixture.h"
+#include "program_fixture.h"
 
 #include "options_form.h"
+#include "examination/exam_form.h"
 #include "settings/bp_ini.h"
 #include "ui/system_settings_form.h"
 #include "util/folders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -44,49 +47,73 @@ class OptionsFormTest : public SettingsSandbox {
   std::unique_ptr<TOptionsForm> Form;
 };
 
-TEST_F(OptionsFormTest, ShowsTheSettingsWithTheDesignTextForEmptyImportFolders) {
+TEST_F(OptionsFormTest, ShowsTheSettingsAndAppliesOutOfTheBox) {
+  LoadAllSettings();  // a first start: nothing stored
+  Form->FormShow();
   EXPECT_EQ(Form->E_DaySE->value(), UserOptions.Exam.DAY);
   EXPECT_EQ(Form->E_Day_FromDTP->time(), QTime(7, 0));
   EXPECT_TRUE(Form->E_AvfCB->isChecked());
   EXPECT_FALSE(Form->E_AvfCB->isEnabled());
   EXPECT_EQ(Form->A_iSYS_MaxSE->value(), UserOptions.Analyse.iSYS_Max);
-  EXPECT_EQ(Form->ImpPathDE3->text(), QStringLiteral("C:\\PULVO"));
   EXPECT_EQ(Form->Edit1->text(), QStringLiteral("2224"));
   EXPECT_FALSE(Form->Button2->isEnabled());
+  // No import folder is set: the edits stay empty. The default export folder is made when shown.
+  for (QLineEdit* edit : Form->ImportPathEdits()) EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+  EXPECT_EQ(Form->ExportPathDE->text(), Program() + QStringLiteral("EXPORT"));
+  EXPECT_TRUE(QFileInfo(Program() + QStringLiteral("EXPORT")).isDir());
+  EXPECT_NE(Form->ExportPathDE->palette().color(QPalette::Text), QColor(Qt::red));
+  Form->OKBtnClick();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
+  EXPECT_EQ(Form->result(), QDialog::Accepted);
 }
 
-TEST_F(OptionsFormTest, ApplyRefusesMissingOrOverlongFolders) {
+TEST_F(OptionsFormTest, ApplyRefusesNamesTheFieldAndShowsItsPage) {
   struct Case {
     std::function<void()> prepare;
     const char* message;
+    const char* page;   // the page in front afterwards
+    QString field;      // what the message names
   };
   const QString base = dir_.path() + u'/';
   const QString longFolder = base + QString(241 - base.size(), u'x');
   ASSERT_TRUE(QDir().mkpath(longFolder));
   ASSERT_EQ(longFolder.size(), 241);
+  const QString missing = Path(QStringLiteral("missing"));
   const Case cases[] = {
-      {[] {}, "Import path does not exist!"},
-      {[this] { UseExistingImportFolders(); Form->ExportPathDE->setText(Path(QStringLiteral("missing"))); },
-       "Export path does not exist!"},
+      {[this, missing] { Form->ImpPathDE3->setText(missing); }, "Import path does not exist!", "TabImpSettings",
+       QStringLiteral("*.xla (Schiller BR-102): ") + missing},
+      {[this, missing] { UseExistingImportFolders(); Form->ExportPathDE->setText(missing); },
+       "Export path does not exist!", "TabExpSettings", QStringLiteral("Export path: ") + missing},
       {[this, longFolder] { UseExistingImportFolders(); Form->ImpPathDE4->setText(longFolder); },
-       "Import path should not exceed 240 characters!"},
+       "Import path should not exceed 240 characters!", "TabImpSettings", QStringLiteral("*.awp")},
       {[this, longFolder] { UseExistingImportFolders(); Form->ExportPathDE->setText(longFolder); },
-       "Export path should not exceed 240 characters!"},
+       "Export path should not exceed 240 characters!", "TabExpSettings", QStringLiteral("Export path")},
+      {[this] { Form->A_iSYS_MinSE->setValue(200); Form->A_iSYS_MaxSE->setValue(150); },
+       "The minimum is above the maximum!", "TabAnalyseSettings",
+       QStringLiteral("Cutoff threshold, Systolic BP: 200 > 150")},
+      {[this] { Form->A_iHRT_MinSE->setValue(120); Form->A_iHRT_MaxSE->setValue(60); },
+       "The minimum is above the maximum!", "TabAnalyseSettings",
+       QStringLiteral("Cutoff threshold, Heart Rate: 120 > 60")},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     Form->FormShow();
+    Form->PageControl->setCurrentIndex(0);
     c.prepare();
     Boxes.Boxes.clear();
     Form->OKBtnClick();
-    ASSERT_EQ(Boxes.Boxes.size(), 1u) << c.message;
-    EXPECT_EQ(Boxes.Boxes[0].Text, QLatin1String(c.message));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text.section(u'\n', 0, 0), QLatin1String(c.message));
+    EXPECT_TRUE(Boxes.Boxes[0].Text.section(u'\n', 1).contains(c.field)) << Boxes.Boxes[0].Text.toStdString();
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
     EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
-    EXPECT_NE(Form->result(), QDialog::Accepted) << c.message;
+    EXPECT_EQ(Form->PageControl->currentWidget()->objectName(), QLatin1String(c.page));
+    EXPECT_NE(Form->result(), QDialog::Accepted);
   }
 }
 
 TEST_F(OptionsFormTest, ClearedImportFoldersPassAndApplyStoresTheHl7Page) {
+  for (QLineEdit* edit : Form->ImportPathEdits()) edit->setText(Path(QStringLiteral("missing")));
   for (QLineEdit* edit : Form->ImportPathEdits()) edit->clear();
   Form->HL7RemoteHost->setText(QStringLiteral("hl7.example"));
   Form->HL7RemotePort->setText(QStringLiteral("70000"));
@@ -269,6 +296,17 @@ TEST_F(SystemSettingsTest, ApplyInStandardModeStoresAndSavesEverything) {
   EXPECT_TRUE(SystemOptions.DefationSpeedSelection);
 }
 
+TEST_F(SystemSettingsTest, TheDefaultArchiveIsMadeWhenTheDialogShowsIt) {
+  LoadAllSettings();  // a first start: the archive is the program folder's KVF
+  ASSERT_EQ(SystemOptions.ArcPath, Program() + QStringLiteral("KVF"));
+  Show(smStandard);
+  EXPECT_TRUE(QFileInfo(SystemOptions.ArcPath).isDir());
+  EXPECT_NE(Form->ArcPathEdit->palette().color(QPalette::Text), QColor(Qt::red));
+  Form->OkButtonClick();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
+  EXPECT_EQ(Form->result(), QDialog::Accepted);
+}
+
 TEST_F(SystemSettingsTest, AMissingArchiveFolderKeepsTheDialogOpen) {
   Show(smSpecial);
   Form->ArcPathEdit->setText(Path(QStringLiteral("missing")));
@@ -315,6 +353,67 @@ TEST_F(SystemSettingsTest, ChoosingAnotherLanguageTellsToRestart) {
   EXPECT_EQ(LanguageCode, QStringLiteral("en")) << "only Apply changes the language";
   Form->OkButtonClick();
   EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+}
+
+// ---- Apply with settings files that cannot be written ---------------------------------------------------
+
+class ApplyUnwritableTest : public ProgramTest {};
+
+TEST_F(ApplyUnwritableTest, NamesTheFileKeepsTheSettingsAndNeverLosesTheOpenExam) {
+  struct Case {
+    const char* dialog;
+    std::function<void()> apply;  // changes LoadWave or the day interval and applies
+    std::function<bool()> applied;
+  };
+  const Case cases[] = {
+      {"system settings",
+       [] {
+         TSystemSettingsForm form;
+         form.FShowMode = smStandard;
+         form.FillControls();
+         form.ProcessesBox->setCurrentIndex(0);
+         form.OkButtonClick();
+       },
+       [] { return SystemOptions.LoadWave == 0; }},
+      {"user settings",
+       [] {
+         TOptionsForm* options = Forms().OptionsForm;
+         options->FormShow();
+         options->E_DaySE->setValue(25);
+         options->OKBtnClick();
+         options->SaveOptions();
+       },
+       [] { return UserOptions.Exam.DAY == 25; }},
+  };
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"))));
+  TExamForm* exam = Main->ExamForm();
+  exam->FamilyNameEdit->setText(QStringLiteral("Typed but not saved"));
+  exam->SetModified(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    Boxes.Boxes.clear();
+    QFile::remove(SettingsFileName());
+    {
+      ReadOnlyFolder readOnly(Program());
+      c.apply();
+    }
+    ASSERT_FALSE(Boxes.Boxes.empty());
+    EXPECT_TRUE(Boxes.Boxes.back().Text.contains(SettingsFileName())) << Boxes.Boxes.back().Text.toStdString();
+    EXPECT_EQ(Boxes.Boxes.back().Flags, MB_ICONERROR);
+    EXPECT_TRUE(c.applied()) << "the program goes on with the settings as applied";
+    ASSERT_EQ(Main->ExamForm(), exam) << "the exam stays open";
+    EXPECT_TRUE(exam->IsDataModified());
+    EXPECT_EQ(exam->FamilyNameEdit->text(), QStringLiteral("Typed but not saved"));
+    EXPECT_TRUE(Lib.Updated.empty()) << "nothing was saved without the user";
+  }
+  // Writable again: the next save writes what was applied.
+  DropHeldSettingsDocuments();
+  Boxes.Boxes.clear();
+  SaveAllSettings();
+  ResetAllSettings();
+  LoadAllSettings();
+  EXPECT_TRUE(Boxes.Boxes.empty());
+  for (const Case& c : cases) EXPECT_TRUE(c.applied()) << c.dialog;
 }
 
 TEST(PlaceFormAtCursor, AFormNearTheCornerEnds20PixelsInside) {

@@ -1,12 +1,16 @@
 // Start-up order, the refusal of the guest account, and the shut-down.
 #include "program_fixture.h"
 
+#include "exampages/charts_setup_form.h"
 #include "settings/ini_file.h"
 #include "examination/exam_form.h"
+#include "settings/settings_batch.h"
 #include "util/folders.h"
 #include "util/translate.h"
 
 #include <QDirIterator>
+
+#include <sys/stat.h>
 
 namespace pulvo::test {
 namespace {
@@ -94,6 +98,11 @@ TEST_F(StartupTest, LanguageSavedInTheSettingsIsApplied) {
   ASSERT_TRUE(startup->Start());
   EXPECT_TRUE(startup->Steps().contains(QStringLiteral("language ru")));
   EXPECT_EQ(TranslateText("Error"), QStringLiteral("Ошибка"));
+  // The translated menu titles have their own mnemonics, one letter each.
+  EXPECT_EQ(Forms().MainForm->menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+  const QStringList letters = MenuMnemonics(Forms().MainForm);
+  EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size()) << letters.join(u',').toStdString();
+  EXPECT_FALSE(letters.contains(QString()));
   UseLanguage(QStringLiteral("en"));
 }
 
@@ -110,6 +119,88 @@ TEST_F(StartupTest, RefusesTheGuestAccountBeforeAnySettingIsWritten) {
   EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
   EXPECT_TRUE(SandboxFiles().isEmpty()) << SandboxFiles().join(u' ').toStdString();
   EXPECT_TRUE(Forms().MainForm.isNull());
+}
+
+// The file's identity on disk: an atomic write gives it a new one.
+ino_t Inode(const QString& file) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(StartupTest, TheStartWritesEachSettingsFileOnceAndAnUnchangedOneNotAtAll) {
+  // A first start: nothing reaches the disk before the start's settings are all written back.
+  TStartupServices services = NotingServices(false);
+  bool writtenBeforeTheEnd = true;
+  const auto saveInterface = services.SaveInterfaceSettings;
+  services.SaveInterfaceSettings = [&] {
+    saveInterface();
+    writtenBeforeTheEnd = QFile::exists(SettingsFileName()) || QFile::exists(UserStore().fileName());
+  };
+  auto startup = std::make_unique<TStartup>(services);
+  ASSERT_TRUE(startup->Start());
+  EXPECT_FALSE(writtenBeforeTheEnd);
+  const QStringList files = {SettingsFileName(), UserStore().fileName(), MachineStore().fileName()};
+  std::vector<ino_t> inodes;
+  for (const QString& file : files) {
+    inodes.push_back(Inode(file));
+    EXPECT_NE(inodes.back(), 0u) << file.toStdString() << " written at the end of the start";
+  }
+  startup.reset();
+
+  // The next start on the same day finds every key as it would write it: no file is replaced.
+  startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Inode(files[i]), inodes[i]) << files[i].toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty());
+}
+
+TEST_F(StartupTest, AProgramFolderThatDoesNotExistYetIsCreated) {
+  const QString fresh = Path("fresh account/.local/share/pulvo");
+  ASSERT_TRUE(qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(fresh)));
+  auto startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  EXPECT_TRUE(QFileInfo(fresh).isDir());
+  auto ini = IniFile::Open(fresh + QStringLiteral("/pulvo.ini"));
+  ASSERT_TRUE(ini);
+  EXPECT_TRUE(ini->Read(QStringLiteral("ARCHIVE"), QStringLiteral("ArcPath"))) << "every setting was written back";
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(StartupTest, AnUnwritableSettingsFileIsNamedAndTheProgramStartsWithItsSettings) {
+  struct Case {
+    const char* folder;  // made read-only before the start
+    QString file;        // the file the error names
+    const char* why;
+  };
+  ASSERT_TRUE(QDir().mkpath(Path("user/pulvo")));
+  const Case cases[] = {
+      {"program", Program() + QStringLiteral("pulvo.ini"), "pulvo.ini in a read-only program folder"},
+      {"user/pulvo", UserStore().fileName(), "the user's key store in a read-only configuration folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Each case starts as a first start: nothing stored but one setting.
+    QFile::remove(UserStore().fileName());
+    QFile::remove(SettingsFileName());
+    PutSetting(QStringLiteral("SYSTEM"), QStringLiteral("LoadWave"), QStringLiteral("2"));
+    Boxes.Boxes.clear();
+    DropHeldSettingsDocuments();
+    ResetAllSettings();
+    std::unique_ptr<TStartup> startup;
+    {
+      ReadOnlyFolder readOnly(Path(c.folder));
+      startup = std::make_unique<TStartup>(NotingServices(false));
+      ASSERT_TRUE(startup->Start()) << "the program starts";
+    }
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << Boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
+    EXPECT_TRUE(Boxes.Boxes[0].Text.contains(c.file)) << Boxes.Boxes[0].Text.toStdString();
+    EXPECT_FALSE(Forms().MainForm.isNull());
+    EXPECT_EQ(SystemOptions.LoadWave, 2) << "the settings were read";
+    EXPECT_TRUE(startup->Steps().contains(QStringLiteral("TMainForm.Init")));
+    startup.reset();
+  }
 }
 
 // ---- Shut-down --------------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ std::vector<TProfile> ArchiveProfiles() {
   a.patId = "DIP00001";
   a.patName = "Lindqvist";
   a.kind = "dipper";
-  a.age = 46, a.sex = 'F', a.height = 168, a.weight = 64;
+  a.age = 46, a.sex = 'F', a.height = 168, a.weight = 64, a.aortaLength = 50;
   a.model = TModel::PressureEcgTones;
   a.hours = 24;
   a.daySys = 134, a.dayDia = 85, a.nightFall = 0.15;
@@ -62,6 +62,7 @@ std::vector<TProfile> ArchiveProfiles() {
   b.patId = "NDP00002";
   b.patName = "Okafor";
   b.kind = "non-dipper";
+  // No aorta length: the sample that shows the program's warning about it.
   b.age = 61, b.sex = 'M', b.height = 181, b.weight = 92;
   b.model = TModel::PressureOnly;
   b.hours = 24;
@@ -75,7 +76,7 @@ std::vector<TProfile> ArchiveProfiles() {
   c.patId = "NPK00003";
   c.patName = "\x8C\xAE\xE0\xAE\xA7\xAE\xA2";  // a surname in Cyrillic letters, code page 866
   c.kind = "night-peaker";
-  c.age = 72, c.sex = 'M', c.height = 170, c.weight = 78;
+  c.age = 72, c.sex = 'M', c.height = 170, c.weight = 78, c.aortaLength = 51;
   c.model = TModel::PressureEcg;
   c.hours = 48;
   c.daySys = 141, c.dayDia = 84, c.nightFall = -0.07, c.dayHr = 68, c.nightHr = 61;
@@ -88,7 +89,7 @@ std::vector<TProfile> ArchiveProfiles() {
   d.patId = "WCM00004";
   d.patName = "Moreau";
   d.kind = "white-coat morning";
-  d.age = 38, d.sex = 'F', d.height = 162, d.weight = 57;
+  d.age = 38, d.sex = 'F', d.height = 162, d.weight = 57, d.aortaLength = 48;
   d.model = TModel::NoRawRecords;
   d.hours = 26;
   d.daySys = 127, d.dayDia = 80, d.nightFall = 0.11, d.morningSurge = 28, d.whiteCoat = 24;
@@ -101,7 +102,7 @@ std::vector<TProfile> ArchiveProfiles() {
   e.patId = "DIP00005";
   e.patName = "Halvorsen";
   e.kind = "dipper";
-  e.age = 55, e.sex = 'M', e.height = 176, e.weight = 85;
+  e.age = 55, e.sex = 'M', e.height = 176, e.weight = 85, e.aortaLength = 53;
   e.model = TModel::PressureOnly;
   e.hours = 48;
   e.startMinute = 615;
@@ -190,6 +191,7 @@ std::unique_ptr<TExamData> BuildExam(const TProfile& p) {
   BPInfoSetMorningInterval(h, 15);
   BPInfoSetMorningStart(h, 360);
   BPInfoSetMorningEnd(h, 600);
+  if (!p.auscultatory) h.modeFlags = static_cast<uint16_t>(h.modeFlags & ~(1u << 13));
   h.age = p.age;
 
   TPatientBlock& pb = exam->patient;
@@ -349,6 +351,7 @@ std::unique_ptr<TExamData> BuildExam(const TProfile& p) {
       ++k;
     }
   }
+  exam->aortaLen = p.aortaLength >= 20 && p.aortaLength <= 100 ? static_cast<uint8_t>(p.aortaLength) : 0;
   exam->resume = std::make_unique<TResumeText>();
   if (p.conclusion)
     exam->resume->SetText(

@@ -32,6 +32,9 @@ struct TProfile {
   char sex = 'F';
   int height = 170;
   int weight = 70;
+  // The aorta length the pulse-wave velocity is computed with (cm, stored when within 20..100; about
+  // three tenths of the height). 0 stores none, and the program then warns when the record opens.
+  int aortaLength = 0;
   TModel model = TModel::PressureOnly;
   int hours = 24;          // length of the monitoring
   int startMinute = 570;   // start time of the monitor
@@ -46,6 +49,7 @@ struct TProfile {
   bool extParams = false;       // a table of extended values (EXTPARAMS)
   bool conclusion = false;      // a conclusion text (RESUME)
   bool testPairs = false;       // verification pairs in the test block
+  bool auscultatory = true;     // the monitor's auscultatory mode; off, tone channels carry no such values
   uint32_t seed = 1;
 };
 

@@ -5,6 +5,7 @@
 #include "settings/bp_config.h"
 #include "settings/ini_file.h"
 #include "settings/key_store.h"
+#include "settings/settings_batch.h"
 #include "util/folders.h"
 
 #include <QDir>
@@ -12,7 +13,39 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace pulvo {
+
+// Makes a folder read-only for this thread while it lives, also when the tests run as root: root's
+// power to write anywhere (CAP_DAC_OVERRIDE and CAP_FOWNER) is set aside meanwhile and given back at
+// the end. Settings are written on the thread that made it.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    ::chmod(folder_.constData(), 0555);
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    ::chmod(folder_.constData(), 0755);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+ private:
+  QByteArray folder_;
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
 
 class SettingsSandbox : public ::testing::Test {
  protected:
@@ -22,9 +55,11 @@ class SettingsSandbox : public ::testing::Test {
     qputenv("PULVO_MACHINE_CONFIG_DIR", QFile::encodeName(Path("machine")));
     qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(Path("program")));
     ASSERT_TRUE(QDir().mkpath(Path("program")));
+    DropHeldSettingsDocuments();
     ResetAllSettings();
   }
   void TearDown() override {
+    DropHeldSettingsDocuments();
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("PULVO_MACHINE_CONFIG_DIR");
     qunsetenv("PULVO_PROGRAM_DIR");

@@ -208,6 +208,38 @@ TEST_F(SectionsTest, StoredValuesThatDoNotFitFallBack) {
   EXPECT_EQ(IniValue(QStringLiteral("ANALYSE"), QStringLiteral("ActivePeriodFrom")), QStringLiteral("8"));
 }
 
+TEST_F(SectionsTest, CutoffsWithTheMinimumAboveTheMaximumAreReadAsTheirDefaults) {
+  struct Case {
+    const char* lo;
+    const char* hi;
+    const char* loValue;
+    const char* hiValue;
+    int16_t TAnalyseSettings::*min;
+    int16_t TAnalyseSettings::*max;
+    int16_t expectedMin, expectedMax;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"CutoffLoSYS", "CutoffHiSYS", "500", "-20", &TAnalyseSettings::iSYS_Min, &TAnalyseSettings::iSYS_Max, 70, 260,
+       "the minimum above the maximum: both defaults"},
+      {"CutoffLoDIA", "CutoffHiDIA", "200", "100", &TAnalyseSettings::iDIA_Min, &TAnalyseSettings::iDIA_Max, 20, 150,
+       "the same for DIA"},
+      {"CutoffLoPP", "CutoffHiPP", "40", "40", &TAnalyseSettings::iPP_Min, &TAnalyseSettings::iPP_Max, 40, 40,
+       "equal limits are kept"},
+      {"CutoffLoHRT", "CutoffHiHRT", "45", "170", &TAnalyseSettings::iHRT_Min, &TAnalyseSettings::iHRT_Max, 45, 170,
+       "an ordinary pair is kept"},
+  };
+  for (const Case& c : cases) {
+    PutIni(QStringLiteral("MEASDATA"), QLatin1String(c.lo), QLatin1String(c.loValue));
+    PutIni(QStringLiteral("MEASDATA"), QLatin1String(c.hi), QLatin1String(c.hiValue));
+  }
+  LoadAllSettings();
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserOptions.Analyse.*c.min, c.expectedMin) << c.why;
+    EXPECT_EQ(UserOptions.Analyse.*c.max, c.expectedMax) << c.why;
+  }
+}
+
 TEST_F(SectionsTest, ReportPagesAreReadDigitByDigit) {
   PutIni(QStringLiteral("REPORT"), QStringLiteral("Contents"), QStringLiteral("1x01"));
   PutIni(QStringLiteral("REPORT"), QStringLiteral("ContParams"), QStringLiteral("0111111"));
@@ -303,19 +335,60 @@ TEST_F(SectionsTest, ArchiveCountersSurviveTheDay) {
   EXPECT_EQ(ExamCounter, 0) << "a new day starts from 0";
 }
 
-TEST_F(SectionsTest, UserTextsAreKeptInCodePage866) {
+TEST_F(SectionsTest, UserTextsAreStoredAsUtf8AndEarlierForms) {
   UserInfo.LPU = QStringLiteral("Поликлиника №1");
   UserInfo.Physician = QStringLiteral("Петров Пётр Петрович, кардиолог");
+  UserInfo.AddrLine1 = QStringLiteral("ул. Ленина, 5");
   SaveUserSettings();
-  // The stored text is the 866 bytes of the name read as 1251 text.
-  const QString stored = IniValue(QStringLiteral("USER"), QStringLiteral("LPU")).value_or(QString());
-  EXPECT_EQ(ToLibText(stored), WinToDosStr(ToLibText(UserInfo.LPU)));
-  EXPECT_NE(stored, UserInfo.LPU);
+  EXPECT_EQ(IniValue(QStringLiteral("USER"), QStringLiteral("LPU")), QStringLiteral("Поликлиника №1"));
+  QFile file(SettingsFileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("LPU=\xD0\x9F\xD0\xBE\xD0\xBB")) << "UTF-8 bytes in the file";
 
   ResetAllSettings();
   LoadAllSettings();
   EXPECT_EQ(UserInfo.LPU, QStringLiteral("Поликлиника №1"));
   EXPECT_EQ(UserInfo.Physician, QStringLiteral("Петров Пётр Петрович, кардиолог").left(20)) << "cut to 20";
+  EXPECT_EQ(UserInfo.AddrLine1, QStringLiteral("ул. Ленина, 5"));
+
+  // Texts an earlier version stored code-page mapped (the 866 bytes read as 1251 text) read as meant;
+  // texts stored as they are stay as they are.
+  struct Case {
+    QString text;
+    bool earlierForm;
+    const char* why;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Поликлиника №1"), true, "capitals, small letters, a number sign"},
+      {QStringLiteral("Иванова А. В."), true, "a name with initials"},
+      {QStringLiteral("ГБУЗ «Городская больница» — Ёлкино"), true, "quotes, a dash and Ё"},
+      {QStringLiteral("поликлиника"), false, "small letters of the first half only read alike both ways"},
+      {QStringLiteral("ГБУЗ «Городская больница» — Ёлкино"), false, "stored as it is"},
+      {QStringLiteral("City Hospital No. 3"), false, "Latin letters are the same in both forms"},
+      {QStringLiteral("Ёлкин Пётр"), false, "stored as it is"},
+  };
+  for (const Case& c : cases) {
+    const QString stored = c.earlierForm ? FromLibText(WinToDosStr(ToLibText(c.text))) : c.text;
+    if (c.earlierForm) {
+      ASSERT_NE(stored, c.text);
+    }
+    PutIni(QStringLiteral("USER"), QStringLiteral("AddressL2"), stored);
+    LoadAllSettings();
+    EXPECT_EQ(UserInfo.AddrLine2, c.text) << c.why << ": " << stored.toStdString();
+  }
+
+  // A whole file of an earlier version in code page 1251 (not UTF-8), with the institution code-page
+  // mapped and the physician as plain 1251 text.
+  const QString lpu = QStringLiteral("Поликлиника №1");
+  const QString physician = QStringLiteral("Сидорова Е. А.");
+  const std::string bytes = "[USER]\r\nLPU=" + WinToDosStr(ToLibText(lpu)) + "\r\nPhysician=" + ToLibText(physician) + "\r\n";
+  QFile old(SettingsFileName());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  old.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  old.close();
+  LoadAllSettings();
+  EXPECT_EQ(UserInfo.LPU, lpu);
+  EXPECT_EQ(UserInfo.Physician, physician);
 }
 
 TEST_F(SectionsTest, DicomPasswordIsNeverStoredInClear) {

@@ -3,6 +3,7 @@
 #include "records/meas_defs.h"
 #include "ui/about_prog_form.h"
 #include "ui/copy_props.h"
+#include "ui/desktop_style.h"
 #include "ui/drawn_icons.h"
 #include "ui/ext_interface.h"
 #include "ui/message_box.h"
@@ -13,7 +14,10 @@
 #include "util/translate.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -150,6 +154,97 @@ TEST_F(UiTest, EveryPictureIsDrawnInBothSizes) {
   QStringList names;
   for (std::string_view name : ResultIconNames) names << QString::fromLatin1(name.data(), name.size());
   EXPECT_EQ(ResultPictureNames(), names);
+}
+
+TEST_F(UiTest, DisabledMainActionPicturesAreGreyAndFaded) {
+  for (int index = 0; index < kMainActionIconCount; ++index) {
+    SCOPED_TRACE(index);
+    const QIcon icon = TdmExtInterface::Instance().MainActionIcon(index);
+    for (int size : {16, 32}) {
+      const QImage normal = icon.pixmap(size, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+      const QImage disabled = icon.pixmap(size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+      EXPECT_EQ(normal, DrawMainActionIcon(index, size).toImage().convertToFormat(QImage::Format_ARGB32));
+      ASSERT_EQ(disabled.size(), QSize(size, size));
+      int visible = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const QRgb d = disabled.pixel(x, y), n = normal.pixel(x, y);
+          ASSERT_TRUE(qRed(d) == qGreen(d) && qGreen(d) == qBlue(d)) << "grey at " << x << "," << y;
+          ASSERT_LE(qAlpha(d), qAlpha(n) / 2) << "faded at " << x << "," << y;
+          if (qAlpha(d) > 0) ++visible;
+        }
+      }
+      EXPECT_GT(visible, 0) << "still to be seen";
+    }
+  }
+}
+
+// A desktop that asks for pictures on dialog buttons (as some do).
+class IconsOnButtons : public TDesktopStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+    return TDesktopStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+TEST_F(UiTest, DialogButtonsShowTheThemesPicturesOrNone) {
+  // An icon theme of the test's own that has a picture for OK only.
+  QTemporaryDir themes;
+  const QString theme = themes.filePath(QStringLiteral("pulvotest"));
+  ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/16x16/actions")));
+  QFile index(theme + QStringLiteral("/index.theme"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write("[Icon Theme]\nName=pulvotest\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+  index.close();
+  QImage ok(16, 16, QImage::Format_ARGB32);
+  ok.fill(Qt::green);
+  ASSERT_TRUE(ok.save(theme + QStringLiteral("/16x16/actions/dialog-ok.png")));
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString themeName = QIcon::themeName();
+  QIcon::setThemeSearchPaths({themes.path()});
+
+  struct Case {
+    const char* theme;
+    QDialogButtonBox::StandardButton button;
+    const char* expected;  // the theme picture's name, or empty for none
+  };
+  const Case cases[] = {
+      {"pulvotest", QDialogButtonBox::Ok, "dialog-ok"},
+      {"pulvotest", QDialogButtonBox::Cancel, ""},
+      {"pulvotest", QDialogButtonBox::Open, ""},
+      {"", QDialogButtonBox::Ok, ""},
+      {"", QDialogButtonBox::Yes, ""},
+  };
+  IconsOnButtons style;
+  for (const Case& c : cases) {
+    QIcon::setThemeName(QLatin1String(c.theme));
+    QDialogButtonBox box;
+    box.setStyle(&style);
+    box.setStandardButtons(c.button);
+    const QIcon icon = box.button(c.button)->icon();
+    SCOPED_TRACE(std::string(c.theme) + " " + std::to_string(c.button));
+    if (*c.expected == '\0') {
+      EXPECT_TRUE(icon.isNull()) << "no picture where the theme has none";
+    } else {
+      EXPECT_EQ(icon.name(), QLatin1String(c.expected));
+    }
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(themeName);
+}
+
+TEST_F(UiTest, TheStylesOtherPicturesAreTheBaseStylesMadeWhenFirstShown) {
+  TDesktopStyle style;
+  for (QStyle::StandardPixmap which : {QStyle::SP_TitleBarCloseButton, QStyle::SP_ArrowRight,
+                                       QStyle::SP_ToolBarHorizontalExtensionButton}) {
+    SCOPED_TRACE(which);
+    const QIcon deferred = style.standardIcon(which);
+    const QIcon base = style.baseStyle()->standardIcon(which);
+    ASSERT_FALSE(deferred.isNull());
+    EXPECT_EQ(deferred.pixmap(16).toImage(), base.pixmap(16).toImage());
+  }
 }
 
 TEST_F(UiTest, PositionAndCausePictures) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +32,33 @@ TEST(Folders, ProgramFolderIsDecidedInOnePlace) {
   EXPECT_EQ(ProgramFolder(), ExeDir());
   EXPECT_TRUE(ExeDir().endsWith(u'/'));
   EXPECT_TRUE(QFile::exists(ExeDir() + QStringLiteral("common_util_test")));
+}
+
+TEST(Folders, ANewProgramFolderIsMadeAndOnlyItsWorkFoldersAreMadeWhenNeeded) {
+  QTemporaryDir dir;
+  const QString program = dir.path() + QStringLiteral("/new account/pulvo");
+  ASSERT_TRUE(qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(program)));
+  EXPECT_EQ(ProgramFolder(), program + u'/');
+  EXPECT_TRUE(QFileInfo(program).isDir()) << "a program folder that did not exist is made on first use";
+
+  struct Case {
+    QString path;
+    bool made;
+    const char* why;
+  };
+  const Case cases[] = {
+      {program + QStringLiteral("/KVF"), true, "the default archive"},
+      {program + QStringLiteral("/EXPORT/"), true, "the default export folder, with a separator"},
+      {program + QStringLiteral("/TEMP"), true, "the work folder"},
+      {program + QStringLiteral("/Archive"), false, "a folder the user named is not made"},
+      {dir.path() + QStringLiteral("/KVF"), false, "a KVF folder elsewhere is not the program's"},
+      {QString(), false, "no path"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MakeWorkFolderWhenMissing(c.path), c.made) << c.why;
+    EXPECT_EQ(QFileInfo(c.path).isDir(), c.made) << c.why;
+  }
+  qunsetenv("PULVO_PROGRAM_DIR");
 }
 
 TEST(Folders, ConfigurationFoldersFollowTheEnvironment) {

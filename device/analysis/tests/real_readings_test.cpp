@@ -1,6 +1,6 @@
 // The evaluation of real recordings from the shared reference readings, against numpy: the oracle script
 // tests/oracle/hypnos.py reads the same file and prints the expected values. Skipped when the file, or
-// Python with numpy, is not there.
+// Python with numpy, is not there (a failure under CI=true).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,13 +16,14 @@
 #include "analysis/exam_evaluation.h"
 #include "analysis/rounding.h"
 #include "exam_builder.h"
+#include "reference_readings.h"
 
 namespace sfygox {
 namespace {
 
 using testing::TExamBuilder;
 
-constexpr const char* kReadings = "/work/shared/reference/abpm-hypnos.csv";
+constexpr const char* kReadings = REFERENCE_READINGS;
 constexpr const char* kPython = "/usr/bin/python3";
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -99,9 +100,9 @@ float Real(const TExamData& e, TParamId p, int v, int a) {
 }
 
 TEST(RealReadingsTest, EvaluationAgreesWithNumpy) {
-  if (!std::filesystem::exists(kReadings)) GTEST_SKIP() << "reference readings not present";
+  REQUIRE_OUTSIDE_DATA(std::filesystem::exists(kReadings), "reference readings");
   const std::string oracle = OracleOutput();
-  if (oracle.empty()) GTEST_SKIP() << "Python with numpy not available";
+  REQUIRE_OUTSIDE_DATA(!oracle.empty(), "Python with numpy");
   const auto exams = Recordings();
   ASSERT_EQ(exams.size(), 10u);
   std::istringstream lines(oracle);

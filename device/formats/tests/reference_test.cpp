@@ -1,6 +1,7 @@
-// Real ambulatory recordings (read from the shared reference folder, skipped when it is absent) taken
-// through the library: written as KVF files, exported as the CSV table and imported back, and exported
-// for the chronobiology program; every reading must come out as the recording has it.
+// Real ambulatory recordings (read from the shared reference folder beside the checkout; skipped when it
+// is absent, a failure under CI=true) taken through the library: written as KVF files, exported as the CSV
+// table and imported back, and exported for the chronobiology program; every reading must come out as the
+// recording has it.
 #include <cstdio>
 #include <map>
 
@@ -8,6 +9,7 @@
 
 #include "formats/export_driver.h"
 #include "formats/import_job.h"
+#include "analysis/tests/reference_readings.h"
 #include "formats/tests/formats_fixture.h"
 
 namespace sfygox {
@@ -70,7 +72,7 @@ std::unique_ptr<TExamData> ExamOf(const TRefRecording& r) {
 }
 
 TEST(ReferenceReadings, TableExportAndImportKeepEveryReading) {
-  if (!fs::exists(REFERENCE_READINGS)) GTEST_SKIP() << "no reference readings here";
+  REQUIRE_OUTSIDE_DATA(fs::exists(REFERENCE_READINGS), "reference readings");
   const auto recordings = LoadReference();
   ASSERT_EQ(recordings.size(), 10u);
   for (const TRefRecording& r : recordings) {
@@ -105,7 +107,7 @@ TEST(ReferenceReadings, TableExportAndImportKeepEveryReading) {
 }
 
 TEST(ReferenceReadings, ChronobiologyLinesMatchTheRecording) {
-  if (!fs::exists(REFERENCE_READINGS)) GTEST_SKIP() << "no reference readings here";
+  REQUIRE_OUTSIDE_DATA(fs::exists(REFERENCE_READINGS), "reference readings");
   for (const TRefRecording& r : LoadReference()) {
     TTempFolder dir;
     auto exam = ExamOf(r);

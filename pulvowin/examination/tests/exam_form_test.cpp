@@ -15,7 +15,7 @@
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "standins/links.h"
-#include "record_fixture.h"
+#include "exam_window_fixture.h"
 #include "util/codepage.h"
 
 #include <QComboBox>
@@ -30,44 +30,14 @@
 namespace pulvo::test {
 namespace {
 
-class ExamFormTest : public RecordTest {
+class ExamFormTest : public ExamWindowTest {
  protected:
   void TearDown() override {
     Close();
     delete Forms().EditEventForm.data();
     delete Forms().EditMeasForm.data();
-    RecordTest::TearDown();
+    ExamWindowTest::TearDown();
   }
-  // Opens a copy of the record in a new window shown in Host, as the main window does.
-  TExamForm* OpenWindow(const QString& name) {
-    if (File.isEmpty() || QFileInfo(File).fileName() != QFileInfo(name).fileName()) File = Copy(name);
-    const int32_t h = ExamLib().OpenKVFFile(File);
-    EXPECT_GT(h, 0) << name.toStdString();
-    Form = TExamForm::CreateExamForm(&Host, &Status, h);
-    Form->Show(&Host);
-    Form->FFileName = File;
-    Form->FillPatientData();
-    Form->SetTimeSeqValidedMeasIdx(ExamLib().GetTimeSeqValidedMeasIdx(h));
-    Form->resize(1200, 800);
-    return Form;
-  }
-  // Destroys the window without questions (the record's handle goes with it).
-  void Close() {
-    if (Form == nullptr) return;
-    Form->SetModified(false);
-    ExamLib().UpdateKVFFile(Form->GetFileHandle());
-    Form->Close();
-    delete Form;
-    Form = nullptr;
-  }
-  TBPGrid& Grid() const { return *Form->Readings->ExamResults; }
-  int32_t H() const { return Form->GetFileHandle(); }
-  void ToReadings() { Form->MainPageControl->setCurrentWidget(Form->ExamSheet); }
-
-  QWidget Host;
-  TExamStatusBar Status;
-  TExamForm* Form = nullptr;
-  QString File;
 };
 
 TEST_F(ExamFormTest, ThePagesAndTheTableAtCreation) {

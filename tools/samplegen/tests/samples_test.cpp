@@ -166,7 +166,24 @@ TEST(SampleArchive, EveryProfileHasItsFile) {
     EXPECT_EQ(!!e.extParams, p.extParams);
     EXPECT_EQ(e.extRowsPresent, p.extendedRows);
     EXPECT_EQ(e.resume && !e.resume->Text().empty(), p.conclusion);
+    EXPECT_EQ(e.aortaLen, p.aortaLength);
   }
+}
+
+TEST(SampleArchive, AllRecordsButOneCarryARealisticAortaLength) {
+  int without = 0;
+  for (const TProfile& p : ArchiveProfiles()) {
+    SCOPED_TRACE(p.fileName);
+    if (p.aortaLength == 0) {
+      ++without;
+      EXPECT_NE(p.model, TModel::NoRawRecords) << "the one without shows the warning: it holds raw readings";
+      continue;
+    }
+    // About three tenths of the height (suprasternal notch to symphysis).
+    EXPECT_GE(p.aortaLength * 100, p.height * 27);
+    EXPECT_LE(p.aortaLength * 100, p.height * 33);
+  }
+  EXPECT_EQ(without, 1);
 }
 
 TEST(SampleArchive, ReadingsFollowTheProfile) {

@@ -257,7 +257,7 @@ typedef struct SfxFullPatientNameLib {
 #define SFX_ARCPAT_PATNAME_SIZE 41
 #define SFX_ARCPAT_PATID_SIZE 9
 typedef struct SfxArcPatInfo {
-  char* _FileName; /* 8.3 form */
+  char* _FileName; /* 8.3 form: at most 12 bytes of the file system's name, unchanged (a path) */
   char* _PatName;
   char* _PatID;
   TDateLib _DateInit;

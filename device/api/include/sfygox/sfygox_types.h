@@ -7,6 +7,9 @@
  *  - reals are IEEE single precision;
  *  - texts are zero-terminated 8-bit strings in code page Windows-1251 (or 866 when OEM text is on),
  *    written into caller buffers cut to a fixed width;
+ *  - paths (file and folder names, in arguments and in records) are no texts: they carry the file
+ *    system's own bytes (UTF-8 on Linux), taken and given back unchanged, never mapped between code pages,
+ *    so that a folder or file named in any alphabet is found;
  *  - after the call, GetCurrentWizardState() tells the status of the call (SFX_OK on success). */
 #ifndef SFYGOX_TYPES_H
 #define SFYGOX_TYPES_H

@@ -179,4 +179,22 @@ TEST(ExportArchive, LongNamesAndOpenFiles) {
   EXPECT_TRUE(sawOpen);
 }
 
+TEST(ExportArchive, PathsAreTheFileSystemsBytesInBothDirections) {
+  // A Cyrillic archive folder (UTF-8 bytes) and a Cyrillic file name that fits the 12 bytes of an entry.
+  TempDir root;
+  const fs::path folder = root.Path() / "\xD0\x90\xD1\x80\xD1\x85\xD0\xB8\xD0\xB2 2024";  // "Архив 2024"
+  fs::create_directories(folder);
+  const std::string name = "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD.kvf";                           // "Иван.kvf"
+  fs::copy_file(kSamples / kPressureOnly, folder / name);
+  const int16_t n = GetArcIndex(folder.string().c_str(), root.Path().string().c_str());
+  ASSERT_GE(n, 0) << "the folder is found under its own bytes";
+  ASSERT_EQ(GetArcFileCount(n), 1);
+  ArcPatInfo info;
+  ASSERT_EQ(GetPatInfoFromArc(n, 0, &info.rec), SFX_TRUE);
+  EXPECT_EQ(std::string(info.fileName.data()), name) << "the name comes back as the file system's bytes";
+  EXPECT_NE(std::string(info.patName.data()), kUnknown) << "the file was read under that name";
+  OpenFile open((folder / info.fileName.data()).string());
+  EXPECT_GT(open.h(), 0);
+}
+
 }  // namespace

@@ -1,5 +1,10 @@
 // The handle rules of open files and raw records, through the exports.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "caller.h"
 
@@ -71,6 +76,41 @@ TEST(ExportHandles, OpeningChecksAndStatuses) {
     EXPECT_EQ(FreeKVFFile(bad), SFX_FALSE) << bad;
     EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_KVF_HANDLE);
   }
+}
+
+TEST(ExportHandles, AnEmptyOrCutShortFileIsDamagedAndAFileHeldElsewhereIsInUse) {
+  TempDir dir;
+  const std::string whole = dir.Copy(kSamples / kPressureOnly);
+  const auto cut = [&dir, &whole](const char* name, std::size_t bytes) {
+    const std::string path = (dir.Path() / name).string();
+    std::ifstream in(whole, std::ios::binary);
+    std::string head(bytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(bytes));
+    std::ofstream(path, std::ios::binary).write(head.data(), static_cast<std::streamsize>(bytes));
+    return path;
+  };
+  struct Case {
+    std::string path;
+    uint8_t status;
+    const char* why;
+  };
+  const Case cases[] = {
+      {cut("empty.kvf", 0), SFX_DATA_DAMAGED, "an empty file"},
+      {cut("head.kvf", 11), SFX_DATA_DAMAGED, "cut in its head"},
+      {cut("index.kvf", 5000), SFX_DATA_DAMAGED, "cut in the wave index"},
+      {cut("dir.kvf", 13800), SFX_DATA_DAMAGED, "cut before its exam"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenKVFFile(c.path.c_str()), -1) << c.why;
+    EXPECT_EQ(GetCurrentWizardState(), c.status) << c.why;
+  }
+  // The same cut-short file while another program holds it: in use, not damaged.
+  const int other = ::open(cases[1].path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(OpenKVFFile(cases[1].path.c_str()), -1);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
+  ::close(other);
 }
 
 TEST(ExportHandles, ProcessOutlivesItsFile) {

@@ -1,0 +1,15 @@
+// One way to replace a file the user keeps: the new content goes into a file beside it, is synced to the
+// disk, renamed over the old file and the folder is synced, so that a crash or a full disk leaves either
+// the old file or the new one, never a mixture.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pulvo {
+
+// Replaces (or creates) the file with the bytes. An existing file keeps its permission bits. False when
+// anything fails; the old file is then untouched and error (when given) says why, in the system's words.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace pulvo
