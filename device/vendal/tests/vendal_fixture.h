@@ -20,6 +20,7 @@
 #include "core/handles.h"
 #include "core/state.h"
 #include "link/interface_list.h"
+#include "link/tests/library_start.h"
 #include "link/link_backend.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
@@ -56,16 +57,9 @@ class VendalFixture : public ::testing::Test {
     pauses.vendalRestartMs = 5;
     pauses.portWakeMs = 0;
     ActiveLinkPauses() = pauses;
-    ResetTextOptions();
-    ResetSharedState();
-    ResetProcessHandleTable();
-    ResetKVFHandleTable();
-    ResetLinkOptions();
-    ResetProgrammingRecords();
+    // The stand-in is bound by the library's start, as a library beside it would be.
     SetVdlLibraryFolderForTests(VDL_STANDIN_DIR);
-    LinkUnitStart();
-    CloseCurrentMonitor();
-    Link() = LinkFlags{};
+    StartLibraryForTests();
     SetWizardState(SFX_OK);
     SetLoadMode(1);
     SetDumpLevel(0);
