@@ -19,7 +19,13 @@
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/bpconnect_monitor_form.h"
+#include "integrations/hl7_link.h"
+#include "integrations/hl7_report_export_form.h"
+#include "integrations/json_utils.h"
+#include "integrations/micard.h"
+#include "integrations/micard_action_dialog.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
@@ -55,6 +61,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -437,6 +444,7 @@ void TMainForm::FormCreate() {
   ActResumeTemplateSave->setEnabled(false);
 
   Forms().Micard = std::make_unique<TMicard>();
+  ConnectMicard(*Micard());
   Micard()->Init(QCoreApplication::arguments());
   if (Micard()->GetReady()) {
     Micard()->Start();
@@ -446,6 +454,31 @@ void TMainForm::FormCreate() {
   Forms().HL7 = std::make_unique<THL7>();
   Forms().HL7->Init();
   UpdateActions();
+}
+
+void TMainForm::ConnectMicard(TMicard& link) {
+  TMicard::THost& host = link.Host;
+  host.ProgramMonitor = [this] { MonitorSetDataExecute(); };
+  host.ReadMonitor = [this] { MonitorGetDataExecute(); };
+  host.OpenFile = [this](const QString& file) { StartOpenFileThread(file, false); };
+  host.CloseFile = [this] { FileCloseActExecute(); };
+  host.Quit = [this] {
+    // The program ends as after "Exit"; an exam with changes is closed first (FileCloseAct asked).
+    QTimer::singleShot(0, this, [this] { close(); });
+  };
+  host.EnableMonitorActions = [this](bool enabled) {
+    FMonitorActionsAllowed = enabled;
+    UpdateActions();
+  };
+  host.ChooseAction = [this] {
+    TMicardActionDialog1 dialog(this);
+    return dialog.Execute();
+  };
+  host.ExportOpenReport = [this](const QString& pdf) {
+    if (!FExamForm || Forms().ReportSetupForm.isNull()) return false;
+    if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
+    return Forms().ReportSetupForm->ExportReportToPDF(FExamForm->GetFileHandle(), pdf);
+  };
 }
 
 void TMainForm::Init() {
@@ -565,10 +598,11 @@ void TMainForm::UpdateActions() {
   SignalSelectFormShow->setEnabled(exam && FExamForm->GraphPageControl->currentIndex() == 1);
   SetViewActionState();
 
-  // The integration-library link keeps the archive, import and monitor actions to itself.
+  // The integration-library link keeps the archive, import and monitor actions to itself; a view task
+  // without the monitor permission keeps even its own monitor actions off.
   const bool free = !MicardReady();
-  for (QAction* action : {FileArchive, CDManager, FileImportData, MonitorSetData, MonitorGetData})
-    action->setEnabled(free);
+  for (QAction* action : {FileArchive, CDManager, FileImportData}) action->setEnabled(free);
+  for (QAction* action : {MonitorSetData, MonitorGetData}) action->setEnabled(free && FMonitorActionsAllowed);
   for (QAction* action : {ActGDTImport, ActGDTExport, actBPConnectLog, FileExit, PrintDiary, ResumeFocusAction,
                           ExamSettings, OverallSettings, ShowHelp, ShowAbout})
     action->setEnabled(true);
@@ -1343,9 +1377,10 @@ void TMainForm::actBPConnectSaveKVFExecute() {
   TExamLibrary& lib = ExamLib();
   TBPInfoLib info;
   lib.GetMeasInfo(FExamForm->GetFileHandle(), info);
+  // A monitor programmed for the link carries the service request as its patient name.
   QJsonObject params;
   JsonSetStr(params, QStringLiteral("EventId"), FromLibText(info._PatName));
-  link->GetPersonData(params);
+  link->GetPersonData(FromLibText(info._PatName));
   auto initial = [](const QString& name) { return name.isEmpty() ? QString() : name.left(1).toUpper(); };
   FExamForm->FamilyNameEdit->setText(link->PatFamilyName + u' ' + initial(link->PatPersonalName) + u'.' +
                                      initial(link->PatPatronymicName) + u'.');

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvf/kvf_stream.h"
@@ -50,6 +51,22 @@ inline constexpr uint32_t kExamSettingsLength = 2052;
 inline constexpr uint32_t kResumeFirstLength = 4106;
 inline constexpr int kExtSlotMeasuresExt = 14;
 inline constexpr int kExtSlotResume = 15;
+
+// Chunk tags (raw ASCII, no length byte, no terminator).
+inline constexpr std::string_view kTagInfo = "INFO";
+inline constexpr std::string_view kTagEtbl = "ETBL";
+inline constexpr std::string_view kTagWave = "WAVE";
+inline constexpr std::string_view kTagMark = "MARK";
+inline constexpr std::string_view kTagRevInfo = "REVINFO";
+inline constexpr std::string_view kTagExamSettings = "EXAMSETTINGS";
+inline constexpr std::string_view kTagMeasuresExt = "MEASURESEXT";
+inline constexpr std::string_view kTagExtParams = "EXTPARAMS";
+inline constexpr std::string_view kTagResume = "RESUME";
+// The EXAMSETTINGS chunk: its 74-byte record, 438 zero bytes, then the EXTEXAMINFO sub-block, whose
+// first 12 bytes are its name with a zero byte and whose text starts at its byte 32.
+inline constexpr size_t kExamSettingsGap1 = 438;
+inline constexpr char kExtExamInfo[12] = "EXTEXAMINFO";
+inline constexpr size_t kExtExamInfoTextAt = 32;
 
 // Wave index entry (13 bytes).
 struct TWaveEntry {
@@ -188,6 +205,8 @@ class TKVFFile {
 };
 
 // Free functions.
+// Bytes of the wave index for the INFO capacity word: 6656 for 512, 13312 for 1024, 0 for any other.
+size_t WaveIndexSize(uint16_t capacityWord);
 bool KVFOnReadOnlyMedium(const std::string& path);
 std::string KVFTempName(const std::string& path);
 std::string KVFTempFolder(const std::string& path);

@@ -17,7 +17,7 @@
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
 #include "standins/exam_dialogs.h"
-#include "standins/links.h"
+#include "integrations/micard.h"
 #include "ui/message_box.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"

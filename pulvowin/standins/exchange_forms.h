@@ -1,11 +1,10 @@
-// Stand-ins for the monitor exchange wizard, the export, packing and report-export dialogs, the CD/DVD
-// manager, the MIS link's log window and the GDT request list (subsystem 8).
+// Stand-ins for the monitor exchange wizard, the export and packing dialogs, the CD/DVD manager and the
+// GDT request list (subsystem 8).
 #pragma once
 
 #include "standins/standin_dialog.h"
 
 #include <QList>
-#include <QPlainTextEdit>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -41,20 +40,6 @@ class TSelectAppendModeForm : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TSelectAppendModeForm(QWidget* parent = nullptr);
-};
-
-class THL7ReportExportForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit THL7ReportExportForm(QWidget* parent = nullptr);
-  void Execute(int32_t fileHandle, bool isDicom);
-};
-
-class TBPConnectMonitorForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TBPConnectMonitorForm(QWidget* parent = nullptr);
-  QPlainTextEdit* Memo1;
 };
 
 // A GDT request file.

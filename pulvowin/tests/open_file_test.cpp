@@ -16,7 +16,8 @@
 #include "controls/charts/bp_chart.h"
 #include "standins/archive_browser.h"
 #include "util/folders.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/json_utils.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -342,7 +343,8 @@ class ViewCommandTest : public ProgramTest {
   void View(const QString& file) {
     QJsonObject params;
     JsonSetStr(params, QStringLiteral("KVFFile"), file);
-    Forms().BPConnect->SetCommand(cmKVFView, params);
+    Forms().BPConnect->CommParams = params;
+    Forms().BPConnect->SetCommand(cmKVFView);
   }
 };
 
