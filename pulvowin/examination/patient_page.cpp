@@ -445,7 +445,10 @@ void TPatientDataPage::Button1Click() {
   const TVoiceNote tag = FindVoiceNote(FForm.FFileName);
   if (!tag.Exists) return;
   if (!FTagPlayer) FTagPlayer = CreateSoundOutput();
-  if (FTagPlayer->Open(tag.File)) FTagPlayer->Play();
+  if (FTagPlayer->Open(tag.File))
+    FTagPlayer->Play();
+  else if (!FTagPlayer->ErrorText().isEmpty())
+    ShowErrorBox(FTagPlayer->ErrorText());
 }
 
 }  // namespace pulvo
