@@ -24,8 +24,10 @@ struct Binding {
   std::optional<bool> testSupport;
 };
 
+// Never destroyed: the library's end routine releases the objects and the library, which at the program's
+// end runs after the destructors of static objects.
 Binding& TheBinding() {
-  static Binding b;
+  static Binding& b = *new Binding;
   return b;
 }
 

@@ -88,8 +88,10 @@ struct Binding {
   HidDriver* testDriver = nullptr;
 };
 
+// Never destroyed: the library's end routine unbinds it, which at the program's end runs after the
+// destructors of static objects.
 Binding& TheBinding() {
-  static Binding b;
+  static Binding& b = *new Binding;
   return b;
 }
 

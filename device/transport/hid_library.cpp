@@ -29,8 +29,9 @@ struct HidState {
   std::map<int32_t, OpenDevice> open;    // by handle
 };
 
+// Never destroyed, as the binding that closes its devices at the library's end.
 HidState& State() {
-  static HidState s;
+  static HidState& s = *new HidState;
   return s;
 }
 

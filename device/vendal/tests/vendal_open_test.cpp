@@ -14,7 +14,7 @@ namespace {
 
 using vdlstandin::BuildCard;
 using vdlstandin::Card;
-using vdlstandin::CardSpec;
+using vdlstandin::CardPlan;
 
 TEST(VendalBinding, AStandInLackingOneNameIsNotBound) {
   SetVdlLibraryFolderForTests(VDL_STANDIN_PARTIAL_DIR);
@@ -196,10 +196,10 @@ TEST_F(VendalOpen, SerialNumberTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    CardSpec spec;
-    spec.serialText = c.text;
+    CardPlan plan;
+    plan.serialText = c.text;
     uint8_t state = 0;
-    auto m = OpenCard(BuildCard(spec), kOpenReading, state);
+    auto m = OpenCard(BuildCard(plan), kOpenReading, state);
     ASSERT_TRUE(m);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m->InfoRecord()[3 + i], c.serial[i]) << i;
   }
@@ -337,20 +337,20 @@ TEST_F(VendalOpen, ReadingsWithTheirCausesAndValues) {
 }
 
 TEST_F(VendalOpen, MoreThan1024ResultsAndResultsAfterEightDays) {
-  CardSpec spec;
-  spec.readings = 0;
-  spec.voice = false;
-  Card card = BuildCard(spec);
-  for (int i = 0; i < 1030; ++i) card.results.push_back(vdlstandin::Result(4, spec.start, i * 600000, i * 600000 + 40000, 0));
+  CardPlan plan;
+  plan.readings = 0;
+  plan.voice = false;
+  Card card = BuildCard(plan);
+  for (int i = 0; i < 1030; ++i) card.results.push_back(vdlstandin::Result(4, plan.start, i * 600000, i * 600000 + 40000, 0));
   uint8_t state = 0;
   auto m = OpenCard(card, kOpenReading, state);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->CountReadings(), 1024) << "the first 1024";
 
-  Card week = BuildCard(spec);
+  Card week = BuildCard(plan);
   // Every twelve hours for nine days: the ones later than 8 days less a minute after the first are not read.
-  for (int i = 0; i < 19; ++i) week.results.push_back(vdlstandin::Result(4, spec.start, i * 43200000, i * 43200000 + 40000, 0));
-  week.results.push_back(vdlstandin::Result(4, spec.start + 691140, 0, 0, 0));
+  for (int i = 0; i < 19; ++i) week.results.push_back(vdlstandin::Result(4, plan.start, i * 43200000, i * 43200000 + 40000, 0));
+  week.results.push_back(vdlstandin::Result(4, plan.start + 691140, 0, 0, 0));
   m.reset();  // one monitor object at a time: closing one closes the SDK's current device
   m = OpenCard(week, kOpenReading, state);
   ASSERT_TRUE(m);

@@ -12,7 +12,7 @@ namespace {
 
 using vdlstandin::BuildCard;
 using vdlstandin::Card;
-using vdlstandin::CardSpec;
+using vdlstandin::CardPlan;
 using vdlstandin::Mark;
 
 constexpr int32_t kFirst = 60000;           // the first reading's start (ms)
@@ -32,11 +32,11 @@ class VendalSignals : public VendalFixture {
 };
 
 TEST_F(VendalSignals, AWindowOf400SecondsIsCutTo32763Samples) {
-  CardSpec spec;
-  spec.readings = 1;
-  spec.spanMs = 400000;
-  spec.voice = false;
-  auto m = Open(BuildCard(spec));
+  CardPlan plan;
+  plan.readings = 1;
+  plan.spanMs = 400000;
+  plan.voice = false;
+  auto m = Open(BuildCard(plan));
   ASSERT_TRUE(m);
   const TVendalWindow& w = m->WindowsOf(0).at(0);
   EXPECT_EQ(w.length, 32763);
@@ -75,10 +75,10 @@ TEST_F(VendalSignals, MarksMoveTheWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    CardSpec spec;
-    spec.readings = 2;
-    spec.voice = false;
-    Card card = BuildCard(spec);
+    CardPlan plan;
+    plan.readings = 2;
+    plan.voice = false;
+    Card card = BuildCard(plan);
     card.marks.insert(card.marks.end(), c.marks.begin(), c.marks.end());
     auto m = Open(card);
     ASSERT_TRUE(m);
@@ -89,15 +89,15 @@ TEST_F(VendalSignals, MarksMoveTheWindows) {
     EXPECT_EQ(w1.start - (kFirst + kEvery), c.start1);
     EXPECT_EQ(w0.length, (c.end0 - c.start0) / 10);
     EXPECT_EQ(w0.position, 0);
-    EXPECT_EQ(w0.first, (c.start0 + spec.sessionLeadMs) / 10);
+    EXPECT_EQ(w0.first, (c.start0 + plan.sessionLeadMs) / 10);
   }
 }
 
 TEST_F(VendalSignals, PeaksAndStepsOnTheRecordsTimeAxis) {
-  CardSpec spec;
-  spec.readings = 2;
-  spec.voice = false;
-  Card card = BuildCard(spec);
+  CardPlan plan;
+  plan.readings = 2;
+  plan.voice = false;
+  Card card = BuildCard(plan);
   card.marks.push_back(Mark(kFirst + kEvery + 3000, 3, vdlstandin::kPressureChannel));
   card.marks.push_back(Mark(kFirst + 30 * 60000, 1, 0));  // a peak outside every reading
   auto m = Open(card);
@@ -127,10 +127,10 @@ TEST_F(VendalSignals, PeaksAndStepsOnTheRecordsTimeAxis) {
 }
 
 TEST_F(VendalSignals, AReadingWithoutSamplesHasNoRawRecord) {
-  CardSpec spec;
-  spec.readings = 3;
-  spec.voice = false;
-  Card card = BuildCard(spec);
+  CardPlan plan;
+  plan.readings = 3;
+  plan.voice = false;
+  Card card = BuildCard(plan);
   card.channels[vdlstandin::kPressureChannel].sessions.erase(card.channels[vdlstandin::kPressureChannel].sessions.begin() + 1);
   auto m = Open(card);
   ASSERT_TRUE(m);

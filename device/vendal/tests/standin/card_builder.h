@@ -28,7 +28,7 @@ inline void Sign(Card& c) {
   c.info["PULVO"]["SetupDataCRC32"] = text;
 }
 
-struct CardSpec {
+struct CardPlan {
   int readings = 4;
   int everyMinutes = 15;
   uint32_t start = 1709539200;  // 2024-03-04 08:00:00 as the monitor's clock counts it
@@ -79,30 +79,30 @@ inline std::array<uint8_t, 12> Step(int32_t from, int32_t to, uint16_t a, uint16
 // Channel numbers of a built card.
 inline constexpr int kStartChannel = 0, kPressureChannel = 1, kVoiceChannel = 2;
 
-inline Card BuildCard(const CardSpec& spec = {}) {
+inline Card BuildCard(const CardPlan& plan = {}) {
   Card c;
   c.signature[0] = 8;
-  std::memcpy(&c.signature[2], spec.serialText.c_str(), std::min<std::size_t>(spec.serialText.size(), 15));
-  std::memcpy(&c.signature[18], spec.nameText.c_str(), std::min<std::size_t>(spec.nameText.size(), 17));
+  std::memcpy(&c.signature[2], plan.serialText.c_str(), std::min<std::size_t>(plan.serialText.size(), 15));
+  std::memcpy(&c.signature[18], plan.nameText.c_str(), std::min<std::size_t>(plan.nameText.size(), 17));
   Set16(&c.signature[36], 1);
   c.signature[42] = 3;
   c.signature[43] = 0x21;
   c.signature[44] = 0x43;
 
-  Set32(&c.setup[0], spec.start);
+  Set32(&c.setup[0], plan.start);
   c.setup[4] = 1;  // readings verified
   c.setup[5] = 1;
   c.setup[6] = 0;
   c.setup[11] = 0;
   c.setup[12] = 10;
   c.intervals = {{0, 86399, 1800}, {25200, 82799, 900}};
-  c.info["PULVO"]["PatName"] = spec.patientName;
-  c.info["PULVO"]["ExamID"] = spec.patientId;
-  c.info["PULVO"]["Age"] = spec.age;
+  c.info["PULVO"]["PatName"] = plan.patientName;
+  c.info["PULVO"]["ExamID"] = plan.patientId;
+  c.info["PULVO"]["Age"] = plan.age;
   Sign(c);
 
   c.available[1] = c.available[2] = 1;
-  c.available[17] = spec.voice ? 1 : 0;
+  c.available[17] = plan.voice ? 1 : 0;
   Set32(&c.status[0], 0x01020304);
   Set16(&c.status[4], 1);
   Set16(&c.status[6], 130);
@@ -117,12 +117,12 @@ inline Card BuildCard(const CardSpec& spec = {}) {
   pressure.fullScale = 4096;
   pressure.maximum = 300;
   pressure.minimum = 0;
-  for (int i = 0; i < spec.readings; ++i) {
-    const int32_t from = spec.firstMs + i * spec.everyMinutes * 60000;
-    c.results.push_back(Result(4, spec.start, from, from + spec.spanMs, 0));
+  for (int i = 0; i < plan.readings; ++i) {
+    const int32_t from = plan.firstMs + i * plan.everyMinutes * 60000;
+    c.results.push_back(Result(4, plan.start, from, from + plan.spanMs, 0));
     Session s;
-    s.start = from - spec.sessionLeadMs;
-    const int32_t samples = (spec.spanMs + 2 * spec.sessionLeadMs) / 10;
+    s.start = from - plan.sessionLeadMs;
+    const int32_t samples = (plan.spanMs + 2 * plan.sessionLeadMs) / 10;
     for (int32_t k = 0; k < samples; ++k) s.samples.push_back(static_cast<int16_t>(1000 + i * 100 + k % 100));
     pressure.sessions.push_back(std::move(s));
     for (int p = 0; p < 3; ++p) c.marks.push_back(Mark(from + 10000 + 1000 * p, 1, 0));
@@ -130,14 +130,14 @@ inline Card BuildCard(const CardSpec& spec = {}) {
     c.steps.push_back(Step(from + 8000, from + 11000, 150, 30));
   }
   c.channels = {start, pressure};
-  if (spec.voice) {
+  if (plan.voice) {
     Channel voice;
     voice.type = 17;
     voice.rate = 3990;
     voice.fullScale = 4096;
     Session before{-5000, {}};
     // Half a second before the third reading: the same second as the reading after it.
-    Session during{spec.firstMs + 30 * 60000 - 500, {}};
+    Session during{plan.firstMs + 30 * 60000 - 500, {}};
     for (int k = 0; k < 800; ++k) {
       before.samples.push_back(static_cast<int16_t>(2048));
       during.samples.push_back(static_cast<int16_t>(k * 5 % 4096));
