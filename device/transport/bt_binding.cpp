@@ -11,7 +11,13 @@ namespace {
 
 constexpr int32_t kDisabledError = 12;
 
+// Whether the binding exists: the library's end routine runs after the static objects are gone when a
+// program ends, and before they are made when the library was never used.
+constinit bool g_alive = false;
+
 struct Binding {
+  Binding() { g_alive = true; }
+  ~Binding() { g_alive = false; }
   std::recursive_mutex mutex;
   BtDriver* active = nullptr;
   std::unique_ptr<BtDriver> loaded;  // the system library's driver, when loaded here
@@ -24,10 +30,8 @@ struct Binding {
   std::optional<bool> testSupport;
 };
 
-// Never destroyed: the library's end routine releases the objects and the library, which at the program's
-// end runs after the destructors of static objects.
 Binding& TheBinding() {
-  static Binding& b = *new Binding;
+  static Binding b;
   return b;
 }
 
@@ -251,6 +255,7 @@ uint16_t InitBTObjects(BtDriver* module) {
 }
 
 void DoneBTObjects() {
+  if (!g_alive) return;
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
   b.devices.reset();

@@ -77,7 +77,13 @@ class HidApiDriver final : public HidDriver {
   HidApiEntries e_;
 };
 
+// Whether the binding exists: the library's end routine runs after the static objects are gone when a
+// program ends, and before they are made when the library was never used.
+constinit bool g_alive = false;
+
 struct Binding {
+  Binding() { g_alive = true; }
+  ~Binding() { g_alive = false; }
   std::mutex mutex;
   void* module = nullptr;
   bool ownModule = false;  // loaded here, freed here
@@ -88,10 +94,8 @@ struct Binding {
   HidDriver* testDriver = nullptr;
 };
 
-// Never destroyed: the library's end routine unbinds it, which at the program's end runs after the
-// destructors of static objects.
 Binding& TheBinding() {
-  static Binding& b = *new Binding;
+  static Binding b;
   return b;
 }
 
@@ -158,6 +162,7 @@ bool BindHIDLib(void* module) {
 }
 
 void UnbindHIDLib() {
+  if (!g_alive) return;
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
   UnbindLocked(b);

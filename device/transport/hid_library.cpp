@@ -21,7 +21,12 @@ struct OpenDevice {
   std::deque<uint8_t> input;
 };
 
+// Whether the state exists (see the binding's flag).
+constinit bool g_stateAlive = false;
+
 struct HidState {
+  HidState() { g_stateAlive = true; }
+  ~HidState() { g_stateAlive = false; }
   std::mutex mutex;
   std::vector<HidDeviceEntry> devices;   // the monitors of the last update
   std::map<std::string, int16_t> handles;  // by device path, for the library's lifetime
@@ -29,9 +34,8 @@ struct HidState {
   std::map<int32_t, OpenDevice> open;    // by handle
 };
 
-// Never destroyed, as the binding that closes its devices at the library's end.
 HidState& State() {
-  static HidState& s = *new HidState;
+  static HidState s;
   return s;
 }
 
@@ -239,6 +243,7 @@ std::string HidDescriptionText(const THidDescription& d, int slot) {
 }
 
 void CloseAllHidDevices() {
+  if (!g_stateAlive) return;
   HidState& s = State();
   std::lock_guard guard(s.mutex);
   for (auto& [handle, d] : s.open)
