@@ -54,7 +54,9 @@ TEST(VendalFlags, TheFlagsWordAndTheSetupBytesAgree) {
     EXPECT_EQ(setup[10], c.byte10);
     EXPECT_EQ(setup[11], c.byte11);
     EXPECT_EQ(setup[19], c.byte19);
-    if (!c.force && (c.flags & 0x0E00) != 0) EXPECT_EQ(FlagsFromSetup(setup), c.flags) << "and back";
+    if (!c.force && (c.flags & 0x0E00) != 0) {
+      EXPECT_EQ(FlagsFromSetup(setup), c.flags) << "and back";
+    }
   }
 }
 
@@ -138,6 +140,52 @@ TEST_F(VendalSetup, ANightFrom22To07GivesTwoSdkIntervals) {
   EXPECT_EQ(r.rows[1].interval, 15);
 }
 
+TEST_F(VendalSetup, AnEmptyPeriodIsLeftOutOnlyWhenNothingFollowsIt) {
+  constexpr TSdkInterval kWholeDay{0, 86399, 1800}, kDay{25200, 79199, 900};
+  struct Case {
+    int specStart, specEnd, morningStart, morningEnd;
+    std::vector<TScheduleRow> additional;  // start, length, interval
+    std::vector<TSdkInterval> after;       // the intervals after the whole day and the day period
+    const char* why;
+  } cases[] = {
+      {600, 600, 360, 480, {}, {{36000, 36000, 0}, {21600, 28799, 1200}},
+       "the empty special period is written with interval 0: the morning period follows it"},
+      {600, 600, 360, 360, {{700, 60, 10}}, {{36000, 36000, 0}, {21600, 21600, 0}, {42000, 45599, 600}},
+       "both empty periods are written: an additional interval follows them"},
+      {600, 720, 360, 360, {}, {{36000, 43199, 1200}}, "the empty morning period is left out"},
+      {600, 600, 360, 420, {{1380, 120, 10}, {500, 0, 10}, {800, 30, 0}},
+       {{36000, 36000, 0}, {21600, 25199, 1200}, {82800, 86399, 600}, {0, 3599, 600}},
+       "an additional interval across midnight in two parts; entries without length or interval are left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    uint8_t state = 0;
+    auto m = OpenDevice(BuildCard(), state);
+    ASSERT_TRUE(m);
+    TProgRec& r = m->ProgRecord();
+    r = DefaultProgRec();
+    BPInfoSetNightInterval(r, 30);
+    BPInfoSetDayInterval(r, 15);
+    BPInfoSetSpecialInterval(r, 20);
+    BPInfoSetMorningInterval(r, 20);
+    BPInfoSetActiveStart(r, 7 * 60);
+    BPInfoSetActiveEnd(r, 22 * 60);
+    BPInfoSetSpecialStart(r, static_cast<int16_t>(c.specStart));
+    BPInfoSetSpecialEnd(r, static_cast<int16_t>(c.specEnd));
+    BPInfoSetMorningStart(r, static_cast<int16_t>(c.morningStart));
+    BPInfoSetMorningEnd(r, static_cast<int16_t>(c.morningEnd));
+    for (int row = 4; row < kScheduleRows; ++row) {
+      const std::size_t k = static_cast<std::size_t>(row - 4);
+      BPInfoSetRow(r, row, k < c.additional.size() ? c.additional[k] : TScheduleRow{});
+    }
+    m->Setup(nullptr);
+    ASSERT_EQ(m->LastResult(), SFX_OK);
+    std::vector<TSdkInterval> expected{kWholeDay, kDay};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(DeviceIntervals(), expected);
+  }
+}
+
 TEST_F(VendalSetup, TheForcedClinicalModeAndTheChannelsWritten) {
   Card card = BuildCard();
   card.available[3] = 1;
@@ -157,8 +205,12 @@ TEST_F(VendalSetup, TheForcedClinicalModeAndTheChannelsWritten) {
     std::array<uint8_t, 7> ch{};
     Vdl().GetChannelInfo(c, ch.data());
     types.push_back(ch[0]);
-    if (ch[0] == 2) EXPECT_EQ(GetF32(ch, 1), 100.0f);
-    if (ch[0] == 17) EXPECT_EQ(GetF32(ch, 1), 3990.0f);
+    if (ch[0] == 2) {
+      EXPECT_EQ(GetF32(ch, 1), 100.0f);
+    }
+    if (ch[0] == 17) {
+      EXPECT_EQ(GetF32(ch, 1), 3990.0f);
+    }
   }
   EXPECT_EQ(types, (std::vector<uint8_t>{2, 3, 17})) << "pressure, tones (auscultation mode), voice";
 }
