@@ -10,7 +10,8 @@
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "settings/settings_batch.h"
-#include "standins/archive_browser.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
 #include "standins/exam_dialogs.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
@@ -744,7 +745,10 @@ void TMainForm::FileArchiveExecute() {
   TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
   if (browser != nullptr) {
     browser->LastOpenedFile = FExamForm ? FExamForm->FFileName : QString();
-    if (browser->ShowModal() == 1) StartOpenFileThread(browser->GetFileName(), false);
+    browser->NewFileTest = [this](const QString& name) { return FNewFilesList.Contains(name); };
+    browser->SetExportForm(Forms().FrmExport);
+    browser->SetPackForm(Forms().FrmPack);
+    if (browser->ShowModal() == 1) StartOpenFileThread(browser->FileName(), false);
   }
 }
 

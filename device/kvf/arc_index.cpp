@@ -12,6 +12,7 @@
 #include "analysis/exam_settings.h"
 #include "core/handles.h"
 #include "gdt/patient_ids.h"
+#include "kvf/arc_read_state.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 #include "process/mon_info.h"
@@ -142,17 +143,23 @@ void FillFromExam(TArcFileEntry& e, const TExamData& exam, const TKVFFile& file,
   e.monType = file.MonInfo()[kMiFamily];
 }
 
-void FillFromFile(TArcFileEntry& e, const std::string& path) {
+bool ReadDetails(TArcFileEntry& e, const std::string& path) {
   if (const int32_t h = OpenHandleOf(path); h != 0) {
     const KVFEntry& open = KVFHandles()[h];
     FillFromExam(e, *open.exam, *open.file, GetShortPatientName(*open.exam, kArcPatNameWidth));
-    return;
+    return true;
   }
   std::unique_ptr<TKVFFile> file = TKVFFile::Init(path, {}, TKVFMode::Open);
-  if (!file || file->Code() != kvfOk) return;
+  if (!file || file->Code() != kvfOk) return false;
   std::unique_ptr<TExamData> exam = file->ReadExam();
-  if (!exam) return;
+  if (!exam) return false;
   FillFromExam(e, *exam, *file, FormatPatInfo(GetShortPatientName(*exam, kArcPatNameWidth), kArcPatNameWidth));
+  return true;
+}
+
+// A file whose details cannot be read keeps the reason, looked for once the file is closed again.
+void FillFromFile(TArcFileEntry& e, const std::string& path) {
+  if (!ReadDetails(e, path)) e.readState = ArcFileReadState(path);
 }
 
 // Writes the records of new and changed entries in place; those of unchanged ones are passed over.

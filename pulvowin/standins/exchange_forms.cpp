@@ -7,9 +7,6 @@
 
 namespace pulvo {
 
-TCDManagerForm::TCDManagerForm(QWidget* parent) : TStandInDialog(N_("CD/DVD Manager"), parent, false) {}
-TFrmExport::TFrmExport(QWidget* parent) : TStandInDialog(N_("Data export"), parent) {}
-TFrmPack::TFrmPack(QWidget* parent) : TStandInDialog(N_("Packing"), parent) {}
 TSelectAppendModeForm::TSelectAppendModeForm(QWidget* parent) : TStandInDialog(N_("Test ID"), parent) {}
 THL7ReportExportForm::THL7ReportExportForm(QWidget* parent) : TStandInDialog(N_("Report Export"), parent) {}
 

@@ -1,5 +1,5 @@
-// Stand-ins for the monitor exchange wizard, the export, packing and report-export dialogs, the CD/DVD
-// manager, the MIS link's log window and the GDT request list (subsystem 8).
+// Stand-ins for the monitor exchange wizard, the report-export dialog, the MIS link's log window and the
+// GDT request list (subsystem 8).
 #pragma once
 
 #include "standins/standin_dialog.h"
@@ -13,29 +13,6 @@
 class QCheckBox;
 
 namespace pulvo {
-
-class TCDManagerForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TCDManagerForm(QWidget* parent = nullptr);
-  // Switches the alternative archive off when its drive has no readable volume.
-  void VerifyAltArcPath() {}
-  void Execute() { exec(); }
-};
-
-class TFrmExport : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TFrmExport(QWidget* parent = nullptr);
-  int32_t AFileHandle = -1;
-  QString ExpFileName;
-};
-
-class TFrmPack : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TFrmPack(QWidget* parent = nullptr);
-};
 
 class TSelectAppendModeForm : public TStandInDialog {
   Q_OBJECT
