@@ -136,6 +136,7 @@ void TOptionsForm::BuildPages() {
   PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
   PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
   PageControl->setCurrentIndex(0);
+  if (FExamPagesHidden) ApplyHiddenPages();
 }
 
 QWidget* TOptionsForm::BuildExamPage() {
@@ -839,12 +840,29 @@ void TOptionsForm::CheckBox1Click() {
   if (TBPConnect* link = Link()) link->SetEnabled(CheckBox1->isChecked());
 }
 
-void TOptionsForm::DoNextPageExecute() {
-  PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
+void TOptionsForm::DoNextPageExecute() { StepPage(1); }
+
+void TOptionsForm::DoPrevPageExecute() { StepPage(-1); }
+
+void TOptionsForm::StepPage(int step) {
+  const int count = PageControl->count();
+  int index = PageControl->currentIndex();
+  // Hidden pages are passed over.
+  for (int tried = 0; tried < count; ++tried) {
+    index = (index + step + count) % count;
+    if (PageControl->isTabVisible(index)) break;
+  }
+  PageControl->setCurrentIndex(index);
 }
 
-void TOptionsForm::DoPrevPageExecute() {
-  PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1) % PageControl->count());
+void TOptionsForm::HideExamPages() {
+  FExamPagesHidden = true;
+  if (PageControl->count() > 0) ApplyHiddenPages();
+}
+
+void TOptionsForm::ApplyHiddenPages() {
+  for (int page = 0; page < 3; ++page) PageControl->setTabVisible(page, false);
+  PageControl->setCurrentIndex(3);
 }
 
 }  // namespace pulvo

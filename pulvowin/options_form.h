@@ -56,6 +56,9 @@ class TOptionsForm : public QDialog {
   void CheckBox1Click();  // switching the web-socket link
   void DoNextPageExecute();
   void DoPrevPageExecute();
+  // The programs without monitor programming or import (the viewer, the comparison program): the pages
+  // "Test parameters", "Analysis" and "Import parameters" are hidden and "Export parameters" shows first.
+  void HideExamPages();
 
   QTabWidget* PageControl;
   // Test parameters.
@@ -105,6 +108,8 @@ class TOptionsForm : public QDialog {
 
  private:
   void BuildPages();
+  void StepPage(int step);
+  void ApplyHiddenPages();
   void Refuse(const QString& text, QWidget* field, const QString& fieldName);
   QWidget* BuildExamPage();
   QWidget* BuildAnalysisPage();
@@ -129,6 +134,7 @@ class TOptionsForm : public QDialog {
     QSpinBox* Max;
   };
   std::vector<TCutoffRow> FCutoffRows;
+  bool FExamPagesHidden = false;
 };
 
 }  // namespace pulvo

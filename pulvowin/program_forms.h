@@ -89,6 +89,13 @@ struct TProgramForms {
 
 TProgramForms& Forms();
 
+// Makes one long-lived form in its slot and notes its class name.
+template <typename Form>
+void CreateForm(QPointer<Form>& slot, const char* name, const std::function<void(const char*)>& log) {
+  slot = new Form;
+  log(name);
+}
+
 // Creates the forms of the start-up in their order; log receives each class name as it is created.
 void CreateProgramForms(const std::function<void(const char*)>& log);
 // Frees every form, the last created first, and the parameter catalogue object.

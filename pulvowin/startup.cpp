@@ -45,7 +45,10 @@ TStartupServices TStartupServices::Default() {
   return services;
 }
 
-TStartup::TStartup(TStartupServices services) : FServices(std::move(services)) {}
+TStartup::TStartup(TStartupServices services, TProgramVariant variant)
+    : FServices(std::move(services)), FVariant(std::move(variant)) {
+  if (!FVariant.CreateForms) FVariant.CreateForms = CreateProgramForms;
+}
 
 TStartup::~TStartup() { DestroyProgramForms(); }
 
@@ -78,10 +81,12 @@ bool TStartup::Start() {
   UseLanguage(LanguageCode);
   Step(QStringLiteral("language ") + LanguageCode);
 
-  ExamLib().InitBTLib();
-  Step(QStringLiteral("InitBTLib"));
-  ExamLib().InitHIDLib();
-  Step(QStringLiteral("InitHIDLib"));
+  if (FVariant.InitTransports) {
+    ExamLib().InitBTLib();
+    Step(QStringLiteral("InitBTLib"));
+    ExamLib().InitHIDLib();
+    Step(QStringLiteral("InitHIDLib"));
+  }
 
   if (FServices.IsGuestUser()) {
     Step(QStringLiteral("guest refused"));
@@ -99,24 +104,28 @@ bool TStartup::Start() {
   Step(QStringLiteral("SaveInterfaceSettings"));
   settingsBatch.reset();
 
-  QApplication::setApplicationName(QStringLiteral("Pulvowin"));
+  QApplication::setApplicationName(FVariant.Name);
+  TAboutProgForm::SetProgramName(FVariant.Name);
   Step(QStringLiteral("application"));
 
   CreateBPParamManager();
   Step(QStringLiteral("TBPParamManager"));
 
-  CreateProgramForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });
+  FVariant.CreateForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });
 
   splash.reset();
   Step(QStringLiteral("splash closed"));
 
-  Forms().MainForm->Init();
-  Step(QStringLiteral("TMainForm.Init"));
+  if (FVariant.StartLinks) {
+    Forms().MainForm->Init();
+    Step(QStringLiteral("TMainForm.Init"));
+  }
   return true;
 }
 
 int TStartup::Run() {
   Forms().MainForm->show();
+  if (FVariant.AfterShow) FVariant.AfterShow();
   Step(QStringLiteral("message loop"));
   return QApplication::exec();
 }
