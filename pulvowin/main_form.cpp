@@ -6,6 +6,9 @@
 #include "gdt_export.h"
 #include "open_file_thread.h"
 #include "options_form.h"
+#include "exampages/charts_setup_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/test_meas_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -17,7 +20,13 @@
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"
 #include "standins/exchange_forms.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/bpconnect_monitor_form.h"
+#include "integrations/hl7_link.h"
+#include "integrations/hl7_report_export_form.h"
+#include "integrations/json_utils.h"
+#include "integrations/micard.h"
+#include "integrations/micard_action_dialog.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
 #include "standins/report_forms.h"
@@ -53,6 +62,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -450,6 +460,7 @@ void TMainForm::FormCreate() {
   ActResumeTemplateSave->setEnabled(false);
 
   Forms().Micard = std::make_unique<TMicard>();
+  ConnectMicard(*Micard());
   Micard()->Init(QCoreApplication::arguments());
   if (Micard()->GetReady()) {
     Micard()->Start();
@@ -496,6 +507,31 @@ void TMainForm::FileOpenKVFAccept(const QString& fileName) {
   OpenKvfFile(fileName);
   SystemOptions.DialogDir = IncludeBackslash(QFileInfo(fileName).absolutePath());
   SaveArchiveSettings();
+}
+
+void TMainForm::ConnectMicard(TMicard& link) {
+  TMicard::THost& host = link.Host;
+  host.ProgramMonitor = [this] { MonitorSetDataExecute(); };
+  host.ReadMonitor = [this] { MonitorGetDataExecute(); };
+  host.OpenFile = [this](const QString& file) { StartOpenFileThread(file, false); };
+  host.CloseFile = [this] { FileCloseActExecute(); };
+  host.Quit = [this] {
+    // The program ends as after "Exit"; an exam with changes is closed first (FileCloseAct asked).
+    QTimer::singleShot(0, this, [this] { close(); });
+  };
+  host.EnableMonitorActions = [this](bool enabled) {
+    FMonitorActionsAllowed = enabled;
+    UpdateActions();
+  };
+  host.ChooseAction = [this] {
+    TMicardActionDialog1 dialog(this);
+    return dialog.Execute();
+  };
+  host.ExportOpenReport = [this](const QString& pdf) {
+    if (!FExamForm || Forms().ReportSetupForm.isNull()) return false;
+    if (FExamForm->IsDataModified()) FExamForm->CopyDataToExam();
+    return Forms().ReportSetupForm->ExportReportToPDF(FExamForm->GetFileHandle(), pdf);
+  };
 }
 
 void TMainForm::Init() {
@@ -615,11 +651,13 @@ void TMainForm::UpdateActions() {
   SignalSelectFormShow->setEnabled(exam && FExamForm->GraphPageControl->currentIndex() == 1);
   SetViewActionState();
 
-  // The integration-library link keeps the archive, import and monitor actions to itself.
+  // The integration-library link keeps the archive, import and monitor actions to itself; a view task
+  // without the monitor permission keeps even its own monitor actions off.
   const bool free = !MicardReady();
   const bool viewer = FrameVariant().Viewer;
-  for (QAction* action : {FileArchive, CDManager, FileImportData, MonitorSetData, MonitorGetData})
-    action->setEnabled(free && !viewer);
+  for (QAction* action : {FileArchive, CDManager, FileImportData}) action->setEnabled(free && !viewer);
+  for (QAction* action : {MonitorSetData, MonitorGetData})
+    action->setEnabled(free && FMonitorActionsAllowed && !viewer);
   for (QAction* action : {ActGDTImport, ActGDTExport}) action->setEnabled(!viewer);
   if (viewer) FileOpenKVF->setEnabled(free && !FrameVariant().Embedded);
   for (QAction* action : {actBPConnectLog, FileExit, PrintDiary, ResumeFocusAction, ExamSettings, OverallSettings,
@@ -759,6 +797,8 @@ void TMainForm::OpenFileDone() {
   if (SystemOptions.DoAortaLengthWarning && FExamForm->FWavesPresent && !FExamForm->FAortaLengthInFile) {
     ShowWarningBox(TranslateText("The value of the length of aorta for calculating PWVao is not specified") +
                    u'.');
+    // The length is entered in the analysis parameters, below the settings.
+    EditExamAnalysis(true);
   }
   FExamForm->SetControlPosition(static_cast<TControlPosition>(InterfaceSettings.ControlPosition));
   FormResize();
@@ -1012,10 +1052,19 @@ void TMainForm::MonitorSetDataExecute() {
 
 // ---- Analysis ---------------------------------------------------------------------------------------
 
-void TMainForm::EditAnaliseSettingsActionExecute() {
-  if (!FExamForm || Forms().EditAnaliseForm.isNull()) return;
-  Forms().EditAnaliseForm->PrepareFormData(FExamForm->GetFileHandle());
-  if (Forms().EditAnaliseForm->EditAnalyse()) EditAnaliseSettings();
+void TMainForm::EditAnaliseSettingsActionExecute() { EditExamAnalysis(false); }
+
+void TMainForm::EditExamAnalysis(bool focusAortaLength) {
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  if (!FExamForm || analysis == nullptr) return;
+  analysis->PrepareFormData(FExamForm->GetFileHandle());
+  if (focusAortaLength) analysis->FocusAortaLength();
+  if (!analysis->EditAnalyse()) return;
+  // The dialog may have stored another aorta length: the window's field shows what the record holds,
+  // so that saving the window writes that length back, not the one shown before.
+  FExamForm->UpdateAortaLengthInFile();
+  FExamForm->PatientPage->AortaEdit->setText(QString::number(FExamForm->FAortaLengthInFile));
+  EditAnaliseSettings();
 }
 
 void TMainForm::EditAnaliseSettings() {
@@ -1030,6 +1079,13 @@ void TMainForm::EditAnaliseSettings() {
 
 void TMainForm::EditTestMeasSettingsExecute() {
   if (!FExamForm || Forms().TestMeasForm.isNull()) return;
+  const QPointer<TExamForm> exam = FExamForm;
+  Forms().TestMeasForm->SetModified = [exam](bool modified) {
+    if (exam) exam->SetModified(modified);
+  };
+  Forms().TestMeasForm->RefreshData = [exam](int row) {
+    if (exam) exam->RefreshData(row);
+  };
   Forms().TestMeasForm->PrepareFormData(FExamForm->GetFileHandle());
   Forms().TestMeasForm->Execute();
 }
@@ -1401,9 +1457,10 @@ void TMainForm::actBPConnectSaveKVFExecute() {
   TExamLibrary& lib = ExamLib();
   TBPInfoLib info;
   lib.GetMeasInfo(FExamForm->GetFileHandle(), info);
+  // A monitor programmed for the link carries the service request as its patient name.
   QJsonObject params;
   JsonSetStr(params, QStringLiteral("EventId"), FromLibText(info._PatName));
-  link->GetPersonData(params);
+  link->GetPersonData(FromLibText(info._PatName));
   auto initial = [](const QString& name) { return name.isEmpty() ? QString() : name.left(1).toUpper(); };
   FExamForm->FamilyNameEdit->setText(link->PatFamilyName + u' ' + initial(link->PatPersonalName) + u'.' +
                                      initial(link->PatPatronymicName) + u'.');

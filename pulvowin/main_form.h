@@ -23,6 +23,7 @@ namespace pulvo {
 
 class TExamStatusBar;
 class TExchDialogForm;
+class TMicard;
 class TNavPanelButton;
 
 // What a program's build of the main window leaves out; set before the main window is made.
@@ -45,6 +46,9 @@ class TMainForm : public QMainWindow {
 
   // Called once by the start-up after every form exists: creates the web-socket MIS link.
   void Init();
+  // Gives the integration-library link what it asks of the window (its actions, opening and closing
+  // files, ending the program, the action dialog, the report as PDF).
+  void ConnectMicard(TMicard& link);
 
   // ---- Files ------------------------------------------------------------------------------------
   bool OpenKvfFile(const QString& fileName);
@@ -162,6 +166,8 @@ class TMainForm : public QMainWindow {
   void MonitorGetDataExecute();
   void MonitorSetDataExecute();
   void EditAnaliseSettingsActionExecute();
+  // The analysis parameters of the open record (and its aorta length, focused on request).
+  void EditExamAnalysis(bool focusAortaLength);
   void EditTestMeasSettingsExecute();
   void ActWizardExamExecute();
   void ActWizardResumeExecute();
@@ -233,6 +239,8 @@ class TMainForm : public QMainWindow {
   TNameList FNewFilesList;
   bool FWaitCursor = false;
   bool FClosing = false;
+  // False while a view task of the integration library lacks the monitor permission.
+  bool FMonitorActionsAllowed = true;
 };
 
 }  // namespace pulvo

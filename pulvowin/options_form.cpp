@@ -73,11 +73,14 @@ THL7* Hl7() { return Forms().HL7.get(); }
 
 }  // namespace
 
-TTestOutcome Hl7TestOutcome(TSendStatus status) {
+TTestOutcome Hl7TestOutcome(TSendStatus status, const QString& reason) {
   switch (status) {
-    case ssOK:
-    case ssServerRejectedError:
-      return {TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION};
+    case ssOK: return {TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION};
+    case ssServerRejectedError: {
+      QString text = TranslateText("The server rejected the test message");
+      if (!reason.trimmed().isEmpty()) text += QStringLiteral(": ") + reason.trimmed();
+      return {text, TranslateText("Error"), MB_ICONERROR};
+    }
     case ssBadAnswer:
       return {TranslateText("Successfully connected, but unknown response"), TranslateText("Error"), MB_ICONERROR};
     default: return {TranslateText("Server not found") + u'!', TranslateText("Error"), MB_ICONERROR};
@@ -498,7 +501,14 @@ QWidget* TOptionsForm::BuildBPConnectPage() {
   auto* own = new QGroupBox(TranslateText("Pulvo Server"), page);
   auto* ownForm = new QFormLayout(own);
   Edit1 = new QLineEdit(own);
+  BPServerAddressEdit = new QLineEdit(own);
+  BPServerTokenEdit = new QLineEdit(own);
+  BPServerTokenEdit->setEchoMode(QLineEdit::Password);
+  BPServerOriginsEdit = new QLineEdit(own);
+  ownForm->addRow(TranslateText("Address"), BPServerAddressEdit);
   ownForm->addRow(TranslateText("Port"), Edit1);
+  ownForm->addRow(TranslateText("Access token"), BPServerTokenEdit);
+  ownForm->addRow(TranslateText("Allowed web origins"), BPServerOriginsEdit);
   auto* partner = new QGroupBox(TranslateText("Partner Server"), page);
   auto* partnerForm = new QFormLayout(partner);
   Edit2 = new QLineEdit(partner);
@@ -638,6 +648,9 @@ void TOptionsForm::FormShow() {
   Edit1->setText(QString::number(BPConnectSettings.BPServerPort));
   Edit3->setText(QString::number(BPConnectSettings.PServerPort));
   Edit2->setText(BPConnectSettings.PServerHost);
+  BPServerAddressEdit->setText(BPConnectSettings.BPServerAddress);
+  BPServerTokenEdit->setText(BPConnectSettings.BPServerToken);
+  BPServerOriginsEdit->setText(BPConnectSettings.BPServerOrigins);
   CheckBox1Click();
 }
 
@@ -709,6 +722,9 @@ void TOptionsForm::StoreBPConnectPage() {
   BPConnectSettings.BPServerPort = PortFromText(Edit1->text()).value_or(BPConnectSettings.BPServerPort);
   BPConnectSettings.PServerPort = PortFromText(Edit3->text()).value_or(BPConnectSettings.PServerPort);
   BPConnectSettings.PServerHost = Edit2->text();
+  BPConnectSettings.BPServerAddress = BPServerAddressEdit->text().trimmed();
+  BPConnectSettings.BPServerToken = BPServerTokenEdit->text();
+  BPConnectSettings.BPServerOrigins = BPServerOriginsEdit->text().trimmed();
 }
 
 void TOptionsForm::SaveOptions() {
@@ -818,7 +834,7 @@ void TOptionsForm::Button1Click() {
   if (hl7 == nullptr) return;
   hl7->UpdateSettings();
   hl7->SendMessage(hl7->CreateMessage(mtNOOP), hl7_current);
-  const TTestOutcome outcome = Hl7TestOutcome(hl7->SendStatus);
+  const TTestOutcome outcome = Hl7TestOutcome(hl7->SendStatus, hl7->SendStatusError);
   ShowMessageBox(outcome.Text, outcome.Caption, outcome.Flags);
 }
 
@@ -832,7 +848,8 @@ void TOptionsForm::Button2Click() {
     ShowMessageBox(TranslateText("Successfully connected"), TranslateText("Information"), MB_ICONINFORMATION);
   else
     ShowMessageBox(TranslateText("Server not found") + u'!', TranslateText("Error"), MB_ICONERROR);
-  link->Start();
+  // The test does not switch on a link that is off.
+  if (link->Enabled) link->Start();
 }
 
 void TOptionsForm::CheckBox1Click() {

@@ -4,7 +4,10 @@
 // (SaveOptions).
 #pragma once
 
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/hl7_link.h"
+
+#include <optional>
 
 #include <QDialog>
 #include <QList>
@@ -27,7 +30,9 @@ struct TTestOutcome {
   QString Caption;
   unsigned Flags = 0;
 };
-TTestOutcome Hl7TestOutcome(TSendStatus status);
+// A rejection is not called a connection: the peer was reached, but refused the test message (its reason,
+// when it gave one, follows).
+TTestOutcome Hl7TestOutcome(TSendStatus status, const QString& reason = {});
 
 // A port text as a port: a whole number from 0 to 65535, or nothing.
 std::optional<uint16_t> PortFromText(const QString& text);
@@ -96,6 +101,8 @@ class TOptionsForm : public QDialog {
   QCheckBox* CheckBox1;
   QComboBox* ComboBox1;
   QLineEdit *Edit1, *Edit2, *Edit3;
+  // Who may reach the link's own server: its address, the shared token, the allowed web-page origins.
+  QLineEdit *BPServerAddressEdit, *BPServerTokenEdit, *BPServerOriginsEdit;
   QPushButton* Button2;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;

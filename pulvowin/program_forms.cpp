@@ -1,14 +1,24 @@
 #include "program_forms.h"
 
 #include "exam/bp_param_manager.h"
+#include "exam_pages.h"
+#include "exampages/charts_setup_form.h"
 #include "main_form.h"
 #include "options_form.h"
+#include "preparation/edit_analise_form.h"
+#include "preparation/edit_exam_param_form.h"
+#include "preparation/exam_wizard.h"
+#include "preparation/test_meas_form.h"
 #include "settings/bp_config.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/bpconnect_monitor_form.h"
+#include "integrations/hl7_link.h"
+#include "integrations/hl7_report_export_form.h"
+#include "integrations/micard.h"
 #include "conclusion/conclusion_editor.h"
 #include "examination/edit_event_form.h"
 #include "examination/edit_meas_form.h"
@@ -44,6 +54,7 @@ void Create(QPointer<Form>& slot, const char* name, const std::function<void(con
 }  // namespace
 
 void CreateProgramForms(const std::function<void(const char*)>& log) {
+  RegisterExamPages();
   TProgramForms& f = Forms();
   Create(f.MainForm, "TMainForm", log);
   Create(f.TestMeasForm, "TTestMeasForm", log);
@@ -69,6 +80,11 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.FrmSpecInterv, "TFrmSpecInterv", log);
   Create(f.SignalsSelectForm, "TSignalsSelectForm", log);
   Create(f.ExamWizard, "TExamWizard", log);
+  // The wizard's analysis page is the analysis dialog's panel; its settings refresh the program's views.
+  f.ExamWizard->SetAnalysisForm(f.EditAnaliseForm);
+  f.ExamWizard->EditAnaliseSettings = [] {
+    if (Forms().MainForm) Forms().MainForm->EditAnaliseSettings();
+  };
   Create(f.ChartsSetupForm, "TChartsSetupForm", log);
   f.ChartsSetupForm->SetTypeSetupForm(tsfCharts);
   Create(f.TableSetupForm, "TChartsSetupForm", log);

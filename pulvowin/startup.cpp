@@ -12,7 +12,6 @@
 #include "exchange/archive/cd_manager_form.h"
 #include "standins/exam_dialogs.h"
 #include "standins/exchange_forms.h"
-#include "standins/links.h"
 #include "standins/report_forms.h"
 #include "standins/signal_forms.h"
 #include "ui/about_prog_form.h"

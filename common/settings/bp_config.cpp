@@ -266,6 +266,9 @@ void VisitBPConnect(IO& io, TBPConnectSettings& s) {
   io.Int("BPServerPort", s.BPServerPort, d.BPServerPort);
   io.Str("PServerHost", s.PServerHost, QString());
   io.Int("PServerPort", s.PServerPort, d.PServerPort);
+  io.Str("BPServerAddress", s.BPServerAddress, d.BPServerAddress);
+  io.Password("BPServerToken", s.BPServerToken);
+  io.Str("BPServerOrigins", s.BPServerOrigins, QString());
 }
 
 template <class IO>

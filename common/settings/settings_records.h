@@ -208,6 +208,12 @@ struct TBPConnectSettings {
   uint16_t BPServerPort = 2224;  // port of the link's own server
   QString PServerHost;
   uint16_t PServerPort = 2226;
+  // Who may reach the link's own server: it listens on this address only; with a token set, a peer must
+  // present it; without one, only a loopback server takes peers (browser pages only of the listed
+  // origins, separated by blanks or commas).
+  QString BPServerAddress = QStringLiteral("127.0.0.1");
+  QString BPServerToken;  // in clear in memory only; stored protected
+  QString BPServerOrigins;
 };
 
 }  // namespace pulvo

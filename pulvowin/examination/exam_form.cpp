@@ -5,15 +5,19 @@
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "examination/exam_notice.h"
+#include "exampages/analysis_page.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
 #include "controls/bp_spin_edit.h"
 #include "controls/signals/signals_select_form.h"
 #include "examination/patient_page.h"
 #include "examination/readings_table.h"
+#include "preparation/exam_wizard.h"
 #include "program_forms.h"
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
 #include "standins/exam_dialogs.h"
-#include "standins/links.h"
+#include "integrations/micard.h"
 #include "ui/message_box.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"
@@ -512,13 +516,35 @@ void TExamForm::UpdateAortaLengthInFile() { FAortaLengthInFile = ExamLib().GetAo
 
 QString TExamForm::GetPatFullName() const { return PatientPage->PatFullName(); }
 
-void TExamForm::SetTimeSeqValidedMeasIdx(int index) { FTimeSeqValidedMeasIdx = index; }
+void TExamForm::SetTimeSeqValidedMeasIdx(int index) {
+  FTimeSeqValidedMeasIdx = index;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetTimeSeqValidedMeasIdx(index);
+}
 
 void TExamForm::StartExamWizard() {
-  if (Forms().ExamWizard.isNull()) return;
-  const bool changed = Forms().ExamWizard->exec() == QDialog::Accepted;
+  TExamWizard* wizard = Forms().ExamWizard;
+  if (wizard == nullptr) return;
+  TWizardExamFields fields;
+  fields.FileHandle = FFileHandle;
+  fields.SexEdit = PatientPage->SexEdit;
+  fields.AgeEdit = PatientPage->AgeEdit;
+  fields.HeightEdit = PatientPage->HeightEdit;
+  fields.WeightEdit = PatientPage->WeightEdit;
+  fields.ArmEdit = PatientPage->ArmEdit;
+  fields.ArmCircum = PatientPage->ArmCircum;
+  fields.MangetaEdit = PatientPage->MangetaEdit;
+  fields.SleepQEdit = PatientPage->SleepQEdit;
+  fields.AortaEdit = PatientPage->AortaEdit;
+  fields.ExamParser = ExamParser.get();
+  fields.AortaLengthInFile = FAortaLengthInFile;
+  fields.PatDataEditChange = [this](QObject* sender) { PatientPage->PatDataEditChange(sender); };
+  wizard->SetExamFields(fields);
+  wizard->exec();
+  // The wizard wrote the patient fields; the aorta length reaches the record from the window's field.
+  const bool changed = wizard->Modified();
   if (changed) {
     ExamLib().SetAortaLen(FFileHandle, PatientPage->AortaLengthValue());
+    UpdateAortaLengthInFile();
     RefreshData(0);
   }
   SetModified(changed || FDataModified);
@@ -734,6 +760,25 @@ bool TExamForm::ExamResultsColVisible(int column) const { return Readings->ColVi
 
 void TExamForm::SetChartVisible(int chart, bool visible) {
   if (chart >= 0 && chart < static_cast<int>(FChartVisible.size())) FChartVisible[static_cast<size_t>(chart)] = visible;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetChartVisible(chart, visible);
+}
+
+void TExamForm::SetAllTimeLineVisible(bool visible) {
+  FAllTimeLineVisible = visible;
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->SetAllTimeLineVisible(visible);
+}
+
+void TExamForm::ChartsPanelResize() {
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->ChartsPanelResize();
+}
+
+void TExamForm::ApplyTrendsOptions() {
+  if (auto* trends = qobject_cast<TTrendsPage*>(HostedPage(epTrends))) trends->ApplyTrendsOptions(UserOptions.Trends);
+  if (auto* analysis = qobject_cast<TAnalysisPage*>(HostedPage(epAnalysis))) analysis->ApplyTrendsOptions(UserOptions.Trends);
+}
+
+void TExamForm::RefreshCorrButtonState() {
+  if (auto* regressions = qobject_cast<TRegressionsPage*>(HostedPage(epRegressions))) regressions->RefreshCorrButtonState();
 }
 
 }  // namespace pulvo

@@ -97,14 +97,16 @@ class TExamForm : public QScrollArea {
   void EnableShortCutsAndActions();
   void FormResize();
   void ShowSignalsActionExecute();
-  void RefreshCorrButtonState() {}
-  void ApplyTrendsOptions() {}
+  // These reach the hosted trends, analysis and regressions pages.
+  void RefreshCorrButtonState();
+  void ApplyTrendsOptions();
+  void ChartsPanelResize();
   void SetControlPosition(TControlPosition position);
   void SetExamResultsColVisible(int column, bool visible);
   bool ExamResultsColVisible(int column) const;
   void SetChartVisible(int chart, bool visible);
   bool ChartVisible(int chart) const { return FChartVisible[static_cast<size_t>(chart)]; }
-  void SetAllTimeLineVisible(bool visible) { FAllTimeLineVisible = visible; }
+  void SetAllTimeLineVisible(bool visible);
   bool AllTimeLineVisible() const { return FAllTimeLineVisible; }
   // F6: the next visible signal panel becomes the active one; SetActGraph makes panel NewNum (from 1) active.
   void ActiveGraphActionExecute();

@@ -8,6 +8,7 @@
 #include "examination/exam_form.h"
 #include "main_form.h"
 #include "open_file_thread.h"
+#include "preparation/edit_exam_param_form.h"
 #include "program_forms.h"
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
@@ -21,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -426,11 +426,10 @@ void TPatientDataPage::AortaEditButtonClick() {
   std::optional<std::optional<int>> answer;
   if (AskAortaLength) {
     answer = AskAortaLength(shown);
-  } else {
-    bool ok = false;
-    const int length = QInputDialog::getInt(this, TranslateText("Length of aorta (cm)"),
-                                            TranslateText("Length of aorta (cm)"), shown.value_or(50), 0, 255, 1, &ok);
-    if (ok) answer = length == 0 ? std::nullopt : std::optional<int>(length);
+  } else if (TFrmEditExamParam* dialog = Forms().FrmEditExamParam) {
+    // The one-parameter dialog answers 0 for none.
+    if (const std::optional<int> length = dialog->AskAortaLength(shown))
+      answer = *length == 0 ? std::nullopt : std::optional<int>(*length);
   }
   if (!answer) return;
   const int length = answer->value_or(0);

@@ -181,23 +181,6 @@ std::shared_ptr<QPicture> Finish(QPicture* picture, const QSizeF& size) {
 
 }  // namespace
 
-int GetExamDuration(int32_t h, bool allRows) {
-  TBPInfoLib info;
-  const int count = GetMeasCount(h);
-  if (!GetMeasInfo(h, &info) || count < 1) return 0;
-  if (allRows) return GetMeasTime(h, count) - info._TimeInit;
-  TMeasRecLib rec;
-  for (int i = count; i >= 1; --i)
-    if (Counted(h, i, rec)) return GetMeasTime(h, i) - info._TimeInit;
-  return 0;
-}
-
-int GetExamDays(int32_t h, bool allRows) {
-  const int duration = GetExamDuration(h, allRows);
-  const int days = duration / 1440 + (duration % 1440 != 0 ? 1 : 0);
-  return std::max(1, days);
-}
-
 namespace {
 
 // One line of a trend picture.

@@ -7,6 +7,7 @@
 // day, a last partial day of up to 150 minutes drawn on the previous day's scale).
 #pragma once
 
+#include "controls/charts/trend_charts.h"
 #include "settings/settings_records.h"
 
 #include <QPicture>
@@ -17,11 +18,7 @@
 
 namespace pulvo {
 
-// Minutes from the start to the last row (allRows) or to the last counted reading; 0 when the header
-// cannot be read, the record has no row, or no row counts.
-int GetExamDuration(int32_t h, bool allRows);
-// The duration in days of 1440 minutes, rounded up, at least 1.
-int GetExamDays(int32_t h, bool allRows);
+// The record's duration and days (GetExamDuration, GetExamDays) come from the trend chart routines.
 
 std::shared_ptr<const QPicture> BPTrendPicture(int32_t h, const QSizeF& size, const TTrendsOptions& colors,
                                                const QString& title);

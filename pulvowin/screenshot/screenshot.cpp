@@ -8,7 +8,8 @@
 // graph pages of a record with raw records (<picture>-signals.png, <picture>-signals-marks.png with a
 // 22-second window, <picture>-curve.png, <picture>-pulse.png), <picture>-conclusion.png (the table beside
 // the charts, the conclusion editor docked), the reading and event dialogs (<picture>-reading.png,
-// <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png) and
+// <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png), the
+// analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png) and
 // the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
 // for the further pages, <picture>-system.png) and the small windows (<picture>-wait.png,
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
@@ -16,6 +17,7 @@
 // record was open in the pictures.
 #include "main_form.h"
 #include "options_form.h"
+#include "preparation/edit_analise_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
 #include "conclusion/conclusion_editor.h"
@@ -70,6 +72,16 @@ int main(int argc, char* argv[]) {
   if (!startup.Start()) return 1;
   pulvo::SystemOptions.ArcPath = archive;
   pulvo::TMainForm* main = pulvo::Forms().MainForm;
+  // The analysis parameters, which opening a record without an aorta length brings up: pictured, then
+  // cancelled.
+  pulvo::TEditAnaliseForm* analysis = pulvo::Forms().EditAnaliseForm;
+  analysis->ShowModal = [analysis, picture] {
+    const QFileInfo shot(picture);
+    analysis->show();
+    Save(analysis, shot.path() + u'/' + shot.completeBaseName() + QStringLiteral("-analysis-parameters.png"));
+    analysis->hide();
+    return int(QDialog::Rejected);
+  };
   main->show();
   QCoreApplication::processEvents();
 

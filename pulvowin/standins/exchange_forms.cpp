@@ -8,19 +8,6 @@
 namespace pulvo {
 
 TSelectAppendModeForm::TSelectAppendModeForm(QWidget* parent) : TStandInDialog(N_("Test ID"), parent) {}
-THL7ReportExportForm::THL7ReportExportForm(QWidget* parent) : TStandInDialog(N_("Report Export"), parent) {}
-
-void THL7ReportExportForm::Execute(int32_t, bool isDicom) {
-  setWindowTitle(isDicom ? QStringLiteral("DICOM") : QStringLiteral("HL7"));
-  exec();
-}
-
-TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent)
-    : TStandInDialog(N_("BPConnect Monitor"), parent, false), Memo1(new QPlainTextEdit(this)) {
-  Memo1->setReadOnly(true);
-  layout()->addWidget(Memo1);
-}
-
 TGDTFileInfoList& TGDTFileInfoList::Instance() {
   static TGDTFileInfoList list;
   return list;

@@ -1,11 +1,9 @@
-// Stand-ins for the monitor exchange wizard, the report-export dialog, the MIS link's log window and the
-// GDT request list (subsystem 8).
+// Stand-ins for the monitor exchange wizard and the GDT request list (subsystem 8).
 #pragma once
 
 #include "standins/standin_dialog.h"
 
 #include <QList>
-#include <QPlainTextEdit>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -18,20 +16,6 @@ class TSelectAppendModeForm : public TStandInDialog {
   Q_OBJECT
  public:
   explicit TSelectAppendModeForm(QWidget* parent = nullptr);
-};
-
-class THL7ReportExportForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit THL7ReportExportForm(QWidget* parent = nullptr);
-  void Execute(int32_t fileHandle, bool isDicom);
-};
-
-class TBPConnectMonitorForm : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TBPConnectMonitorForm(QWidget* parent = nullptr);
-  QPlainTextEdit* Memo1;
 };
 
 // A GDT request file.

@@ -6,15 +6,6 @@
 
 namespace pulvo {
 
-TChartsSetupForm::TChartsSetupForm(QWidget* parent) : TStandInDialog(N_("Trends setup"), parent, false) {}
-
-void TChartsSetupForm::SetTypeSetupForm(TTypeSetupForm type) {
-  FType = type;
-  const char* caption = type == tsfCharts ? N_("Trends setup") : N_("Measure table setup");
-  setWindowTitle(TranslateText(caption));
-  FText->setText(TranslateText(caption));
-}
-
 TSignalsSetupForm::TSignalsSetupForm(QWidget* parent)
     : TStandInDialog(N_("Print the signals"), parent),
       BPSignalPanels(std::make_unique<TBPSignalPanels>(nullptr, false, -1, bpspwmManual, false)) {

@@ -6,7 +6,8 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/micard.h"
 
 #include <QAction>
 #include <QMenu>
@@ -245,27 +246,6 @@ TEST(MainFormLayout, TheStartPageStaysCentredWithAbsoluteOffsets) {
   };
   for (const Case& c : cases) EXPECT_EQ(TMainForm::StartPagePosition(c.window, panel), c.expected) << c.why;
 }
-
-// ---- The integration-library link ------------------------------------------------------------------
-
-class MicardTest : public MainFormTest {
- protected:
-  void SetUp() override {
-    TMicard::SetReadyForTests(true);
-    MainFormTest::SetUp();
-  }
-  void TearDown() override {
-    MainFormTest::TearDown();
-    TMicard::SetReadyForTests(false);
-  }
-};
-
-TEST_F(MicardTest, ALinkTaskKeepsTheArchiveImportAndMonitorActionsDisabled) {
-  ExpectEnabled({{"FileArchive", false}, {"CDManager", false}, {"FileImportData", false}, {"MonitorSetData", false},
-                 {"MonitorGetData", false}, {"ShowAbout", true}},
-                "driven by the information system");
-}
-
 
 TEST(GdtExport, KeepsThePatientsLatestFile) {
   TGDTPatientKeys keys;

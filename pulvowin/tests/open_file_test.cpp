@@ -6,10 +6,19 @@
 #include "controls/bp_grid.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
+#include "examination/patient_page.h"
+#include "controls/bp_spin_edit.h"
+#include "preparation/edit_analise_form.h"
+#include "exampages/analysis_page.h"
+#include "exampages/charts_setup_form.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
+#include "controls/charts/bp_chart.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "util/folders.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/json_utils.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -24,7 +33,20 @@
 namespace pulvo::test {
 namespace {
 
-class OpenFileTest : public ProgramTest {};
+class OpenFileTest : public ProgramTest {
+ protected:
+  // A copy of a sample of the archive in the test's archive folder, opened through the real library; empty
+  // without the sample archive.
+  QString CopySample(const char* name) {
+    const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+    if (!samples.exists(QLatin1String(name))) return QString();
+    SetExamLib(nullptr);  // the real device library
+    const QString copy = Archive + QLatin1String(name);
+    EXPECT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+};
 
 TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   const QString file = AddExam(QStringLiteral("Y3F01.KVF"));
@@ -134,11 +156,13 @@ TEST_F(OpenFileTest, RawReadingsWithoutAortaLengthWarn) {
   EXPECT_EQ(Boxes.Boxes[0].Text,
             QStringLiteral("The value of the length of aorta for calculating PWVao is not specified."));
   EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Warning"));
+  EXPECT_EQ(AnalysisDialogShown, 1) << "the warning leads to the analysis parameters, where the length is entered";
 
   exam.AortaLen = 50;
   Boxes.Boxes.clear();
   ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("W2.KVF"), exam)));
   EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_EQ(AnalysisDialogShown, 1);
 }
 
 TEST_F(OpenFileTest, OpeningANewFileTakesItOffTheNewFilesList) {
@@ -172,6 +196,52 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
       << Main->CaptionText().toStdString();
   Main->FileCloseAct->trigger();
   EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
+  const QString copy = CopySample("DIP00001.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  InterfaceSettings.ChPanelIndex[0] = true;
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+  ASSERT_NE(trends, nullptr);
+  EXPECT_NE(qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis)), nullptr);
+  EXPECT_NE(qobject_cast<TRegressionsPage*>(exam->HostedPage(TExamForm::epRegressions)), nullptr);
+  EXPECT_GT(trends->SYSDIAChart()->Series(0).Count(), 20);
+  EXPECT_TRUE(trends->ChartVisible(0)) << "the set-up window showed the activity chart of a record with sensor data";
+  // The table's row is the trends' cursor, and a click on the trends selects a row of the table.
+  exam->Readings->SelectRow(5);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 5));
+  emit trends->RowSelected(7);
+  EXPECT_EQ(exam->FCurMeasNum, 7);
+  EXPECT_EQ(trends->CursorPos(), GetMeasTime(exam->GetFileHandle(), 7));
+  // Unticking a chart in the set-up window hides it at once.
+  Forms().ChartsSetupForm->LoadView();
+  exam->SetChartVisible(0, false);
+  EXPECT_FALSE(trends->ChartVisible(0));
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
+  const QString copy = CopySample("NDP00002.kvf");
+  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
+  analysis->ShowModal = [analysis] {
+    analysis->AortaEdit->SetIsEmpty(false);
+    analysis->AortaEdit->SetValue(55);
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55);
+  EXPECT_EQ(exam->PatientPage->AortaEdit->text(), QStringLiteral("55")) << "the window's field follows the record";
+  exam->SetModified(true);
+  ASSERT_TRUE(exam->SaveExam());
+  EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55) << "saving the window keeps the length entered";
+  Main->FileCloseAct->trigger();
 }
 
 TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
@@ -280,7 +350,8 @@ class ViewCommandTest : public ProgramTest {
   void View(const QString& file) {
     QJsonObject params;
     JsonSetStr(params, QStringLiteral("KVFFile"), file);
-    Forms().BPConnect->SetCommand(cmKVFView, params);
+    Forms().BPConnect->CommParams = params;
+    Forms().BPConnect->SetCommand(cmKVFView);
   }
 };
 

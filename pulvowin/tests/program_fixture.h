@@ -4,6 +4,7 @@
 
 #include "frame_fixture.h"
 #include "main_form.h"
+#include "preparation/edit_analise_form.h"
 #include "startup.h"
 
 #include <QAction>
@@ -44,6 +45,11 @@ class ProgramTest : public SettingsSandbox {
     SystemOptions.ArcPath = Archive;
     Main = Forms().MainForm;
     ASSERT_NE(Main, nullptr);
+    // The analysis parameters, which opening a record without an aorta length brings up, answer Cancel.
+    Forms().EditAnaliseForm->ShowModal = [this] {
+      ++AnalysisDialogShown;
+      return int(QDialog::Rejected);
+    };
   }
   void TearDown() override {
     Startup.reset();
@@ -73,6 +79,7 @@ class ProgramTest : public SettingsSandbox {
   std::unique_ptr<TStartup> Startup;
   TMainForm* Main = nullptr;
   QString Archive;
+  int AnalysisDialogShown = 0;
 };
 
 }  // namespace pulvo::test

@@ -25,7 +25,7 @@ class OptionsFormTest : public SettingsSandbox {
   void SetUp() override {
     SettingsSandbox::SetUp();
     Forms().HL7 = std::make_unique<THL7>();
-    Forms().HL7->TimeoutMs = 300;
+    Forms().HL7->Messager.AnswerTimeoutMs = 300;
     Forms().BPConnect = std::make_unique<TBPConnect>();
     Form = std::make_unique<TOptionsForm>();
     Form->FormShow();
@@ -204,7 +204,7 @@ TEST(Hl7Test, EachSendStatusGivesItsMessage) {
   };
   const Case cases[] = {
       {ssOK, "Successfully connected", MB_ICONINFORMATION},
-      {ssServerRejectedError, "Successfully connected", MB_ICONINFORMATION},
+      {ssServerRejectedError, "The server rejected the test message", MB_ICONERROR},
       {ssBadAnswer, "Successfully connected, but unknown response", MB_ICONERROR},
       {ssConnError, "Server not found!", MB_ICONERROR},
       {ssBadMessage, "Server not found!", MB_ICONERROR},
@@ -215,6 +215,9 @@ TEST(Hl7Test, EachSendStatusGivesItsMessage) {
     EXPECT_EQ(outcome.Text, QLatin1String(c.text)) << int(c.status);
     EXPECT_EQ(outcome.Flags, c.flags) << int(c.status);
   }
+  EXPECT_EQ(Hl7TestOutcome(ssServerRejectedError, QStringLiteral(" no such application ")).Text,
+            QStringLiteral("The server rejected the test message: no such application"))
+      << "the peer's reason follows";
 }
 
 TEST_F(OptionsFormTest, TheHl7TestReportsAServerThatDoesNotAnswer) {

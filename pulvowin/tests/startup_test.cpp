@@ -1,6 +1,7 @@
 // Start-up order, the refusal of the guest account, and the shut-down.
 #include "program_fixture.h"
 
+#include "exampages/charts_setup_form.h"
 #include "settings/ini_file.h"
 #include "examination/exam_form.h"
 #include "settings/settings_batch.h"

@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "kvf/exam_data.h"
-#include "kvf/kvf_file.h"
-#include "sample_gen.h"
+#include "fixture_writer.h"
 
-using namespace sfygox;
 using namespace pulvo::samplegen;
 
 namespace {
 
-struct Reading {
-  int time;  // minutes after midnight of the start day
-  int sys, dia, hr;
-  const char* edit = "";  // edit status code
-  uint8_t error = 0;      // monitor error code
-};
+using Reading = TFixtureRow;
 
 struct Fixture {
   const char* name;
@@ -70,39 +62,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  TProfile profile = ArchiveProfiles()[3];  // readings only
-  profile.hours = 1;
-  profile.seed = 1;
   for (const Fixture& f : Fixtures()) {
-    profile.startMinute = f.startMinute;
-    auto exam = BuildExam(profile);
-    exam->header.startTime = static_cast<int16_t>(f.startMinute);
-    exam->rowCount = 0;
-    int number = 0;
-    for (const Reading& r : f.readings) {
-      TReadingRow row;
-      row.kind = kRowReading;
-      row.number = static_cast<int16_t>(++number);
-      row.time = static_cast<int16_t>(r.time);
-      row.sys = static_cast<int16_t>(r.sys);
-      row.dia = static_cast<int16_t>(r.dia);
-      row.mbp = static_cast<int16_t>(r.dia + (r.sys - r.dia) / 3);
-      row.hr = static_cast<int16_t>(r.hr);
-      row.error = r.error;
-      row.editCode.Assign(r.edit);
-      ++exam->rowCount;
-      exam->Row(exam->rowCount) = row;
-      exam->ExtRow(exam->rowCount) = TExtRow{};
-      exam->ExtRow(exam->rowCount).noExtData = 1;
-    }
-    exam->header.trials = static_cast<int16_t>(number);
-    exam->ClearChanged();
-
+    TFixtureRecord record;
+    record.startMinute = f.startMinute;
+    record.rows = f.readings;
     const std::string path = std::string(argv[1]) + "/" + f.name;
-    std::remove(path.c_str());
-    auto file = TKVFFile::Init(path, MonitorInfo(TModel::NoRawRecords), TKVFMode::Create);
-    if (file->Code() != kvfOk || file->WriteExam(*exam) != kvfOk) {
-      std::fprintf(stderr, "exam_fixtures: %s: code %u\n", path.c_str(), file->Code());
+    if (const uint8_t code = WriteFixtureRecord(record, path)) {
+      std::fprintf(stderr, "exam_fixtures: %s: code %u\n", path.c_str(), code);
       return 1;
     }
   }

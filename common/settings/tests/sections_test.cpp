@@ -64,7 +64,8 @@ std::vector<SavedKey> ExpectedKeys(const QString& program) {
   add("DICOM", Scope::User, I, {{"DICOM_ImageType", no}});
   add("BPConnect", Scope::User, I,
       {{"BPConnectEnabled", no}, {"BPConnectScenary", no}, {"BPServerPort", "2224"}, {"PServerPort", "2226"}});
-  add("BPConnect", Scope::User, S, {{"PServerHost", empty}});
+  add("BPConnect", Scope::User, S,
+      {{"PServerHost", empty}, {"BPServerAddress", "127.0.0.1"}, {"BPServerToken", empty}, {"BPServerOrigins", empty}});
   for (int n = 0; n < 25; ++n) {
     const QByteArray key = "chfChecked_" + QByteArray::number(n);
     keys.push_back({QStringLiteral("CHRONOSFITEXPORT"), Scope::User, I, false, QString::fromLatin1(key), no});
@@ -389,6 +390,18 @@ TEST_F(SectionsTest, UserTextsAreStoredAsUtf8AndEarlierForms) {
   LoadAllSettings();
   EXPECT_EQ(UserInfo.LPU, lpu);
   EXPECT_EQ(UserInfo.Physician, physician);
+}
+
+TEST_F(SectionsTest, TheLinksAccessTokenIsNeverStoredInClear) {
+  BPConnectSettings.BPServerToken = QStringLiteral("token-Секрет");
+  SaveBPConnectSettings();
+  const QString stored = UserStore().Read(Key("BPConnect"), QStringLiteral("BPServerToken"))->text;
+  EXPECT_TRUE(IsProtectedPassword(stored)) << stored.toStdString();
+  EXPECT_FALSE(stored.contains(QStringLiteral("token")));
+  BPConnectSettings = {};
+  LoadAllSettings();
+  EXPECT_EQ(BPConnectSettings.BPServerToken, QStringLiteral("token-Секрет"));
+  EXPECT_EQ(BPConnectSettings.BPServerAddress, QStringLiteral("127.0.0.1")) << "the server listens on loopback by default";
 }
 
 TEST_F(SectionsTest, DicomPasswordIsNeverStoredInClear) {

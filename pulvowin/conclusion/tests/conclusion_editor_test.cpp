@@ -5,7 +5,12 @@
 #include "../../examination/tests/record_fixture.h"
 #include "exam_library.h"
 #include "program_forms.h"
-#include "standins/links.h"
+#include "integrations/bpconnect.h"
+#include "integrations/micard.h"
+
+#include <QJsonDocument>
+#include <atomic>
+#include <mutex>
 #include "ui/rtf_document.h"
 
 #include <QAction>
@@ -201,7 +206,7 @@ TEST_F(ConclusionEditorTest, TheSaveButtonFollowsTheInformationSystemsLinks) {
     if (c.micard) {
       Forms().Micard = std::make_unique<TMicard>();
       Forms().Micard->Task = c.task;
-      Forms().Micard->RoleBits = c.roleBits;
+      Forms().Micard->Role = c.roleBits;
     }
     if (c.link) {
       Forms().BPConnect = std::make_unique<TBPConnect>();
@@ -216,19 +221,32 @@ TEST_F(ConclusionEditorTest, TheSaveButtonFollowsTheInformationSystemsLinks) {
 
 TEST_F(ConclusionEditorTest, SavingForTheWebSocketLinkReportsTheOutcome) {
   Forms().BPConnect = std::make_unique<TBPConnect>();
-  Forms().BPConnect->Enabled = true;
-  Forms().BPConnect->Command = cmKVFView;
+  TBPConnect& link = *Forms().BPConnect;
+  link.Enabled = true;
+  link.Command = cmKVFView;
+  // The information system: a web-socket server that notes each conclusion and answers as told.
+  TBPWebSockServer peer;
+  peer.Port = 0;
+  std::mutex mutex;
   QStringList sent;
-  bool accept = true;
-  Forms().BPConnect->ConclusionSender = [&](const QString& text) {
-    sent << text;
-    return accept;
+  std::atomic<bool> accept = true;
+  peer.OnWebSockCommand = [&](TPackDataType, const QString& text, const QByteArray&, QString& response) {
+    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    std::lock_guard lock(mutex);
+    sent << message.value(u"params").toObject().value(u"Conclusion").toString();
+    response = accept ? QStringLiteral("{\"error_code\": 0}") : QStringLiteral("{\"error_code\": 5}");
   };
+  ASSERT_TRUE(peer.SetActive(true));
+  link.Client.Host = QStringLiteral("127.0.0.1");
+  link.Client.Port = peer.Port;
   Editor.setResumeText(QStringLiteral("a\nb"));
   Editor.btnMicardSaveConclusionClick();
   accept = false;
   Editor.btnMicardSaveConclusionClick();
-  EXPECT_EQ(sent, (QStringList{"a\r\nb", "a\r\nb"}));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(sent, (QStringList{"a\r\nb", "a\r\nb"}));
+  }
   ASSERT_EQ(Boxes.Boxes.size(), 2u);
   EXPECT_EQ(Boxes.Boxes[0].Text, QStringLiteral("Data successfully sent"));
   EXPECT_EQ(Boxes.Boxes[1].Text, QStringLiteral("Sending data error"));

@@ -14,8 +14,9 @@
 #include "examination/readings_table.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
-#include "standins/links.h"
 #include "exam_window_fixture.h"
+#include "integrations/bpconnect.h"
+#include "integrations/micard.h"
 #include "util/codepage.h"
 
 #include <QComboBox>
@@ -500,7 +501,7 @@ TEST_F(ExamFormTest, TheWindowsKeysRestWhileTheWizardHasTheKeyboard) {
 TEST_F(ExamFormTest, AViewingTaskOfTheInformationSystemDoesNotChangeTheRecord) {
   Forms().Micard = std::make_unique<TMicard>();
   Forms().Micard->Task = mtView;
-  Forms().Micard->RoleBits = kMicardPermissionSaveConclusion;
+  Forms().Micard->Role = kMicardPermissionSaveConclusion;
   OpenWindow(QStringLiteral("night4.kvf"));
   Form->ConclusionEditor()->setResumeText(QStringLiteral("read only for the system"));
   EXPECT_FALSE(Form->IsDataModified());

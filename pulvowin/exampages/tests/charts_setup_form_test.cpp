@@ -1,0 +1,114 @@
+// The chart and table set-up window: what the record cannot fill is disabled, unticked and hidden in the
+// examination window, while the settings keep their choice.
+#include "exampages/charts_setup_form.h"
+
+#include "controls/charts/tests/chart_test_support.h"
+#include "settings/bp_config.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace pulvo {
+namespace {
+
+using testing::ChartFixture;
+using testing::OpenExam;
+
+// An examination window that notes what it is told.
+class RecordingView : public TExamViewControl {
+ public:
+  void SetChartVisible(int chart, bool visible) override { Charts[chart] = visible; }
+  void ChartsPanelResize() override { ++Resized; }
+  void SetExamResultsColVisible(int column, bool visible) override { Columns[column] = visible; }
+  void RefreshTable() override { ++Refreshed; }
+  void SetAllTimeLineVisible(bool visible) override { AllTimeLines = visible; }
+  std::map<int, bool> Charts, Columns;
+  int Resized = 0, Refreshed = 0;
+  bool AllTimeLines = true;
+};
+
+bool Enabled(QListWidget* list, int i) { return (list->item(i)->flags() & Qt::ItemIsEnabled) != 0; }
+bool Ticked(QListWidget* list, int i) { return list->item(i)->checkState() == Qt::Checked; }
+
+class ChartsSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::App();
+    Saved = InterfaceSettings;
+    InterfaceSettings.ChPanelIndex.fill(true);
+    InterfaceSettings.BPColumnIdx.fill(true);
+  }
+  void TearDown() override { InterfaceSettings = Saved; }
+  TInterfaceSettings Saved;
+};
+
+TEST_F(ChartsSetupTest, WithoutPositionAndActivityDataThoseEntriesAreDisabledAndHidden) {
+  OpenExam exam(ChartFixture("marks.kvf"));
+  RecordingView view;
+  TChartsSetupForm charts;
+  charts.SetTypeSetupForm(tsfCharts);
+  charts.ExamView = [&] { return &view; };
+  charts.SetFH(exam.handle());
+  charts.LoadView();
+  EXPECT_EQ(charts.windowTitle(), QStringLiteral("Trends setup"));
+  EXPECT_FALSE(Enabled(charts.PanelCheckBox, 0)) << "the activity chart";
+  EXPECT_FALSE(Ticked(charts.PanelCheckBox, 0));
+  EXPECT_FALSE(view.Charts.at(0)) << "hidden although the settings show it";
+  EXPECT_TRUE(InterfaceSettings.ChPanelIndex[0]) << "the settings keep their choice";
+  EXPECT_TRUE(Enabled(charts.PanelCheckBox, 1));
+  EXPECT_TRUE(view.Charts.at(1)) << "SYS/DIA";
+  EXPECT_TRUE(view.Charts.at(3)) << "heart rate";
+  EXPECT_FALSE(Enabled(charts.PanelCheckBox, 5)) << "no RWTT in a record without raw records";
+  EXPECT_EQ(view.Resized, 1);
+
+  TChartsSetupForm table;
+  table.SetTypeSetupForm(tsfTable);
+  table.ExamView = [&] { return &view; };
+  table.SetFH(exam.handle());
+  table.LoadView();
+  EXPECT_EQ(table.windowTitle(), QStringLiteral("Table setup"));
+  for (int column : {3, 4, 5}) {
+    EXPECT_FALSE(Enabled(table.TableCheckBox, column)) << "Pos, Act, N_mv " << column;
+    EXPECT_FALSE(view.Columns.at(column)) << column;
+  }
+  EXPECT_TRUE(view.Columns.at(7)) << "SYS";
+  EXPECT_TRUE(view.Columns.at(26)) << "Comment";
+  EXPECT_EQ(view.Refreshed, 1);
+}
+
+TEST_F(ChartsSetupTest, TicksTakeEffectAtOnceAndADisabledItemChangesNothing) {
+  OpenExam exam(ChartFixture("marks.kvf"));
+  RecordingView view;
+  TChartsSetupForm charts;
+  charts.SetTypeSetupForm(tsfCharts);
+  charts.ExamView = [&] { return &view; };
+  charts.SetFH(exam.handle());
+  charts.LoadView();
+  view = RecordingView{};
+  charts.PanelCheckBox->item(3)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(InterfaceSettings.ChPanelIndex[3]);
+  EXPECT_FALSE(view.Charts.at(3));
+  EXPECT_EQ(view.Resized, 1);
+  charts.PanelCheckBox->item(0)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(Ticked(charts.PanelCheckBox, 0)) << "a disabled item stays unticked";
+  EXPECT_EQ(view.Charts.count(0), 0u);
+  EXPECT_EQ(view.Resized, 1);
+  charts.CheckBox1->click();
+  EXPECT_FALSE(InterfaceSettings.timelineview);
+  EXPECT_FALSE(view.AllTimeLines);
+}
+
+TEST_F(ChartsSetupTest, ARecordWithSensorDataEnablesThemAndNoWindowOnlyFillsTheList) {
+  OpenExam exam(OpenExam::Sample("DIP00001.kvf"));
+  TChartsSetupForm table;
+  table.SetTypeSetupForm(tsfTable);
+  table.SetFH(exam.handle());
+  table.LoadView();  // no examination window
+  for (int column : {2, 3, 4, 5}) EXPECT_TRUE(Enabled(table.TableCheckBox, column)) << column;
+  EXPECT_TRUE(Ticked(table.TableCheckBox, 4));
+}
+
+}  // namespace
+}  // namespace pulvo

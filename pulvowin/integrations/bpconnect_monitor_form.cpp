@@ -1,0 +1,30 @@
+#include "integrations/bpconnect_monitor_form.h"
+
+#include "util/translate.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pulvo {
+
+TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("BPConnectMonitorForm"));
+  setWindowTitle(TranslateText("BPConnect Monitor"));
+  resize(560, 420);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Button1 = new QPushButton(TranslateText("Close"), this);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(Button1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Memo1, 1);
+  layout->addLayout(bottom);
+}
+
+}  // namespace pulvo

@@ -1,0 +1,173 @@
+// The report export dialog on records of the sample archive, opened by the device library: the report PDF
+// inside an HL7 ORU^R01 to the outside MLLP peer (and a rejected registration that stops the export), and
+// the report as a DICOM object sent to storescp under a typed identifier that cannot leave the export
+// folder.
+#include "frame_fixture.h"
+#include "node_peer.h"
+
+#include "integrations/dicom_tools.h"
+#include "integrations/hl7_link.h"
+#include "integrations/hl7_report_export_form.h"
+#include "integrations/safe_file_name.h"
+#include "util/codepage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace pulvo::test {
+namespace {
+
+TEST(SafeFileName, ATypedIdentifierStaysInItsFolder) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {{"NDP00002", "NDP00002"},      {"../../etc/x", "_.._.._etc_x"}, {"a/b\\c", "a_b_c"},
+                        {"-rf", "_-rf"},               {"", "_"},                       {" Иванов 1 ", "Иванов 1"},
+                        {"a\nb\tc:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"}};
+  for (const Case& c : cases) EXPECT_EQ(SafeFileNamePart(QString::fromUtf8(c.text)), QString::fromUtf8(c.name)) << c.text;
+}
+
+class ReportExportTest : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    SettingsSandbox::SetUp();
+    App();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path("data")));
+    const QString copy = Path("record.kvf");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PULVO_TEST_SAMPLES) + QStringLiteral("/NDP00002.kvf"), copy));
+    Handle = ExamLib().OpenKVFFile(copy);
+    ASSERT_GT(Handle, 0);
+    TBPInfoLib info;
+    ASSERT_TRUE(ExamLib().GetMeasInfo(Handle, info));
+    PatId = FromLibText(info._PatID);
+    Link.Init();
+    FormPtr = std::make_unique<THL7ReportExportForm>();
+    FormPtr->Hl7 = &Link;
+    FormPtr->ExamWindow = [] { return nullptr; };
+    ImpExOptions.ExportPath = Path("export");
+  }
+  void TearDown() override {
+    FormPtr.reset();
+    ExamLib().FreeKVFFile(Handle);
+    qunsetenv("XDG_DATA_HOME");
+    SettingsSandbox::TearDown();
+  }
+
+  MessageRecorder Boxes;
+  THL7 Link;
+  std::unique_ptr<THL7ReportExportForm> FormPtr;
+  int32_t Handle = -1;
+  QString PatId;
+};
+
+TEST_F(ReportExportTest, TheDialogOffersTheRecordsIdentifierAndItsButtons) {
+  FormPtr->Prepare(Handle, false);
+  EXPECT_EQ(FormPtr->Edit1->text(), PatId);
+  EXPECT_EQ(FormPtr->windowTitle(), QStringLiteral("HL7 Report Export"));
+  EXPECT_FALSE(FormPtr->Button1->isHidden());
+  FormPtr->Edit1->clear();
+  EXPECT_FALSE(FormPtr->Button1->isEnabled());
+  EXPECT_FALSE(FormPtr->Button2->isEnabled());
+  FormPtr->Edit1->setText(QStringLiteral("7"));
+  EXPECT_TRUE(FormPtr->Button1->isEnabled() && FormPtr->Button2->isEnabled());
+  FormPtr->Prepare(Handle, true);
+  EXPECT_EQ(FormPtr->windowTitle(), QStringLiteral("DICOM Report Export"));
+  EXPECT_TRUE(FormPtr->Button1->isHidden());
+}
+
+TEST_F(ReportExportTest, TheReportGoesOutAsPdfInsideAnHl7Message) {
+  REQUIRE_NODE_PEERS();
+  {
+    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("accept")});
+    const quint16 port = peer.Port();
+    ASSERT_NE(port, 0);
+    HL7Settings.HL7RemoteHost = QStringLiteral("127.0.0.1");
+    HL7Settings.HL7RemotePort = port;
+    Link.UpdateSettings();
+    FormPtr->Prepare(Handle, false);
+    FormPtr->Edit1->setText(QStringLiteral("HIS-4711"));
+    FormPtr->Button2->click();
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("Report successfully exported")});
+    const QJsonObject seen = peer.NextObject();
+    EXPECT_EQ(seen[u"type"].toString(), QStringLiteral("ORU"));
+    EXPECT_EQ(seen[u"patientId"].toString(), QStringLiteral("HIS-4711"));
+    EXPECT_TRUE(QByteArray::fromBase64(seen[u"obxData"].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_FALSE(seen[u"family"].toString().isEmpty());
+    EXPECT_FALSE(QFile::exists(THL7ReportExportForm::Hl7PdfFile())) << "the report PDF does not stay behind";
+  }
+  {
+    Boxes.Boxes.clear();
+    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("reject"), QStringLiteral("Duplicate patient")});
+    const quint16 port = peer.Port();
+    ASSERT_NE(port, 0);
+    HL7Settings.HL7RemotePort = port;
+    Link.UpdateSettings();
+    FormPtr->Button1->click();
+    EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("Error: Duplicate patient")});
+    EXPECT_EQ(peer.NextObject()[u"type"].toString(), QStringLiteral("ADT"));
+    EXPECT_TRUE(peer.NextObject(1500).isEmpty()) << "no report after a refused registration";
+  }
+}
+
+TEST_F(ReportExportTest, TheReportGoesToTheDicomPeerAsAnObjectInTheExportFolder) {
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    port = probe.serverPort();
+  }
+  const QString received = Path("received");
+  QDir().mkpath(received);
+  QProcess storescp;
+  storescp.start(QStringLiteral("storescp"), {QStringLiteral("-od"), received, QString::number(port)});
+  ASSERT_TRUE(storescp.waitForStarted());
+  for (int i = 0; i < 100; ++i) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (socket.waitForConnected(100)) break;
+    QThread::msleep(50);
+  }
+  DICOMSettings.DICOM_Hostname = QStringLiteral("127.0.0.1");
+  DICOMSettings.DICOM_PortNum = QString::number(port);
+  DICOMSettings.DICOM_AET1 = QStringLiteral("PULVO");
+  DICOMSettings.DICOM_AET2 = QStringLiteral("ANY-SCP");
+  DICOMSettings.DICOM_Password = QStringLiteral("never-on-a-command-line");
+  FormPtr->Prepare(Handle, true);
+  FormPtr->Edit1->setText(QStringLiteral("../../escape/ID 1"));
+  FormPtr->Button2->click();
+  EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("Report successfully exported")});
+  const QString dcm = Path("export") + QStringLiteral("/_.._.._escape_ID 1_DICOM.dcm");
+  EXPECT_TRUE(QFile::exists(dcm)) << "the typed identifier names a file inside the export folder";
+  EXPECT_EQ(QDir(Path("export")).entryList(QDir::Files), QStringList{QFileInfo(dcm).fileName()})
+      << "the step's PDF is gone";
+  EXPECT_FALSE(QFile::exists(Path("escape")));
+  QStringList stored;
+  for (int i = 0; i < 50 && stored.isEmpty(); ++i) {
+    stored = QDir(received).entryList(QDir::Files);
+    if (stored.isEmpty()) QThread::msleep(50);
+  }
+  EXPECT_EQ(stored.size(), 1);
+  QProcess dump;
+  dump.start(QStringLiteral("dcmdump"), {dcm});
+  dump.waitForFinished();
+  const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QStringLiteral("(0008,0070) LO [PULVO]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("(0020,0010) SH [") + PatId + u']')) << "the study is the record's";
+  EXPECT_TRUE(text.contains(QStringLiteral("(0010,0020) LO [../../escape/ID 1]"))) << "the patient is the typed one";
+  EXPECT_FALSE(text.contains(QStringLiteral("never-on-a-command-line")));
+  storescp.kill();
+  storescp.waitForFinished();
+
+  // Nobody listening: the tool's reason, then the export's.
+  Boxes.Boxes.clear();
+  FormPtr->Button2->click();
+  EXPECT_EQ(Boxes.Texts(), (QStringList{QStringLiteral("Wrong settings"), QStringLiteral("Sending report error")}));
+}
+
+}  // namespace
+}  // namespace pulvo::test
