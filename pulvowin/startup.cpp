@@ -47,9 +47,13 @@ TStartupServices TStartupServices::Default() {
 TStartup::TStartup(TStartupServices services, TProgramVariant variant)
     : FServices(std::move(services)), FVariant(std::move(variant)) {
   if (!FVariant.CreateForms) FVariant.CreateForms = CreateProgramForms;
+  if (!FVariant.MainWindow) FVariant.MainWindow = [] { return static_cast<QWidget*>(Forms().MainForm.data()); };
 }
 
-TStartup::~TStartup() { DestroyProgramForms(); }
+TStartup::~TStartup() {
+  if (FVariant.DestroyForms) FVariant.DestroyForms();
+  DestroyProgramForms();
+}
 
 QString GuestRefusalText(const QString& programFile) {
   return QFileInfo(programFile).fileName() + u' ' + TranslateText("Cannot be run under the \"Guest\" user account") +
@@ -123,7 +127,7 @@ bool TStartup::Start() {
 }
 
 int TStartup::Run() {
-  Forms().MainForm->show();
+  FVariant.MainWindow()->show();
   if (FVariant.AfterShow) FVariant.AfterShow();
   Step(QStringLiteral("message loop"));
   return QApplication::exec();

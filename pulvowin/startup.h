@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 namespace pulvo {
@@ -22,6 +23,10 @@ struct TProgramVariant {
   std::function<void(const std::function<void(const char*)>& log)> CreateForms;
   // Run once the main window shows, before the message loop.
   std::function<void()> AfterShow;
+  // The program's main window (the frame's TMainForm by default) and, for a program with forms of its
+  // own, their end (run before the frame's forms and the parameter catalogue go).
+  std::function<QWidget*()> MainWindow;
+  std::function<void()> DestroyForms;
 };
 
 struct TStartupServices {
