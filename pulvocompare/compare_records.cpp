@@ -22,14 +22,15 @@ bool TCompareRecords::OpenRecord(int slot, const QString& path, uint8_t& failure
   s.FileName = path;
   s.PatID.clear();
   s.StartText.clear();
-  const int32_t h = OpenKVFFile(ToLibPath(path).c_str());
+  // Opened for reading only: whatever the comparison computes stays in memory, and the file, its
+  // attributes and its time stay as they were.
+  const int32_t h = OpenKVFFileReadOnly(ToLibPath(path).c_str());
   if (h <= 0) {
     failure = GetCurrentWizardState();
     s.Handler = -1;
     return false;
   }
   s.Handler = h;
-  // The values are computed for the comparison only: the records the user compares stay as they are.
   if (ExtParamsCalculated(h) == SFX_FALSE) CalcExtParams(h);
   EvaluateExam(h);
   GetMeasInfo(h, &s.BpInfo);

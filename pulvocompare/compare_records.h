@@ -1,6 +1,6 @@
 // The two records of a comparison: test 1, the older, and test 2, the newer, each a KVF file opened by
-// the device library with its header, patient data and identifier. A record is evaluated in memory as it
-// opens; nothing is ever written into it (its missing pulse-wave values are computed but not stored).
+// the device library for reading only, with its header, patient data and identifier. A record is evaluated
+// as it opens and its missing pulse-wave values are computed, in memory: nothing is ever written into it.
 #pragma once
 
 #include "records/lib_records.h"

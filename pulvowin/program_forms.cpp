@@ -3,17 +3,19 @@
 #include "exam/bp_param_manager.h"
 #include "exam_pages.h"
 #include "exampages/charts_setup_form.h"
+#include "exch_dialog_form.h"
+#include "exchange/interface_list_form.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "preparation/edit_analise_form.h"
 #include "preparation/edit_exam_param_form.h"
 #include "preparation/exam_wizard.h"
 #include "preparation/test_meas_form.h"
+#include "select_append_mode_form.h"
 #include "settings/bp_config.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "standins/exam_dialogs.h"
-#include "standins/exchange_forms.h"
 #include "integrations/bpconnect.h"
 #include "integrations/bpconnect_monitor_form.h"
 #include "integrations/hl7_link.h"
@@ -23,8 +25,11 @@
 #include "examination/edit_event_form.h"
 #include "examination/edit_meas_form.h"
 #include "conclusion/resume_wizard.h"
-#include "standins/report_forms.h"
-#include "standins/signal_forms.h"
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/report_setup_form.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
@@ -130,6 +135,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
+  FreeInterfaceListDialog();
   FreeBPParamManager();
 }
 

@@ -26,35 +26,71 @@ void CutTo40(std::string& s) {
 
 }  // namespace
 
-TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam) : param_(p), exam_(exam) {
-  const TCalcParamDef& def = Def();
+namespace {
+
+TTableLayout MakeLayout(TParamId p) {
+  const TCalcParamDef& def = CalcParamEntry(p);
+  TTableLayout layout;
   int cell = 0;
   for (int v = 0; v < kValueKindCount; ++v)
     for (int a = 0; a < kTimeAreaCount; ++a)
-      cells_[v][a] = static_cast<int8_t>(HasValue(def.values, v) && HasArea(def.areas, a) ? cell++ : -1);
-  const int cells = cell;
-  if (def.valueType == kTypeSingle) {
-    reals_.assign(cells, 0.0f);
-  } else {
-    ints_.assign(cells, 0);
-  }
+      layout.cells[v][a] = static_cast<int8_t>(HasValue(def.values, v) && HasArea(def.areas, a) ? cell++ : -1);
+  layout.cellCount = cell;
   if (!def.bounds.empty()) {
-    bounds_.resize(cells);
+    layout.boundStart.assign(static_cast<std::size_t>(cell) + 1, 0);
     for (int v = 0; v < kValueKindCount; ++v) {
       for (int a = 0; a < kTimeAreaCount; ++a) {
-        const int cell = CellIndex(static_cast<TValue>(v), static_cast<TTimeArea>(a));
-        if (cell < 0) continue;
+        const int c = layout.cells[v][a];
+        if (c < 0) continue;
         for (const TBoundDef& b : DefaultCellBounds(p, static_cast<TValue>(v), static_cast<TTimeArea>(a)))
-          bounds_[cell].push_back({b.limit, b.zone, b.word});
+          layout.bounds.push_back({b.limit, b.zone, b.word});
+        layout.boundStart[static_cast<std::size_t>(c) + 1] = static_cast<uint16_t>(layout.bounds.size());
       }
     }
   }
+  return layout;
+}
+
+}  // namespace
+
+const TTableLayout& TableLayout(TParamId p) {
+  static const std::vector<TTableLayout> layouts = [] {
+    std::vector<TTableLayout> all;
+    for (int q = 0; q < kParamCount; ++q) all.push_back(MakeLayout(static_cast<TParamId>(q)));
+    return all;
+  }();
+  return layouts[p < kParamCount ? p : 0];
+}
+
+TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam)
+    : param_(p), exam_(exam), layout_(&TableLayout(p)) {
+  if (Def().valueType == kTypeSingle) {
+    reals_.assign(static_cast<std::size_t>(layout_->cellCount), 0.0f);
+  } else {
+    ints_.assign(static_cast<std::size_t>(layout_->cellCount), 0);
+  }
+}
+
+TCalcParamTable::BoundList TCalcParamTable::CellBounds(int cell) const {
+  if (layout_->boundStart.empty() || cell < 0) return {};
+  const std::vector<TBoundEntry>& all = ownBounds_.empty() ? layout_->bounds : ownBounds_;
+  const std::size_t from = layout_->boundStart[static_cast<std::size_t>(cell)];
+  const std::size_t to = layout_->boundStart[static_cast<std::size_t>(cell) + 1];
+  return BoundList(all).subspan(from, to - from);
+}
+
+std::span<TBoundEntry> TCalcParamTable::EditableCellBounds(int cell) {
+  if (layout_->boundStart.empty() || cell < 0) return {};
+  if (ownBounds_.empty()) ownBounds_ = layout_->bounds;
+  const std::size_t from = layout_->boundStart[static_cast<std::size_t>(cell)];
+  const std::size_t to = layout_->boundStart[static_cast<std::size_t>(cell) + 1];
+  return std::span<TBoundEntry>(ownBounds_).subspan(from, to - from);
 }
 
 int TCalcParamTable::CellIndex(TValue v, TTimeArea a) const {
   // Value kinds are the major order, time areas the minor, over the members of the parameter's sets.
   if (v >= kValueKindCount || a >= kTimeAreaCount) return -1;
-  return cells_[v][a];
+  return layout_->cells[v][a];
 }
 
 void TCalcParamTable::MarkValid(TValue v, TTimeArea a) {
@@ -126,9 +162,8 @@ std::string TCalcParamTable::GetValueText(TValue v, TTimeArea a) const {
 }
 
 const TBoundEntry* TCalcParamTable::FindBound(TValue v, TTimeArea a, TBndIdx k) const {
-  const int cell = CellIndex(v, a);
-  if (cell < 0 || k == bndUndef || bounds_.empty()) return nullptr;
-  for (const TBoundEntry& e : bounds_[cell])
+  if (k == bndUndef) return nullptr;
+  for (const TBoundEntry& e : CellBounds(CellIndex(v, a)))
     if (e.zone == k) return &e;
   return nullptr;
 }
@@ -144,10 +179,9 @@ void TCalcParamTable::SetBound(TValue v, TTimeArea a, TBndIdx k, int16_t value) 
   // The sentinel is never changed; callers name only the bounds LL to H.
   if (k == bndHH) return;
   const int cell = CellIndex(v, a);
-  if (cell < 0 || bounds_.empty()) return;
-  BoundList& list = bounds_[cell];
+  if (FindBound(v, a, k) == nullptr) return;
+  const std::span<TBoundEntry> list = EditableCellBounds(cell);
   const auto named = std::find_if(list.begin(), list.end(), [k](const TBoundEntry& e) { return e.zone == k; });
-  if (named == list.end()) return;
   const float limit = Def().percent ? static_cast<float>(value / 100.0) : static_cast<float>(value);
   named->limit = limit;
   for (auto e = list.begin(); e != named; ++e) e->limit = std::min(e->limit, limit);
@@ -176,15 +210,12 @@ double TCalcParamTable::ComparedLimit(const TBoundEntry& e) const {
   return Def().percent ? RoundHalfEven(limit * 100.0) : limit;
 }
 
-const TCalcParamTable::BoundList* TCalcParamTable::JudgedList(TValue v, TTimeArea a,
-                                                              const TCalcParamTable& values) const {
-  if (values.param_ != param_ || bounds_.empty() || !values.IsValid(v, a)) return nullptr;
-  const BoundList& list = bounds_[CellIndex(v, a)];
-  return list.empty() ? nullptr : &list;
+TCalcParamTable::BoundList TCalcParamTable::JudgedList(TValue v, TTimeArea a, const TCalcParamTable& values) const {
+  if (values.param_ != param_ || !values.IsValid(v, a)) return {};
+  return CellBounds(CellIndex(v, a));
 }
 
-std::pair<const TBoundEntry*, const TBoundEntry*> TCalcParamTable::ZoneOf(const BoundList& list,
-                                                                          double x) const {
+std::pair<const TBoundEntry*, const TBoundEntry*> TCalcParamTable::ZoneOf(BoundList list, double x) const {
   const TBoundEntry* previous = nullptr;
   for (const TBoundEntry& e : list) {
     // A value that is not a number cannot be compared and falls into the first zone it meets. A value
@@ -196,17 +227,17 @@ std::pair<const TBoundEntry*, const TBoundEntry*> TCalcParamTable::ZoneOf(const 
 }
 
 TBndIdx TCalcParamTable::BoundExceeded(TValue v, TTimeArea a, const TCalcParamTable& values) const {
-  const BoundList* list = JudgedList(v, a, values);
-  if (list == nullptr) return bndUndef;
-  const auto [zone, previous] = ZoneOf(*list, values.JudgedValue(v, a));
+  const BoundList list = JudgedList(v, a, values);
+  if (list.empty()) return bndUndef;
+  const auto [zone, previous] = ZoneOf(list, values.JudgedValue(v, a));
   if (zone == nullptr) return bndUndef;
   return zone->zone;
 }
 
 std::string TCalcParamTable::LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const {
   if (entry == nullptr) return "";
-  const int cell = CellIndex(v, a);
-  if (cell < 0 || bounds_.empty() || bounds_[cell].empty() || entry == &bounds_[cell].back()) return "";
+  const BoundList list = CellBounds(CellIndex(v, a));
+  if (list.empty() || entry == &list.back()) return "";
   const double limit = entry->limit;
   if (Def().percent) return Formatted(limit * 100.0, 3, 0) + "%";
   const double magnitude = std::fabs(limit);
@@ -217,9 +248,9 @@ std::string TCalcParamTable::LimitText(TValue v, TTimeArea a, const TBoundEntry*
 
 std::string TCalcParamTable::BoundText(TValue v, TTimeArea a, const TCalcParamTable& values, int language,
                                        bool withRange, bool withWord) const {
-  const BoundList* list = JudgedList(v, a, values);
-  if (list == nullptr) return "";
-  const auto [zone, previous] = ZoneOf(*list, values.JudgedValue(v, a));
+  const BoundList list = JudgedList(v, a, values);
+  if (list.empty()) return "";
+  const auto [zone, previous] = ZoneOf(list, values.JudgedValue(v, a));
   std::string text;
   if (withWord && zone != nullptr) {
     const TextPair& word = zone->word != nullptr ? *zone->word : DefaultZoneWord(zone->zone);

@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ struct TBoundEntry {
   TBndIdx zone;
   const TextPair* word;  // null: the default word of the zone
 };
+
+// What every table of one parameter starts from: the cell of each value kind and time area, and the
+// default bound lists of the cells one after another. Made once for all parameters, on first use.
+struct TTableLayout {
+  std::array<std::array<int8_t, kTimeAreaCount>, kValueKindCount> cells{};  // -1: no cell
+  int cellCount = 0;
+  std::vector<TBoundEntry> bounds;     // the lists of cells 0, 1, ...
+  std::vector<uint16_t> boundStart;    // cell c's list: bounds[boundStart[c]] up to bounds[boundStart[c + 1]]
+};
+const TTableLayout& TableLayout(TParamId p);
 
 class TCalcParamTable {
  public:
@@ -77,7 +88,12 @@ class TCalcParamTable {
   std::string LimitText(TValue v, TTimeArea a, const TBoundEntry* entry) const;
 
  private:
-  using BoundList = std::vector<TBoundEntry>;
+  using BoundList = std::span<const TBoundEntry>;
+
+  // The cell's bound list; empty when the parameter has no default bounds. The table's own copy of all
+  // lists is made when a bound is first changed; until then the lists are the layout's.
+  BoundList CellBounds(int cell) const;
+  std::span<TBoundEntry> EditableCellBounds(int cell);
 
   // The value the bounds judge, on the scale they are compared in: percent parameters in whole percent,
   // as the value is shown, others as stored.
@@ -85,17 +101,17 @@ class TCalcParamTable {
   // A limit on the same scale. Percent limits are compared in whole percent so that a value equal to a
   // limit meets it exactly (0.1 in double precision lies below the single 0.1f).
   double ComparedLimit(const TBoundEntry& e) const;
-  // The cell's bound list when the cell has a value of `values` to judge; null otherwise.
-  const BoundList* JudgedList(TValue v, TTimeArea a, const TCalcParamTable& values) const;
+  // The cell's bound list when the cell has a value of `values` to judge; empty otherwise.
+  BoundList JudgedList(TValue v, TTimeArea a, const TCalcParamTable& values) const;
   // The entry of the zone of x in the cell's list and the entry before it (null when none).
-  std::pair<const TBoundEntry*, const TBoundEntry*> ZoneOf(const BoundList& list, double x) const;
+  std::pair<const TBoundEntry*, const TBoundEntry*> ZoneOf(BoundList list, double x) const;
 
   TParamId param_;
   const TReadingValueSource* exam_;
-  std::array<std::array<int8_t, 4>, 28> cells_{};  // cell of (v, a), -1 when it does not belong
+  const TTableLayout* layout_;
   std::vector<int16_t> ints_;
   std::vector<float> reals_;
-  std::vector<BoundList> bounds_;  // empty when the parameter has no default bounds
+  std::vector<TBoundEntry> ownBounds_;  // empty while the bounds are the layout's defaults
   std::bitset<256> valid_;
 };
 

@@ -105,11 +105,15 @@ std::string SplitNameWords(std::string& text) {
 }
 
 TPatientName GetFullPatientName(const TExamData& exam) {
-  std::string a = WithoutNul(exam.header.patName.Text());
+  return FullPatientName(exam.header.patName.Text(), exam.addInfo.Text());
+}
+
+TPatientName FullPatientName(std::string_view headerName, std::string_view addInfo) {
+  std::string a = WithoutNul(headerName);
   std::size_t lead = 0;
   while (lead < a.size() && static_cast<unsigned char>(a[lead]) < 33) ++lead;
   a.erase(0, lead);
-  std::string b = WithoutNul(exam.addInfo.Text());
+  std::string b = WithoutNul(addInfo);
   while (!b.empty() && static_cast<unsigned char>(b.back()) < 33) b.pop_back();
   std::string t = a + b;
   std::string parts[3];
@@ -152,7 +156,10 @@ bool SetPatientName(TExamData& exam, std::string_view surname) {
 }
 
 std::string GetShortPatientName(const TExamData& exam, int width) {
-  const TPatientName name = GetFullPatientName(exam);
+  return ShortPatientName(GetFullPatientName(exam), width);
+}
+
+std::string ShortPatientName(const TPatientName& name, int width) {
   std::string built;
   for (const std::string* part : {&name.patronymic, &name.firstName}) {
     if (part->empty()) continue;

@@ -40,8 +40,12 @@ struct TPatientName {
   std::string patronymic;
 };
 TPatientName GetFullPatientName(const TExamData& exam);
+// The same from the header's name field and the additional information text, which holds the rest of a
+// long surname, the first name and the patronymic, each ended by "|".
+TPatientName FullPatientName(std::string_view headerName, std::string_view addInfo);
 // The surname followed by the initials (" F. P."), the surname cut so that the whole fits the width.
 std::string GetShortPatientName(const TExamData& exam, int width);
+std::string ShortPatientName(const TPatientName& name, int width);
 // The word before the first "|" of text, which loses it and the "|"; a text without "|" is the word
 // itself and stays as it is.
 std::string SplitNameWords(std::string& text);

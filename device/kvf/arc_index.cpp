@@ -6,12 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string_view>
 #include <strings.h>
+#include <system_error>
+#include <thread>
 
 #include "analysis/exam_settings.h"
 #include "core/handles.h"
 #include "gdt/patient_ids.h"
+#include "kvf/arc_details.h"
 #include "kvf/arc_read_state.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
@@ -26,36 +34,121 @@ namespace {
 constexpr char kUnknownName[] = "??????. ?. ?.";
 constexpr size_t kPathWidth = 255;
 
+// Many files are looked at and read by a few threads at once: most of the time goes to the system calls
+// of each file, which then overlap (and on a disk the requests queue together).
+constexpr size_t kParallelFrom = 64;
+constexpr unsigned kMaxThreads = 4;
+
 bool HasKvfExtension(const std::string& name) {
   return name.size() > 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".kvf") == 0;
 }
 
-// The KVF files of the folder, by name; false when it cannot be read.
-bool ScanFolder(const std::string& folder, std::vector<TArcFileEntry>& files) {
-  const std::string dir = folder.empty() ? std::string(".") : folder;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return false;
-  std::vector<std::pair<std::string, int32_t>> found;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (!HasKvfExtension(name)) continue;
-    struct stat st{};
-    if (::stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.emplace_back(name, DosFileTime(st.st_mtime));
+// The scanned folder, kept open while its files are read (they are opened relative to it).
+class TOpenFolder {
+ public:
+  explicit TOpenFolder(const std::string& folder)
+      : dir_(::opendir(folder.empty() ? "." : folder.c_str())) {}
+  ~TOpenFolder() {
+    if (dir_ != nullptr) ::closedir(dir_);
   }
-  ::closedir(d);
+  TOpenFolder(const TOpenFolder&) = delete;
+  TOpenFolder& operator=(const TOpenFolder&) = delete;
+  DIR* Dir() const { return dir_; }
+  int Fd() const { return ::dirfd(dir_); }
+
+ private:
+  DIR* dir_;
+};
+
+// What the build knows of a listed file besides its entry. A file that the folder lists as a regular file
+// is looked at (its time and size) only where that is needed: when a record of the index file names it,
+// or when it is opened, from its descriptor.
+struct TListed {
+  std::string name;  // as the folder lists it
+  int64_t size = -1;  // -1: not known
+  bool timeKnown = false;
+  bool gone = false;  // it vanished, or is no regular file: not listed after all
+  int32_t time = 0;   // while the folder is scanned: the time, when known
+};
+
+// Takes the file's time and size from what stat gave; false when it is no regular file.
+bool TakeStat(const struct stat& st, int32_t& time, TListed& l, bool withTime) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if (withTime) {
+    time = DosFileTime(st.st_mtime);
+    l.timeKnown = true;
+  }
+  // A longer name is opened as cut, which is another file, if any: its size is not the one the folder
+  // lists.
+  if (l.name.size() <= kArcFileNameWidth || !withTime) l.size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+void StatListed(int dirFd, int32_t& time, TListed& l) {
+  struct stat st{};
+  if (::fstatat(dirFd, l.name.c_str(), &st, 0) != 0 || !TakeStat(st, time, l, true)) l.gone = true;
+}
+
+// The KVF files of the folder, by name; false when it cannot be read.
+bool ScanFolder(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std::vector<TListed>& listed) {
+  if (folder.Dir() == nullptr) return false;
+  while (dirent* d = ::readdir(folder.Dir())) {
+    std::string name = d->d_name;
+    if (!HasKvfExtension(name)) continue;
+    TListed l{std::move(name)};
+    // A link, an entry of unknown type or a cut name is looked at now.
+    if (d->d_type != DT_REG || l.name.size() > kArcFileNameWidth) {
+      StatListed(folder.Fd(), l.time, l);
+      if (l.gone) continue;
+    }
+    listed.push_back(std::move(l));
+  }
   // A fixed order keeps each file's record at its own position from one build to the next.
-  std::sort(found.begin(), found.end());
-  for (const auto& [name, time] : found) {
-    TArcFileEntry entry;
-    entry.dirName = name.substr(0, kArcFileNameWidth);
-    entry.fileTime = time;
-    files.push_back(std::move(entry));
+  std::sort(listed.begin(), listed.end(), [](const TListed& a, const TListed& b) { return a.name < b.name; });
+  files.resize(listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    files[i].dirName = listed[i].name.substr(0, kArcFileNameWidth);
+    files[i].fileTime = listed[i].time;
   }
   return true;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return UpperCaseCyr(a) == UpperCaseCyr(b); }
+// Runs work(i, reader) for every i of the list, on a few threads when the list is long.
+template <class Work>
+void Spread(const std::vector<size_t>& list, const Work& work) {
+  std::atomic<size_t> next{0};
+  std::mutex failedLock;
+  std::exception_ptr failed;  // what a helper thread threw: the calling thread throws it on
+  auto run = [&] {
+    try {
+      TKVFDetailsReader reader;
+      for (size_t k = next++; k < list.size(); k = next++) work(list[k], reader);
+    } catch (...) {
+      next = list.size();
+      const std::lock_guard guard(failedLock);
+      if (!failed) failed = std::current_exception();
+    }
+  };
+  const unsigned threads =
+      list.size() < kParallelFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread does the rest
+    }
+  }
+  run();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return x == y || UpCaseCyr(x) == UpCaseCyr(y);
+         });
+}
 
 // The file entry that a record at position i names: position i itself (the last entry when i lies beyond
 // the list), then i - 1, i + 1, i - 2, i + 2 ...; -1 when none matches.
@@ -86,20 +179,55 @@ void TakeRecord(TArcFileEntry& entry, const TArcFileEntry& rec, bool atOwnPositi
   entry.unchanged = atOwnPosition;
 }
 
-void ReadIndexFile(const std::string& path, std::vector<TArcFileEntry>& files) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return;
-  TArcRecord rec;
-  for (int i = 0; std::fread(rec.data(), 1, rec.size(), f) == rec.size(); ++i) {
-    const int match = MatchRecord(files, ArcRecordFileName(rec), i);
+// The whole index file in one read; empty when there is none.
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t r = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      done += static_cast<size_t>(r);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// Takes every record of the index file whose file is listed under its name with its time. The files that
+// records name are looked at first (the records are matched by name, then compared by time, in order).
+void ReadIndexFile(const std::string& path, const TOpenFolder& folder, std::vector<TArcFileEntry>& files,
+                   std::vector<TListed>& listed) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<std::pair<size_t, size_t>> matches;  // record, entry
+  std::vector<size_t> unknown;
+  std::vector<bool> queued(files.size(), false);
+  for (size_t i = 0; (i + 1) * kArcRecordSize <= bytes.size(); ++i) {
+    const std::span<const uint8_t, kArcRecordSize> rec(bytes.data() + i * kArcRecordSize, kArcRecordSize);
+    const int match = MatchRecord(files, ArcRecordFileName(rec), static_cast<int>(i));
     if (match < 0) continue;
+    const auto m = static_cast<size_t>(match);
+    matches.emplace_back(i, m);
+    if (!listed[m].timeKnown && !queued[m]) {
+      queued[m] = true;
+      unknown.push_back(m);
+    }
+  }
+  Spread(unknown, [&](size_t m, TKVFDetailsReader&) { StatListed(folder.Fd(), files[m].fileTime, listed[m]); });
+  for (const auto& [i, m] : matches) {
+    const std::span<const uint8_t, kArcRecordSize> rec(bytes.data() + i * kArcRecordSize, kArcRecordSize);
     TArcRecordFields fields;
     // A record with a damaged number field is not used: its file is read again and the record rewritten.
-    if (!ReadArcRecord(rec, fields)) continue;
-    TArcFileEntry& entry = files[static_cast<size_t>(match)];
-    if (fields.entry.fileTime == entry.fileTime) TakeRecord(entry, fields.entry, match == i);
+    if (listed[m].gone || !ReadArcRecord(rec, fields)) continue;
+    TArcFileEntry& entry = files[m];
+    if (fields.entry.fileTime == entry.fileTime) TakeRecord(entry, fields.entry, m == i);
   }
-  std::fclose(f);
 }
 
 std::string UpperLatin(std::string s) {
@@ -110,79 +238,126 @@ std::string UpperLatin(std::string s) {
 
 // The lowest KVF handle under which the path is open, or 0.
 int32_t OpenHandleOf(const std::string& path) {
-  const std::string wanted = UpperLatin(path);
   KVFHandleTable& table = KVFHandles();
+  if (table.Highest() < 1) return 0;
+  const std::string wanted = UpperLatin(path);
   for (int32_t h = 1; h <= table.Highest(); ++h)
     if (table[h].IsOpen() && UpperLatin(std::string(table[h].Path())) == wanted) return h;
   return 0;
 }
 
-// Seconds after midnight of the reading numbered 1, or of the first reading when none carries that number
-// (the start time for an exam without readings).
-int32_t MeasuringTime(const TExamData& exam) {
+// The entry's details from an exam's header and what the exam's rows and file give.
+void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool waves, bool ecg,
+               std::optional<int> firstMinutes, std::string name) {
+  e.patId = TrimShortText(header.patId.Text()).substr(0, kArcPatIdWidth);
+  e.patName = std::move(name);
+  e.day = header.startDate.day;
+  e.month = header.startDate.month;
+  e.year = header.startDate.year;
+  e.readings = header.trials;
+  e.waves = waves ? 1 : 0;
+  e.ecg = ecg ? 1 : 0;
+  // Seconds after midnight of the reading numbered 1, or of the first reading when none carries that
+  // number (the start time for an exam without readings).
+  e.measTime = firstMinutes.value_or(header.startTime) * 60;
+  e.age = header.age;
+  e.monType = monType;
+}
+
+// A file open under a KVF handle is listed as its open exam holds it.
+void FillFromOpenExam(TArcFileEntry& e, const KVFEntry& open) {
+  const TExamData& exam = *open.exam;
   int row = exam.MeasNum2Idx(1);
-  if (row == 0) {
-    for (int i = 1; i <= exam.RowCount() && row == 0; ++i)
-      if (exam.Row(i).IsReading()) row = i;
+  for (int i = 1; i <= exam.RowCount() && row == 0; ++i)
+    if (exam.Row(i).IsReading()) row = i;
+  const std::optional<int> firstMinutes = row != 0 ? std::optional<int>(exam.Row(row).time) : std::nullopt;
+  FillEntry(e, exam.header, open.file->MonInfo()[kMiFamily], exam.hasWaves, exam.hasECG, firstMinutes,
+            GetShortPatientName(exam, kArcPatNameWidth));
+}
+
+void FillFromDetails(TArcFileEntry& e, const TKVFDetails& d) {
+  const std::string name = ShortPatientName(FullPatientName(d.header.patName.Text(), d.addInfo), kArcPatNameWidth);
+  FillEntry(e, d.header, d.monType, d.hasWaves, d.hasECG, d.firstMinutes, FormatPatInfo(name, kArcPatNameWidth));
+}
+
+// Reads the listed files (read-only, nothing locked or changed) into their entries; a file that cannot be
+// read keeps its entry empty.
+void ReadFiles(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std::vector<TListed>& listed,
+               const std::vector<size_t>& todo) {
+  Spread(todo, [&](size_t i, TKVFDetailsReader& reader) {
+    TArcFileEntry& e = files[i];
+    TListed& l = listed[i];
+    const int fd = ::openat(folder.Fd(), e.dirName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      // A file that does not open keeps the reason, so that it is listed as unread, not guessed.
+      e.readState = ArcUnopenedState(errno);
+      if (!l.timeKnown) StatListed(folder.Fd(), e.fileTime, l);
+      return;
+    }
+    if (!l.timeKnown || l.size < 0) {
+      struct stat st{};
+      if (::fstat(fd, &st) != 0 || !TakeStat(st, e.fileTime, l, !l.timeKnown)) {
+        if (!l.timeKnown) l.gone = true;
+        l.size = -1;
+      }
+    }
+    TKVFDetails details;
+    if (!l.gone && l.size >= 0 && reader.Read(fd, l.size, details))
+      FillFromDetails(e, details);
+    else if (!l.gone)
+      e.readState = l.size < 0 ? kArcReadError : ArcUnreadableState(fd);
+    ::close(fd);
+  });
+}
+
+// Drops the files that vanished while the folder was listed. The records of the files after the first one
+// no longer stand at their entries' positions: they are written again.
+void DropGone(std::vector<TArcFileEntry>& files, const std::vector<TListed>& listed) {
+  std::vector<TArcFileEntry> kept;
+  kept.reserve(files.size());
+  bool shifted = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (listed[i].gone) {
+      shifted = true;
+      continue;
+    }
+    kept.push_back(std::move(files[i]));
+    if (shifted) kept.back().unchanged = false;
   }
-  const int minutes = row != 0 ? exam.Row(row).time : exam.header.startTime;
-  return minutes * 60;
+  files = std::move(kept);
 }
 
-void FillFromExam(TArcFileEntry& e, const TExamData& exam, const TKVFFile& file, const std::string& name) {
-  e.patId = TrimShortText(exam.header.patId.Text()).substr(0, kArcPatIdWidth);
-  e.patName = name;
-  e.day = exam.header.startDate.day;
-  e.month = exam.header.startDate.month;
-  e.year = exam.header.startDate.year;
-  e.readings = exam.header.trials;
-  e.waves = exam.hasWaves ? 1 : 0;
-  e.ecg = exam.hasECG ? 1 : 0;
-  e.measTime = MeasuringTime(exam);
-  e.age = exam.header.age;
-  e.monType = file.MonInfo()[kMiFamily];
-}
-
-bool ReadDetails(TArcFileEntry& e, const std::string& path) {
-  if (const int32_t h = OpenHandleOf(path); h != 0) {
-    const KVFEntry& open = KVFHandles()[h];
-    FillFromExam(e, *open.exam, *open.file, GetShortPatientName(*open.exam, kArcPatNameWidth));
-    return true;
-  }
-  std::unique_ptr<TKVFFile> file = TKVFFile::Init(path, {}, TKVFMode::Open);
-  if (!file || file->Code() != kvfOk) return false;
-  std::unique_ptr<TExamData> exam = file->ReadExam();
-  if (!exam) return false;
-  FillFromExam(e, *exam, *file, FormatPatInfo(GetShortPatientName(*exam, kArcPatNameWidth), kArcPatNameWidth));
-  return true;
-}
-
-// A file whose details cannot be read keeps the reason, looked for once the file is closed again.
-void FillFromFile(TArcFileEntry& e, const std::string& path) {
-  if (!ReadDetails(e, path)) e.readState = ArcFileReadState(path);
-}
-
-// Writes the records of new and changed entries in place; those of unchanged ones are passed over.
+// Writes the records of new and changed entries in place; those of unchanged ones are passed over. Runs
+// of records to write go out in one write each.
 void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& files) {
   struct stat st{};
   const bool existed = ::stat(path.c_str(), &st) == 0;
   if (existed && IsReadOnly(path)) ClearReadOnly(path);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  off_t pos = 0;
+  std::vector<uint8_t> run;
   bool lastWritten = false;
-  for (const TArcFileEntry& e : files) {
-    lastWritten = !existed || !e.unchanged;
-    if (lastWritten) {
-      const TArcRecord rec = WriteArcRecord(e);
-      if (::pwrite(fd, rec.data(), rec.size(), pos) != static_cast<ssize_t>(rec.size())) {
-        lastWritten = false;
-        break;
-      }
+  for (size_t i = 0; i < files.size();) {
+    if (existed && files[i].unchanged) {
+      lastWritten = false;
+      ++i;
+      continue;
     }
-    pos += static_cast<off_t>(kArcRecordSize);
+    size_t j = i;
+    run.clear();
+    for (; j < files.size() && !(existed && files[j].unchanged); ++j) {
+      const TArcRecord rec = WriteArcRecord(files[j]);
+      run.insert(run.end(), rec.begin(), rec.end());
+    }
+    const auto at = static_cast<off_t>(i * kArcRecordSize);
+    if (::pwrite(fd, run.data(), run.size(), at) != static_cast<ssize_t>(run.size())) {
+      lastWritten = false;
+      break;
+    }
+    lastWritten = true;
+    i = j;
   }
-  if (lastWritten && ::ftruncate(fd, pos) != 0) {
+  if (lastWritten && ::ftruncate(fd, static_cast<off_t>(files.size() * kArcRecordSize)) != 0) {
     // The records are in place; a longer file only keeps stale records behind them, which match nothing.
   }
   ::close(fd);
@@ -191,14 +366,26 @@ void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& f
 }  // namespace
 
 bool BuildArcFileList(TArcFolder& entry) {
+  const TOpenFolder folder(entry.folder);
   std::vector<TArcFileEntry> files;
-  if (!ScanFolder(entry.folder, files)) return false;
+  std::vector<TListed> listed;
+  if (!ScanFolder(folder, files, listed)) return false;
   const std::string indexPath = entry.indexFolder + kArcIndexFileName;
-  if (!files.empty()) ReadIndexFile(indexPath, files);
-  for (TArcFileEntry& e : files) {
+  if (!files.empty()) ReadIndexFile(indexPath, folder, files, listed);
+  std::vector<size_t> toRead;
+  for (size_t i = 0; i < files.size(); ++i) {
+    TArcFileEntry& e = files[i];
     e.fileName = e.dirName;
-    if (e.patId.empty()) FillFromFile(e, entry.folder + e.dirName);
+    if (!e.patId.empty() || listed[i].gone) continue;
+    if (const int32_t h = OpenHandleOf(entry.folder + e.dirName); h != 0) {
+      if (!listed[i].timeKnown) StatListed(folder.Fd(), e.fileTime, listed[i]);
+      if (!listed[i].gone) FillFromOpenExam(e, KVFHandles()[h]);
+    } else {
+      toRead.push_back(i);
+    }
   }
+  ReadFiles(folder, files, listed, toRead);
+  DropGone(files, listed);
   WriteIndexFile(indexPath, files);
   for (TArcFileEntry& e : files) {
     if (!e.patId.empty()) continue;

@@ -1,11 +1,8 @@
-// Why the archive index holds no details of a file: the file is looked at read-only, without changing it
-// (no lock kept, no attribute touched), far enough to tell a missing file, one that cannot be read or is
-// held by another program, one of another version and one that is damaged. Callers list such a file as
-// damaged and name the reason instead of guessing its patient and date.
+// Why the archive index holds no details of a file: the reasons the index gives a caller instead of
+// guessing the patient and date of a file it could not read. The file is only looked at, read-only.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace sfygox {
 
@@ -14,9 +11,12 @@ inline constexpr uint8_t kArcReadOk = 0;
 inline constexpr uint8_t kArcReadDamaged = 16;      // not the KVF layout, or its exam fails the checks
 inline constexpr uint8_t kArcReadBadVersion = 27;   // a KVF file of another version
 inline constexpr uint8_t kArcReadMissing = 31;      // no file under the name the index keeps
-inline constexpr uint8_t kArcReadError = 32;        // cannot be opened or read, or another program holds it
+inline constexpr uint8_t kArcReadError = 32;        // cannot be opened or read
 
-// The reason the details of the file at path could not be read (never kArcReadOk).
-uint8_t ArcFileReadState(const std::string& path);
+// The reason for an open file whose details did not read: another version when its head says so,
+// a read error when even the head cannot be read, else damaged.
+uint8_t ArcUnreadableState(int fd);
+// The reason for a file that did not open (errno of the open).
+uint8_t ArcUnopenedState(int openErrno);
 
 }  // namespace sfygox

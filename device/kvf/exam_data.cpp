@@ -1,7 +1,6 @@
 #include "kvf/exam_data.h"
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "kvf/ext_param_table.h"
@@ -64,15 +63,15 @@ std::unique_ptr<TExamData> TExamData::Load(TKVFStream& s) {
   if (e->patient.Get(TPatField::OldReason).size() > 0 && e->patient.Get(TPatField::Reason2).empty())
     e->patient.Set(TPatField::Reason2, e->patient.Get(TPatField::OldReason));
 
+  // The new exam's rows are empty and its extended rows hold their defaults: the rows read below fill
+  // the first `capacity` of them, and the settings chunks fill the extended rows later.
   const uint16_t capacity = s.WaveCapacity();
-  e->rows.fill(TReadingRow{});
   {
     std::vector<uint8_t> buf(size_t{capacity} * TReadingRow::kSize);
     if (!s.Read(buf.data(), buf.size())) return nullptr;
     for (size_t i = 0; i < capacity; ++i)
       e->rows[i].ReadFrom(std::span<const uint8_t>(buf).subspan(i * TReadingRow::kSize, TReadingRow::kSize));
   }
-  e->ResetExtRows();
 
   uint8_t test[kTestBlockSize + 2];
   if (s.Read(test, sizeof test)) {
@@ -89,29 +88,11 @@ std::unique_ptr<TExamData> TExamData::Load(TKVFStream& s) {
   const int stored = e->header.trials;
   if (stored < 0 || stored > capacity) return nullptr;
   e->header.trials = 0;
-  e->rowCount = static_cast<int16_t>(stored);
 
-  // Interval that decides whether the times may wrap past the 9599th minute.
-  const TProgRec& h = e->header;
-  int wrapInterval;
-  if (h.dayStart <= 959 && h.dayEnd > 959)
-    wrapInterval = BPInfoGetRowInterval(h, kRowDay);
-  else if (h.specStart != h.specEnd && h.specStart <= 959 && h.specEnd > 959)
-    wrapInterval = BPInfoGetRowInterval(h, kRowSpecial);
-  else
-    wrapInterval = BPInfoGetRowInterval(h, kRowNight);
-
-  bool wrapPossible = false;
-  int highest = INT_MIN;
-  for (int i = 1; i <= stored; ++i) {
+  e->rowCount = static_cast<int16_t>(
+      KeptRowCount(RowWrapInterval(e->header), stored, [&](int i) { return int{e->Row(i).time}; }));
+  for (int i = 1; i <= e->rowCount; ++i) {
     TReadingRow& r = e->Row(i);
-    if (wrapPossible && r.time < highest) {
-      e->rowCount = static_cast<int16_t>(i - 1);
-      break;
-    }
-    if (!wrapPossible && r.time + wrapInterval > 9599) wrapPossible = true;
-    highest = std::max<int>(highest, r.time);
-
     if (r.kind == kRowReading) {
       ++e->header.trials;
       if (r.error >= kErrorCodeCount) {
@@ -270,10 +251,13 @@ bool TExamData::DeleteRow(int index) {
 }
 
 int16_t TExamData::MeasNum2Idx(int number) const {
-  const int n = number & kIndexMask;
-  for (int i = rowCount; i >= 1; --i)
-    if ((Row(i).number & kIndexMask) == n) return static_cast<int16_t>(i);
-  return 0;
+  return LastRowOfNumber(number, rowCount, [&](int i) { return int{Row(i).number}; });
+}
+
+int RowWrapInterval(const TProgRec& h) {
+  if (h.dayStart <= 959 && h.dayEnd > 959) return BPInfoGetRowInterval(h, kRowDay);
+  if (h.specStart != h.specEnd && h.specStart <= 959 && h.specEnd > 959) return BPInfoGetRowInterval(h, kRowSpecial);
+  return BPInfoGetRowInterval(h, kRowNight);
 }
 
 bool TExamData::CheckTimeOrder(int16_t& index) {

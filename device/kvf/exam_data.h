@@ -4,6 +4,7 @@
 // add, insert and delete rows and check the time order.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -162,6 +163,33 @@ class TExamData {
  private:
   void MakeRoomAt(int index);  // rows index.. move up by one; the row count grows
 };
+
+// Rows of a stored exam that its load keeps. Times may wrap past minute 9599 once a row's time plus the
+// wrap interval exceeds it; after that, the first row whose time lies below the highest time so far ends
+// the table. timeOf(i) is the time of stored row i (1-based).
+int RowWrapInterval(const TProgRec& header);  // the day, special or night interval (whichever spans 959)
+template <class TimeOf>
+int KeptRowCount(int wrapInterval, int stored, TimeOf timeOf) {
+  bool wrapPossible = false;
+  int highest = 0;
+  for (int i = 1; i <= stored; ++i) {
+    const int t = timeOf(i);
+    if (wrapPossible && t < highest) return i - 1;
+    if (!wrapPossible && t + wrapInterval > 9599) wrapPossible = true;
+    highest = i == 1 ? t : std::max(highest, t);
+  }
+  return stored;
+}
+
+// The last of rows 1..count whose reading number equals number modulo 2048; 0 when none. numberOf(i) is
+// the number of row i.
+template <class NumberOf>
+int16_t LastRowOfNumber(int number, int count, NumberOf numberOf) {
+  const int n = number & kIndexMask;
+  for (int i = count; i >= 1; --i)
+    if ((numberOf(i) & kIndexMask) == n) return static_cast<int16_t>(i);
+  return 0;
+}
 
 // Default analysis settings.
 inline constexpr std::array<int16_t, kCutoffKinds> kDefaultCutoffLow = {70, 20, 50, 20, 30};

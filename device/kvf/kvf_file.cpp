@@ -21,18 +21,6 @@
 namespace sfygox {
 namespace {
 
-constexpr std::string_view kTagInfo = "INFO";
-constexpr std::string_view kTagEtbl = "ETBL";
-constexpr std::string_view kTagWave = "WAVE";
-constexpr std::string_view kTagMark = "MARK";
-constexpr std::string_view kTagRevInfo = "REVINFO";
-constexpr std::string_view kTagExamSettings = "EXAMSETTINGS";
-constexpr std::string_view kTagMeasuresExt = "MEASURESEXT";
-constexpr std::string_view kTagExtParams = "EXTPARAMS";
-constexpr std::string_view kTagResume = "RESUME";
-constexpr char kExtExamInfo[12] = "EXTEXAMINFO";  // with its zero byte
-
-constexpr size_t kExamSettingsGap1 = 438;
 constexpr size_t kExamSettingsGap2 = 1354;
 constexpr size_t kRevInfoReserve = 1724;
 
@@ -161,7 +149,7 @@ std::unique_ptr<TKVFFile> TKVFFile::Init(const std::string& path, std::span<cons
   if (mode == TKVFMode::Create)
     f->Create(monInfo);
   else
-    f->Open();
+    f->Open(mode == TKVFMode::ReadOnly);
   return f;
 }
 
@@ -173,9 +161,10 @@ uint8_t TKVFFile::Fail(uint8_t code) {
 
 uint16_t TKVFFile::Capacity() const { return MonCapacity(monInfo_) == 512 ? 512 : 1024; }
 
-size_t TKVFFile::WaveTableSize() const {
-  uint16_t c = MonCapacity(monInfo_);
-  return c == 512 ? 6656 : c == 1024 ? 13312 : 0;
+size_t TKVFFile::WaveTableSize() const { return WaveIndexSize(MonCapacity(monInfo_)); }
+
+size_t WaveIndexSize(uint16_t capacityWord) {
+  return capacityWord == 512 ? 6656 : capacityWord == 1024 ? 13312 : 0;
 }
 
 int64_t TKVFFile::FileSize() const { return stream_ ? stream_->Size() : 0; }
@@ -224,9 +213,10 @@ void TKVFFile::Create(std::span<const uint8_t> monInfo) {
   if (!s.Ok()) Fail(kvfStreamError);
 }
 
-void TKVFFile::Open() {
+void TKVFFile::Open(bool readOnly) {
   code_ = kvfOk;
-  readOnly_ = KVFOnReadOnlyMedium(path_);
+  // A file opened for reading only is not even looked at for its attributes.
+  readOnly_ = readOnly || KVFOnReadOnlyMedium(path_);
   stream_ = TKVFStream::OpenFile(path_, readOnly_ ? TStreamOpen::ReadOnly : TStreamOpen::ReadWrite);
   stream_->SetFile(this);
   if (!stream_->Ok()) {
@@ -720,19 +710,29 @@ std::vector<int> TKVFFile::UnsoundMarkEntries() {
     bool operator<(const TChunk& o) const { return offset < o.offset; }
   };
   std::vector<TChunk> chunks;
+  // A list is checked as reading it would check it, from what its chunk holds before and after its marks:
+  // the tag, the object number and a full slot count, then the count and the evaluated flag at the end.
+  // Its marks are read when its raw record is.
+  constexpr size_t kHead = 4 + 4 + 4 + 2;
+  constexpr size_t kTail = 2 + 1;
+  constexpr size_t kListSize = TEdMarkList::StoredSizeOf(kMarkSlots);
+  constexpr int64_t kChunkSize = 4 + 4 + 4 + static_cast<int64_t>(kListSize);
   for (int n = 1; n <= last; ++n) {
     const TWaveEntry& e = waves_[static_cast<size_t>(n)];
     if (e.state != 2) continue;
-    std::unique_ptr<TEdMarkList> list;
-    if (e.markOffset > 0 && s.Seek(e.markOffset) && s.ReadTag(kTagMark) && s.Skip(4) &&
-        ReadObjectNumber(s, kStreamEdMarkList))
-      list = TEdMarkList::Load(s);
-    if (!list || !s.Ok() || list->SlotCount() != kMarkSlots) {
+    uint8_t head[kHead];
+    uint8_t tail[kTail];
+    const bool sound = e.markOffset > 0 && s.Seek(e.markOffset) && s.Read(head, sizeof head) &&
+                       std::memcmp(head, kTagMark.data(), kTagMark.size()) == 0 &&
+                       GetU32(head, 8) == kStreamEdMarkList && GetU16(head, 12) == kMarkSlots &&
+                       s.Seek(int64_t{e.markOffset} + kChunkSize - static_cast<int64_t>(kTail)) &&
+                       s.Read(tail, sizeof tail) && TEdMarkList::CountValid(GetU16(tail, 0));
+    if (!sound) {
       s.ClearError();
       unsound.push_back(n);
       continue;
     }
-    chunks.push_back({static_cast<uint32_t>(e.markOffset), s.Position() - e.markOffset, n});
+    chunks.push_back({static_cast<uint32_t>(e.markOffset), kChunkSize, n});
   }
   std::sort(chunks.begin(), chunks.end());
   // Of two chunks that overlap, neither can be trusted.
@@ -901,8 +901,8 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   return kvfOk;
 }
 
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code) {
-  auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly) {
+  auto f = TKVFFile::Init(path, {}, readOnly ? TKVFMode::ReadOnly : TKVFMode::Open);
   code = f->Code();
   if (code != kvfOk) return nullptr;
   if (!f->ReadOnly()) f->HoldRepair();

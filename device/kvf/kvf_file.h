@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvf/kvf_stream.h"
@@ -51,6 +52,22 @@ inline constexpr uint32_t kResumeFirstLength = 4106;
 inline constexpr int kExtSlotMeasuresExt = 14;
 inline constexpr int kExtSlotResume = 15;
 
+// Chunk tags (raw ASCII, no length byte, no terminator).
+inline constexpr std::string_view kTagInfo = "INFO";
+inline constexpr std::string_view kTagEtbl = "ETBL";
+inline constexpr std::string_view kTagWave = "WAVE";
+inline constexpr std::string_view kTagMark = "MARK";
+inline constexpr std::string_view kTagRevInfo = "REVINFO";
+inline constexpr std::string_view kTagExamSettings = "EXAMSETTINGS";
+inline constexpr std::string_view kTagMeasuresExt = "MEASURESEXT";
+inline constexpr std::string_view kTagExtParams = "EXTPARAMS";
+inline constexpr std::string_view kTagResume = "RESUME";
+// The EXAMSETTINGS chunk: its 74-byte record, 438 zero bytes, then the EXTEXAMINFO sub-block, whose
+// first 12 bytes are its name with a zero byte and whose text starts at its byte 32.
+inline constexpr size_t kExamSettingsGap1 = 438;
+inline constexpr char kExtExamInfo[12] = "EXTEXAMINFO";
+inline constexpr size_t kExtExamInfoTextAt = 32;
+
 // Wave index entry (13 bytes).
 struct TWaveEntry {
   uint8_t state = 0;  // 0 no raw record, 1 WAVE stored, 2 WAVE and MARK stored
@@ -81,7 +98,8 @@ struct TExtDir {
 
 using TRevInfo = std::array<uint8_t, kRevInfoSize>;
 
-enum class TKVFMode : uint8_t { Create, Open };
+// Open reads and writes (read-only on a read-only medium); ReadOnly never writes, whatever the medium.
+enum class TKVFMode : uint8_t { Create, Open, ReadOnly };
 
 class TKVFFile {
  public:
@@ -150,7 +168,7 @@ class TKVFFile {
  private:
   TKVFFile() = default;
   void Create(std::span<const uint8_t> monInfo);
-  void Open();
+  void Open(bool readOnly);
   void Parse();  // reads and checks the structure of the open stream (the steps of Open)
   uint8_t Fail(uint8_t code);  // clears the stream error, records and answers the code
   uint8_t WriteEntry(int n);
@@ -188,14 +206,17 @@ class TKVFFile {
 };
 
 // Free functions.
+// Bytes of the wave index for the INFO capacity word: 6656 for 512, 13312 for 1024, 0 for any other.
+size_t WaveIndexSize(uint16_t capacityWord);
 bool KVFOnReadOnlyMedium(const std::string& path);
 std::string KVFTempName(const std::string& path);
 std::string KVFTempFolder(const std::string& path);
 uint8_t PackKVFFileByPath(const std::string& path);
 // Opens a file for a caller: read-write (read-only on a read-only medium), with its structure checked. A
 // file whose marks fail the checks is opened as it is, with its repair held for the next save
-// (TKVFFile::HoldRepair); opening never writes into the file.
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code);
+// (TKVFFile::HoldRepair); opening never writes into the file. Opened read-only it is never written at all:
+// what is computed for it (marks, extended values) stays in memory.
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly = false);
 
 // Saves an exam into the file it was read from, as a whole: a copy of the file is updated with the exam
 // and replaces the file (TFileReplacement); a file waiting for its repair first gets the copy of its old

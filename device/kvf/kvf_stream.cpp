@@ -77,23 +77,55 @@ bool TKVFStream::Read(void* dst, size_t n) {
     pos_ += static_cast<int64_t>(n);
     return true;
   }
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd_, out + done, n - done, pos_ + static_cast<int64_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      errno_ = r < 0 ? errno : 0;
-      status_ = kStreamReadError;
-      return false;
+  if (n <= kSmallRead) {
+    // A tag, a number or a small record: served from the bytes read ahead with the last one, so that the
+    // many small fields of the file's structure cost a system call only now and then.
+    const bool held = windowPos_ >= 0 && pos_ >= windowPos_ &&
+                      pos_ + static_cast<int64_t>(n) <= windowPos_ + static_cast<int64_t>(window_.size());
+    if (!held) {
+      window_.resize(kReadAhead);
+      size_t got = 0;
+      if (!ReadAt(window_.data(), kReadAhead, pos_, got, true) || got < n) {
+        windowPos_ = -1;
+        window_.clear();
+        status_ = kStreamReadError;
+        return false;
+      }
+      window_.resize(got);
+      windowPos_ = pos_;
     }
-    done += static_cast<size_t>(r);
+    if (n) std::memcpy(out, window_.data() + (pos_ - windowPos_), n);
+    pos_ += static_cast<int64_t>(n);
+    return true;
+  }
+  size_t got = 0;
+  if (!ReadAt(out, n, pos_, got, false)) {
+    status_ = kStreamReadError;
+    return false;
   }
   pos_ += static_cast<int64_t>(n);
   return true;
 }
 
+bool TKVFStream::ReadAt(uint8_t* out, size_t n, int64_t at, size_t& got, bool uptoEnd) {
+  got = 0;
+  errno_ = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, out + got, n - got, at + static_cast<int64_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      errno_ = errno;
+      return false;
+    }
+    if (r == 0) return uptoEnd;  // the end of the file
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
 bool TKVFStream::Write(const void* src, size_t n) {
   if (!Ok() || dead_) return false;
+  windowPos_ = -1;  // the bytes read ahead may be the ones written
   const auto* in = static_cast<const uint8_t*>(src);
   if (fd_ < 0) {
     size_t end = static_cast<size_t>(pos_) + n;
@@ -151,6 +183,7 @@ int64_t TKVFStream::Size() const {
 
 bool TKVFStream::Truncate(int64_t size) {
   if (!Ok() || dead_) return false;
+  windowPos_ = -1;
   if (fd_ < 0) {
     mem_.resize(static_cast<size_t>(size));
     return true;

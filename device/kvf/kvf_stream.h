@@ -91,7 +91,16 @@ class TKVFStream {
   bool Sync();
 
  private:
+  // Small reads of a file are served from a block read ahead at the place of the read that missed it.
+  static constexpr size_t kSmallRead = 256;
+  static constexpr size_t kReadAhead = 2048;
+  // Reads n bytes at the offset, or (uptoEnd) as many as the file holds up to n. False on an error, or
+  // when the file ends first and uptoEnd is not set.
+  bool ReadAt(uint8_t* out, size_t n, int64_t at, size_t& got, bool uptoEnd);
+
   int fd_ = -1;
+  std::vector<uint8_t> window_;  // the block read ahead, and its place (-1: none)
+  int64_t windowPos_ = -1;
   std::vector<uint8_t> mem_;
   int64_t pos_ = 0;
   int status_ = kStreamOk;

@@ -131,10 +131,14 @@ uint32_t DirectoryAddress(uint8_t modelByte, uint8_t bankDay, uint32_t i) {
   return ((bank * kBankSize + i) % kBankedSpan) + kDirectoryBase;
 }
 
+bool EntryIsEmpty(std::span<const uint8_t> entry, bool inverted) {
+  const uint8_t emptyByte = inverted ? 0x00 : 0xFF;
+  return std::all_of(entry.begin(), entry.end(), [&](uint8_t v) { return v == emptyByte; });
+}
+
 int16_t ScanEntryDirectory(std::span<const uint8_t> entries, int capacity, uint8_t k, TWaveTable& waves,
                            bool inverted) {
   waves.Clear();
-  const uint8_t emptyByte = inverted ? 0x00 : 0xFF;
   const uint16_t noPosition = inverted ? 0x0000 : 0xFFFF;
   const int64_t unit = int64_t{1} << k;
   const int usable = std::min<int>(capacity, static_cast<int>(entries.size() / kEntrySize));
@@ -145,7 +149,7 @@ int16_t ScanEntryDirectory(std::span<const uint8_t> entries, int capacity, uint8
   int count = 0;
   for (int l = 0; l <= usable - 2; ++l) {
     const auto e = entry(l);
-    if (std::all_of(e.begin(), e.end(), [&](uint8_t v) { return v == emptyByte; })) break;
+    if (EntryIsEmpty(e, inverted)) break;
     count = l + 1;
     if (end(l) != end(l - 1) && endValid(l) && endValid(l - 1))
       waves.Put(l + 1, end(l - 1) * unit, (end(l) - end(l - 1)) * unit, k, kEntryRawStart);

@@ -73,9 +73,12 @@ uint8_t CheckBankDay(uint8_t bankDay, uint8_t copy1, uint8_t copy2, bool& damage
 uint32_t DirectoryAddress(uint8_t modelByte, uint8_t bankDay, uint32_t i);
 inline bool DirectoryInverted(uint8_t bankDay) { return (bankDay & 1) != 0; }
 
+// An entry (inverted back when its bank stores it inverted) that holds no reading: all 0xFF as stored.
+bool EntryIsEmpty(std::span<const uint8_t> entry, bool inverted);
+
 // The directory entries of capacity c, already inverted back when the bank stores them inverted: the
 // reading count and the wave table. An entry stored as all 0xFF is empty and a position stored as 0xFFFF
-// is none (0x00 and 0x0000 once inverted back).
+// is none (0x00 and 0x0000 once inverted back). Entries after the first empty one may be left out.
 int16_t ScanEntryDirectory(std::span<const uint8_t> entries, int capacity, uint8_t k, TWaveTable& waves,
                            bool inverted);
 

@@ -78,6 +78,7 @@ uint8_t TMemoryMonitor::FailureResult(uint8_t answer) {
 void TMemoryMonitor::EmptyCache() {
   cachedPage_ = -1;
   cacheValid_ = false;
+  recordPages_.clear();
 }
 
 uint8_t TMemoryMonitor::ReadMonitorInfoBlock(std::span<uint8_t, kInfoBlockSize> block) {
@@ -321,9 +322,31 @@ uint8_t TMemoryMonitor::ReadMemBytes(uint32_t address, std::span<uint8_t> out) {
   return lr::kDone;
 }
 
+uint8_t TMemoryMonitor::ReadRecordBytes(uint32_t address, std::span<uint8_t> out) {
+  for (std::size_t done = 0; done < out.size();) {
+    const uint32_t at = address + static_cast<uint32_t>(done);
+    const auto page = static_cast<int32_t>(at / kMemPageSize);
+    auto kept = recordPages_.find(page);
+    if (kept == recordPages_.end()) {
+      uint8_t first = 0;
+      const uint8_t r = ReadMemPage(at, first);  // loads the page into the page cache
+      if (r != lr::kDone) return r;
+      const auto data = CacheData();
+      kept = recordPages_.emplace(page, std::vector<uint8_t>(data.begin(), data.end())).first;
+    }
+    const std::size_t offset = at % kMemPageSize;
+    const std::size_t n = std::min(out.size() - done, kMemPageSize - offset);
+    std::copy_n(kept->second.begin() + static_cast<std::ptrdiff_t>(offset), n,
+                out.begin() + static_cast<std::ptrdiff_t>(done));
+    done += n;
+  }
+  return lr::kDone;
+}
+
 // ---- reading ----
 
 std::unique_ptr<TExamData> TMemoryMonitor::ReadExam(TProgress*) {
+  recordPages_.clear();
   auto exam = std::make_unique<TExamData>(!Options().maskUnusedBits);
   exam->header = *prog_;
   if (FromMonitor() && !EnsureLink(kComm)) return nullptr;
@@ -366,9 +389,11 @@ std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
     return nullptr;
   };
   const auto end = static_cast<uint32_t>(start + length);
+  // The pages before this record's first are no longer needed: records are read in memory order.
+  recordPages_.erase(recordPages_.begin(), recordPages_.lower_bound(static_cast<int32_t>(start / kMemPageSize)));
   bool damaged = false;
   std::array<uint8_t, kTrailerSize> trailer{};
-  uint8_t r = ReadMemBytes(end - kTrailerSize, trailer);
+  uint8_t r = ReadRecordBytes(end - kTrailerSize, trailer);
   if (r == lr::kUserBreak || (r != lr::kDone && FromMonitor())) return failed(r);
   if (r != lr::kDone) damaged = true;
   const int32_t stepBytes = GetU16(trailer, 0), peakBytes = GetU16(trailer, 2), secondBytes = GetU16(trailer, 4);
@@ -385,7 +410,7 @@ std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
     if (headerPart > length) {
       damaged = true;
     } else {
-      r = ReadMemBytes(end - static_cast<uint32_t>(headerPart), head);
+      r = ReadRecordBytes(end - static_cast<uint32_t>(headerPart), head);
       if (r == lr::kUserBreak || (r != lr::kDone && FromMonitor())) return failed(r);
       if (r != lr::kDone) {
         // From an image: the record as far as it was read.
@@ -428,7 +453,7 @@ std::unique_ptr<TMeasProcess> TMemoryMonitor::ReadWave(int number) {
   std::array<uint8_t, 256> chunk{};
   for (int64_t done = 0; done < sampleBytes;) {
     const auto n = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), sampleBytes - done));
-    r = ReadMemBytes(static_cast<uint32_t>(start + done), std::span(chunk).first(n));
+    r = ReadRecordBytes(static_cast<uint32_t>(start + done), std::span(chunk).first(n));
     if (r != lr::kDone) {
       lastResult_ = r == lr::kUserBreak ? kBreak : FromMonitor() ? kComm : kDamaged;
       return nullptr;

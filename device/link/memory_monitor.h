@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "link/classic_link.h"
 #include "link/info_block.h"
@@ -56,6 +58,9 @@ class TMemoryMonitor : public TMonitorDevice {
   uint8_t ReadMemPage(uint32_t address, uint8_t& out);
   // Consecutive bytes through the page cache; the first failing answer.
   uint8_t ReadMemBytes(uint32_t address, std::span<uint8_t> out);
+  // Consecutive bytes of raw records, each page loaded once (the record pages below); answers as
+  // ReadMemPage.
+  uint8_t ReadRecordBytes(uint32_t address, std::span<uint8_t> out);
 
   uint8_t Geometry() const { return RecordGeometry(info_); }
   uint8_t ModelByte() const { return info_[inforec::kModel]; }
@@ -88,6 +93,11 @@ class TMemoryMonitor : public TMonitorDevice {
   TFrameBuffer frame_;  // the page cache and the classic link's frame buffer
   int32_t cachedPage_ = -1;
   bool cacheValid_ = false;
+  // The pages that raw records are read from while an exam's records are downloaded. A record is read
+  // from its end (trailer, header part) and then from its start, and each record begins on the page where
+  // the one before it ends: with the pages of the record at hand kept, no page is loaded twice. Emptied
+  // with the page cache and whenever an exam is read (the monitor's memory may have changed since).
+  std::map<int32_t, std::vector<uint8_t>> recordPages_;
   TWaveTable waves_;
   uint8_t identByte_ = 255;
   int imageFd_ = -1;

@@ -174,13 +174,19 @@ uint8_t TModel2Monitor::ReadDirectory() {
   directory_.clear();
   if (!programmed_ || damaged_) return lr::kDone;
   const int capacity = Capacity();
-  directory_.resize(static_cast<std::size_t>(capacity) * kEntrySize);
   const bool inverted = DirectoryInverted(bankDay_);
-  for (std::size_t i = 0; i < directory_.size(); ++i) {
-    uint8_t b = 0;
-    const uint8_t r = ReadMemPage(DirectoryAddress(row_.modelByte, bankDay_, static_cast<uint32_t>(i)), b);
-    if (r != lr::kDone) return r;
-    directory_[i] = inverted ? static_cast<uint8_t>(~b) : b;
+  // The entries are read up to the first empty one, which ends the directory; the pages behind it are not
+  // needed. Without an empty entry before the last, all of them are read.
+  directory_.reserve(static_cast<std::size_t>(capacity) * kEntrySize);
+  for (int l = 0; l < capacity; ++l) {
+    for (std::size_t j = 0; j < kEntrySize; ++j) {
+      const auto i = static_cast<uint32_t>(static_cast<std::size_t>(l) * kEntrySize + j);
+      uint8_t b = 0;
+      const uint8_t r = ReadMemPage(DirectoryAddress(row_.modelByte, bankDay_, i), b);
+      if (r != lr::kDone) return r;
+      directory_.push_back(inverted ? static_cast<uint8_t>(~b) : b);
+    }
+    if (l < capacity - 1 && EntryIsEmpty(std::span<const uint8_t>(directory_).last(kEntrySize), inverted)) break;
   }
   readingCount_ = ScanEntryDirectory(directory_, capacity, Geometry(), waves_, inverted);
   return lr::kDone;

@@ -37,7 +37,7 @@ TEdMarkList::~TEdMarkList() = default;
 std::unique_ptr<TEdMarkList> TEdMarkList::Load(TKVFStream& s) {
   auto l = std::make_unique<TEdMarkList>();
   l->slotCount = s.ReadU16();
-  if (!s.Ok() || l->slotCount > kMarkSlots) {
+  if (!s.Ok() || !SlotCountValid(l->slotCount)) {
     s.ClearError();
     return nullptr;
   }
@@ -47,7 +47,7 @@ std::unique_ptr<TEdMarkList> TEdMarkList::Load(TKVFStream& s) {
       std::memcpy(l->marks[i].raw.data(), buf.data() + i * TEdMark::kSize, TEdMark::kSize);
   l->count = s.ReadU16();
   l->evaluated = s.ReadU8();
-  if (!s.Ok() || l->count < 1 || l->count > kMarkSlots) {
+  if (!s.Ok() || !CountValid(l->count)) {
     s.ClearError();
     return nullptr;
   }

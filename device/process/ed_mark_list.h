@@ -55,7 +55,12 @@ class TEdMarkList {
   // outside 1..4800.
   static std::unique_ptr<TEdMarkList> Load(TKVFStream& s);
   void Store(TKVFStream& s) const;
-  size_t StoredSize() const { return 2 + size_t{slotCount} * TEdMark::kSize + 2 + 1; }
+  size_t StoredSize() const { return StoredSizeOf(slotCount); }
+  // The stored form is the slot count, the slots, the count and the evaluated flag: its size follows from
+  // the slot count, and Load takes it when both counts lie in their ranges (and every byte is there).
+  static constexpr size_t StoredSizeOf(uint16_t slots) { return 2 + size_t{slots} * TEdMark::kSize + 2 + 1; }
+  static constexpr bool SlotCountValid(uint16_t slots) { return slots <= kMarkSlots; }
+  static constexpr bool CountValid(uint16_t n) { return n >= 1 && n <= kMarkSlots; }
 
   void AddMark(const TEdMark& m);  // refused when the list is full
   uint16_t SlotCount() const { return slotCount; }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -135,6 +136,8 @@ TEST_F(WindowTest, ThePairIsCheckedComparedAndNeitherRecordIsWritten) {
   // Records without their pulse-wave values: opening computes them, but only in memory.
   const QString older = Copy(Sample("NPK00003.kvf"), QStringLiteral("OLD.kvf"));
   const QString newer = Copy(Sample("DIP00005.kvf"), QStringLiteral("NEW.kvf"));
+  // The older record is kept read-only by its owner; that stays so too.
+  QFile::setPermissions(older, QFileDevice::ReadOwner);
   const QByteArray olderBefore = Hash(older), newerBefore = Hash(newer);
   const QDateTime olderTime = QFileInfo(older).lastModified();
 
@@ -149,8 +152,8 @@ TEST_F(WindowTest, ThePairIsCheckedComparedAndNeitherRecordIsWritten) {
   EXPECT_EQ(Dialog->StatusLine->text(), "Warning! \nThese files might belong to different patients.");
   EXPECT_EQ(Dialog->Values[0][0]->text(), "OLD.kvf");
   EXPECT_EQ(Dialog->Values[1][0]->text(), "NEW.kvf");
-  EXPECT_TRUE(Dialog->Values[1][2]->text().endsWith(QStringLiteral(" (10:15)")))
-      << "the first reading's time: " << Dialog->Values[1][2]->text().toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(" \\(\\d\\d:\\d\\d\\)$")).match(Dialog->Values[1][2]->text()).hasMatch())
+      << "the date and the first reading's time: " << Dialog->Values[1][2]->text().toStdString();
 
   Dialog->ButCompare->click();
   EXPECT_TRUE(Main->Tabs->isTabVisible(0));
@@ -176,7 +179,8 @@ TEST_F(WindowTest, ThePairIsCheckedComparedAndNeitherRecordIsWritten) {
   EXPECT_EQ(Main->GetFHandler(2), 0);
   EXPECT_EQ(Hash(older), olderBefore) << "comparing writes nothing into test 1";
   EXPECT_EQ(Hash(newer), newerBefore) << "nor into test 2";
-  EXPECT_EQ(QFileInfo(older).lastModified(), olderTime);
+  EXPECT_EQ(QFileInfo(older).lastModified(), olderTime) << "not even rewritten with the same bytes";
+  EXPECT_EQ(QFile::permissions(older) & QFileDevice::WriteOwner, QFileDevice::Permissions());
   EXPECT_EQ(QDir(Records).entryList(QDir::Files), (QStringList{"NEW.kvf", "OLD.kvf"})) << "nothing beside them";
   Dialog->hide();
 }

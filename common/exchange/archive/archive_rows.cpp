@@ -30,7 +30,7 @@ QString ArcReadStateText(uint8_t state) {
     case 16: return TranslateText("File damaged");
     case 27: return TranslateText("Unknown file version");
     case 31: return TranslateText("File name too long for the archive index");
-    case 32: return TranslateText("File cannot be read or is used by other software");
+    case 32: return TranslateText("File cannot be read");
     default: return TranslateText("File reading error");
   }
 }

@@ -82,7 +82,6 @@ TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNo
   } cases[] = {
       {"SPOILED", "? (File damaged)", "not the KVF layout"},
       {"EMPTY", "? (File damaged)", "an empty file"},
-      {"HELD", "? (File cannot be read or is used by other software)", "another program holds it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -102,6 +101,8 @@ TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNo
     Browser->ExportFile();
     EXPECT_EQ(Boxes.Texts().size(), 1) << "nor exported";
   }
+  EXPECT_EQ(RowOfCode(QStringLiteral("WCM00004"))->text(acName), "Moreau");
+  EXPECT_EQ(Codes().count(QStringLiteral("WCM00004")), 2) << "a file another program holds is read all the same";
   const QTreeWidgetItem* good = RowOfCode(QStringLiteral("DIP00001"));
   ASSERT_NE(good, nullptr);
   EXPECT_EQ(good->text(acName), "Lindqvist");

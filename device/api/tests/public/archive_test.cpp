@@ -234,7 +234,7 @@ TEST(ExportArchive, UnreadableFilesNameTheirReasonAndStayUnchanged) {
   std::ofstream(empty).close();
   const std::string longName = archive.Copy(kSamples / kReadingsOnly, "LONGFILENAME01.kvf");
   const std::string held = archive.Copy(kSamples / kReadingsOnly, "HELD.kvf");
-  // Another program writing the file holds its exclusive lock.
+  // Another program that has the file open holds its exclusive lock: the index reads it all the same.
   const int holder = ::open(held.c_str(), O_RDWR);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -249,7 +249,7 @@ TEST(ExportArchive, UnreadableFilesNameTheirReasonAndStayUnchanged) {
       {"VERSION3.kvf", SFX_UNKNOWN_FILE_VERSION, "a KVF file of another version"},
       {"EMPTY.kvf", SFX_DATA_DAMAGED, "an empty file"},
       {"LONGFILENAME", SFX_FILE_NOT_FOUND, "the name the index keeps names no file"},
-      {"HELD.kvf", SFX_FILE_READ_ERROR, "another program holds the file"},
+      {"HELD.kvf", 0, "another program holds the file: read without a lock"},
   };
   std::vector<std::pair<std::string, FileMark>> before;
   for (const std::string& f : {good, spoiled, version, empty, longName, held}) before.emplace_back(f, Mark(f));
