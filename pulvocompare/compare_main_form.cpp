@@ -121,6 +121,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   PageControl = new QStackedWidget(this);
   StartPage = BuildStartPage();
   ComparePage = BuildComparePage();
+  StartPage->installEventFilter(this);
   PageControl->addWidget(StartPage);
   PageControl->addWidget(ComparePage);
   setCentralWidget(PageControl);
@@ -222,6 +223,14 @@ void TMainForm::CenterStartPanel() {
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   CenterStartPanel();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The start panel stays in the middle of its page whenever the page takes a size or paints.
+  if (watched == StartPage && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                               event->type() == QEvent::Paint))
+    CenterStartPanel();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 QWidget* TMainForm::BuildComparePage() {
@@ -336,9 +345,8 @@ QWidget* TMainForm::BuildHourlyPage() {
   auto* captions = new QHBoxLayout;
   captions->setSpacing(0);
   captions->setContentsMargins(0, 0, 0, 0);
-  captions->addSpacing(1);
-  auto* captionSpacer = new QLabel(page);
-  captions->addWidget(captionSpacer);
+  HourlyCaptionSpacer = new QWidget(page);
+  captions->addWidget(HourlyCaptionSpacer);
   const char* groupTitles[3] = {N_("Systolic BP"), N_("Diastolic BP"), N_("Mean BP")};
   for (int g = 0; g < 3; ++g) {
     HourlyCaption[g] = new QLabel(TranslateText(groupTitles[g]), page);
@@ -607,9 +615,12 @@ std::shared_ptr<const QPicture> TMainForm::HourlyPicture(THourlyView view, const
   HourlyChart->Series(2).SetLine(HourlyChart->Series(2).Color(), 3);
   HourlyChart->Commit();
 
+  // The chart is laid out larger than the picture and drawn scaled down, so that its titles, legend and
+  // labels leave the plot most of a picture that is only a fifth of a page high.
+  constexpr double kLayoutScale = 1.8;
   const QSize pixels(static_cast<int>(size.width()), static_cast<int>(size.height()));
   const QSize screenSize = HourlyChart->size();
-  HourlyChart->resize(pixels);
+  HourlyChart->resize(QSize(qRound(pixels.width() * kLayoutScale), qRound(pixels.height() * kLayoutScale)));
   auto* picture = new QPicture;
   {
     QPainter painter(picture);
@@ -653,6 +664,7 @@ void TMainForm::CompareExams() {
   int width = HourlyTable->verticalScrollBar()->sizeHint().width() + 12;
   for (int c = 0; c < 10; ++c) width += HourlyTable->columnWidth(c);
   HourlyTable->setFixedWidth(width);
+  HourlyCaptionSpacer->setFixedWidth(HourlyTable->frameWidth() + HourlyTable->columnWidth(0) + 1);
   for (int g = 0; g < 3; ++g) {
     int cells = 2;
     for (int c = 1 + 3 * g; c < 4 + 3 * g; ++c) cells += HourlyTable->columnWidth(c);

@@ -107,6 +107,7 @@ class TMainForm : public QMainWindow {
   TBPChart* ParamChart;
   QTableWidget* HourlyTable;
   QLabel* HourlyCaption[3];
+  QWidget* HourlyCaptionSpacer;
   QLabel* lbSmoothnessIndex;
   std::array<QPushButton*, 5> HourlyButtons;
   QGroupBox* ParamGroup;
@@ -133,6 +134,7 @@ class TMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();

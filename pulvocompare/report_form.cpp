@@ -34,6 +34,7 @@ namespace {
 
 constexpr double kBodyWidth = MmToUnits(180);
 constexpr double kRowHeight = 19;
+constexpr double kParRowHeight = 24;
 constexpr double kPicHeight = 160;
 
 // The parameters of page 2's rows by their number: rows 1..7 by day and night, 11..13 over 24 hours.
@@ -74,11 +75,11 @@ double ParamBlock(TReportBand& band, double top, const char* title, std::initial
   Memo(band.Objects, QString(), QStringLiteral("[Dynamics]"), {w1 + w2, top, w3, kRowHeight}, 12, true, true);
   top += kRowHeight;
   for (const auto& [par, diff] : rows) {
-    Memo(band.Objects, QString(), QStringLiteral("[Par%1]").arg(par), {0, top, w1, kRowHeight * 2}, 11, false, true);
-    Memo(band.Objects, QString(), QStringLiteral("[Diff%1]").arg(diff), {w1, top, w2, kRowHeight * 2}, 11, false, true);
-    Memo(band.Objects, QString(), QStringLiteral("[Dyn%1]").arg(diff), {w1 + w2, top, w3, kRowHeight * 2}, 11, false,
+    Memo(band.Objects, QString(), QStringLiteral("[Par%1]").arg(par), {0, top, w1, kParRowHeight}, 11, false, true);
+    Memo(band.Objects, QString(), QStringLiteral("[Diff%1]").arg(diff), {w1, top, w2, kParRowHeight}, 11, false, true);
+    Memo(band.Objects, QString(), QStringLiteral("[Dyn%1]").arg(diff), {w1 + w2, top, w3, kParRowHeight}, 11, false,
          true);
-    top += kRowHeight * 2;
+    top += kParRowHeight;
   }
   return top + 10;
 }

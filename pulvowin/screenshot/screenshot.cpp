@@ -35,6 +35,7 @@
 #include "util/folders.h"
 
 #include <QApplication>
+#include "ui/screenshot_support.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QDir>
@@ -45,12 +46,7 @@
 
 namespace {
 
-bool Save(QWidget* window, const QString& path) {
-  QCoreApplication::processEvents();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
-}
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
 
 }  // namespace
 
@@ -63,10 +59,7 @@ int main(int argc, char* argv[]) {
   const QString archive = pulvo::IncludeBackslash(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
   const QString picture = QString::fromLocal8Bit(argv[2]);
 
-  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString& caption, unsigned flags) {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-    return (flags & 0x0Fu) == pulvo::MB_OK ? pulvo::IDOK : pulvo::IDNO;
-  });
+  pulvo::PrintMessageBoxes(pulvo::IDNO);
 
   pulvo::TStartup startup;
   if (!startup.Start()) return 1;

@@ -132,6 +132,8 @@ TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent
   FList->header()->setStretchLastSection(false);
   for (int c = 0; c < kArcColumnCount; ++c) FList->setColumnWidth(c, kColumnWidths[c]);
   FList->setColumnHidden(acGroup, true);
+  // The first column is not used; the header would not let it be a pixel wide.
+  FList->setColumnHidden(acParent, true);
 
   AltArcPanel = new QFrame(this);
   AltArcPanel->setFrameShape(QFrame::StyledPanel);
