@@ -6,6 +6,7 @@
 #include "compare_start.h"
 #include "files_open_form.h"
 #include "report_form.h"
+#include "simple_meas_table.h"
 
 #include "controls/charts/bp_chart.h"
 #include "exchange/archive/archive_browser.h"
@@ -284,6 +285,23 @@ TEST_F(WindowTest, TheReportHasItsPagesVariablesAndExportName) {
                                "Comparative estimation results of", "\"A001\"", "Test 1"})
     EXPECT_TRUE(printed.contains(QString::fromLatin1(expected))) << expected;
   Dialog->hide();
+}
+
+TEST_F(WindowTest, TheMeasurementTableListsTheReadingsWithoutErrors) {
+  Start();
+  const int32_t h = Open(Copy(Fixture("older.kvf")));
+  TFrmSimpleMeasTable* table = CompareForms().FrmSimpleMeasTable;
+  table->FillMeasTable(h);
+  QTableWidget* grid = table->DataTableGrid;
+  ASSERT_EQ(grid->rowCount(), 24) << "one row per reading";
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "No.");
+  EXPECT_EQ(grid->item(0, 0)->text(), "1");
+  EXPECT_EQ(grid->item(0, 1)->text(), "8:10") << "hours without padding, two-digit minutes";
+  EXPECT_EQ(grid->item(0, 2)->text(), "140");
+  EXPECT_EQ(grid->item(16, 1)->text(), "0:10") << "the next day's times from midnight again";
+  EXPECT_EQ(grid->item(0, 8)->text(), "") << "no raw record";
+  table->Clear();
+  EXPECT_EQ(grid->rowCount(), 2);
 }
 
 }  // namespace
