@@ -13,6 +13,7 @@
 #include "report/frx_form.h"
 #include "report/pdf_export.h"
 #include "report/report_preview_form.h"
+#include "reports/report_form.h"
 #include "ui/about_prog_form.h"
 
 #include <QCheckBox>
@@ -269,6 +270,16 @@ TEST_F(WindowTest, TheReportHasItsPagesVariablesAndExportName) {
   ASSERT_EQ(prepared->PageCount(), 2);
   EXPECT_NE(Main->HourlyChart->Title().indexOf(QStringLiteral("BP delta graph")), -1)
       << "the hourly chart keeps the view drawn last";
+
+  // Without a printer only the export is possible: a warning, and the dialog closes.
+  const auto printers = TReportForm::PrinterNames();
+  TReportForm::PrinterNames() = [] { return QStringList(); };
+  Boxes.Boxes.clear();
+  report->PrintClick();
+  TReportForm::PrinterNames() = printers;
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Print error! There is no printer installed! Only export of reports is available.");
+  EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
 
   // The PDF of the report, read back by pdftotext.
   const QString pdf = Path("report.pdf");
