@@ -144,8 +144,8 @@ QStringList DiskRoots() {
     if (mount.Type == QLatin1String("iso9660") || mount.Type == QLatin1String("udf")) continue;
     if (!roots.contains(mount.Point)) roots << mount.Point;
   }
-  return roots.isEmpty() && !QFile::exists(QStringLiteral("/proc/self/mounts")) ? QStringList{QStringLiteral("/")}
-                                                                              : roots;
+  // A system whose root is no device of its own (a container's) is searched from its root.
+  return roots.isEmpty() ? QStringList{QStringLiteral("/")} : roots;
 }
 
 int LibraryRptFileVersion(const QString& file) {

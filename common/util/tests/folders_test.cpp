@@ -95,7 +95,10 @@ TEST(Folders, RemovableMediaAreRecognisedByTheirMounts) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsCdDvdMount(c.mount), c.cdDvd) << c.why;
   for (const QString& point : CdDvdMountPoints()) EXPECT_TRUE(point.endsWith(u'/'));
-  EXPECT_FALSE(MountedFileSystems().isEmpty()) << "this machine's own mounts";
+  EXPECT_FALSE(MountedFileSystems().isEmpty()) << "this machine's own mounts, read from /proc, whose files have no size";
+  const QStringList roots = DiskRoots();
+  EXPECT_FALSE(roots.isEmpty()) << "the disks searched for another program's files";
+  for (const QString& root : roots) EXPECT_TRUE(root.endsWith(u'/')) << root.toStdString();
 
   QTemporaryDir dir;
   EXPECT_TRUE(IsVolumeReadable(dir.path()));
