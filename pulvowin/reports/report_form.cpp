@@ -10,6 +10,7 @@
 #include "reports/report_head_pages.h"
 #include "reports/report_minutes.h"
 #include "report/report_preview_form.h"
+#include "report/report_printing.h"
 #include "reports/report_hourly_pages.h"
 #include "reports/report_simple_stat_page.h"
 #include "reports/report_stat_pages.h"
@@ -35,34 +36,9 @@ namespace pulvo {
 
 using namespace report;
 
-std::function<QStringList()>& TReportForm::PrinterNames() {
-  static std::function<QStringList()> names = [] { return QPrinterInfo::availablePrinterNames(); };
-  return names;
-}
+std::function<QStringList()>& TReportForm::PrinterNames() { return PrinterNamesHook(); }
 
-std::function<bool(const TPreparedReport&)>& TReportForm::PrintPrepared() {
-  static std::function<bool(const TPreparedReport&)> print = [](const TPreparedReport& prepared) {
-    if (prepared.Pages.empty()) return false;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(prepared.Pages.front().Layout);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    for (int i = 0; i < prepared.PageCount(); ++i) {
-      if (i > 0) {
-        printer.setPageLayout(prepared.Pages[i].Layout);
-        if (!printer.newPage()) return false;
-      }
-      painter.save();
-      const double scale = printer.resolution() / kUnitsPerInch;
-      painter.scale(scale, scale);
-      DrawPage(painter, prepared.Pages[i]);
-      painter.restore();
-    }
-    return painter.end();
-  };
-  return print;
-}
+std::function<bool(const TPreparedReport&)>& TReportForm::PrintPrepared() { return PrintPreparedHook(); }
 
 TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_unique<TReportEngine>(FTemplate)) {
   frxUserDataSet1 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet1"));

@@ -15,6 +15,7 @@
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
 // written to the standard error output and answered with their default button. Exit code 0 when a
 // record was open in the pictures.
+#include "ui/window_picture.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "preparation/edit_analise_form.h"

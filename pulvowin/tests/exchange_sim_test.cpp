@@ -7,6 +7,7 @@
 #include "examination/exam_form.h"
 #include "main_form.h"
 #include "startup.h"
+#include "exchange/tests/simulator_process.h"
 #include "util/codepage.h"
 
 #include <QButtonGroup>
@@ -33,24 +34,14 @@ class Simulator {
  public:
   // record: a sample recording of the sample generator, cut to the hours; a measurement takes measureMs.
   bool Start(int record, int hours, int measureMs = 2000) {
-    FProcess.start(QStringLiteral(PULVO_MONITORSIM),
-                   {QStringLiteral("--record"), QString::number(record), QStringLiteral("--hours"), QString::number(hours),
-                    QStringLiteral("--measure"), QString::number(measureMs)});
-    if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(5000)) return false;
-    FPath = QString::fromUtf8(FProcess.readLine()).trimmed();
-    if (FPath.isEmpty()) return false;
-    qputenv("SFYGOX_COM_PORTS", QStringLiteral("%1=%2").arg(kSimPort).arg(FPath).toUtf8());
-    return true;
-  }
-  ~Simulator() {
-    qunsetenv("SFYGOX_COM_PORTS");
-    FProcess.terminate();
-    FProcess.waitForFinished(3000);
+    return FProcess.Start(QStringLiteral(PULVO_MONITORSIM),
+                          {QStringLiteral("--record"), QString::number(record), QStringLiteral("--hours"),
+                           QString::number(hours), QStringLiteral("--measure"), QString::number(measureMs)},
+                          kSimPort);
   }
 
  private:
-  QProcess FProcess;
-  QString FPath;
+  SimulatorProcess FProcess;
 };
 
 // The readings of a data file, through the real library; -1 when it does not open.
