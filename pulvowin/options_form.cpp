@@ -139,7 +139,7 @@ void TOptionsForm::BuildPages() {
   PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
   PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
   PageControl->setCurrentIndex(0);
-  if (FExamPagesHidden) ApplyHiddenPages();
+  if (!FHiddenPages.isEmpty()) ApplyHiddenPages();
 }
 
 QWidget* TOptionsForm::BuildExamPage() {
@@ -872,14 +872,26 @@ void TOptionsForm::StepPage(int step) {
   PageControl->setCurrentIndex(index);
 }
 
-void TOptionsForm::HideExamPages() {
-  FExamPagesHidden = true;
+// The places of the pages as BuildPages adds them.
+namespace {
+enum : int { pgExam, pgAnalysis, pgImport, pgExport, pgTrends, pgUser, pgHL7, pgDICOM, pgBPConnect };
+}
+
+void TOptionsForm::HideExamPages() { HidePages({pgExam, pgAnalysis, pgImport}); }
+
+void TOptionsForm::ShowOnlyExportAndUserPages() {
+  HidePages({pgExam, pgAnalysis, pgImport, pgTrends, pgHL7, pgDICOM, pgBPConnect});
+}
+
+void TOptionsForm::HidePages(const QList<int>& pages) {
+  FHiddenPages = pages;
   if (PageControl->count() > 0) ApplyHiddenPages();
 }
 
 void TOptionsForm::ApplyHiddenPages() {
-  for (int page = 0; page < 3; ++page) PageControl->setTabVisible(page, false);
-  PageControl->setCurrentIndex(3);
+  for (int page = 0; page < PageControl->count(); ++page)
+    PageControl->setTabVisible(page, !FHiddenPages.contains(page));
+  PageControl->setCurrentIndex(pgExport);
 }
 
 }  // namespace pulvo

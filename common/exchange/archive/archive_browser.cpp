@@ -176,12 +176,17 @@ TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent
 
 TSelectFileFromArcForm::~TSelectFileFromArcForm() = default;
 
-// ---- Variant of the comparison program ------------------------------------------------------------------
+// ---- Variants of the comparison and the vascular programs -------------------------------------------------
 
 void TSelectFileFromArcForm::HideDeleteAndPack() {
   FDeleteAndPackHidden = true;
   DeleteButton->hide();
   PackButton->hide();
+}
+
+void TSelectFileFromArcForm::HideExport() {
+  FExportHidden = true;
+  ExportButton->hide();
 }
 
 void TSelectFileFromArcForm::PrepareArchFilter(const TBPInfoLib* info, const QString& fileName) {
@@ -410,6 +415,10 @@ void TSelectFileFromArcForm::DeleteFile() {
 }
 
 void TSelectFileFromArcForm::ExportFile() {
+  if (FExportHidden) {
+    FList->setFocus();
+    return;
+  }
   const TPatientInfoItem* item = CurrentPatientInfoItem();
   if (item == nullptr) return;
   if (item->Unusable()) {

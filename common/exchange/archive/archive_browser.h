@@ -53,9 +53,11 @@ class TSelectFileFromArcForm : public QDialog {
   // the user.
   std::function<int(QDialog* form)> RunForm;
 
-  // ---- The comparison program's variant ----
+  // ---- The variants of the comparison and the vascular programs ----
   // Hides "Delete" and "Pack"; their keys only give the focus back to the list.
   void HideDeleteAndPack();
+  // Hides "Export..." as well (the vascular program opens exams only); its key gives the focus back too.
+  void HideExport();
   // The filter from the newer record's header and file: only earlier records of the same patient.
   void PrepareArchFilter(const TBPInfoLib* info, const QString& fileName);
   void SetArchFilterEnabled(bool enabled) { FArchFilterEnabled = enabled; }
@@ -124,6 +126,7 @@ class TSelectFileFromArcForm : public QDialog {
   TArchFilter FArchFilter;
   bool FArchFilterEnabled = false;
   bool FDeleteAndPackHidden = false;
+  bool FExportHidden = false;
   QPointer<TFrmExport> FExportForm;
   QPointer<TFrmPack> FPackForm;
 };
