@@ -18,7 +18,6 @@
 #include "reports/report_setup_form.h"
 #include "controls/signals/signals_select_form.h"
 #include "settings/bp_config.h"
-#include "standins/exam_dialogs.h"
 #include "ui/progress_form.h"
 #include "ui/search_wait_form.h"
 #include "ui/wait_dlg_form.h"

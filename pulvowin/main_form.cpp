@@ -17,7 +17,6 @@
 #include "settings/settings_batch.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
-#include "standins/exam_dialogs.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"

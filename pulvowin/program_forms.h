@@ -28,7 +28,7 @@ class TEditEventForm;
 class TEditMeasForm;
 class TSelectFileFromArcForm;
 class TSelectAppendModeForm;
-class TFrmSpecInterv;
+class TfrBPIntervals;
 class TSignalsSelectForm;
 class TExamWizard;
 class TChartsSetupForm;
@@ -63,7 +63,7 @@ struct TProgramForms {
   QPointer<TEditMeasForm> EditMeasForm;
   QPointer<TSelectFileFromArcForm> SelectFileFromArcForm;
   QPointer<TSelectAppendModeForm> SelectAppendModeForm;
-  QPointer<TFrmSpecInterv> FrmSpecInterv;
+  QPointer<TfrBPIntervals> FrmSpecInterv;  // the schedule periods editor of the monitor exchange
   QPointer<TSignalsSelectForm> SignalsSelectForm;
   QPointer<TExamWizard> ExamWizard;
   QPointer<TChartsSetupForm> ChartsSetupForm;  // the trends set-up

@@ -10,7 +10,6 @@
 #include "settings/settings_batch.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
-#include "standins/exam_dialogs.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
 #include "reports/report_setup_form.h"
