@@ -246,7 +246,7 @@ bool InterfacePortValid(PortKind kind, int32_t port) {
 
 void PortUnitInit() {
   CloseCurrentPort();
-  InitFTD2XX();
+  StartFTD2XX();
 }
 
 }  // namespace sfygox

@@ -91,7 +91,7 @@ bool InterfaceKindAvailable(PortKind kind);
 bool InterfaceKindHasDevice(PortKind kind);
 bool InterfacePortValid(PortKind kind, int32_t port);
 
-// At library start: the port closed and the FTDI driver library bound.
+// At library start: the port closed and the FTDI driver library left to be bound on its first use.
 void PortUnitInit();
 
 }  // namespace sfygox
