@@ -209,8 +209,7 @@ void TFrmReport::PreviewClick() {
       forms.FrxForm->SetFileNameForExport(ReportExportName(FMain->Records.Slot(1).PatID, FMain->Records.Slot(2).PatID));
     }
     if (forms.ReportPreviewForm) {
-      forms.ReportPreviewForm->Preview->SetReport(FEngine->Prepared());
-      forms.ReportPreviewForm->exec();
+      forms.ReportPreviewForm->ShowReport(FEngine->Prepared());
     }
     StoreBoxes();
   }
