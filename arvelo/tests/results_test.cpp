@@ -9,6 +9,7 @@
 #include "controls/signals/reading_curves.h"
 #include "controls/signals/signal_scales.h"
 #include "report/pdf_export.h"
+#include "report/report_preview_form.h"
 #include "report/report_printing.h"
 #include "result_grid.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <cmath>
 
 namespace pulvo {
@@ -182,6 +184,22 @@ TEST_F(ResultsTest, TheReportRendersToPdfWithItsVariablesFilled) {
         "140, mmHg", "Arvelo", "Length of aorta (cm):"})
     EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QLatin1Char('['))) << "no variable is left unfilled";
+}
+
+TEST_F(ResultsTest, ThePreviewShowsTheReportInAWindowNotShownBefore) {
+  Open("exam.kvf", {1, 2, 3}, {4, 5});
+  // The preview window makes its widgets only when first needed: the report must reach it all the same.
+  TReportPreviewForm preview;
+  Window->ReportForm->PreviewForm = &preview;
+  int pages = -1;
+  QTimer::singleShot(0, [&] {
+    if (QApplication::activeModalWidget() != &preview) return;
+    pages = preview.Preview->PageCount();
+    preview.reject();
+  });
+  EXPECT_TRUE(Window->BuildReport(true));
+  Window->ReportForm->PreviewForm = nullptr;
+  EXPECT_EQ(pages, 3);
 }
 
 TEST_F(ResultsTest, PrintingWithoutAPrinterSaysSo) {
