@@ -6,15 +6,9 @@
 namespace sfygox {
 namespace {
 
-// The excess of value x at a moment of the given areas, or nothing when its period has no limit.
-std::optional<double> Excess(double x, TAreaMask areas, const TLoadLimits& limits, TLoadSide side) {
-  const std::optional<double>& limit = (areas & AreaMaskBit(taDAY)) != 0 ? limits.day : limits.night;
-  if (!limit) return std::nullopt;
-  return side == TLoadSide::Above ? x - *limit : *limit - x;
-}
-
-void Count(TLoadArea& area, double d, bool timeWeighted) {
-  if (timeWeighted) {
+template <bool kTimeWeighted>
+void Count(TLoadArea& area, double d) {
+  if constexpr (kTimeWeighted) {
     ++area.minutes;
     if (d > 0) {
       area.excessSum += d;
@@ -26,12 +20,20 @@ void Count(TLoadArea& area, double d, bool timeWeighted) {
   }
 }
 
-void Judge(double x, TAreaMask areas, std::span<TLoadPass> passes, bool timeWeighted) {
+// Counts one moment (a minute or a reading) of the given areas with value x into each pass. A moment whose
+// period has no limit is not counted.
+template <bool kTimeWeighted>
+void Judge(double x, TAreaMask areas, std::span<TLoadPass> passes) {
+  const bool day = (areas & AreaMaskBit(taDAY)) != 0;
   for (TLoadPass& pass : passes) {
-    const std::optional<double> d = Excess(x, areas, pass.limits, pass.side);
-    if (!d) continue;
-    for (int a = taALL24; a <= taSpec; ++a)
-      if ((areas & (1u << a)) != 0) Count(pass.areas[a], *d, timeWeighted);
+    const std::optional<double>& limit = day ? pass.limits.day : pass.limits.night;
+    if (!limit) continue;
+    const double d = pass.side == TLoadSide::Above ? x - *limit : *limit - x;
+    // The four areas written out: this runs for every minute of a day.
+    if ((areas & AreaMaskBit(taALL24)) != 0) Count<kTimeWeighted>(pass.areas[taALL24], d);
+    if ((areas & AreaMaskBit(taDAY)) != 0) Count<kTimeWeighted>(pass.areas[taDAY], d);
+    if ((areas & AreaMaskBit(taNight)) != 0) Count<kTimeWeighted>(pass.areas[taNight], d);
+    if ((areas & AreaMaskBit(taSpec)) != 0) Count<kTimeWeighted>(pass.areas[taSpec], d);
   }
 }
 
@@ -41,6 +43,8 @@ void Judge(double x, TAreaMask areas, std::span<TLoadPass> passes, bool timeWeig
 class TSegmentWalk {
  public:
   TSegmentWalk(const TypedArray& x, const TypedArray& y, std::size_t n) {
+    x_.reserve(n);
+    y_.reserve(n);
     for (std::size_t i = 1; i <= n; ++i) {
       x_.push_back(ArrayElement(x, i));
       y_.push_back(ArrayElement(y, i));
@@ -64,17 +68,25 @@ class TSegmentWalk {
 
 }  // namespace
 
-void AccumulateTimeLoad(const TypedArray& t, const TypedArray& v, std::size_t n, int first, int last,
-                        const TAreasOfMinute& areasOf, std::span<TLoadPass> passes) {
-  if (n == 0) return;
-  TSegmentWalk line(t, v, n);
-  for (int minute = first; minute <= last; ++minute) Judge(line.At(minute), areasOf(minute), passes, true);
+TMinuteAreas MinuteAreas(int first, int last, const TAreasOfMinute& areasOf) {
+  TMinuteAreas m;
+  m.first = first;
+  if (last >= first) m.masks.reserve(static_cast<std::size_t>(last - first) + 1);
+  for (int minute = first; minute <= last; ++minute) m.masks.push_back(areasOf(minute));
+  return m;
 }
 
-void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TAreasOfMinute& areasOf,
+void AccumulateTimeLoad(const TypedArray& t, const TypedArray& v, std::size_t n, int first, int last,
+                        const TMinuteAreas& areas, std::span<TLoadPass> passes) {
+  if (n == 0) return;
+  TSegmentWalk line(t, v, n);
+  for (int minute = first; minute <= last; ++minute) Judge<true>(line.At(minute), areas.At(minute), passes);
+}
+
+void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TMinuteAreas& areas,
                            std::span<TLoadPass> passes) {
   for (std::size_t k = 1; k <= n; ++k)
-    Judge(ArrayElement(v, k), areasOf(static_cast<int>(ArrayElement(t, k))), passes, false);
+    Judge<false>(ArrayElement(v, k), areas.At(static_cast<int>(ArrayElement(t, k))), passes);
 }
 
 }  // namespace sfygox
