@@ -14,24 +14,22 @@ TEvalCache::TEvalCache(const TExamData& exam) : exam_(exam), context_(exam) {
   areas_.assign(static_cast<std::size_t>(rows) + 1, 0);
   for (int i = 1; i <= rows; ++i) areas_[static_cast<std::size_t>(i)] = AreasOfMinute(exam.header, exam.Row(i).time);
   // Room for every column at once, so that a column once made never moves; filled as each is made.
-  cells_ = std::make_unique_for_overwrite<TCell[]>(areas_.size() * kValueKindCount);
+  cells_ = std::make_unique_for_overwrite<TValueCell[]>(areas_.size() * kValueKindCount);
 }
 
-const TEvalCache::TCell* TEvalCache::MakeColumn(int v) const {
-  TCell* column = cells_.get() + areas_.size() * static_cast<std::size_t>(v);
-  column[0] = {0.0f, false};
-  const int rows = static_cast<int>(areas_.size()) - 1;
-  for (int i = 1; i <= rows; ++i) {
-    const bool valid = IsValueValid(exam_, context_, v, i);
-    column[i] = {valid ? GetCorrectedValue(exam_, context_, v, i) : 0.0f, valid};
-  }
+const TValueCell* TEvalCache::MakeColumn(int v) const {
+  TValueCell* column = cells_.get() + areas_.size() * static_cast<std::size_t>(v);
+  ValueColumn(exam_, context_, v, std::span<TValueCell>(column, areas_.size()));
   columns_[static_cast<std::size_t>(v)] = column;
   return column;
 }
 
 const TMinuteAreas& TEvalCache::Minutes(int first, int last) const {
-  if (!minutes_.Covers(first, last))
-    minutes_ = MinuteAreas(first, last, [this](int minute) { return AreasOfMinute(exam_.header, minute); });
+  if (!minutes_.Covers(first, last)) {
+    minutes_.first = first;
+    minutes_.masks.clear();
+    for (int minute = first; minute <= last; ++minute) minutes_.masks.push_back(AreasOfMinute(exam_.header, minute));
+  }
   return minutes_;
 }
 

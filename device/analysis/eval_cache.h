@@ -39,6 +39,11 @@ class TEvalCache {
   // is never valid); the value of a row without a valid value is not asked for.
   bool Valid(int v, int row) const { return v >= 0 && v < kValueKindCount && Column(v)[row].valid; }
   float Value(int v, int row) const { return Column(v)[row].value; }
+  // The cells of kind v (0 .. 27) by row, for a loop over many rows.
+  const TValueCell* Column(int v) const {
+    const TValueCell* c = columns_[static_cast<std::size_t>(v)];
+    return c != nullptr ? c : MakeColumn(v);
+  }
   // IsValueInFile.
   bool InFile(int v) const { return IsValueInFile(exam_, context_, v); }
 
@@ -54,22 +59,13 @@ class TEvalCache {
   const TMinuteAreas& Minutes(int first, int last) const;
 
  private:
-  struct TCell {
-    float value;
-    bool valid;
-  };
-  // The cells of kind v by row, made on first use.
-  const TCell* Column(int v) const {
-    const TCell* c = columns_[static_cast<std::size_t>(v)];
-    return c != nullptr ? c : MakeColumn(v);
-  }
-  const TCell* MakeColumn(int v) const;
+  const TValueCell* MakeColumn(int v) const;
 
   const TExamData& exam_;
   const TValueContext context_;
   std::vector<TAreaMask> areas_;  // by row; index 0 unused
-  std::unique_ptr<TCell[]> cells_;  // room for all columns one after another, each rows + 1 long
-  mutable std::array<const TCell*, kValueKindCount> columns_{};
+  std::unique_ptr<TValueCell[]> cells_;  // room for all columns one after another, each rows + 1 long
+  mutable std::array<const TValueCell*, kValueKindCount> columns_{};
   mutable TMinuteAreas minutes_;
 };
 

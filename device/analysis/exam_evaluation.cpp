@@ -198,37 +198,47 @@ void CalcPeriodStatistics(TExamData& exam, const TEvalCache& cache) {
       SetParamValueByDay(exam, d, piNrecTA, viALL, a, static_cast<float>(counts[a][d]));
   }
 
-  // The statistics of every kind, area and day (0: the whole exam) at once: each sum runs over its values in
-  // list order, and the many sums side by side need not wait for one another.
-  std::vector<int> kinds;
+  // The statistics of every kind, area and day (0: the whole exam) at once, each over its values in list
+  // order: [kind][area][day].
+  struct TKindStats {
+    int v;
+    const TValueCell* cells;  // by row
+    TPeriodStats* stats;             // [area][day]
+  };
+  const int days = exam.dayCount;
+  const std::size_t perArea = static_cast<std::size_t>(days) + 1;
+  std::vector<TKindStats> kinds;
   const TValueSet kindSet = CalcParamIdSet(piAvgMean);
   for (int v = 0; v < kValueKindCount; ++v)
-    if (HasValue(kindSet, v) && cache.InFile(v)) kinds.push_back(v);
-  const int days = exam.dayCount;
-  std::vector<TPeriodStats> stats(kinds.size() * kTimeAreaCount * static_cast<std::size_t>(days + 1));
-  auto statsOf = [&](std::size_t kind, int area) { return &stats[(kind * kTimeAreaCount + area) * (days + 1)]; };
+    if (HasValue(kindSet, v) && cache.InFile(v)) kinds.push_back({v, cache.Column(v), nullptr});
+  std::vector<TPeriodStats> stats(kinds.size() * kTimeAreaCount * perArea);
+  for (std::size_t j = 0; j < kinds.size(); ++j) kinds[j].stats = &stats[j * kTimeAreaCount * perArea];
   auto forEachValue = [&](auto add) {
     for (int k = 1; k <= n; ++k) {
       const int row = exam.validList[k];
-      for (std::size_t j = 0; j < kinds.size(); ++j) {
-        if (!cache.Valid(kinds[j], row)) continue;
-        const float x = cache.Value(kinds[j], row);
-        for (TTimeArea a : kAreas) {
-          if ((areasAt[k] & AreaMaskBit(a)) == 0) continue;
-          TPeriodStats* s = statsOf(j, a);
-          add(s[0], x, row);
-          if (dayAt[k] != 0) add(s[dayAt[k]], x, row);
-        }
+      const TAreaMask areas = areasAt[k];
+      const std::size_t day = dayAt[k];
+      auto addTo = [&](TPeriodStats* s, float x) {
+        add(s[0], x, row);
+        if (day != 0) add(s[day], x, row);
+      };
+      for (const TKindStats& kind : kinds) {
+        const TValueCell& c = kind.cells[row];
+        if (!c.valid) continue;
+        if ((areas & AreaMaskBit(taALL24)) != 0) addTo(kind.stats + taALL24 * perArea, c.value);
+        if ((areas & AreaMaskBit(taDAY)) != 0) addTo(kind.stats + taDAY * perArea, c.value);
+        if ((areas & AreaMaskBit(taNight)) != 0) addTo(kind.stats + taNight * perArea, c.value);
+        if ((areas & AreaMaskBit(taSpec)) != 0) addTo(kind.stats + taSpec * perArea, c.value);
       }
     }
   };
   forEachValue([](TPeriodStats& s, float x, int row) { s.Add(x, row); });
   forEachValue([](TPeriodStats& s, float x, int) { s.AddSquare(x); });
-  for (std::size_t j = 0; j < kinds.size(); ++j) {
+  for (const TKindStats& kind : kinds) {
     for (TTimeArea a : kAreas) {
-      const TPeriodStats* s = statsOf(j, a);
-      StoreStats(exam, 0, kinds[j], a, s[0]);
-      for (int d = 1; d <= days; ++d) StoreStats(exam, d, kinds[j], a, s[d]);
+      const TPeriodStats* s = kind.stats + a * perArea;
+      StoreStats(exam, 0, kind.v, a, s[0]);
+      for (int d = 1; d <= days; ++d) StoreStats(exam, d, kind.v, a, s[d]);
     }
   }
   StoreNightFall(exam, 0);

@@ -26,15 +26,19 @@ constexpr TCorrRows kGraded = TCorrRows::Included;
 
 // Calls f(row) for every reading row of the given rows in the area whose values of all the given kinds are
 // valid, in row order.
-template <typename F>
-void ForRowsWithValues(const TEvalCache& cache, TTimeArea area, TCorrRows rows, std::initializer_list<int> kinds,
-                       F f) {
+template <std::size_t N, typename F>
+void ForRowsWithValues(const TEvalCache& cache, TTimeArea area, TCorrRows rows, const int (&kinds)[N], F f) {
   const TExamData& exam = cache.Exam();
+  // A kind beyond the catalogue's has no valid value: no row at all.
+  for (int k : kinds)
+    if (k < 0 || k >= kValueKindCount) return;
+  std::array<const TValueCell*, N> columns{};
+  for (std::size_t c = 0; c < N; ++c) columns[c] = cache.Column(kinds[c]);
   auto visit = [&](int i) {
     // A row that is no reading has no valid value.
     if (!cache.InArea(i, area)) return;
-    for (int k : kinds)
-      if (!cache.Valid(k, i)) return;
+    for (const TValueCell* column : columns)
+      if (!column[i].valid) return;
     f(i);
   };
   if (rows == TCorrRows::Included) {

@@ -36,11 +36,10 @@ struct TDoubletEntry {
 TValueSet GetMeasValidityMask(const TExamData& exam, int row) {
   row &= kIndexMask;
   if (!exam.HasRow(row)) return 0;
-  const TValueContext ctx(exam);
-  // Each value is asked once; the tests below read some of them several times.
-  float v[viHRT + 1];
-  for (int kind = viSYS; kind <= viHRT; ++kind) v[kind] = GetCorrectedValue(exam, ctx, kind, row);
-  auto present = [&](int kind) { return IsValuePresent(exam, kind, row); };
+  // Each value is found once; the tests below read some of them several times.
+  const TBasicValues b = GetBasicValues(exam, TValueContext(exam), row);
+  const float* v = b.value;
+  auto present = [&](int kind) { return b.present[kind]; };
   TValueSet set = 0;
   if (!present(viSYS) || OutsideCutoffs(exam, viSYS, v[viSYS])) set |= Bit(viSYS);
   if (!present(viMBP)) set |= Bit(viMBP);

@@ -73,10 +73,63 @@ bool PulseWaveVelocity(const TExamData& exam, const TValueContext& ctx, int numb
   return true;
 }
 
-int CorrectedBasic(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
-  int v = GetReadingValue(exam, kind, row);
+// The stored value of kind 1 to 8 of row r (index row, already masked); 0 for other kinds.
+int16_t StoredValue(const TExamData& exam, const TReadingRow& r, int kind, int row) {
+  switch (kind) {
+    case viSYS: return r.sys;
+    case viDIA: return r.dia;
+    case viMBP: return r.mbp;
+    case viPP: return static_cast<int16_t>(r.sys - r.dia);
+    case viHRT: return r.hr;
+    case viDP: return RoundToInt16(static_cast<double>(static_cast<float>(r.sys * r.hr)) / 100.0);
+    case viSYS_A: return exam.ExtRow(row).sysA;
+    case viDIA_A: return exam.ExtRow(row).diaA;
+    default: return 0;
+  }
+}
+
+// Whether kind 1 to 8 is present in row r (index row, already masked).
+bool StoredValuePresent(const TExamData& exam, const TReadingRow& r, int kind, int row) {
+  if (r.error != 0) return false;
+  switch (kind) {
+    case viSYS: return r.sys != 0;
+    case viDIA: return r.dia != 0;
+    case viMBP: return r.mbp != 0;
+    case viPP: return r.sys != 0 && r.dia != 0;
+    case viHRT: return r.hr != 0;
+    case viDP: return r.sys != 0 && r.hr != 0;
+    case viSYS_A: return exam.ExtRow(row).sysA != 0;
+    case viDIA_A: return exam.ExtRow(row).diaA != 0;
+    default: return false;
+  }
+}
+
+int CorrectedBasic(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind, int row) {
+  int v = StoredValue(exam, r, kind, row);
   if (ctx.CorrectionActive() && kind >= viSYS && kind <= viPP) v += ctx.Correction(kind);
   return v;
+}
+
+// The corrected value of kind 0 to 8 of a reading row.
+float BasicValue(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind, int row) {
+  return r.error != 0 ? 0.0f : static_cast<float>(CorrectedBasic(exam, ctx, r, kind, row));
+}
+
+// A kind whose value is its slot's value as it stands (not one computed from it, as viSdia, viPPA and the
+// aortic values are).
+bool IsPlainSlotKind(int kind) {
+  switch (kind) {
+    case vidPdt: case viRWTT: case viAIx: case viSsys: case viSYSao: case viDIAao: case viMBPao: case viPPao:
+    case viAIxao: case viED: case viSEVR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+float PlainSlotValue(const TExamData& exam, int slot, int number) {
+  double x = 0;
+  return slot != 0 && SlotValue(exam, slot, number, x) ? static_cast<float>(x) : 0.0f;
 }
 
 bool MapTest(const TExtRow& e, bool withY) {
@@ -94,34 +147,12 @@ bool MapUsable(const TExamData& exam, const TExtRow& e) {
 
 int16_t GetReadingValue(const TExamData& exam, int kind, int row) {
   const TReadingRow* r = RowAt(exam, row);
-  if (r == nullptr) return 0;
-  switch (kind) {
-    case viSYS: return r->sys;
-    case viDIA: return r->dia;
-    case viMBP: return r->mbp;
-    case viPP: return static_cast<int16_t>(r->sys - r->dia);
-    case viHRT: return r->hr;
-    case viDP: return RoundToInt16(static_cast<double>(static_cast<float>(r->sys * r->hr)) / 100.0);
-    case viSYS_A: return exam.ExtRow(row).sysA;
-    case viDIA_A: return exam.ExtRow(row).diaA;
-    default: return 0;
-  }
+  return r != nullptr ? StoredValue(exam, *r, kind, row) : int16_t{0};
 }
 
 bool IsValuePresent(const TExamData& exam, int kind, int row) {
   const TReadingRow* r = RowAt(exam, row);
-  if (r == nullptr || r->error != 0) return false;
-  switch (kind) {
-    case viSYS: return r->sys != 0;
-    case viDIA: return r->dia != 0;
-    case viMBP: return r->mbp != 0;
-    case viPP: return r->sys != 0 && r->dia != 0;
-    case viHRT: return r->hr != 0;
-    case viDP: return r->sys != 0 && r->hr != 0;
-    case viSYS_A: return exam.ExtRow(row).sysA != 0;
-    case viDIA_A: return exam.ExtRow(row).diaA != 0;
-    default: return false;
-  }
+  return r != nullptr && StoredValuePresent(exam, *r, kind, row);
 }
 
 float ActivityValue(const TExamData& exam, int row) {
@@ -178,7 +209,7 @@ float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kin
   switch (kind) {
     case viALL: case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A:
     case viDIA_A:
-      return r->error != 0 ? 0.0f : static_cast<float>(CorrectedBasic(exam, ctx, kind, row));
+      return BasicValue(exam, ctx, *r, kind, row);
     case viAct:
       return static_cast<float>(e.mapBeforeActivity / 20.0);
     case viNmv:
@@ -191,13 +222,13 @@ float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kin
       return PulseWaveVelocity(exam, ctx, number, pwv) ? static_cast<float>(pwv) : 0.0f;
     case viPPA: {
       if (r->error != 0 || !SlotValue(exam, 9, number, x) || x == 0) return 0.0f;
-      return static_cast<float>(CorrectedBasic(exam, ctx, viPP, row) / x * 100.0);
+      return static_cast<float>(CorrectedBasic(exam, ctx, *r, viPP, row) / x * 100.0);
     }
     case viCAVIao: {
-      if (!IsValuePresent(exam, viSYS, row) || !IsValuePresent(exam, viDIA, row)) return 0.0f;
+      if (!StoredValuePresent(exam, *r, viSYS, row) || !StoredValuePresent(exam, *r, viDIA, row)) return 0.0f;
       if (!PulseWaveVelocity(exam, ctx, number, pwv)) return 0.0f;
-      const double s = CorrectedBasic(exam, ctx, viSYS, row);
-      const double d = CorrectedBasic(exam, ctx, viDIA, row);
+      const double s = CorrectedBasic(exam, ctx, *r, viSYS, row);
+      const double d = CorrectedBasic(exam, ctx, *r, viDIA, row);
       // Equal or non-positive pressures give no stiffness value rather than a division by zero.
       if (s <= 0 || d <= 0 || s == d) return 0.0f;
       return static_cast<float>(pwv * pwv * std::log(s / d) / ((s - d) * 130.0) * 2000.0);
@@ -207,10 +238,8 @@ float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kin
       if (!SlotValue(exam, 2, number, x) || x == 0) return 0.0f;
       return static_cast<float>(x / ctx.Height());
     }
-    default: {
-      const int slot = SlotOfKind(kind);
-      return slot != 0 && SlotValue(exam, slot, number, x) ? static_cast<float>(x) : 0.0f;
-    }
+    default:
+      return PlainSlotValue(exam, SlotOfKind(kind), number);
   }
 }
 
@@ -227,7 +256,7 @@ bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int
     case viALL:
       return false;
     case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A: case viDIA_A:
-      return IsValuePresent(exam, kind, row);
+      return StoredValuePresent(exam, *r, kind, row);
     case viAct: case viNmv:
       return MapUsable(exam, e) && e.mapBeforeTsr1 > 0;
     case viVbat:
@@ -235,7 +264,7 @@ bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int
     case viPWVao:
       return AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
     case viCAVIao:
-      return IsValuePresent(exam, viSYS, row) && IsValuePresent(exam, viDIA, row) &&
+      return StoredValuePresent(exam, *r, viSYS, row) && StoredValuePresent(exam, *r, viDIA, row) &&
              AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
     case viIE:
       return AortaLenUsable(ctx.AortaLen()) && ctx.Height() > 0 && SlotPresent(exam, 2, number);
@@ -243,6 +272,49 @@ bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int
       const int slot = SlotOfKind(kind);
       return slot != 0 && SlotPresent(exam, slot, number);
     }
+  }
+}
+
+TBasicValues GetBasicValues(const TExamData& exam, const TValueContext& ctx, int row) {
+  TBasicValues b{};
+  const TReadingRow* r = RowAt(exam, row);
+  if (r == nullptr) return b;
+  // GetCorrectedValue gives 0 for a row that is no reading; IsValuePresent does not look at the kind. Each
+  // kind is named, so that the rule of each is chosen at compile time.
+  auto value = [&](int kind) { return r->IsReading() ? BasicValue(exam, ctx, *r, kind, row) : 0.0f; };
+  auto present = [&](int kind) { return StoredValuePresent(exam, *r, kind, row); };
+  b.value[viSYS] = value(viSYS), b.value[viDIA] = value(viDIA), b.value[viMBP] = value(viMBP);
+  b.value[viPP] = value(viPP), b.value[viHRT] = value(viHRT);
+  b.present[viSYS] = present(viSYS), b.present[viDIA] = present(viDIA), b.present[viMBP] = present(viMBP);
+  b.present[viPP] = present(viPP), b.present[viHRT] = present(viHRT), b.present[viDP] = present(viDP);
+  return b;
+}
+
+void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std::span<TValueCell> cells) {
+  // The rule of the kind is chosen once for all rows where it is a simple one.
+  auto fill = [&](auto cellOf) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      int row = static_cast<int>(i);
+      const TReadingRow* r = ReadingAt(exam, row);
+      cells[i] = r != nullptr ? cellOf(*r, row) : TValueCell{0.0f, false};
+    }
+  };
+  if (kind >= viSYS && kind <= viDIA_A) {
+    fill([&](const TReadingRow& r, int row) {
+      const bool valid = StoredValuePresent(exam, r, kind, row);
+      return TValueCell{valid ? BasicValue(exam, ctx, r, kind, row) : 0.0f, valid};
+    });
+  } else if (IsPlainSlotKind(kind)) {
+    const int slot = SlotOfKind(kind);
+    fill([&](const TReadingRow& r, int) {
+      const bool valid = SlotPresent(exam, slot, r.number);
+      return TValueCell{valid ? PlainSlotValue(exam, slot, r.number) : 0.0f, valid};
+    });
+  } else {
+    fill([&](const TReadingRow&, int row) {
+      const bool valid = IsValueValid(exam, ctx, kind, row);
+      return TValueCell{valid ? GetCorrectedValue(exam, ctx, kind, row) : 0.0f, valid};
+    });
   }
 }
 
