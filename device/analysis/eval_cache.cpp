@@ -2,13 +2,6 @@
 
 namespace sfygox {
 
-TAreaMask AreasOfMinute(const TProgRec& header, int minute) {
-  TAreaMask m = AreaMaskBit(taALL24);
-  m |= BPInfoIsDayTime(header, minute) ? AreaMaskBit(taDAY) : AreaMaskBit(taNight);
-  if (BPInfoIsSpecTime(header, minute)) m |= AreaMaskBit(taSpec);
-  return m;
-}
-
 TEvalCache::TEvalCache(const TExamData& exam) : exam_(exam), context_(exam) {
   const int rows = exam.rowCount > 0 ? exam.rowCount : 0;
   areas_.assign(static_cast<std::size_t>(rows) + 1, 0);
@@ -28,7 +21,9 @@ const TMinuteAreas& TEvalCache::Minutes(int first, int last) const {
   if (!minutes_.Covers(first, last)) {
     minutes_.first = first;
     minutes_.masks.clear();
-    for (int minute = first; minute <= last; ++minute) minutes_.masks.push_back(AreasOfMinute(exam_.header, minute));
+    minutes_.masks.resize(last >= first ? static_cast<std::size_t>(last - first) + 1 : 0);
+    for (std::size_t i = 0; i < minutes_.masks.size(); ++i)
+      minutes_.masks[i] = AreasOfMinute(exam_.header, first + static_cast<int>(i));
   }
   return minutes_;
 }

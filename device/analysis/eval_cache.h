@@ -25,7 +25,12 @@ namespace sfygox {
 
 // The areas of a moment of the recording: taALL24, taDAY or taNight, and taSpec in the special period
 // (what BPInfoInProperInterval answers for each area).
-TAreaMask AreasOfMinute(const TProgRec& header, int minute);
+inline TAreaMask AreasOfMinute(const TProgRec& header, int minute) {
+  TAreaMask m = AreaMaskBit(taALL24);
+  m |= BPInfoIsDayTime(header, minute) ? AreaMaskBit(taDAY) : AreaMaskBit(taNight);
+  if (BPInfoIsSpecTime(header, minute)) m |= AreaMaskBit(taSpec);
+  return m;
+}
 
 class TEvalCache {
  public:

@@ -173,7 +173,7 @@ void CalcPeriodStatistics(TExamData& exam, const TEvalCache& cache) {
   const std::vector<int16_t>& times = state.lists[kListTime];
 
   // The days run from the recording's start to its last included reading. The day tables are cleared
-  // first, so that a day keeps nothing of an earlier evaluation.
+  // first, so that a day keeps nothing of an earlier evaluation (a day's tables not made yet hold nothing).
   SplitRecordingIntoDays(exam, exam.header.startTime, n > 0 ? times[n] : exam.header.startTime);
   for (int d = 1; d <= kMaxDays; ++d)
     for (TCalcParamTable& t : state.days[d]) t.ClearValid();

@@ -299,11 +299,24 @@ void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std:
       cells[i] = r != nullptr ? cellOf(*r, row) : TValueCell{0.0f, false};
     }
   };
-  if (kind >= viSYS && kind <= viDIA_A) {
+  // A basic kind is named at compile time, so that its rule is chosen once rather than for every row.
+  auto basic = [&]<int kKind>() {
     fill([&](const TReadingRow& r, int row) {
-      const bool valid = StoredValuePresent(exam, r, kind, row);
-      return TValueCell{valid ? BasicValue(exam, ctx, r, kind, row) : 0.0f, valid};
+      const bool valid = StoredValuePresent(exam, r, kKind, row);
+      return TValueCell{valid ? BasicValue(exam, ctx, r, kKind, row) : 0.0f, valid};
     });
+  };
+  if (kind >= viSYS && kind <= viDIA_A) {
+    switch (kind) {
+      case viSYS: basic.operator()<viSYS>(); break;
+      case viDIA: basic.operator()<viDIA>(); break;
+      case viMBP: basic.operator()<viMBP>(); break;
+      case viPP: basic.operator()<viPP>(); break;
+      case viHRT: basic.operator()<viHRT>(); break;
+      case viDP: basic.operator()<viDP>(); break;
+      case viSYS_A: basic.operator()<viSYS_A>(); break;
+      default: basic.operator()<viDIA_A>(); break;
+    }
   } else if (IsPlainSlotKind(kind)) {
     const int slot = SlotOfKind(kind);
     fill([&](const TReadingRow& r, int) {
