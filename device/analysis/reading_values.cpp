@@ -1,7 +1,9 @@
 #include "analysis/reading_values.h"
 
 #include <cmath>
+#include <utility>
 
+#include "analysis/catalogue.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/rounding.h"
 #include "kvf/ext_param_table.h"
@@ -115,18 +117,6 @@ float BasicValue(const TExamData& exam, const TValueContext& ctx, const TReading
   return r.error != 0 ? 0.0f : static_cast<float>(CorrectedBasic(exam, ctx, r, kind, row));
 }
 
-// A kind whose value is its slot's value as it stands (not one computed from it, as viSdia, viPPA and the
-// aortic values are).
-bool IsPlainSlotKind(int kind) {
-  switch (kind) {
-    case vidPdt: case viRWTT: case viAIx: case viSsys: case viSYSao: case viDIAao: case viMBPao: case viPPao:
-    case viAIxao: case viED: case viSEVR:
-      return true;
-    default:
-      return false;
-  }
-}
-
 float PlainSlotValue(const TExamData& exam, int slot, int number) {
   double x = 0;
   return slot != 0 && SlotValue(exam, slot, number, x) ? static_cast<float>(x) : 0.0f;
@@ -141,6 +131,79 @@ bool MapUsable(const TExamData& exam, const TExtRow& e) {
   if (!exam.extRowsPresent || e.noExtData != 0 || OptionCase(e) > 5) return false;
   const unsigned m = OptionCase(e);
   return MapTest(e, m != 0 && m != 5);
+}
+
+// GetCorrectedValue's rule for reading row r (index row, already masked). Inline, so that a loop over many
+// rows of one kind named at compile time (ValueColumn) chooses the rule once.
+inline float ValueOfReading(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind,
+                            int row) {
+  const TExtRow& e = exam.ExtRow(row);
+  const int number = r.number;
+  double x = 0;
+  double pwv = 0;
+  switch (kind) {
+    case viALL: case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A:
+    case viDIA_A:
+      return BasicValue(exam, ctx, r, kind, row);
+    case viAct:
+      return static_cast<float>(e.mapBeforeActivity / 20.0);
+    case viNmv:
+      return PositionChangeRate(exam, row);
+    case viVbat:
+      return static_cast<float>(e.vbat / 1000.0);
+    case viSdia:
+      return SlotValue(exam, 5, number, x) ? static_cast<float>(100.0 - x) : 0.0f;
+    case viPWVao:
+      return PulseWaveVelocity(exam, ctx, number, pwv) ? static_cast<float>(pwv) : 0.0f;
+    case viPPA: {
+      if (r.error != 0 || !SlotValue(exam, 9, number, x) || x == 0) return 0.0f;
+      return static_cast<float>(CorrectedBasic(exam, ctx, r, viPP, row) / x * 100.0);
+    }
+    case viCAVIao: {
+      if (!StoredValuePresent(exam, r, viSYS, row) || !StoredValuePresent(exam, r, viDIA, row)) return 0.0f;
+      if (!PulseWaveVelocity(exam, ctx, number, pwv)) return 0.0f;
+      const double s = CorrectedBasic(exam, ctx, r, viSYS, row);
+      const double d = CorrectedBasic(exam, ctx, r, viDIA, row);
+      // Equal or non-positive pressures give no stiffness value rather than a division by zero.
+      if (s <= 0 || d <= 0 || s == d) return 0.0f;
+      return static_cast<float>(pwv * pwv * std::log(s / d) / ((s - d) * 130.0) * 2000.0);
+    }
+    case viIE: {
+      if (!AortaLenUsable(ctx.AortaLen()) || ctx.Height() <= 0) return 0.0f;
+      if (!SlotValue(exam, 2, number, x) || x == 0) return 0.0f;
+      return static_cast<float>(x / ctx.Height());
+    }
+    default:
+      return PlainSlotValue(exam, SlotOfKind(kind), number);
+  }
+}
+
+// IsValueValid's rule for reading row r (index row, already masked); inline for the same reason.
+inline bool ValidOfReading(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind,
+                           int row) {
+  const TExtRow& e = exam.ExtRow(row);
+  const int number = r.number;
+  switch (kind) {
+    case viALL:
+      return false;
+    case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A: case viDIA_A:
+      return StoredValuePresent(exam, r, kind, row);
+    case viAct: case viNmv:
+      return MapUsable(exam, e) && e.mapBeforeTsr1 > 0;
+    case viVbat:
+      return ctx.BatteryInFile() && e.vbat != -1;
+    case viPWVao:
+      return AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
+    case viCAVIao:
+      return StoredValuePresent(exam, r, viSYS, row) && StoredValuePresent(exam, r, viDIA, row) &&
+             AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
+    case viIE:
+      return AortaLenUsable(ctx.AortaLen()) && ctx.Height() > 0 && SlotPresent(exam, 2, number);
+    default: {
+      const int slot = SlotOfKind(kind);
+      return slot != 0 && SlotPresent(exam, slot, number);
+    }
+  }
 }
 
 }  // namespace
@@ -201,46 +264,7 @@ float GetCorrectedValue(const TExamData& exam, int kind, int row) {
 
 float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
   const TReadingRow* r = ReadingAt(exam, row);
-  if (r == nullptr) return 0.0f;
-  const TExtRow& e = exam.ExtRow(row);
-  const int number = r->number;
-  double x = 0;
-  double pwv = 0;
-  switch (kind) {
-    case viALL: case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A:
-    case viDIA_A:
-      return BasicValue(exam, ctx, *r, kind, row);
-    case viAct:
-      return static_cast<float>(e.mapBeforeActivity / 20.0);
-    case viNmv:
-      return PositionChangeRate(exam, row);
-    case viVbat:
-      return static_cast<float>(e.vbat / 1000.0);
-    case viSdia:
-      return SlotValue(exam, 5, number, x) ? static_cast<float>(100.0 - x) : 0.0f;
-    case viPWVao:
-      return PulseWaveVelocity(exam, ctx, number, pwv) ? static_cast<float>(pwv) : 0.0f;
-    case viPPA: {
-      if (r->error != 0 || !SlotValue(exam, 9, number, x) || x == 0) return 0.0f;
-      return static_cast<float>(CorrectedBasic(exam, ctx, *r, viPP, row) / x * 100.0);
-    }
-    case viCAVIao: {
-      if (!StoredValuePresent(exam, *r, viSYS, row) || !StoredValuePresent(exam, *r, viDIA, row)) return 0.0f;
-      if (!PulseWaveVelocity(exam, ctx, number, pwv)) return 0.0f;
-      const double s = CorrectedBasic(exam, ctx, *r, viSYS, row);
-      const double d = CorrectedBasic(exam, ctx, *r, viDIA, row);
-      // Equal or non-positive pressures give no stiffness value rather than a division by zero.
-      if (s <= 0 || d <= 0 || s == d) return 0.0f;
-      return static_cast<float>(pwv * pwv * std::log(s / d) / ((s - d) * 130.0) * 2000.0);
-    }
-    case viIE: {
-      if (!AortaLenUsable(ctx.AortaLen()) || ctx.Height() <= 0) return 0.0f;
-      if (!SlotValue(exam, 2, number, x) || x == 0) return 0.0f;
-      return static_cast<float>(x / ctx.Height());
-    }
-    default:
-      return PlainSlotValue(exam, SlotOfKind(kind), number);
-  }
+  return r != nullptr ? ValueOfReading(exam, ctx, *r, kind, row) : 0.0f;
 }
 
 bool IsValueValid(const TExamData& exam, int kind, int row) {
@@ -249,30 +273,7 @@ bool IsValueValid(const TExamData& exam, int kind, int row) {
 
 bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
   const TReadingRow* r = ReadingAt(exam, row);
-  if (r == nullptr) return false;
-  const TExtRow& e = exam.ExtRow(row);
-  const int number = r->number;
-  switch (kind) {
-    case viALL:
-      return false;
-    case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A: case viDIA_A:
-      return StoredValuePresent(exam, *r, kind, row);
-    case viAct: case viNmv:
-      return MapUsable(exam, e) && e.mapBeforeTsr1 > 0;
-    case viVbat:
-      return ctx.BatteryInFile() && e.vbat != -1;
-    case viPWVao:
-      return AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
-    case viCAVIao:
-      return StoredValuePresent(exam, *r, viSYS, row) && StoredValuePresent(exam, *r, viDIA, row) &&
-             AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
-    case viIE:
-      return AortaLenUsable(ctx.AortaLen()) && ctx.Height() > 0 && SlotPresent(exam, 2, number);
-    default: {
-      const int slot = SlotOfKind(kind);
-      return slot != 0 && SlotPresent(exam, slot, number);
-    }
-  }
+  return r != nullptr && ValidOfReading(exam, ctx, *r, kind, row);
 }
 
 TBasicValues GetBasicValues(const TExamData& exam, const TValueContext& ctx, int row) {
@@ -291,7 +292,6 @@ TBasicValues GetBasicValues(const TExamData& exam, const TValueContext& ctx, int
 }
 
 void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std::span<TValueCell> cells) {
-  // The rule of the kind is chosen once for all rows where it is a simple one.
   auto fill = [&](auto cellOf) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       int row = static_cast<int>(i);
@@ -299,36 +299,17 @@ void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std:
       cells[i] = r != nullptr ? cellOf(*r, row) : TValueCell{0.0f, false};
     }
   };
-  // A basic kind is named at compile time, so that its rule is chosen once rather than for every row.
-  auto basic = [&]<int kKind>() {
+  // The kind is named at compile time, so that its rule is chosen once rather than for every row.
+  auto column = [&]<int kKind>() {
     fill([&](const TReadingRow& r, int row) {
-      const bool valid = StoredValuePresent(exam, r, kKind, row);
-      return TValueCell{valid ? BasicValue(exam, ctx, r, kKind, row) : 0.0f, valid};
+      const bool valid = ValidOfReading(exam, ctx, r, kKind, row);
+      return TValueCell{valid ? ValueOfReading(exam, ctx, r, kKind, row) : 0.0f, valid};
     });
   };
-  if (kind >= viSYS && kind <= viDIA_A) {
-    switch (kind) {
-      case viSYS: basic.operator()<viSYS>(); break;
-      case viDIA: basic.operator()<viDIA>(); break;
-      case viMBP: basic.operator()<viMBP>(); break;
-      case viPP: basic.operator()<viPP>(); break;
-      case viHRT: basic.operator()<viHRT>(); break;
-      case viDP: basic.operator()<viDP>(); break;
-      case viSYS_A: basic.operator()<viSYS_A>(); break;
-      default: basic.operator()<viDIA_A>(); break;
-    }
-  } else if (IsPlainSlotKind(kind)) {
-    const int slot = SlotOfKind(kind);
-    fill([&](const TReadingRow& r, int) {
-      const bool valid = SlotPresent(exam, slot, r.number);
-      return TValueCell{valid ? PlainSlotValue(exam, slot, r.number) : 0.0f, valid};
-    });
-  } else {
-    fill([&](const TReadingRow&, int row) {
-      const bool valid = IsValueValid(exam, ctx, kind, row);
-      return TValueCell{valid ? GetCorrectedValue(exam, ctx, kind, row) : 0.0f, valid};
-    });
-  }
+  const bool known = [&]<int... kKinds>(std::integer_sequence<int, kKinds...>) {
+    return ((kind == kKinds ? (column.template operator()<kKinds>(), true) : false) || ...);
+  }(std::make_integer_sequence<int, kValueKindCount>{});
+  if (!known) fill([](const TReadingRow&, int) { return TValueCell{0.0f, false}; });
 }
 
 bool IsValueInFile(const TExamData& exam, int kind) { return IsValueInFile(exam, TValueContext(exam), kind); }
