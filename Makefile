@@ -3,6 +3,7 @@
 #   make run    install what is missing, build, start Pulvowin on the bundled sample archive
 #   make sanitize   build the device library and its tests with ASan and UBSan and run them
 #   make fuzz   build the fuzzers with clang (ASan, UBSan, libFuzzer) and run each for FUZZ_TIME seconds
+#   make package   build, then the Debian package of the programs built ($(BUILD)/package/pulvo_*.deb)
 
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
@@ -11,7 +12,7 @@ FUZZ_TIME ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run sanitize fuzz clean
+.PHONY: deps configure build test run sanitize fuzz package clean
 
 deps:
 	@scripts/install-deps
@@ -46,6 +47,9 @@ fuzz: deps
 	    $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_TIME) -timeout=20 -rss_limit_mb=2048 \
 	      -artifact_prefix=$(FUZZ_BUILD)/fuzz/$$name- $$corpus $$seeds || exit 1; \
 	done < $(FUZZ_BUILD)/fuzz/fuzzers.txt
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

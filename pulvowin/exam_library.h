@@ -116,6 +116,13 @@ class TExamLibrary {
   virtual float GetMaxR(int32_t process, int channel, int from, int to);
   virtual int GetNumOfSteps(int32_t process);
   virtual bool GetStepData(int32_t process, int step, SfxStepRecord& step_record);
+
+  // ---- GDT exchange ---------------------------------------------------------------------------------
+  // A request file read into the two records: 0 read, anything else not.
+  virtual int DecodeGDTInfoFile(const QString& path, TDataTransferTitleLib& title, TGDTPatDataLib& patient);
+  // The answer file (the request's export folder + name) for the request's data file.
+  virtual bool ExportDataToGDT(TExportRec& request, const QString& answerName, TDataTransferTitleLib& title,
+                               TGDTPatDataLib& patient);
 };
 
 // The library the program uses.

@@ -3,7 +3,9 @@
 #include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
+#include "exch_dialog_form.h"
 #include "gdt_export.h"
+#include "gdt_io.h"
 #include "open_file_thread.h"
 #include "options_form.h"
 #include "exampages/charts_setup_form.h"
@@ -28,8 +30,14 @@
 #include "integrations/micard_action_dialog.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
-#include "standins/report_forms.h"
-#include "standins/signal_forms.h"
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/patient_diary_form.h"
+#include "reports/report_corr_setup_form.h"
+#include "reports/report_setup_form.h"
+#include "reports/signals_setup_form.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
@@ -915,14 +923,14 @@ bool TMainForm::RunExchangeDialog(int mode) {
   exchange->SetExchangeMode(mode);
   exchange->BeginMess();
   exchange->ShowModal();
-  return exchange->ExchangeResult() != 0;
+  return exchange->ExchangeResult();
 }
 
 TExchDialogForm* TMainForm::ExchangeWizard() {
   if (Forms().ExchDialogForm.isNull()) {
     Forms().ExchDialogForm = new TExchDialogForm;
     Forms().ExchDialogForm->SetOnWritingFileOpened([this] { ExchWritingFileOpened(); });
-    Forms().ExchDialogForm->SetOnGetNewID([this] { return ExchGetNewID(); });
+    Forms().ExchDialogForm->SetOnGetNewID([this](QString& id) { id = ExchGetNewID(); });
   }
   return Forms().ExchDialogForm;
 }
@@ -1128,7 +1136,7 @@ void TMainForm::ReportAction(bool regressions) {
   TProgressForm* progress = nullptr;
   if (regressions) {
     TReportCorrSetupForm corr;
-    corr.FileHandle = fh;
+    corr.SetFileHandle(fh);
     corr.FillForm();
     result = corr.exec();
     if (result != TReportSetupForm::mrPrint && result != TReportSetupForm::mrPreview) return;

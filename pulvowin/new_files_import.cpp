@@ -252,16 +252,7 @@ void FillNewFileDefaults(const QString& dataFile) {
     lib.SetPatData(fh, data);
   }
   TBPInfoLib info;
-  if (lib.GetMeasInfo(fh, info)) {
-    TAnalyseSettings settings = UserOptions.Analyse;
-    settings.DAY_From = info._ActivePeriodFrom;
-    settings.DAY_To = info._ActivePeriodTo;
-    settings.SPEC_From = info._SpecialPeriodFrom;
-    settings.SPEC_To = info._SpecialPeriodTo;
-    settings.MORN_From = info._MorningPeriodFrom;
-    settings.MORN_To = info._MorningPeriodTo;
-    lib.WriteAnalyseSettingsToFile(settings, fh);
-  }
+  if (lib.GetMeasInfo(fh, info)) lib.WriteAnalyseSettingsToFile(WithRecordingPeriods(UserOptions.Analyse, info), fh);
   lib.UpdateKVFFile(fh);
   lib.FreeKVFFile(fh);
 }

@@ -3,12 +3,15 @@
 #include "exam/bp_param_manager.h"
 #include "exam_pages.h"
 #include "exampages/charts_setup_form.h"
+#include "exch_dialog_form.h"
+#include "exchange/interface_list_form.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "preparation/edit_analise_form.h"
 #include "preparation/edit_exam_param_form.h"
 #include "preparation/exam_wizard.h"
 #include "preparation/test_meas_form.h"
+#include "select_append_mode_form.h"
 #include "settings/bp_config.h"
 #include "standins/archive_browser.h"
 #include "standins/exam_dialogs.h"
@@ -22,8 +25,11 @@
 #include "examination/edit_event_form.h"
 #include "examination/edit_meas_form.h"
 #include "conclusion/resume_wizard.h"
-#include "standins/report_forms.h"
-#include "standins/signal_forms.h"
+#include "report/frx_form.h"
+#include "report/report_preview_form.h"
+#include "reports/report_setup_form.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
@@ -129,6 +135,7 @@ void DestroyProgramForms() {
   f.Micard.reset();
   f.HL7.reset();
   f.BPConnect.reset();
+  FreeInterfaceListDialog();
   FreeBPParamManager();
 }
 

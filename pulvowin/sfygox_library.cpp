@@ -134,6 +134,14 @@ bool TExamLibrary::GetStepData(int32_t process, int step, SfxStepRecord& step_re
   return Ok(::GetStepData(process, step, &step_record));
 }
 
+int TExamLibrary::DecodeGDTInfoFile(const QString& path, TDataTransferTitleLib& title, TGDTPatDataLib& patient) {
+  return ::DecodeGDTInfoFile(ToLibPath(path).c_str(), &title, &patient);
+}
+bool TExamLibrary::ExportDataToGDT(TExportRec& request, const QString& answerName, TDataTransferTitleLib& title,
+                                   TGDTPatDataLib& patient) {
+  return Ok(::ExportDataToGDT(&request, ToLibPath(answerName).c_str(), &title, &patient));
+}
+
 TExamLibrary& SfygoxLibrary() {
   static TSfygoxLibrary library;
   return library;

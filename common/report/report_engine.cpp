@@ -249,6 +249,7 @@ class TBandLayouter {
       growth.push_back(g);
       if (IsEmpty(laid.Item)) continue;
       layout.Items.push_back(std::move(laid));
+      FStretchToMax.push_back(object->StretchToMaxHeight);
     }
     layout.Height = designHeight;
     if (stretched) {
@@ -256,8 +257,12 @@ class TBandLayouter {
       double designBottom = 0;
       for (const TReportObject* object : visible) designBottom = std::max(designBottom, object->Rect.bottom());
       const double gap = std::max(0.0, designHeight - designBottom);
-      for (const TLaidItem& laid : layout.Items)
-        layout.Height = std::max(layout.Height, laid.Item.Rect.bottom() + gap);
+      double bottom = 0;
+      for (const TLaidItem& laid : layout.Items) bottom = std::max(bottom, laid.Item.Rect.bottom());
+      layout.Height = std::max(layout.Height, bottom + gap);
+      for (std::size_t i = 0; i < layout.Items.size(); ++i)
+        if (FStretchToMax[i] && layout.Items[i].Item.Rect.bottom() < bottom)
+          layout.Items[i].Item.Rect.setBottom(bottom);
     }
     return layout;
   }
@@ -346,6 +351,7 @@ class TBandLayouter {
 
   const QHash<QString, QString>& FValues;
   int FPageNumber;
+  std::vector<bool> FStretchToMax;  // by laid item
 };
 
 // Splits a laid-out band at a height: what fits goes to first, the rest (moved up to start at 0) stays
@@ -407,6 +413,8 @@ std::vector<TLaidItem> SplitBand(TBandLayout& layout, double available) {
 // ---- One run of the engine ----------------------------------------------------------------------------
 
 class TPrepareRun {
+  friend class TReportEngine;
+
  public:
   TPrepareRun(TReportEngine& engine, TPreparedReport& report)
       : FEngine(engine), FTemplate(engine.FTemplate), FReport(report) {}
@@ -416,6 +424,11 @@ class TPrepareRun {
       if (!page->Visible) continue;
       FPageTemplate = page.get();
       NewPage();
+      if (page->OnManualBuild) {
+        page->OnManualBuild(*page);
+        EndPage();
+        continue;
+      }
       for (const auto& band : page->Bands) {
         switch (band->Kind) {
           case TBandKind::ReportTitle:
@@ -443,6 +456,9 @@ class TPrepareRun {
   QPointF BodyOrigin() const {
     return {MmToUnits(FPageTemplate->MarginsMm.left()), MmToUnits(FPageTemplate->MarginsMm.top())};
   }
+
+  // A band of the page being built by the program.
+  void ShowBand(TReportBand& band) { PrintBand(band, false); }
 
   void NewPage() {
     if (FPageOpen) EndPage();
@@ -587,10 +603,12 @@ bool TReportEngine::PrepareReport() {
   FCurrentPage = 0;
   try {
     TPrepareRun run(*this, *report);
+    FRun = &run;
     run.Run();
   } catch (const std::exception& e) {
     FLastError = QString::fromUtf8(e.what());
   }
+  FRun = nullptr;
   if (FLastError.isEmpty() && report->Pages.empty()) FLastError = QStringLiteral("nothing to print");
   if (!FLastError.isEmpty()) {
     FPrepared = std::make_shared<TPreparedReport>();
@@ -599,6 +617,14 @@ bool TReportEngine::PrepareReport() {
   FPrepared = std::move(report);
   if (OnEndDoc) OnEndDoc();
   return true;
+}
+
+void TReportEngine::ShowBand(TReportBand& band) {
+  if (FRun) FRun->ShowBand(band);
+}
+
+void TReportEngine::NewPage() {
+  if (FRun) FRun->NewPage();
 }
 
 }  // namespace pulvo::report

@@ -18,6 +18,8 @@
 
 namespace pulvo::report {
 
+class TPrepareRun;
+
 class TReportEngine {
  public:
   // The value of one variable; the engine passes an empty value, which prints as an empty text when
@@ -41,11 +43,18 @@ class TReportEngine {
   // While preparing: the number of the output page being filled (from 1).
   int CurrentPageNumber() const { return FCurrentPage; }
 
+  // Only while a page's OnManualBuild runs (elsewhere they do nothing): prints a band of that page at
+  // the current position (its variables answered first, a new page started when it does not fit, its
+  // child band after it), and ends the current output page and opens the next one.
+  void ShowBand(TReportBand& band);
+  void NewPage();
+
   TReportTemplate& Template() { return FTemplate; }
 
  private:
   friend class TPrepareRun;
   TReportTemplate& FTemplate;
+  TPrepareRun* FRun = nullptr;
   std::shared_ptr<const TPreparedReport> FPrepared = std::make_shared<TPreparedReport>();
   QString FLastError;
   int FCurrentPage = 0;

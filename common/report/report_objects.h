@@ -78,6 +78,9 @@ class TReportObject {
   bool Stretch = false;
   // The object moves down by as much as the objects above it grew.
   bool ShiftWithGrowth = true;
+  // In a stretched band, the object reaches down to the bottom of the band's tallest object, so that the
+  // framed cells of a table row keep one height when one of them grows.
+  bool StretchToMaxHeight = false;
 };
 
 // A text box. Its text may hold bracketed variable names ("[vrCode]"), answered by the program while

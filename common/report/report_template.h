@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,11 @@ class TReportPage {
   QPageLayout PageLayout() const;
 
   QString Name;
+  // A page built by the program instead of by its bands: after the page's first output page is opened
+  // (page header, page objects) the engine calls this instead of printing the title, master and
+  // summary bands, and the program shows bands and starts pages itself through the engine
+  // (TReportEngine::ShowBand, NewPage). Its bands are then printed only when the program shows them.
+  std::function<void(TReportPage& page)> OnManualBuild;
   QPageSize::PageSizeId Paper = QPageSize::A4;
   QPageLayout::Orientation Orientation = QPageLayout::Portrait;
   QMarginsF MarginsMm{10, 10, 10, 10};

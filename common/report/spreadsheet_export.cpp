@@ -1,15 +1,14 @@
 #include "report/spreadsheet_export.h"
 
+#include "report/office_module.h"
 #include "report/sheet_model.h"
 #include "report/zip_writer.h"
+#include "util/modules.h"
 #include "util/translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamWriter>
-#include <map>
-#include <tuple>
-#include <xlsxwriter.h>
 
 namespace pulvo::report {
 
@@ -26,60 +25,14 @@ TXlsxExport::TXlsxExport(QObject* parent)
     : TReportExportFilter(QStringLiteral(N_("Excel Spreadsheet")), QStringLiteral("xlsx"), parent) {}
 
 bool TXlsxExport::WriteReport(const TPreparedReport& report, const QString& path, QString& error) {
+  const auto write = ModuleFunction<TWriteXlsxWorkbook>(QLatin1String(kOfficeModule), kWriteXlsxWorkbookEntry, error);
+  if (!write) return false;
   TStagedFile staged(path);
   if (staged.Path().isEmpty()) return staged.Commit(error);
-  const QByteArray stagedName = QFile::encodeName(staged.Path());
-  lxw_workbook* workbook = workbook_new(stagedName.constData());
-  if (!workbook) return staged.Commit(error);
-  lxw_doc_properties properties{};
-  const QByteArray creator = Creator.toUtf8();
-  properties.author = const_cast<char*>(creator.constData());
-  workbook_set_properties(workbook, &properties);
-
-  std::map<std::tuple<bool, int, int>, lxw_format*> formats;
-  const auto format = [&](const TSheetCell& cell) {
-    const auto key = std::make_tuple(cell.Bold, static_cast<int>(cell.Align), qRound(Points(cell.Size)));
-    auto it = formats.find(key);
-    if (it != formats.end()) return it->second;
-    lxw_format* f = workbook_add_format(workbook);
-    format_set_font_name(f, "Courier New");
-    format_set_font_size(f, Points(cell.Size));
-    if (cell.Bold) format_set_bold(f);
-    format_set_align(f, cell.Align == THAlign::Center  ? LXW_ALIGN_CENTER
-                        : cell.Align == THAlign::Right ? LXW_ALIGN_RIGHT
-                                                       : LXW_ALIGN_LEFT);
-    format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(f);
-    formats.emplace(key, f);
-    return f;
-  };
-
-  const std::vector<TSheet> sheets = BuildSheets(report);
-  std::vector<QByteArray> keep;  // picture buffers live until the workbook is closed
-  for (std::size_t s = 0; s < sheets.size(); ++s) {
-    const TSheet& sheet = sheets[s];
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.Name.toUtf8().constData());
-    for (std::size_t c = 0; c < sheet.ColumnWidths.size(); ++c)
-      worksheet_set_column_pixels(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                  static_cast<uint32_t>(qRound(sheet.ColumnWidths[c])), nullptr);
-    for (std::size_t r = 0; r < sheet.RowHeights.size(); ++r)
-      worksheet_set_row_pixels(worksheet, static_cast<lxw_row_t>(r), static_cast<uint32_t>(qRound(sheet.RowHeights[r])), nullptr);
-    for (const TSheetCell& cell : sheet.Cells) {
-      const QByteArray text = cell.Text.toUtf8();
-      if (cell.ColSpan > 1)
-        worksheet_merge_range(worksheet, cell.Row, cell.Col, cell.Row, cell.Col + cell.ColSpan - 1, text.constData(), format(cell));
-      else
-        worksheet_write_string(worksheet, cell.Row, cell.Col, text.constData(), format(cell));
-    }
-    for (const TSheetPicture& picture : sheet.Pictures) {
-      keep.push_back(picture.Png);
-      worksheet_insert_image_buffer(worksheet, picture.Row, picture.Col,
-                                    reinterpret_cast<const unsigned char*>(keep.back().constData()),
-                                    static_cast<size_t>(keep.back().size()));
-    }
-    StepProgress(static_cast<int>(s) + 1, static_cast<int>(sheets.size()));
-  }
-  if (workbook_close(workbook) != LXW_NO_ERROR) {
+  const TXlsxResult result =
+      write(BuildSheets(report), staged.Path(), Creator, [this](int done, int count) { StepProgress(done, count); });
+  if (result == TXlsxResult::NotCreated) return staged.Commit(error);
+  if (result == TXlsxResult::NotWritten) {
     error = TranslateText("Cannot write the file %1").arg(QDir::toNativeSeparators(path));
     return false;
   }

@@ -1,11 +1,13 @@
-// A zip archive written from memory with libzip, for the OpenDocument and Office Open XML filters. The
-// archive is built beside its target and renamed over it when complete.
+// A zip archive written from memory, for the OpenDocument spreadsheet and Office Open XML filters. The
+// archive is built beside its target and renamed over it when complete; libzip writes it from the office
+// module (report/office_module.h).
 #pragma once
+
+#include "report/office_module.h"
 
 #include <QByteArray>
 #include <QString>
 #include <list>
-#include <utility>
 
 namespace pulvo::report {
 
@@ -19,12 +21,7 @@ class TZipWriter {
   bool Write(const QString& path, QString& error) const;
 
  private:
-  struct TEntry {
-    QString Name;
-    QByteArray Data;
-    bool Stored;
-  };
-  std::list<TEntry> FEntries;
+  std::list<TZipEntry> FEntries;
 };
 
 // The text with the five XML special characters escaped (for attribute and element content).

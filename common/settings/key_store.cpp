@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -167,10 +168,24 @@ class StoreLock {
   QString error_;
 };
 
+// Removes the key and the keys below it; true when there was any.
+bool RemoveKeys(std::vector<Key>& keys, const QString& key) {
+  const QString wanted = NormalKey(key);
+  const QString below = wanted + u'\\';
+  const auto gone = std::remove_if(keys.begin(), keys.end(), [&](const Key& k) {
+    return SameName(k.path, wanted) || k.path.startsWith(below, Qt::CaseInsensitive);
+  });
+  const bool any = gone != keys.end();
+  keys.erase(gone, keys.end());
+  return any;
+}
+
+// A value to write, or a key to remove with the keys below it.
 struct PendingWrite {
   QString key;
   QString name;
   KeyValue value;
+  bool removesKey = false;
 };
 
 // The store's values as the programs see them: the file as read, with the writes not yet in the file.
@@ -186,7 +201,13 @@ class TKeyStoreDocument final : public TSettingsDocument {
         if (SameName(n, name) && v == value) return;  // unchanged: nothing to write
     }
     SetValue(keys, key, name, value);
-    writes.push_back({key, name, value});
+    writes.push_back({key, name, value, false});
+    MarkDirty();
+  }
+
+  void Remove(const QString& key) {
+    if (!RemoveKeys(keys, key)) return;
+    writes.push_back({key, QString(), KeyValue(), true});
     MarkDirty();
   }
 
@@ -210,7 +231,12 @@ class TKeyStoreDocument final : public TSettingsDocument {
       error = QStringLiteral("the file cannot be read");
       return false;
     }
-    for (const PendingWrite& w : writes) SetValue(*current, w.key, w.name, w.value);
+    for (const PendingWrite& w : writes) {
+      if (w.removesKey)
+        RemoveKeys(*current, w.key);
+      else
+        SetValue(*current, w.key, w.name, w.value);
+    }
     if (!WriteFileAtomically(FileName(), Format(*current).toUtf8(), &error)) return false;
     keys = std::move(*current);
     writes.clear();
@@ -261,6 +287,14 @@ std::vector<std::pair<QString, KeyValue>> KeyStore::Values(const QString& key) c
 bool KeyStore::Write(const QString& key, const QString& name, const KeyValue& value) {
   const auto document = Document(fileName_);
   document->Set(key, name, value);
+  if (SettingsBatchActive()) return true;
+  QString error;
+  return SaveSettingsDocumentNow(DocumentKey(fileName_), *document, error);
+}
+
+bool KeyStore::DeleteKey(const QString& key) {
+  const auto document = Document(fileName_);
+  document->Remove(key);
   if (SettingsBatchActive()) return true;
   QString error;
   return SaveSettingsDocumentNow(DocumentKey(fileName_), *document, error);

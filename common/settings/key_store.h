@@ -52,6 +52,9 @@ class KeyStore {
   // Writes the value, creating the key when missing (inside a batch: into the store's copy in memory,
   // written at the batch's end). False when the store cannot be written.
   bool Write(const QString& key, const QString& name, const KeyValue& value);
+  // Removes the key with its values and every key below it (a missing key is no failure). False when the
+  // store cannot be written.
+  bool DeleteKey(const QString& key);
 
  private:
   QString fileName_;

@@ -132,6 +132,16 @@ AnalyseFileWrites MakeAnalyseFileWrites(const TAnalyseSettings& s) {
   return w;
 }
 
+TAnalyseSettings WithRecordingPeriods(TAnalyseSettings settings, const SfxBPInfoLib& info) {
+  settings.DAY_From = info._ActivePeriodFrom;
+  settings.DAY_To = info._ActivePeriodTo;
+  settings.SPEC_From = info._SpecialPeriodFrom;
+  settings.SPEC_To = info._SpecialPeriodTo;
+  settings.MORN_From = info._MorningPeriodFrom;
+  settings.MORN_To = info._MorningPeriodTo;
+  return settings;
+}
+
 void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h) {
   // A call the library refuses (bad handle, kind or bound) leaves that value of the file as it was;
   // the next one is made all the same.

@@ -142,6 +142,9 @@ void TakeAnalyseFileReadings(const AnalyseFileReadings& readings, TAnalyseSettin
 // MakeAnalyseFileWrites in their order. A call the library refuses leaves that value of the file as it
 // was. The file is not written back here (UpdateKVFFile).
 void WriteAnalyseSettingsToFile(const TAnalyseSettings& settings, int32_t h);
+// The settings with the day, special and morning periods of a recording's programming record: what a
+// freshly read recording is evaluated with.
+TAnalyseSettings WithRecordingPeriods(TAnalyseSettings settings, const SfxBPInfoLib& info);
 // The analysis values of an open file; a value whose call did not end with status 0 stays empty.
 AnalyseFileReadings ReadAnalyseFileReadings(int32_t h);
 // Reads the analysis settings of an open file into the record (TakeAnalyseFileReadings).

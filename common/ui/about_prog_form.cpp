@@ -44,7 +44,15 @@ const TContactSet& InternationalContacts() {
   return set;
 }
 
-QString TAboutProgForm::ProgramName() { return QStringLiteral("Pulvowin"); }
+namespace {
+QString& ProgramNameSetting() {
+  static QString name = QStringLiteral("Pulvowin");
+  return name;
+}
+}  // namespace
+
+QString TAboutProgForm::ProgramName() { return ProgramNameSetting(); }
+void TAboutProgForm::SetProgramName(const QString& name) { ProgramNameSetting() = name; }
 
 TAboutProgForm::TAboutProgForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutProgForm"));

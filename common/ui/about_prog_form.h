@@ -26,8 +26,10 @@ class TAboutProgForm : public QDialog {
  public:
   explicit TAboutProgForm(QWidget* parent = nullptr);
 
-  // The program's name shown in the caption and the Application field.
+  // The program's name shown in the caption, the Application field and the footer line; each program
+  // sets its own at its start ("Pulvowin" until then).
   static QString ProgramName();
+  static void SetProgramName(const QString& name);
 
   // The contact line of printed footers: the program name, its version up to its first blank, the web
   // address, the e-mail address and, for Russian-speaking locations, the telephone text.

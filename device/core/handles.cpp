@@ -5,7 +5,7 @@
 namespace sfygox {
 namespace {
 
-// Zero-filled at load; the start routine resets both before the first export call.
+// Zero-filled at load, which is their reset state; the start routine resets both again all the same.
 constinit KVFHandleTable g_kvfHandles;
 constinit ProcessHandleTable g_processHandles;
 

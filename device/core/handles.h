@@ -36,12 +36,26 @@ struct KVFEntry {
   void Dispose();                    // disposes the exam, then the file, then clears the entry
 };
 
+// A raw record's KVF handle as an entry stores it: one up, so that a zero-filled entry holds -1 ("from no
+// file"), the value a cleared entry holds. Reads and assignments take the handle itself.
+class StoredKvfHandle {
+ public:
+  StoredKvfHandle& operator=(int32_t h) {
+    plusOne_ = h + 1;
+    return *this;
+  }
+  operator int32_t() const { return plusOne_ - 1; }
+
+ private:
+  int32_t plusOne_;
+};
+
 // One open raw record: the KVF handle it came from (-1 when it came from the connected monitor or when that
 // file was freed), the record, the cleaned copy of its step block that the step and peak exports read, and
 // what the last evaluation of its marks handed back (null before one). Open exactly when the process is not
 // null.
 struct ProcessEntry {
-  int32_t kvfHandle;
+  StoredKvfHandle kvfHandle;
   TMeasProcess* process;
   TProcessBlock* steps;
   TPttResults* ptt;
@@ -52,14 +66,16 @@ struct ProcessEntry {
 };
 
 // A table of entries 0..Capacity with its count of open entries and its highest handle in use (0 when none).
-// Entry needs IsOpen(), Clear() and Dispose(). A zero-filled table (static storage) must be Reset() before use.
+// Entry needs IsOpen(), Clear() and Dispose(), and a zero-filled entry must equal a cleared one: a zero-filled
+// table (static storage) is a reset table, and Reset clears only the entries that may have been written since,
+// so that neither the library's start nor a reset writes the whole table (the process table is about 1 MB).
 template <typename Entry, int32_t Capacity>
 class HandleTable {
  public:
   static constexpr int32_t kCapacity = Capacity;
 
   void Reset() {
-    for (auto& e : entries_) e.Clear();
+    for (int32_t h = 0; h <= touched_; ++h) entries_[h].Clear();
     count_ = 0;
     highest_ = 0;
   }
@@ -78,6 +94,7 @@ class HandleTable {
   // An entry was filled: count it and raise the highest handle when needed.
   void Opened(int32_t h) {
     if (h > highest_) highest_ = h;
+    if (h > touched_) touched_ = h;
     ++count_;
   }
 
@@ -93,7 +110,10 @@ class HandleTable {
     --count_;
   }
 
-  Entry& operator[](int32_t h) { return entries_[h]; }
+  Entry& operator[](int32_t h) {
+    if (h > touched_) touched_ = h;
+    return entries_[h];
+  }
   const Entry& operator[](int32_t h) const { return entries_[h]; }
   int32_t Count() const { return count_; }
   int32_t Highest() const { return highest_; }
@@ -102,6 +122,7 @@ class HandleTable {
   std::array<Entry, Capacity + 1> entries_{};
   int32_t count_ = 0;
   int32_t highest_ = 0;
+  int32_t touched_ = 0;  // no entry above it was handed out for writing since the table was zero-filled
 };
 
 using KVFHandleTable = HandleTable<KVFEntry, 1000>;

@@ -1,20 +1,18 @@
 #include "examination/bp_media_player.h"
 
+#include "ui/message_box.h"
 #include "util/translate.h"
 
 #include <QAction>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <cmath>
 
 namespace pulvo {
@@ -27,61 +25,11 @@ TSoundOutputFactory& Factory() {
   return factory;
 }
 
-// Qt Multimedia: a player and an audio output that belong to this program only. The player is made
-// when a file is opened, so that a window that never plays needs no media back end.
-class TQtSoundOutput final : public TSoundOutput {
- public:
-  bool Open(const QString& fileName) override {
-    if (!FPlayer) {
-      FPlayer = std::make_unique<QMediaPlayer>();
-      FAudio = std::make_unique<QAudioOutput>();
-      FAudio->setVolume(FVolume);
-      FPlayer->setAudioOutput(FAudio.get());
-    }
-    FPlayer->setSource(QUrl::fromLocalFile(fileName));
-    return FPlayer->error() == QMediaPlayer::NoError && FPlayer->mediaStatus() != QMediaPlayer::InvalidMedia;
-  }
-  void Close() override {
-    if (!FPlayer) return;
-    FPlayer->stop();
-    FPlayer->setSource(QUrl());
-  }
-  void Play() override {
-    if (FPlayer) FPlayer->play();
-  }
-  void Pause() override {
-    if (FPlayer) FPlayer->pause();
-  }
-  void Stop() override {
-    if (FPlayer) FPlayer->stop();
-  }
-  bool IsPlaying() const override { return FPlayer && FPlayer->playbackState() == QMediaPlayer::PlayingState; }
-  bool IsPaused() const override { return FPlayer && FPlayer->playbackState() == QMediaPlayer::PausedState; }
-  int64_t LengthMs() const override { return FPlayer ? FPlayer->duration() : 0; }
-  int64_t PositionMs() const override { return FPlayer ? FPlayer->position() : 0; }
-  void SetPositionMs(int64_t position) override {
-    if (FPlayer) FPlayer->setPosition(position);
-  }
-  int Volume() const override { return static_cast<int>(std::lround(FVolume * kMaxVolume)); }
-  bool SetVolume(int volume) override {
-    FVolume = static_cast<float>(volume) / kMaxVolume;
-    if (FAudio) FAudio->setVolume(FVolume);
-    return true;
-  }
-
- private:
-  std::unique_ptr<QMediaPlayer> FPlayer;
-  std::unique_ptr<QAudioOutput> FAudio;
-  float FVolume = 1.0f;
-};
-
 }  // namespace
 
 void SetSoundOutputFactory(TSoundOutputFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<TSoundOutput> CreateSoundOutput() { return Factory() ? Factory()() : CreateQtSoundOutput(); }
-
-std::unique_ptr<TSoundOutput> CreateQtSoundOutput() { return std::make_unique<TQtSoundOutput>(); }
 
 QString PlayerSecondsText(int64_t milliseconds) {
   const auto seconds = static_cast<long long>(std::nearbyint(static_cast<double>(milliseconds) / 1000.0));
@@ -174,6 +122,7 @@ bool TfrBPMediaPlayer::Open() {
     FOldVolume = volume != 0 ? volume : kMaxVolume;
   } else {
     Close();
+    if (!FOutput->ErrorText().isEmpty()) ShowErrorBox(FOutput->ErrorText());
   }
   UpdateView();
   return FIsOpen;

@@ -1,7 +1,10 @@
 // The voice-note player of the event dialog: a strip with an open/close button and, while a WAV file is
 // open, its position and length, a play/pause button, a mute button and a volume slider. Sound goes out
-// through a TSoundOutput; the volume is the program's own (the system's mixer is never touched).
+// through a TSoundOutput; the volume is the program's own (the system's mixer is never touched). When no
+// sound can be played at all (the sound module is missing), opening a note says so in an error box.
 #pragma once
+
+#include "examination/sound_output.h"
 
 #include <QFrame>
 #include <QString>
@@ -18,33 +21,11 @@ class QWidget;
 
 namespace pulvo {
 
-// Where a voice note is played.
-class TSoundOutput {
- public:
-  virtual ~TSoundOutput() = default;
-  // False when the file cannot be opened.
-  virtual bool Open(const QString& fileName) = 0;
-  virtual void Close() = 0;
-  virtual void Play() = 0;
-  virtual void Pause() = 0;
-  virtual void Stop() = 0;
-  virtual bool IsPlaying() const = 0;
-  virtual bool IsPaused() const = 0;
-  virtual int64_t LengthMs() const = 0;
-  virtual int64_t PositionMs() const = 0;
-  virtual void SetPositionMs(int64_t position) = 0;
-  // The program's playback volume, 0 to 65535; false when it cannot be set.
-  virtual int Volume() const = 0;
-  virtual bool SetVolume(int volume) = 0;
-};
-
-// The output of the players made from now on: Qt Multimedia unless a test put a factory of its own here
-// (an empty factory restores Qt Multimedia).
+// The output of the players made from now on: Qt Multimedia (CreateQtSoundOutput) unless a test put a
+// factory of its own here (an empty factory restores Qt Multimedia).
 using TSoundOutputFactory = std::function<std::unique_ptr<TSoundOutput>()>;
 void SetSoundOutputFactory(TSoundOutputFactory factory);
 std::unique_ptr<TSoundOutput> CreateSoundOutput();
-// Qt Multimedia's player with an audio output of the program's own.
-std::unique_ptr<TSoundOutput> CreateQtSoundOutput();
 
 class TfrBPMediaPlayer : public QFrame {
   Q_OBJECT

@@ -14,7 +14,8 @@
 
 #include "examination/action_list.h"
 #include "signal_pages/raw_record_pages.h"
-#include "standins/signal_forms.h"
+#include "controls/signals/signal_panels.h"
+#include "controls/signals/signals_select_form.h"
 
 #include <QPointer>
 #include <QScrollArea>

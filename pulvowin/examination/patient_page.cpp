@@ -32,9 +32,6 @@
 namespace pulvo {
 namespace {
 
-const char* const kSleepQualities[] = {N_("Undefined"), N_("Good"), N_("Satisfactory"), N_("Poor"), N_("Poor")};
-constexpr const char* kSleepMonitorReason = N_("Reason - monitor");
-
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, bool readOnly = false) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
@@ -53,30 +50,16 @@ QComboBox* List(QWidget* parent, const char* name, const QStringList& items) {
 // A whole-number spin edit whose minimum is the parser's empty value: below the normal range and above
 // it the value shows with the range token, and a value that could not be read shows as "N/A".
 TBPSpinEdit* Spin(QWidget* parent, const char* name, int min, int minRange, int max, int maxRange) {
-  auto* spin = new TBPSpinEdit(parent);
+  TBPSpinEdit* spin = PatientSpinEdit(parent, min, minRange, maxRange, max);
   spin->setObjectName(QLatin1String(name));
-  spin->SetValueType(bpInteger);
-  spin->SetDelta(1);
-  spin->SetEmptyStateText(TranslateText("N/A"));
-  spin->SetMinValue(min);
-  spin->SetMaxValue(max);
-  spin->SetMinRangeValue(minRange);
-  spin->SetMaxRangeValue(maxRange);
   return spin;
 }
 
 int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-QString SpinText(const TBPSpinEdit* spin) { return spin->IsEmpty() ? QString() : QString::number(RoundToInt(spin->GetValue())); }
+QString SpinText(const TBPSpinEdit* spin) { return PatientSpinText(spin); }
 
 }  // namespace
-
-QString SleepQualityStoredText(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kSleepQualities))) return QString();
-  QString text = QString::fromLatin1(kSleepQualities[index]);
-  if (index == 4) text += u' ' + QString::fromLatin1(kSleepMonitorReason);
-  return text;
-}
 
 TPatientDataPage::TPatientDataPage(TExamForm& form, QWidget* parent) : QWidget(parent), FForm(form) {
   setObjectName(QStringLiteral("PatientDataPage"));
@@ -164,9 +147,7 @@ void TPatientDataPage::BuildPatientGroup(QGroupBox* group) {
   ArmEdit = List(group, "ArmEdit", {TranslateText("Undefined"), TranslateText("Right"), TranslateText("Left")});
   ArmCircum = Spin(group, "ArmCircum", TExamParser::EmptyArmCircum, 16, 33, 32);
   MangetaEdit = List(group, "MangetaEdit", {});
-  QStringList sleep;
-  for (const char* quality : kSleepQualities) sleep << TranslateText(quality);
-  SleepQEdit = List(group, "SleepQEdit", sleep);
+  SleepQEdit = List(group, "SleepQEdit", SleepQualityNames());
   AortaLabel = new QLabel(TranslateText("Length of aorta (cm)"), group);
   layout->addRow(TranslateText("Patient name"), FamilyNameEdit);
   layout->addRow(TranslateText("First name"), FirstNameEdit);
@@ -212,25 +193,7 @@ void TPatientDataPage::BuildContactsGroup(QGroupBox* group) {
   for (QLineEdit* edit : {AddressEdit, RemarksEdit, PokazEdit, TerapiyaEdit, OrgEdit}) edit->setMinimumWidth(320);
 }
 
-void TPatientDataPage::FillCuffList() {
-  const QList<QList<const char*>> items = {{N_("Undefined")},
-                                           {N_("Adult"), N_("Small")},
-                                           {N_("Adult"), N_("Humeral"), N_("Medium")},
-                                           {N_("Adult"), N_("Humeral"), N_("Large")},
-                                           {N_("Humeral"), N_("Extra large")},
-                                           {N_("Thigh")},
-                                           {N_("Child"), N_("Small")},
-                                           {N_("Child"), N_("Medium")},
-                                           {N_("Child"), N_("Large")}};
-  const int index = MangetaEdit->currentIndex();
-  MangetaEdit->clear();
-  for (const QList<const char*>& parts : items) {
-    QStringList words;
-    for (const char* part : parts) words << TranslateText(part);
-    MangetaEdit->addItem(words.join(u' '));
-  }
-  MangetaEdit->setCurrentIndex(std::max(0, index));
-}
+void TPatientDataPage::FillCuffList() { FillCuffSizeList(MangetaEdit); }
 
 QSize TPatientDataPage::PanelSize() const { return PatDataPanel->sizeHint(); }
 
@@ -261,9 +224,7 @@ QString TPatientDataPage::PatFullName() const {
 // ---- Filling ---------------------------------------------------------------------------------------------
 
 void TPatientDataPage::SetSpinValue(TBPSpinEdit* edit, int value, int emptyValue) {
-  edit->SetIsEmpty(false);
-  edit->SetValue(static_cast<float>(value));
-  if (value == emptyValue) edit->SetIsEmpty(true);
+  SetPatientSpinValue(edit, value, emptyValue);
 }
 
 void TPatientDataPage::FillPatientData() {
@@ -312,7 +273,7 @@ void TPatientDataPage::FillPatientData() {
   MangetaEdit->setCurrentIndex(parser.ParseCuffSize(armAndCuff));
   shown[parCuffSize].ParsedValue = MangetaEdit->currentText();
 
-  SleepQEdit->setItemText(4, TranslateText(kSleepQualities[4]) + u' ' + TranslateText(kSleepMonitorReason));
+  SleepQEdit->setItemText(4, SleepQualityNames().last());
   SleepQEdit->setCurrentIndex(parser.ParseSleepQualNight(FromLibText(data._KachSna)));
   shown[parSleepQualNight].ParsedValue = SleepQEdit->currentText();
 
@@ -445,7 +406,10 @@ void TPatientDataPage::Button1Click() {
   const TVoiceNote tag = FindVoiceNote(FForm.FFileName);
   if (!tag.Exists) return;
   if (!FTagPlayer) FTagPlayer = CreateSoundOutput();
-  if (FTagPlayer->Open(tag.File)) FTagPlayer->Play();
+  if (FTagPlayer->Open(tag.File))
+    FTagPlayer->Play();
+  else if (!FTagPlayer->ErrorText().isEmpty())
+    ShowErrorBox(FTagPlayer->ErrorText());
 }
 
 }  // namespace pulvo

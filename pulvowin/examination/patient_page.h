@@ -4,6 +4,8 @@
 // window saves.
 #pragma once
 
+#include "controls/patient_fields.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -23,10 +25,6 @@ class TBPSpinEdit;
 class TExamForm;
 class TExamLibrary;
 class TSoundOutput;
-
-// The sleep quality as the record stores it: the English entry text, whatever the interface language,
-// so that every language reads it back (the parser knows the English words).
-QString SleepQualityStoredText(int index);
 
 class TPatientDataPage : public QWidget {
   Q_OBJECT

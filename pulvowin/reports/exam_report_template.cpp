@@ -1,8 +1,13 @@
 #include "reports/exam_report_template.h"
 
+#include "reports/report_analysis_pages.h"
 #include "reports/report_form.h"
+#include "reports/report_graph_pages.h"
 #include "reports/report_head_pages.h"
+#include "reports/report_hourly_pages.h"
+#include "reports/report_simple_stat_page.h"
 #include "reports/report_stat_pages.h"
+#include "reports/report_table_page.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +27,15 @@ struct TPageBuilder {
 constexpr TPageBuilder kPageBuilders[] = {
     {"Page1", TReportHeadPages::BuildPage1},   {"Page2", TReportHeadPages::BuildPage2},
     {"Page3", TReportStatPages::BuildPage3},   {"Page18", TReportStatPages::BuildPage18},
-    {"Page4", TReportStatPages::BuildPage4},   {"Page14", TReportHeadPages::BuildPage14},
+    {"Page4", TReportStatPages::BuildPage4},   {"Page7", TReportTablePage::BuildPage7},
+    {"Page5", TReportGraphPages::BuildPage5},  {"Page6", TReportGraphPages::BuildPage6},
+    {"Page12", TReportGraphPages::BuildPage12}, {"Page8", TReportGraphPages::BuildPage8},
+    {"Page9", TReportGraphPages::BuildPage9},
+    {"Page11", TReportAnalysisPages::BuildPage11}, {"Page13", TReportAnalysisPages::BuildPage13},
+    {"Page10", TReportAnalysisPages::BuildPage10},
+    {"Page14", TReportHeadPages::BuildPage14}, {"Page15", TReportSimpleStatPage::BuildPage15},
+    {"Page16", TReportHourlyPages::BuildPage16}, {"Page17", TReportHourlyPages::BuildPage17},
+    {"Page19", TReportHourlyPages::BuildPage19},
 };
 
 int StoredIndex(const QString& name) {

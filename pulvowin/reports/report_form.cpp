@@ -3,10 +3,18 @@
 #include "exam/text_grid.h"
 #include "program_forms.h"
 #include "report/frx_form.h"
+#include "controls/charts/trend_charts.h"
+#include "reports/report_analysis_pages.h"
+#include "reports/report_charts.h"
+#include "reports/report_graph_pages.h"
 #include "reports/report_head_pages.h"
 #include "reports/report_minutes.h"
 #include "report/report_preview_form.h"
+#include "report/report_printing.h"
+#include "reports/report_hourly_pages.h"
+#include "reports/report_simple_stat_page.h"
 #include "reports/report_stat_pages.h"
+#include "reports/report_table_page.h"
 #include "reports/exam_report_template.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
@@ -28,34 +36,9 @@ namespace pulvo {
 
 using namespace report;
 
-std::function<QStringList()>& TReportForm::PrinterNames() {
-  static std::function<QStringList()> names = [] { return QPrinterInfo::availablePrinterNames(); };
-  return names;
-}
+std::function<QStringList()>& TReportForm::PrinterNames() { return PrinterNamesHook(); }
 
-std::function<bool(const TPreparedReport&)>& TReportForm::PrintPrepared() {
-  static std::function<bool(const TPreparedReport&)> print = [](const TPreparedReport& prepared) {
-    if (prepared.Pages.empty()) return false;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(prepared.Pages.front().Layout);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    for (int i = 0; i < prepared.PageCount(); ++i) {
-      if (i > 0) {
-        printer.setPageLayout(prepared.Pages[i].Layout);
-        if (!printer.newPage()) return false;
-      }
-      painter.save();
-      const double scale = printer.resolution() / kUnitsPerInch;
-      painter.scale(scale, scale);
-      DrawPage(painter, prepared.Pages[i]);
-      painter.restore();
-    }
-    return painter.end();
-  };
-  return print;
-}
+std::function<bool(const TPreparedReport&)>& TReportForm::PrintPrepared() { return PrintPreparedHook(); }
 
 TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_unique<TReportEngine>(FTemplate)) {
   frxUserDataSet1 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet1"));
@@ -63,15 +46,22 @@ TReportForm::TReportForm(QObject* owner) : QObject(owner), FEngine(std::make_uni
   frxDSForP4 = FTemplate.AddDataSet(QStringLiteral("frxDSForP4"));
   frxUserDataSet2 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet2"));
   frxUserDataSet3 = FTemplate.AddDataSet(QStringLiteral("frxUserDataSet3"));
-  frxDSForP4->Count = 1;
+  // A user data set of the template holds one record until a fill routine sets its count.
+  for (TReportDataSet* set : {frxUserDataSet1, frxDSForP4, frxUserDataSet2, frxUserDataSet3}) set->Count = 1;
   BuildReportTemplate(*this);
   FPages.push_back(std::make_unique<TReportHeadPages>(*this));
   FPages.push_back(std::make_unique<TReportStatPages>(*this));
+  FPages.push_back(std::make_unique<TReportTablePage>(*this));
+  FPages.push_back(std::make_unique<TReportSimpleStatPage>(*this));
+  FPages.push_back(std::make_unique<TReportHourlyPages>(*this));
+  FPages.push_back(std::make_unique<TReportAnalysisPages>(*this));
+  FPages.push_back(std::make_unique<TReportGraphPages>(*this));
   FEngine->OnGetValue = [this](const QString& name, QVariant& value) { FastReportGetValue(name, value); };
   FEngine->OnEndDoc = [this] { FastReportEndDoc(); };
   PreviewForm = Forms().ReportPreviewForm;
   ExportModule = Forms().FrxForm;
   TrendColors = UserOptions.Trends;
+  FCharts = std::make_unique<TReportCharts>(TrendColors);
 }
 
 TReportForm::~TReportForm() = default;
@@ -113,6 +103,10 @@ void TReportForm::SetMemoText(const QString& name, const QString& text) const {
 // ---- Reading the record and choosing the pages ---------------------------------------------------------
 
 void TReportForm::ReadRecord() {
+  // Every page sees the same values whichever asks first: the pulse-wave values a record has not had
+  // computed yet are computed now (the file is not written), and the record is evaluated.
+  if (!ExtParamsCalculated(FileHandle)) CalcExtParams(FileHandle);
+  if (!ExamEvaluated(FileHandle)) EvaluateExam(FileHandle);
   GetMeasInfo(FileHandle, &FBPInfo);
   GetPatData(FileHandle, &FPatData);
   FFullPName = PatientNameText(FileHandle, false);
@@ -170,28 +164,42 @@ void TReportForm::ChoosePages() {
 
 void TReportForm::ApplyTrendsOptions() { TrendColors = UserOptions.Trends; }
 
+void TReportForm::PagesBeforePrepare() {
+  for (const auto& page : FPages) page->BeforePrepare();
+}
+
 void TReportForm::PrintOrPreview() {
   FAnalyseSettings = UserOptions.Analyse;
   ReadAnalyseSettingsFromFile(FileHandle, FAnalyseSettings);
   ReadRecord();
   ChoosePages();
+  PagesBeforePrepare();
   ApplyTrendsOptions();
   if (ExportModule) {
     ExportModule->SetDefaultPathForExport(ImpExOptions.ExportPath);
     ExportModule->SetFileNameForExport(FromLibText(FBPInfo._PatID));
   }
   if (!FEngine->PrepareReport()) return;
-  if (IsPreview) {
-    if (!PreviewForm) return;
-    PreviewForm->Preview->SetReport(FEngine->Prepared());
-    PreviewForm->exec();
+  PreviewOrPrint(FEngine->Prepared(), IsPreview, PreviewForm);
+}
+
+void TReportForm::PreviewOrPrint(const std::shared_ptr<const TPreparedReport>& prepared, bool preview,
+                                 TReportPreviewForm* window) {
+  if (!preview) {
+    PrintOrExplain(*prepared);
     return;
   }
+  if (!window) return;
+  window->Preview->SetReport(prepared);
+  window->exec();
+}
+
+void TReportForm::PrintOrExplain(const TPreparedReport& prepared) {
   if (PrinterNames()().isEmpty()) {
     ShowErrorBox(TranslateText("Print error! There is no printer installed! Only export of reports is available."));
     return;
   }
-  if (!PrintPrepared()(*FEngine->Prepared())) ShowErrorBox(TranslateText("Print error! The printer is not available!"));
+  if (!PrintPrepared()(prepared)) ShowErrorBox(TranslateText("Print error! The printer is not available!"));
 }
 
 void TReportForm::PreparePages() {
@@ -201,6 +209,7 @@ void TReportForm::PreparePages() {
   // histograms bring their first page only.
   ShowPage("Page18", false);
   ShowPage("Page19", false);
+  PagesBeforePrepare();
   ApplyTrendsOptions();
 }
 
@@ -249,6 +258,25 @@ void TReportForm::GridToReportMemos(int pageNo, int tableNo, bool trim, const TT
 
 void TReportForm::ChartToReportPicture(const QString& pictureName, std::shared_ptr<const QPicture> picture) {
   if (auto* object = FTemplate.Find<TPictureObject>(pictureName)) object->Picture = std::move(picture);
+}
+
+void TReportForm::ChartToReportPicture(const QString& pictureName, TBPChart& chart) {
+  if (auto* object = FTemplate.Find<TPictureObject>(pictureName))
+    object->Picture = TReportCharts::Picture(chart, object->Rect.size());
+}
+
+TBPChart& TReportForm::Chart(const QString& name) { return FCharts->Chart(name, FileHandle); }
+
+void TReportForm::DrawLoadCharts(const QString& sysPicture, const QString& diaPicture) {
+  TBPChart& sys = Chart(QStringLiteral("FR_SYSQRChart"));
+  sys.Left().SetTitle(TranslateText(ValueLongNames[viSYS]));
+  FillValueLoadChart(FileHandle, sys, viSYS, false);
+  ChartToReportPicture(sysPicture, sys);
+  TBPChart& dia = Chart(QStringLiteral("FR_DIAQRChart"));
+  dia.Left().SetTitle(TranslateText(ValueLongNames[viDIA]));
+  dia.Bottom().SetTitle(TranslateText("Time") + QStringLiteral(" (") + TranslateText("Hours") + QLatin1Char(')'));
+  FillValueLoadChart(FileHandle, dia, viDIA, false);
+  ChartToReportPicture(diaPicture, dia);
 }
 
 }  // namespace pulvo

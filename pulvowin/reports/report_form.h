@@ -26,7 +26,9 @@ class QPicture;
 
 namespace pulvo {
 
+class TBPChart;
 class TFrxForm;
+class TReportCharts;
 class TReportPreviewForm;
 class TTextGrid;
 struct TParamParsedValue;
@@ -38,6 +40,8 @@ enum TReportType { rtExpert, rtSimple };
 class TReportPageModule {
  public:
   virtual ~TReportPageModule() = default;
+  // Runs once the pages are chosen, before the report is prepared.
+  virtual void BeforePrepare() {}
 };
 
 // The names of the fill routines in the order every variable is handed to them.
@@ -106,6 +110,12 @@ class TReportForm : public QObject {
   void GridToReportMemos(int pageNo, int tableNo, bool trim, const TTextGrid& grid);
   // A picture into the picture object of that name, filling it exactly.
   void ChartToReportPicture(const QString& pictureName, std::shared_ptr<const QPicture> picture);
+  // A chart drawn into the picture object of that name at exactly its size.
+  void ChartToReportPicture(const QString& pictureName, TBPChart& chart);
+  // The hidden chart of the template of that name (TReportCharts).
+  TBPChart& Chart(const QString& name);
+  // The SYS and DIA pressure-load charts into two pictures (the load page and the simple statistics).
+  void DrawLoadCharts(const QString& sysPicture, const QString& diaPicture);
   // The memo or object of the template of that name (null when none).
   report::TMemoObject* Memo(const QString& name) const;
   // The text of a memo, when it exists.
@@ -133,6 +143,12 @@ class TReportForm : public QObject {
   // PrintPrepared prints the prepared report on the default printer and answers false when that failed.
   static std::function<QStringList()>& PrinterNames();
   static std::function<bool(const report::TPreparedReport&)>& PrintPrepared();
+  // Prints a prepared report on the default printer; without a printer, or when printing fails, the
+  // user is told so in an error box.
+  static void PrintOrExplain(const report::TPreparedReport& prepared);
+  // Shows a prepared report in the preview window (modally), or prints it as PrintOrExplain does.
+  static void PreviewOrPrint(const std::shared_ptr<const report::TPreparedReport>& prepared, bool preview,
+                             TReportPreviewForm* window);
 
   // The colours of the trend pictures (the TRENDSOPT colours, ApplyTrendsOptions).
   TTrendsOptions TrendColors;
@@ -143,9 +159,11 @@ class TReportForm : public QObject {
   void ApplyTrendsOptions();
   void ShowPage(const char* name, bool show);
   void FastReportEndDoc();
+  void PagesBeforePrepare();
 
   report::TReportTemplate FTemplate;
   std::unique_ptr<report::TReportEngine> FEngine;
+  std::unique_ptr<TReportCharts> FCharts;
   std::vector<std::pair<std::string, std::function<void(const QString&, QVariant&)>>> FFillRoutines;
   std::vector<std::unique_ptr<TReportPageModule>> FPages;  // they register their fill routines
 

@@ -5,7 +5,8 @@
 #include "exam/exam_parser.h"
 #include "reports/report_minutes.h"
 #include "reports/exam_report_template.h"
-#include "reports/report_trend_pictures.h"
+#include "controls/charts/bp_chart.h"
+#include "controls/charts/trend_charts.h"
 #include "settings/bp_config.h"
 #include "ui/about_prog_form.h"
 #include "util/codepage.h"
@@ -259,9 +260,16 @@ QString TReportHeadPages::Therapy() {
     EvaluateExam(F.FileHandle);
     therapy = FromLibText(data._Terapiya);
   }
-  // The trend pictures of the simple overview, without the chart's title.
-  F.ChartToReportPicture(QStringLiteral("pg14pic1"), BPTrendPicture(F.FileHandle, QSizeF(kBodyWidth, 271.3), F.TrendColors, QString()));
-  F.ChartToReportPicture(QStringLiteral("pg14pic2"), HRTrendPicture(F.FileHandle, QSizeF(kBodyWidth, 180.1), F.TrendColors));
+  // The trend pictures of the simple overview, the blood-pressure chart without its title.
+  TBPChart& pressure = F.Chart(QStringLiteral("FR_SYSDIAQRChart"));
+  FillBPTrendChart(F.FileHandle, pressure, false);
+  const QString title = pressure.Title();
+  pressure.SetTitle(QString());
+  F.ChartToReportPicture(QStringLiteral("pg14pic1"), pressure);
+  pressure.SetTitle(title);
+  TBPChart& rate = F.Chart(QStringLiteral("FR_HRTQRChart"));
+  FillHRTrendChart(F.FileHandle, rate, false);
+  F.ChartToReportPicture(QStringLiteral("pg14pic2"), rate);
   return therapy;
 }
 
@@ -402,9 +410,12 @@ void TReportHeadPages::FrxFillPage1(const QString& name, QVariant& value) {
     std::array<QString, 3> texts;
     GetParamRowTexts(h, texts, taALL24, piKarioMS, viSYS);
     F.SetMemoText(QStringLiteral("pg1Memo4"), texts[1] + QStringLiteral(", ") + texts[2]);
-    F.ChartToReportPicture(QStringLiteral("Picture1"),
-                           BPTrendPicture(h, QSizeF(kBodyWidth, 194.5), F.TrendColors, TranslateText("BP monitoring data")));
-    F.ChartToReportPicture(QStringLiteral("Picture2"), HRTrendPicture(h, QSizeF(kBodyWidth, 148.1), F.TrendColors));
+    TBPChart& pressure = F.Chart(QStringLiteral("FR_SYSDIAQRChart"));
+    FillBPTrendChart(h, pressure, false);
+    F.ChartToReportPicture(QStringLiteral("Picture1"), pressure);
+    TBPChart& rate = F.Chart(QStringLiteral("FR_HRTQRChart"));
+    FillHRTrendChart(h, rate, false);
+    F.ChartToReportPicture(QStringLiteral("Picture2"), rate);
   }
 }
 

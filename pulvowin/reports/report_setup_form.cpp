@@ -5,8 +5,9 @@
 #include "records/lib_records.h"
 #include "report/frx_form.h"
 #include "reports/report_form.h"
+#include "reports/report_status_bar.h"
 #include "report/report_preview_form.h"
-#include "reports/report_trend_pictures.h"
+#include "controls/charts/trend_charts.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
 #include "util/language.h"
@@ -131,15 +132,7 @@ TReportSetupForm::TReportSetupForm(QWidget* parent) : QDialog(parent) {
   btnPrev = new QPushButton(actPrev->text(), this);
   btnPrev->setObjectName(QStringLiteral("btnPrev"));
   btnCancel = new QPushButton(TranslateText("Cancel"), this);
-  sbRepInfo = new QStatusBar(this);
-  sbRepInfo->setSizeGripEnabled(false);
-  sbRepInfoPanel0 = new QLabel(sbRepInfo);
-  sbRepInfoPanel0->setMinimumWidth(200);
-  sbRepInfoPanel1 = new QLabel(sbRepInfo);
-  sbRepInfoPanel1->setMinimumWidth(50);
-  // Panel 0 takes the width of the bar.
-  sbRepInfo->addWidget(sbRepInfoPanel0, 1);
-  sbRepInfo->addWidget(sbRepInfoPanel1);
+  sbRepInfo = AddReportStatusBar(this, sbRepInfoPanel0, sbRepInfoPanel1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

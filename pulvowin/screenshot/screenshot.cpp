@@ -15,6 +15,7 @@
 // <picture>-progress.png, <picture>-progress-bar.png, <picture>-wait-dialog.png). Messages the program would show are
 // written to the standard error output and answered with their default button. Exit code 0 when a
 // record was open in the pictures.
+#include "ui/window_picture.h"
 #include "main_form.h"
 #include "options_form.h"
 #include "preparation/edit_analise_form.h"
@@ -45,12 +46,7 @@
 
 namespace {
 
-bool Save(QWidget* window, const QString& path) {
-  QCoreApplication::processEvents();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
-}
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
 
 }  // namespace
 

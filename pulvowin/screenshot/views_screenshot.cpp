@@ -9,6 +9,7 @@
 // order, hidden sheets left out), regressions.png, charts-setup.png, analysis-parameters.png,
 // wizard-analysis.png and verification.png into the folder. The data file is worked on in a copy; the
 // original stays as it is. Exit code 0 when the record opened.
+#include "ui/window_picture.h"
 #include "controls/bp_spin_edit.h"
 #include "exampages/analysis_page.h"
 #include "exampages/charts_setup_form.h"
@@ -31,12 +32,7 @@
 
 namespace {
 
-bool Save(QWidget* window, const QString& path) {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
-}
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
 
 }  // namespace
 

@@ -5,6 +5,5 @@
 namespace pulvo {
 
 TFrmSpecInterv::TFrmSpecInterv(QWidget* parent) : TStandInDialog(N_("Additional special intervals"), parent) {}
-TFrmPDiary::TFrmPDiary(QWidget* parent) : TStandInDialog(N_("Patient`s history"), parent, false) {}
 
 }  // namespace pulvo

@@ -14,18 +14,4 @@ class TFrmSpecInterv : public TStandInDialog {
   explicit TFrmSpecInterv(QWidget* parent = nullptr);
 };
 
-// The printed patient diary, made per use.
-class TFrmPDiary : public TStandInDialog {
-  Q_OBJECT
- public:
-  explicit TFrmPDiary(QWidget* parent = nullptr);
-  void SetPatName(const QString& text) { FPatName = text; }
-  void SetStartDate(const QString& text) { FStartDate = text; }
-  void SetRepNum(const QString& text) { FRepNum = text; }
-  void SetTestID(const QString& text) { FTestID = text; }
-
- private:
-  QString FPatName, FStartDate, FRepNum, FTestID;
-};
-
 }  // namespace pulvo

@@ -6,9 +6,13 @@
 #include "examination/exam_form.h"
 #include "settings/settings_batch.h"
 #include "util/folders.h"
+#include "util/modules.h"
 #include "util/translate.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -201,6 +205,67 @@ TEST_F(StartupTest, AnUnwritableSettingsFileIsNamedAndTheProgramStartsWithItsSet
     EXPECT_TRUE(startup->Steps().contains(QStringLiteral("TMainForm.Init")));
     startup.reset();
   }
+}
+
+// ---- What the start loads ----------------------------------------------------------------------------
+
+// The libraries of work few runs do (the office exports, the voice-note player), which the program loads
+// with its modules when the work is first asked for.
+const char* const kLoadedOnFirstUse[] = {"libxlsxwriter", "libzip", "libcrypto", "libQt6Multimedia", "libpulse",
+                                         "libsndfile"};
+
+// The names of the shared libraries a text lists as paths (the process's maps, ldd's answer).
+QStringList LibraryNames(const QString& listing) {
+  QStringList names;
+  static const QRegularExpression path(QStringLiteral("/([^/\\s]+\\.so[^/\\s]*)"));
+  for (auto it = path.globalMatch(listing); it.hasNext();) {
+    const QString name = it.next().captured(1);
+    if (!names.contains(name)) names << name;
+  }
+  return names;
+}
+
+// The names that begin with the prefix ("libQt6Widgets" finds libQt6Widgets.so.6 and libQt6Widgets.so.6.4.2).
+QStringList Starting(const QStringList& names, const char* prefix) {
+  QStringList found;
+  for (const QString& name : names)
+    if (name.startsWith(QLatin1String(prefix) + u'.')) found << name;
+  return found;
+}
+
+QStringList Unwanted(const QStringList& libraries) {
+  QStringList found;
+  for (const char* unwanted : kLoadedOnFirstUse) found << Starting(libraries, unwanted);
+  return found;
+}
+
+TEST_F(StartupTest, TheStartAndTheShownMainWindowMapNeitherTheOfficeWritersNorQtMultimedia) {
+  // The modules are where the program finds them: a module the start loaded would show.
+  SetModuleFolder(QStringLiteral(PULVO_PROGRAM_MODULES));
+  struct Restore {
+    ~Restore() { SetModuleFolder(QString()); }
+  } restore;
+  auto startup = std::make_unique<TStartup>(NotingServices(false));
+  ASSERT_TRUE(startup->Start());
+  Forms().MainForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Forms().MainForm));
+  QCoreApplication::processEvents();
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QStringList mapped = LibraryNames(QString::fromLocal8Bit(maps.readAll()));
+  ASSERT_FALSE(Starting(mapped, "libQt6Widgets").isEmpty()) << mapped.join(u' ').toStdString();
+  EXPECT_EQ(Unwanted(mapped).join(u' ').toStdString(), "");
+}
+
+TEST(ProgramFile, NeedsNeitherTheOfficeWritersNorQtMultimedia) {
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {QStringLiteral(PULVO_PROGRAM_FILE)});
+  ASSERT_TRUE(ldd.waitForFinished(30000));
+  ASSERT_EQ(ldd.exitCode(), 0) << ldd.readAllStandardError().toStdString();
+  const QStringList needed = LibraryNames(QString::fromLocal8Bit(ldd.readAllStandardOutput()));
+  ASSERT_FALSE(Starting(needed, "libQt6Widgets").isEmpty()) << needed.join(u' ').toStdString();
+  ASSERT_FALSE(Starting(needed, "libsfygox").isEmpty()) << "the program's own library is found";
+  EXPECT_EQ(Unwanted(needed).join(u' ').toStdString(), "");
 }
 
 // ---- Shut-down --------------------------------------------------------------------------------------

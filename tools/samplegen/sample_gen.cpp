@@ -362,7 +362,7 @@ std::unique_ptr<TExamData> BuildExam(const TProfile& p) {
 }
 
 std::unique_ptr<TMeasProcess> BuildRawRecord(const TMonInfo& info, const TReadingRow& row, uint32_t seed,
-                                             bool withMarks) {
+                                             bool withMarks, double amplitudeScale) {
   auto proc = TMeasProcess::BuildReadingInfo(info, row.number);
   if (!proc) return nullptr;
   std::mt19937 rng(seed * 7919u + static_cast<uint32_t>(row.number));
@@ -396,7 +396,7 @@ std::unique_ptr<TMeasProcess> BuildRawRecord(const TMonInfo& info, const TReadin
   // Beats: R waves of the ECG, the pulse arriving 0.2 s later.
   std::vector<double> beats;
   for (double t = 0.3; t * rate < frames; t += 60.0 / hr * (1 + 0.03 * n01(rng))) beats.push_back(t);
-  const double ampMax = 2.4 + 0.4 * n01(rng);
+  const double ampMax = (2.4 + 0.4 * n01(rng)) * amplitudeScale;
   auto envelope = [&](double p) {
     double w = p >= map ? (sys - map) / 0.773 : (map - dia) / 0.472;  // 0.55 at SYS, 0.8 at DIA
     w = std::max(w, 4.0);

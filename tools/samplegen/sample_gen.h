@@ -63,9 +63,10 @@ sfygox::TMonInfo MonitorInfo(TModel model);
 std::unique_ptr<sfygox::TExamData> BuildExam(const TProfile& p);
 
 // The raw record of one successful reading, built the way the monitor code builds one (frame by
-// frame through AppendByte), with its steps, peaks and, when asked, an edit-mark list.
+// frame through AppendByte), with its steps, peaks and, when asked, an edit-mark list. The pulsations'
+// amplitude is scaled by amplitudeScale (a weak pulse at the ankle, for instance).
 std::unique_ptr<sfygox::TMeasProcess> BuildRawRecord(const sfygox::TMonInfo& info, const sfygox::TReadingRow& row,
-                                                     uint32_t seed, bool withMarks);
+                                                     uint32_t seed, bool withMarks, double amplitudeScale = 1.0);
 
 // Writes the profile's record as a KVF file. Answers the library's code (0 success).
 uint8_t WriteSample(const TProfile& p, const std::string& path);

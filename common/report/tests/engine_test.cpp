@@ -244,5 +244,65 @@ TEST_F(EngineTest, PagesPrintInTheOrderTheTemplateHoldsThemAndMayBeMoved) {
             (std::vector<QString>{QStringLiteral("Page11"), QStringLiteral("Page14"), QStringLiteral("Page7")}));
 }
 
+TEST_F(EngineTest, CellsOfAStretchedRowReachTheBottomOfItsTallestCell) {
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page11"));
+  TReportBand* row = page->AddBand(TBandKind::ReportTitle, QStringLiteral("Row"), 18);
+  row->Stretched = true;
+  auto* label = row->Add<TMemoObject>(QStringLiteral("Label"), QRectF(0, 0, 80, 18),
+                                      QStringLiteral("a label long enough to take several lines in its narrow cell"));
+  auto* value = row->Add<TMemoObject>(QStringLiteral("Value"), QRectF(80, 0, 60, 18), QStringLiteral("12"));
+  auto* loose = row->Add<TMemoObject>(QStringLiteral("Loose"), QRectF(140, 0, 60, 18), QStringLiteral("34"));
+  for (TMemoObject* cell : {label, value, loose}) {
+    cell->Stretch = true;
+    cell->Frame = TFrameSpec::All();
+  }
+  label->StretchToMaxHeight = value->StretchToMaxHeight = true;
+  TReportEngine engine(t);
+  ASSERT_TRUE(engine.PrepareReport());
+  QHash<QString, QRectF> rect;
+  for (const TPreparedItem& item : engine.Prepared()->Pages.front().Items) rect.insert(item.Name, item.Rect);
+  EXPECT_GT(rect[QStringLiteral("Label")].height(), 40) << "the label grew";
+  EXPECT_DOUBLE_EQ(rect[QStringLiteral("Value")].bottom(), rect[QStringLiteral("Label")].bottom());
+  EXPECT_LT(rect[QStringLiteral("Loose")].height(), 20) << "a cell without the flag keeps its own height";
+}
+
+TEST_F(EngineTest, APageBuiltByTheProgramPrintsOnlyTheBandsItShowsWhereItStartsPages) {
+  TReportTemplate t;
+  TReportPage* page = t.AddPage(QStringLiteral("Page11"));
+  TReportBand* header = page->AddBand(TBandKind::PageHeader, QStringLiteral("Head"), 20);
+  header->Add<TMemoObject>(QStringLiteral("H"), QRectF(0, 0, 200, 15), QStringLiteral("head [Page#]"));
+  // Master bands without data set or row count that the engine must not print by itself.
+  TReportBand* title = page->AddBand(TBandKind::MasterData, QStringLiteral("Title"), 30);
+  title->Add<TMemoObject>(QStringLiteral("T"), QRectF(0, 0, 200, 15), QStringLiteral("[vrTitle]"));
+  TReportBand* row = page->AddBand(TBandKind::MasterData, QStringLiteral("Row"), 400);
+  row->Add<TMemoObject>(QStringLiteral("R"), QRectF(0, 0, 200, 15), QStringLiteral("[vrRow]"));
+  TReportEngine engine(t);
+  int rowNumber = 0;
+  QString block;
+  engine.OnGetValue = [&](const QString& name, QVariant& value) {
+    if (name == QLatin1String("vrTitle")) value = block;
+    if (name == QLatin1String("vrRow")) value = QStringLiteral("row %1").arg(++rowNumber);
+  };
+  page->OnManualBuild = [&](TReportPage& p) {
+    EXPECT_EQ(&p, page);
+    for (const char* name : {"first", "second"}) {
+      if (block.size()) engine.NewPage();
+      block = QLatin1String(name);
+      engine.ShowBand(*title);
+      // Three rows of 400 units: the third does not fit under the title and goes to a page of its own.
+      for (int i = 0; i < 3; ++i) engine.ShowBand(*row);
+    }
+  };
+  ASSERT_TRUE(engine.PrepareReport());
+  EXPECT_EQ(Texts(*engine.Prepared()),
+            (std::vector<QString>{QStringLiteral("head 1|first|row 1|row 2"), QStringLiteral("head 2|row 3"),
+                                  QStringLiteral("head 3|second|row 4|row 5"), QStringLiteral("head 4|row 6")}));
+  // Outside the page's building the two calls do nothing.
+  engine.ShowBand(*row);
+  engine.NewPage();
+  EXPECT_EQ(engine.Prepared()->PageCount(), 4);
+}
+
 }  // namespace
 }  // namespace pulvo::report

@@ -4,6 +4,7 @@
 #include "report/gif_writer.h"
 #include "sample_report.h"
 #include "util/folders.h"
+#include "util/modules.h"
 
 #include "test_app.h"
 
@@ -243,6 +244,32 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoHalfFile) {
   RunTool(QStringLiteral("unzip"), {QStringLiteral("-t"), ods}, &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("old.ods*")}, QDir::Files), QStringList{QStringLiteral("old.ods")});
+}
+
+TEST_F(ExportTest, WithoutTheOfficeModuleTheOfficeFormatsFailNamingItAndWriteNothing) {
+  const QString empty = dir_.filePath(QStringLiteral("no modules"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  SetModuleFolder(empty);
+  struct Restore {
+    ~Restore() { SetModuleFolder(QStringLiteral(PULVO_TEST_MODULES)); }
+  } restore;
+  const std::pair<TReportExportFilter*, const char*> cases[] = {
+      {module_.ExportXLS, "r.xlsx"}, {module_.ExportODS, "r.ods"}, {module_.ExportDOCX, "r.docx"}};
+  for (const auto& [filter, name] : cases) {
+    filter->ShowDialog = false;
+    filter->OpenAfterExport = false;
+    filter->ShowProgress = false;
+    module_.SetDefaultPathForExport(dir_.path());
+    filter->FileName = QLatin1String(name);
+    EXPECT_FALSE(filter->Export(*report_)) << name;
+    EXPECT_TRUE(filter->LastError().contains(QDir::toNativeSeparators(empty + QStringLiteral("/pulvo_office.so"))))
+        << name << ": " << filter->LastError().toStdString();
+    EXPECT_TRUE(filter->LastError().contains(QStringLiteral("missing"))) << name << ": " << filter->LastError().toStdString();
+  }
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList()) << "neither a file nor a temporary one is left";
+  // The formats the programs write themselves do not need the module.
+  EXPECT_FALSE(Export(*module_.ExportODT, QStringLiteral("r.odt")).isEmpty());
+  EXPECT_FALSE(Export(*module_.ExportXML, QStringLiteral("r.xml")).isEmpty());
 }
 
 }  // namespace

@@ -34,6 +34,24 @@ TEST_F(KeyStoreTest, KeepsKindsNamesAndTexts) {
   EXPECT_EQ(values[0].second, KeyValue::Text(QStringLiteral("3")));
 }
 
+TEST_F(KeyStoreTest, DeletesAKeyWithTheKeysBelowIt) {
+  KeyStore store = UserStore();
+  ASSERT_TRUE(store.Write(Key("SYSTEM"), QStringLiteral("ComPort"), KeyValue::Integer(1)));
+  ASSERT_TRUE(store.Write(QStringLiteral("SOFTWARE\\PULVO"), QStringLiteral("Version"), KeyValue::Text("1.0")));
+  ASSERT_TRUE(store.Write(QStringLiteral("SOFTWARE\\PULVOUNINST"), QStringLiteral("FTDIUNINST"), KeyValue::Integer(1)));
+  KeyStore other(store.fileName());  // another program adds a key after this one read the store
+  ASSERT_TRUE(other.Write(QStringLiteral("SOFTWARE\\OTHER"), QStringLiteral("x"), KeyValue::Integer(2)));
+
+  ASSERT_TRUE(store.DeleteKey(QStringLiteral("\\Software\\Pulvo\\")));
+  KeyStore again(store.fileName());
+  EXPECT_FALSE(again.KeyExists(QStringLiteral("SOFTWARE\\PULVO")));
+  EXPECT_FALSE(again.KeyExists(Key("SYSTEM"))) << "the keys below it go with it";
+  EXPECT_TRUE(again.KeyExists(QStringLiteral("SOFTWARE\\PULVOUNINST"))) << "a key whose name only begins alike stays";
+  EXPECT_EQ(again.Read(QStringLiteral("SOFTWARE\\OTHER"), QStringLiteral("x")), KeyValue::Integer(2))
+      << "keys written meanwhile by another program stay";
+  EXPECT_TRUE(store.DeleteKey(QStringLiteral("SOFTWARE\\MISSING"))) << "a missing key is no failure";
+}
+
 TEST_F(KeyStoreTest, WriteFailsWhereNoStoreCanBeMade) {
   QFile blocker(Path("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -10,10 +10,10 @@
 namespace sfygox {
 namespace {
 
-// An entry that is open by a flag and counts its disposals.
+// An entry that is open by a flag and counts its disposals; zero-filled, it is a cleared one.
 struct FakeEntry {
   bool open;
-  int32_t kvfHandle;
+  StoredKvfHandle kvfHandle;
   int disposed;
   bool IsOpen() const { return open; }
   void Clear() {
@@ -100,6 +100,44 @@ TEST_F(SmallTableTest, DetachForgetsOnlyTheFreedFile) {
   EXPECT_EQ(table[2].kvfHandle, 7);
   EXPECT_EQ(table[4].kvfHandle, -1);
   EXPECT_TRUE(table.IsValid(1)) << "the process itself stays open";
+}
+
+TEST(SmallTableReset, AZeroFilledTableIsResetAndAResetClearsEveryEntryWrittenSince) {
+  auto table = std::make_unique<SmallTable>();  // value-initialised: zero-filled, as in static storage
+  for (int32_t h = 0; h <= 5; ++h) {
+    EXPECT_FALSE(table->IsValid(h)) << h;
+    EXPECT_EQ((*table)[h].kvfHandle, -1) << h << ": a zero-filled entry comes from no file";
+  }
+  EXPECT_EQ(table->Alloc(), 1);
+
+  // Entries written through the table in several ways: opened, opened and freed, written but never opened.
+  struct Case {
+    int32_t handle;
+    bool open;
+    bool freed;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1, true, false, "open at the reset"},
+      {2, true, true, "opened and freed before"},
+      {4, false, false, "written without being opened"},
+  };
+  for (const Case& c : cases) {
+    (*table)[c.handle].kvfHandle = 9;
+    if (c.open) {
+      (*table)[c.handle].open = true;
+      table->Opened(c.handle);
+    }
+    if (c.freed) table->Free(c.handle);
+  }
+  table->Reset();
+  EXPECT_EQ(table->Count(), 0);
+  EXPECT_EQ(table->Highest(), 0);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(table->IsValid(c.handle)) << c.why;
+    EXPECT_EQ((*table)[c.handle].kvfHandle, -1) << c.why;
+  }
+  EXPECT_EQ(table->Alloc(), 1);
 }
 
 TEST(LibraryHandleTables, CapacitiesAndStartValues) {

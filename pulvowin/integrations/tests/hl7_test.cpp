@@ -1,8 +1,8 @@
-// The HL7 engine: the texts it builds, its parser, and sends over MLLP to an outside peer (simple-hl7's
-// server), to peers of the test's own that answer in pieces, wrongly or not at all, and to no listener.
+// The HL7 engine: the texts it builds, its parser, and sends over MLLP to an outside peer (the MLLP server
+// of Python's hl7 package), to peers of the test's own that answer in pieces, wrongly or not at all, and to no listener.
 // Our messages are read back by an independent parser (Python's hl7 package).
 #include "frame_fixture.h"
-#include "node_peer.h"
+#include "outside_peer.h"
 
 #include "integrations/hl7_link.h"
 #include "settings/bp_config.h"
@@ -177,9 +177,9 @@ print(json.dumps(out))
 // ---- Sending to the outside peer --------------------------------------------------------------------
 
 TEST_F(Hl7Test, TheOutsidePeerAcceptsOrRejectsOurMessages) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("hl7_peer.py");
   {
-    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("accept")});
+    TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("accept")});
     const quint16 port = peer.Port();
     ASSERT_NE(port, 0) << peer.ErrorText().toStdString();
     UsePort(port);
@@ -201,7 +201,7 @@ TEST_F(Hl7Test, TheOutsidePeerAcceptsOrRejectsOurMessages) {
     EXPECT_EQ(peer.NextObject()[u"qrdSubject"].toString(), QStringLiteral("NOOP"));
   }
   {
-    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("reject"), QStringLiteral("Unknown patient")});
+    TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("reject"), QStringLiteral("Unknown patient")});
     const quint16 port = peer.Port();
     ASSERT_NE(port, 0);
     UsePort(port);
@@ -213,8 +213,8 @@ TEST_F(Hl7Test, TheOutsidePeerAcceptsOrRejectsOurMessages) {
 }
 
 TEST_F(Hl7Test, Utf8NamesReachThePeerIntact) {
-  REQUIRE_NODE_PEERS();
-  TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("accept"), QString(), QStringLiteral("utf-8")});
+  REQUIRE_PEER("hl7_peer.py");
+  TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("accept"), QString(), QStringLiteral("utf-8")});
   const quint16 port = peer.Port();
   ASSERT_NE(port, 0);
   HL7Settings.HL7Charset = 1;

@@ -3,7 +3,7 @@
 // the report as a DICOM object sent to storescp under a typed identifier that cannot leave the export
 // folder.
 #include "frame_fixture.h"
-#include "node_peer.h"
+#include "outside_peer.h"
 
 #include "integrations/dicom_tools.h"
 #include "integrations/hl7_link.h"
@@ -81,9 +81,9 @@ TEST_F(ReportExportTest, TheDialogOffersTheRecordsIdentifierAndItsButtons) {
 }
 
 TEST_F(ReportExportTest, TheReportGoesOutAsPdfInsideAnHl7Message) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("hl7_peer.py");
   {
-    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("accept")});
+    TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("accept")});
     const quint16 port = peer.Port();
     ASSERT_NE(port, 0);
     HL7Settings.HL7RemoteHost = QStringLiteral("127.0.0.1");
@@ -102,7 +102,7 @@ TEST_F(ReportExportTest, TheReportGoesOutAsPdfInsideAnHl7Message) {
   }
   {
     Boxes.Boxes.clear();
-    TNodePeer peer(QStringLiteral("hl7_peer.js"), {QStringLiteral("reject"), QStringLiteral("Duplicate patient")});
+    TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("reject"), QStringLiteral("Duplicate patient")});
     const quint16 port = peer.Port();
     ASSERT_NE(port, 0);
     HL7Settings.HL7RemotePort = port;

@@ -3,7 +3,7 @@
 // package's server; and the link's flows through the main window: a service request leads to the
 // programming command on the user-interface thread, a received DICOM file is opened, a read record is
 // sent back as DICOM.
-#include "node_peer.h"
+#include "outside_peer.h"
 #include "program_fixture.h"
 
 #include "integrations/bpconnect.h"
@@ -98,7 +98,7 @@ class ServerTest : public ::testing::Test {
   }
   // Runs the ws client with the headers and messages; its lines.
   QList<QJsonObject> RunClient(const QString& url, const QJsonObject& headers, const QJsonArray& messages) {
-    TNodePeer client(QStringLiteral("ws_client.js"),
+    TOutsidePeer client(QStringLiteral("ws_client.js"),
                      {url, QString::fromUtf8(QJsonDocument(headers).toJson(QJsonDocument::Compact)),
                       QString::fromUtf8(QJsonDocument(messages).toJson(QJsonDocument::Compact))});
     QList<QJsonObject> lines;
@@ -166,7 +166,7 @@ TEST_F(ServerTest, AnswersTheRawHandshakeWithTheAcceptValue) {
 }
 
 TEST_F(ServerTest, TheWsClientsMaskedAndFragmentedMessagesArriveWhole) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("ws_client.js");
   ASSERT_TRUE(Server.SetActive(true));
   const QString long_text = QStringLiteral("Соколова ") + QString(70000, u'a');
   const QList<QJsonObject> lines =
@@ -182,7 +182,7 @@ TEST_F(ServerTest, TheWsClientsMaskedAndFragmentedMessagesArriveWhole) {
 }
 
 TEST_F(ServerTest, OnlyConfiguredPeersGetIn) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("ws_client.js");
   struct Case {
     QString token;
     QStringList origins;
@@ -246,8 +246,8 @@ TEST_F(ServerTest, OversizedFramesEndTheConnection) {
 
 TEST(WebSocketClient, TalksToTheWsServerAndNamesEachFailure) {
   App();
-  REQUIRE_NODE_PEERS();
-  TNodePeer peer(QStringLiteral("ws_server.js"), {QStringLiteral("/dev/null")});
+  REQUIRE_PEER("ws_server.js");
+  TOutsidePeer peer(QStringLiteral("ws_server.js"), {QStringLiteral("/dev/null")});
   const quint16 port = peer.Port();
   ASSERT_NE(port, 0) << peer.ErrorText().toStdString();
   TBPWebSockClient client;
@@ -315,7 +315,7 @@ class LinkTest : public ProgramTest {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(messages).toJson(QJsonDocument::Compact));
     file.close();
-    TNodePeer client(QStringLiteral("ws_client.js"),
+    TOutsidePeer client(QStringLiteral("ws_client.js"),
                      {QStringLiteral("ws://127.0.0.1:") + QString::number(Link->Server.Port) + u'/', QStringLiteral("{}"),
                       u'@' + script});
     QStringList answers;
@@ -337,7 +337,7 @@ class LinkTest : public ProgramTest {
 };
 
 TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceThread) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("ws_client.js");
   Link->SetEnabled(true);
   ASSERT_TRUE(Link->Server.Active());
   QThread* commandThread = nullptr;
@@ -383,7 +383,7 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
 }
 
 TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("ws_client.js");
   // The information system's DICOM object around a sample record.
   const QString sample = QStringLiteral(PULVO_TEST_SAMPLES) + QStringLiteral("/NDP00002.kvf");
   const QString dcm = MakeFolder(QStringLiteral("mis")) + QStringLiteral("in.dcm");
@@ -424,9 +424,9 @@ TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
 }
 
 TEST_F(LinkTest, SavingARecordSendsItAsDicomToTheInformationSystem) {
-  REQUIRE_NODE_PEERS();
+  REQUIRE_PEER("ws_server.js");
   const QString received = MakeFolder(QStringLiteral("mis")) + QStringLiteral("got.dcm");
-  TNodePeer peer(QStringLiteral("ws_server.js"), {received});
+  TOutsidePeer peer(QStringLiteral("ws_server.js"), {received});
   const quint16 port = peer.Port();
   ASSERT_NE(port, 0);
   BPConnectSettings.PServerPort = port;

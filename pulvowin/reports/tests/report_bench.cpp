@@ -25,14 +25,27 @@ int32_t OpenRecord() {
   return h;
 }
 
-// Every page this report has: overview, interpretation, statistics for the record and each day, day
-// comparison, extremes for the record and each day.
+// Every page of the full report: statistics and extremes for the record and each day, the readings
+// table with the excluded readings, the extended stiffness analysis and three regression pairs.
 void SelectFullReport(TReportForm& form) {
   form.FileHandle = OpenRecord();
-  form.IsPrint1 = form.IsPrint2 = form.IsPrint3 = form.IsPrint4 = form.IsPrint16 = true;
+  form.IsPrint1 = form.IsPrint2 = form.IsPrint3 = form.IsPrint4 = form.IsPrint5 = form.IsPrint6 = true;
+  form.IsPrint7 = form.IsPrint8 = form.IsPrint9 = form.IsPrint10 = form.IsPrint11 = form.IsPrint12 = true;
+  form.IsPrint13 = form.IsPrint14 = form.IsPrint15 = form.IsPrint16 = form.IsPrint11_Extended = true;
+  form.ViewBadMeas = true;
+  form.SetCorrXY(viSYS, viDIA, true);
+  form.SetCorrXY(viSYS, viHRT, true);
+  form.SetCorrXY(viDIA, viHRT, true);
   const uint8_t copies = static_cast<uint8_t>(1 + GetDayCount(form.FileHandle));
   form.SetP3Count(copies);
   form.SetP4Count(copies);
+}
+
+// PreparePages leaves the day comparison and the second histogram page out; the whole report has them.
+void PrepareWholeReport(TReportForm& form) {
+  form.PreparePages();
+  form.Template().FindPage(QStringLiteral("Page18"))->Visible = true;
+  form.Template().FindPage(QStringLiteral("Page19"))->Visible = true;
 }
 
 void BM_Full48HourReportToPdf(benchmark::State& state) {
@@ -40,8 +53,7 @@ void BM_Full48HourReportToPdf(benchmark::State& state) {
   for (auto _ : state) {
     TReportForm form;
     SelectFullReport(form);
-    form.PreparePages();
-    form.Template().FindPage(QStringLiteral("Page18"))->Visible = true;
+    PrepareWholeReport(form);
     if (!form.FastReport().PrepareReport()) state.SkipWithError("the report could not be prepared");
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -59,8 +71,7 @@ BENCHMARK(BM_Full48HourReportToPdf)->Unit(benchmark::kMillisecond);
 void BM_DrawPreparedPagesToPdf(benchmark::State& state) {
   TReportForm form;
   SelectFullReport(form);
-  form.PreparePages();
-  form.Template().FindPage(QStringLiteral("Page18"))->Visible = true;
+  PrepareWholeReport(form);
   form.FastReport().PrepareReport();
   const auto prepared = form.FastReport().Prepared();
   for (auto _ : state) {

@@ -47,20 +47,17 @@ TEST(ReportMinutes, SplitAndPrintMinutesOfTheDayAndDurations) {
   EXPECT_EQ(split.Minute, 0);
 }
 
-class ReportFormTest : public ReportTest {
+class ReportFormTest : public PrintingReportTest {
  protected:
-  void SetUp() override {
-    ReportTest::SetUp();
-    TReportForm::PrinterNames() = [] { return QStringList{QStringLiteral("Test printer")}; };
-    TReportForm::PrintPrepared() = [this](const TPreparedReport& report) {
-      Printed = report;
-      return PrintSucceeds;
-    };
-  }
-  void TearDown() override {
-    TReportForm::PrinterNames() = [] { return QStringList(); };
-    TReportForm::PrintPrepared() = [](const TPreparedReport&) { return false; };
-    ReportTest::TearDown();
+  // The template names with each run of copies of one page (days, rows, pairs) as one name, and the
+  // number of copies of each page.
+  static QString PageOrder(const QStringList& names, QHash<QString, int>* copies = nullptr) {
+    QStringList order;
+    for (const QString& name : names) {
+      if (order.isEmpty() || order.back() != name) order << name;
+      if (copies) ++(*copies)[name];
+    }
+    return order.join(QLatin1Char(' '));
   }
 
   // A page of the template for each page not built yet, holding only its name, so that the order of
@@ -72,18 +69,6 @@ class ReportFormTest : public ReportTest {
     }
     SortPagesToStoredOrder(form.Template());
   }
-
-  // Prints the report (to the recorded printer) and answers the template names of its pages.
-  QStringList PrintedPages(TReportForm& form) {
-    form.IsPreview = false;
-    form.PreviewForm = nullptr;
-    form.ExportModule = nullptr;
-    form.PrintOrPreview();
-    return TemplateNames(Printed);
-  }
-
-  TPreparedReport Printed;
-  bool PrintSucceeds = true;
 };
 
 TEST_F(ReportFormTest, AFullReportKeepsItsPageOrderWhateverOrderTheFlagsWereSetIn) {
@@ -96,9 +81,12 @@ TEST_F(ReportFormTest, AFullReportKeepsItsPageOrderWhateverOrderTheFlagsWereSetI
   form.SetCorrXY(viSYS, viDIA, true);
   form.SetP3Count(3);
   form.SetP4Count(3);
-  EXPECT_EQ(PrintedPages(form).join(QLatin1Char(' ')),
-            QStringLiteral("Page1 Page2 Page3 Page3 Page3 Page18 Page4 Page4 Page4 Page5 Page6 Page12 Page7 Page8 "
+  QHash<QString, int> copies;
+  EXPECT_EQ(PageOrder(PrintedPages(form), &copies),
+            QStringLiteral("Page1 Page2 Page3 Page18 Page4 Page5 Page6 Page12 Page7 Page8 "
                            "Page9 Page11 Page13 Page10 Page16 Page17 Page19"));
+  EXPECT_EQ(copies.value(QStringLiteral("Page3")), 3);
+  EXPECT_EQ(copies.value(QStringLiteral("Page4")), 3);
 }
 
 TEST_F(ReportFormTest, TheRegressionsPageNeedsAPairInTheOrderOfTheCorrelationValues) {
@@ -125,11 +113,9 @@ TEST_F(ReportFormTest, ASimpleReportPutsTheTableAfterItsOverviewAndTheAnalysisPa
   form.SetReportType(rtSimple);
   form.IsPrint7 = form.IsPrint6 = form.IsPrint5 = form.IsPrint4 = form.IsPrint3 = form.IsPrint2 = form.IsPrint1 = true;
   form.SetP3Count(1);
-  EXPECT_EQ(PrintedPages(form).join(QLatin1Char(' ')),
-            QStringLiteral("Page14 Page7 Page15 Page16 Page17 Page19 Page11 Page13"));
+  EXPECT_EQ(PageOrder(PrintedPages(form)), QStringLiteral("Page14 Page7 Page15 Page16 Page17 Page19 Page11 Page13"));
   // The same form again: nothing moves twice.
-  EXPECT_EQ(PrintedPages(form).join(QLatin1Char(' ')),
-            QStringLiteral("Page14 Page7 Page15 Page16 Page17 Page19 Page11 Page13"));
+  EXPECT_EQ(PageOrder(PrintedPages(form)), QStringLiteral("Page14 Page7 Page15 Page16 Page17 Page19 Page11 Page13"));
 }
 
 TEST_F(ReportFormTest, StatisticsCopiesCoverTheWholeRecordAndEachDay) {

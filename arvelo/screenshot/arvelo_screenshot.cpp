@@ -1,0 +1,118 @@
+// Takes pictures of Arvelo's main window on a vascular exam: the patient data, the measurement table with
+// the reliability check, and each result page (stiffness, central aortic pressure with its parameters and
+// its pulse waves, ABI, vascular age), and of the report's pages.
+//
+//   arvelo_screenshot <data file> <folder>
+//
+// The data file's readings become the exam: the first three arm measurements, the rest ankle measurements.
+// It is worked on in a copy in a temporary archive; the settings of the run stay in the environment's
+// folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png
+// and report-<n>.png into the folder.
+#include "ui/window_picture.h"
+#include "arv_main_form.h"
+#include "arv_report_data.h"
+#include "arv_report_form.h"
+#include "arv_result_pages.h"
+#include "arv_startup.h"
+#include "report/prepared_report.h"
+#include "settings/bp_config.h"
+#include "ui/message_box.h"
+#include "vascular/arv_side_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sfygox/sfygox.h>
+
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: arvelo_screenshot <data file> <folder>\n");
+    return 2;
+  }
+  const QString file = QString::fromLocal8Bit(argv[1]);
+  const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
+  QDir().mkpath(folder);
+  QTemporaryDir work;
+  const QString archive = work.filePath(QStringLiteral("KVF"));
+  QDir().mkpath(archive);
+  const QString copy = archive + QStringLiteral("/ARV0001.kvf");
+  QFile::copy(file, copy);
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+  {
+    const int32_t h = OpenKVFFile(QFile::encodeName(copy).constData());
+    if (h <= 0) {
+      std::fprintf(stderr, "%s did not open: status %d\n", qPrintable(file), int(GetCurrentWizardState()));
+      return 1;
+    }
+    pulvo::TArvSideFileContent side;
+    for (int n = 1; n <= GetMeasCount(h); ++n)
+      if (GetMeasType(h, n) == 1) side.Entries.push_back({n, n <= 3 ? pulvo::vmArm : pulvo::vmLeg, pulvo::vsUnknown});
+    FreeKVFFile(h);
+    pulvo::WriteArvSideFile(pulvo::ArvSideFileName(copy), side);
+  }
+
+  pulvo::TArvStartup startup;
+  if (!startup.Start()) return 1;
+  pulvo::SystemOptions.ArcPath = archive;
+  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString&, unsigned) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return pulvo::IDNO;
+  });
+  pulvo::TarvFrmMain& w = *startup.MainForm();
+  w.resize(1280, 1000);
+  w.show();
+  w.FormShow({pulvo::ArvSideFileName(copy)});
+  Settle();
+
+  w.PageControl->setCurrentWidget(w.PatientPage);
+  Save(&w, folder + QStringLiteral("patient.png"));
+  w.PageControl->setCurrentWidget(w.ResultsPage);
+  w.lvMeasList->SelectRow(1);
+  Save(&w, folder + QStringLiteral("table.png"));
+  pulvo::TArvResultPages& pages = *w.ResultPages;
+  pages.Pages->setCurrentWidget(pages.StiffnessPage);
+  Save(&w, folder + QStringLiteral("stiffness.png"));
+  pages.Pages->setCurrentWidget(pages.CentralPage);
+  pages.CentralPages->setCurrentWidget(pages.CentralParamsPage);
+  Save(&w, folder + QStringLiteral("central.png"));
+  pages.CentralPages->setCurrentWidget(pages.PulseWavePage);
+  Save(&w, folder + QStringLiteral("pulse-waves.png"));
+  pages.Pages->setCurrentWidget(pages.ABIPage);
+  Save(&w, folder + QStringLiteral("abi.png"));
+  pages.Pages->setCurrentWidget(pages.AgePage);
+  Save(&w, folder + QStringLiteral("age.png"));
+
+  // The report's pages as the preview draws them.
+  w.ReportForm->PreviewForm = nullptr;
+  w.BuildReport(true);
+  const auto prepared = w.ReportForm->Prepared();
+  for (int i = 0; i < prepared->PageCount(); ++i) {
+    const pulvo::report::TPreparedPage& page = prepared->Pages[static_cast<size_t>(i)];
+    QImage image(page.Size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    pulvo::report::DrawPage(p, page);
+    p.end();
+    const QString path = folder + QStringLiteral("report-%1.png").arg(i + 1);
+    std::fprintf(stderr, "%s %s\n", image.save(path) ? "saved" : "could not save", qPrintable(path));
+  }
+  w.Exam().SetMustSave(false);
+  return 0;
+}

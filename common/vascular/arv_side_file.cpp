@@ -1,0 +1,203 @@
+#include "vascular/arv_side_file.h"
+
+#include "util/atomic_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <optional>
+
+namespace pulvo {
+namespace {
+
+const QString kVersion = QStringLiteral("Version");
+const QString kMeasures = QStringLiteral("MEASURES");
+const QString kMeasure = QStringLiteral("MEASURE");
+
+bool SameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// The section name of a "[name]" line.
+std::optional<QString> SectionOf(const QString& line) {
+  const QString t = line.trimmed();
+  if (!t.startsWith(u'[')) return std::nullopt;
+  const qsizetype close = t.indexOf(u']');
+  if (close < 0) return std::nullopt;
+  return t.mid(1, close - 1).trimmed();
+}
+
+// The key of a "key=value" line.
+std::optional<QString> KeyOf(const QString& line) {
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq < 0 || SectionOf(line)) return std::nullopt;
+  return line.left(eq).trimmed();
+}
+
+// The lines of a settings text, kept as they stand.
+class TProfileText {
+ public:
+  explicit TProfileText(QStringList lines) : FLines(std::move(lines)) {}
+
+  const QStringList& Lines() const { return FLines; }
+
+  // The first value of the key in the first section of that name.
+  std::optional<QString> Read(const QString& section, const QString& key) const {
+    bool inSection = false;
+    for (const QString& line : FLines) {
+      if (const auto name = SectionOf(line)) {
+        if (inSection) return std::nullopt;  // the end of the first section of that name
+        inSection = SameName(*name, section);
+        continue;
+      }
+      if (!inSection) continue;
+      if (const auto k = KeyOf(line); k && SameName(*k, key)) return line.mid(line.indexOf(u'=') + 1).trimmed();
+    }
+    return std::nullopt;
+  }
+
+  int32_t ReadInt(const QString& section, const QString& key, int32_t def) const {
+    const auto text = Read(section, key);
+    if (!text) return def;
+    bool ok = false;
+    const int32_t v = text->toInt(&ok, 10);
+    return ok ? v : def;
+  }
+
+  // Removes every section of that name with its lines.
+  void EraseSection(const QString& section) {
+    QStringList kept;
+    bool erasing = false;
+    for (const QString& line : FLines) {
+      if (const auto name = SectionOf(line)) erasing = SameName(*name, section);
+      if (!erasing) kept.append(line);
+    }
+    FLines = kept;
+  }
+
+  // Sets the key in the first section of that name, adding the key at the section's end, or the
+  // section at the file's end.
+  void Write(const QString& section, const QString& key, const QString& value) {
+    const QString entry = key + u'=' + value;
+    qsizetype sectionLine = -1;
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+      const auto name = SectionOf(FLines[i]);
+      if (!name) continue;
+      if (sectionLine >= 0) break;
+      if (SameName(*name, section)) sectionLine = i;
+    }
+    if (sectionLine < 0) {
+      FLines.append(u'[' + section + u']');
+      FLines.append(entry);
+      return;
+    }
+    qsizetype end = sectionLine + 1;
+    for (; end < FLines.size() && !SectionOf(FLines[end]); ++end) {
+      if (const auto k = KeyOf(FLines[end]); k && SameName(*k, key)) {
+        FLines[end] = entry;
+        return;
+      }
+    }
+    // After the section's last key, before the blank lines that end it.
+    while (end > sectionLine + 1 && FLines[end - 1].trimmed().isEmpty()) --end;
+    FLines.insert(end, entry);
+  }
+
+ private:
+  QStringList FLines;
+};
+
+// The text of a file: UTF-8, or, when it is not valid UTF-8, the single-byte form an older program wrote.
+QString DecodeText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes);
+}
+
+bool ReadLines(const QString& fileName, QStringList& lines, QString* error) {
+  lines.clear();
+  if (!QFileInfo::exists(fileName)) return true;
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  QString text = DecodeText(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return true;
+}
+
+QString WithExtension(const QString& path, const QString& extension) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix();
+  QString base = path;
+  if (!suffix.isEmpty() && !info.fileName().startsWith(u'.')) base.chop(suffix.size() + 1);
+  return base + extension;
+}
+
+}  // namespace
+
+QString ArvSideFileName(const QString& path) { return WithExtension(path, QStringLiteral(".arv")); }
+QString ArvDataFileName(const QString& path) { return WithExtension(path, QStringLiteral(".kvf")); }
+
+bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error) {
+  out = TArvSideFile{};
+  QStringList lines;
+  if (!ReadLines(fileName, lines, error)) return false;
+  const TProfileText text(lines);
+  out.Version.Major = text.ReadInt(kVersion, QStringLiteral("Major"), 1);
+  out.Version.Minor = text.ReadInt(kVersion, QStringLiteral("Minor"), 0);
+  if (out.Version.Major == 1) {
+    const int32_t arm = text.ReadInt(kMeasure, QStringLiteral("FArmMeasNum"), -1);
+    const int32_t leg = text.ReadInt(kMeasure, QStringLiteral("FLegMeasNum"), -1);
+    if (arm != -1) out.Entries.push_back({arm, vmArm, vsUnknown});
+    if (leg != -1) out.Entries.push_back({leg, vmLeg, vsUnknown});
+  } else if (out.Version.Major == 2) {
+    const int32_t count = text.ReadInt(kMeasures, QStringLiteral("MeasCount"), 0);
+    for (int32_t i = 0; i < count; ++i) {
+      const QString n = QString::number(i);
+      const int32_t num = text.ReadInt(kMeasures, QStringLiteral("MeasNum") + n, -1);
+      const int32_t mode = text.ReadInt(kMeasures, QStringLiteral("MeasMode") + n, 0);
+      const int32_t side = text.ReadInt(kMeasures, QStringLiteral("Side") + n, 0);
+      if (mode < 0 || mode >= kArvMeasModeCount || side < 0 || side >= kArvSideCount) {
+        ++out.DamagedEntries;
+        continue;
+      }
+      out.Entries.push_back({num, static_cast<TArvMeasMode>(mode), static_cast<TArvSide>(side)});
+    }
+  }
+  return true;
+}
+
+bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& content, QString* error) {
+  QStringList lines;
+  if (!ReadLines(fileName, lines, error)) return false;
+  TProfileText text(lines);
+  text.EraseSection(kMeasure);
+  text.EraseSection(kMeasures);
+  text.Write(kVersion, QStringLiteral("Major"), QString::number(content.Version.Major));
+  text.Write(kVersion, QStringLiteral("Minor"), QString::number(content.Version.Minor));
+  if (content.Version.Major == 1) {
+    text.Write(kMeasure, QStringLiteral("FArmMeasNum"), QString::number(content.ArmMeasNum));
+    text.Write(kMeasure, QStringLiteral("FLegMeasNum"), QString::number(content.LegMeasNum));
+  } else if (content.Version.Major == 2) {
+    text.Write(kMeasures, QStringLiteral("MeasCount"), QString::number(content.Entries.size()));
+    for (size_t i = 0; i < content.Entries.size(); ++i) {
+      const QString n = QString::number(i);
+      const TArvSideEntry& e = content.Entries[i];
+      text.Write(kMeasures, QStringLiteral("MeasNum") + n, QString::number(e.MeasNum));
+      text.Write(kMeasures, QStringLiteral("MeasMode") + n, QString::number(static_cast<int>(e.MeasMode)));
+      text.Write(kMeasures, QStringLiteral("Side") + n, QString::number(static_cast<int>(e.Side)));
+    }
+  }
+  return WriteFileAtomically(fileName, (text.Lines().join(u'\n') + u'\n').toUtf8(), error);
+}
+
+}  // namespace pulvo

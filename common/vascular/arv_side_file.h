@@ -1,0 +1,70 @@
+// The side file of a vascular exam: a text settings file with the same base name as the exam's data file
+// and the extension ".arv", which says which readings of the data file belong to the exam, whether each
+// was taken at the arm or at the ankle, and on which side.
+//
+//   [Version]  Major, Minor            format version; a file without it is version 1.0
+//   [MEASURES] MeasCount, MeasNum<i>, MeasMode<i>, Side<i>   (version 2: every measurement, i from 0)
+//   [MEASURE]  FArmMeasNum, FLegMeasNum                      (version 1: one arm and one ankle reading)
+//
+// Section and key names compare without regard to case; values are decimal integers. A key that is
+// missing, or whose value is no whole number, reads as its default. Writing replaces the two measurement
+// sections and the version and keeps every other line of an existing file; the file is replaced in one
+// atomic step, so a failed write leaves the old file as it was.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace pulvo {
+
+enum TArvMeasMode : uint8_t { vmArm = 0, vmLeg = 1 };
+inline constexpr int kArvMeasModeCount = 2;
+enum TArvSide : uint8_t { vsUnknown = 0, vsRight = 1, vsLeft = 2 };
+inline constexpr int kArvSideCount = 3;
+
+struct TArvFileVersion {
+  int32_t Major = 2;
+  int32_t Minor = 0;
+  bool operator==(const TArvFileVersion&) const = default;
+};
+
+// One measurement as the file lists it.
+struct TArvSideEntry {
+  int32_t MeasNum = -1;
+  TArvMeasMode MeasMode = vmArm;
+  TArvSide Side = vsUnknown;
+  bool operator==(const TArvSideEntry&) const = default;
+};
+
+// What a side file holds. Version 1 files give their arm measurement first, then their ankle
+// measurement, each only when it is not -1.
+struct TArvSideFile {
+  TArvFileVersion Version{1, 0};
+  std::vector<TArvSideEntry> Entries;
+  // Entries of a version 2 file left out because their mode or side is none the exam knows (a damaged
+  // file); they are not written back.
+  int DamagedEntries = 0;
+};
+
+// The data file's path with its extension replaced by ".arv" (or, for ArvDataFileName, ".kvf").
+QString ArvSideFileName(const QString& path);
+QString ArvDataFileName(const QString& path);
+
+// Reads the side file. A missing file, or one without the keys, gives version 1.0 and no entries. False
+// (with the reason in error) only when an existing file cannot be read.
+bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error = nullptr);
+
+// What a save writes. Version 1 writes ArmMeasNum and LegMeasNum; version 2 writes Entries in order.
+struct TArvSideFileContent {
+  TArvFileVersion Version;
+  std::vector<TArvSideEntry> Entries;
+  int32_t ArmMeasNum = -1;
+  int32_t LegMeasNum = -1;
+};
+
+// Writes the side file (see above). False, with the reason in error, when it could not be written; the
+// file on disk is then the one before.
+bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& content, QString* error = nullptr);
+
+}  // namespace pulvo

@@ -1,0 +1,138 @@
+// The side file of a vascular exam: both versions round-trip, the defaults of missing keys, damaged
+// entries, other sections kept, and a failed write that leaves the old file.
+#include "sandbox.h"
+#include "vascular/arv_meas.h"
+#include "vascular/arv_side_file.h"
+#include "vascular_files.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pulvo {
+namespace {
+
+class SideFileTest : public ::testing::Test {
+ protected:
+  QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(SideFileTest, VersionTwoIsWrittenAsItsLayoutAndReadBack) {
+  TArvSideFileContent content;
+  content.Version = {2, 0};
+  content.Entries = {{3, vmArm, vsUnknown}, {5, vmLeg, vsRight}, {7, vmArm, vsLeft}};
+  const QString file = Path("ARV0001.arv");
+  ASSERT_TRUE(WriteArvSideFile(file, content));
+  EXPECT_EQ(testing::VascularSandbox::ReadAll(file),
+            QByteArray("[Version]\nMajor=2\nMinor=0\n[MEASURES]\nMeasCount=3\n"
+                       "MeasNum0=3\nMeasMode0=0\nSide0=0\nMeasNum1=5\nMeasMode1=1\nSide1=1\n"
+                       "MeasNum2=7\nMeasMode2=0\nSide2=2\n"));
+  TArvSideFile read;
+  ASSERT_TRUE(ReadArvSideFile(file, read));
+  EXPECT_EQ(read.Version, (TArvFileVersion{2, 0}));
+  EXPECT_EQ(read.Entries, content.Entries);
+}
+
+TEST_F(SideFileTest, VersionOneKeepsOneArmAndOneAnkleReading) {
+  TArvSideFileContent content;
+  content.Version = {1, 0};
+  content.ArmMeasNum = 4;
+  content.LegMeasNum = 9;
+  const QString file = Path("old.arv");
+  ASSERT_TRUE(WriteArvSideFile(file, content));
+  EXPECT_EQ(testing::VascularSandbox::ReadAll(file),
+            QByteArray("[Version]\nMajor=1\nMinor=0\n[MEASURE]\nFArmMeasNum=4\nFLegMeasNum=9\n"));
+  TArvSideFile read;
+  ASSERT_TRUE(ReadArvSideFile(file, read));
+  EXPECT_EQ(read.Version, (TArvFileVersion{1, 0}));
+  EXPECT_EQ(read.Entries, (std::vector<TArvSideEntry>{{4, vmArm, vsUnknown}, {9, vmLeg, vsUnknown}}));
+}
+
+TEST_F(SideFileTest, TextsAreReadWithTheirDefaults) {
+  struct Case {
+    const char* text;
+    TArvFileVersion version;
+    std::vector<TArvSideEntry> entries;
+    int damaged;
+    const char* why;
+  } cases[] = {
+      {"[MEASURE]\nFArmMeasNum=3\nFLegMeasNum=5\n", {1, 0}, {{3, vmArm}, {5, vmLeg}}, 0, "no Version section: version 1"},
+      {"[MEASURE]\nFArmMeasNum=-1\nFLegMeasNum=6\n", {1, 0}, {{6, vmLeg}}, 0, "-1 means no arm reading"},
+      {"[version]\r\nMAJOR=2\r\n[measures]\r\nmeascount=1\r\nmeasnum0=8\r\nMeasMode0=1\r\nside0=2\r\n", {2, 0},
+       {{8, vmLeg, vsLeft}}, 0, "names in any case, CRLF lines"},
+      {"[Version]\nMajor=2\nMinor=7\n[MEASURES]\nMeasCount=2\nMeasNum0=4\n", {2, 7}, {{4}, {-1}}, 0,
+       "missing keys take their defaults"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=4\nMeasMode0=5\nMeasNum1=6\nSide1=3\n", {2, 0}, {}, 2,
+       "a mode or side the exam does not know is left out"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=1\nMeasNum0=x4\nMeasMode0= 1 \n", {2, 0}, {{-1, vmLeg}}, 0,
+       "a value that is no number reads as its default"},
+      {"[Version]\nMajor=3\n[MEASURES]\nMeasCount=1\nMeasNum0=4\n[MEASURE]\nFArmMeasNum=2\n", {3, 0}, {}, 0,
+       "an unknown version lists nothing"},
+  };
+  for (const Case& c : cases) {
+    const QString file = Path("case.arv");
+    testing::VascularSandbox::WriteAll(file, c.text);
+    TArvSideFile read;
+    ASSERT_TRUE(ReadArvSideFile(file, read)) << c.why;
+    EXPECT_EQ(read.Version, c.version) << c.why;
+    EXPECT_EQ(read.Entries, c.entries) << c.why;
+    EXPECT_EQ(read.DamagedEntries, c.damaged) << c.why;
+  }
+}
+
+TEST_F(SideFileTest, AMissingFileIsAnEmptyVersionOneExam) {
+  TArvSideFile read;
+  ASSERT_TRUE(ReadArvSideFile(Path("none.arv"), read));
+  EXPECT_EQ(read.Version, (TArvFileVersion{1, 0}));
+  EXPECT_TRUE(read.Entries.empty());
+}
+
+TEST_F(SideFileTest, TheListSkipsEntriesWithoutReadingAndKeepsTheLaterOfTwo) {
+  testing::VascularSandbox::WriteAll(Path("list.arv"),
+                                     "[Version]\nMajor=2\n[MEASURES]\nMeasCount=4\nMeasNum0=9\n"
+                                     "MeasNum1=0\nMeasNum2=3\nMeasMode2=0\nMeasNum3=9\nMeasMode3=1\n");
+  TArvMeasList list;
+  ASSERT_TRUE(list.LoadList(Path("list.kvf")));
+  ASSERT_EQ(list.Count(), 2) << "reading 0 names none; the second 9 replaces the first";
+  EXPECT_EQ(list.GetItem(0)->MeasNum(), 3);
+  EXPECT_EQ(list.GetItem(1)->MeasNum(), 9);
+  EXPECT_EQ(list.GetItem(1)->MeasMode(), vmLeg);
+}
+
+TEST_F(SideFileTest, WritingKeepsOtherSectionsAndReplacesTheMeasurements) {
+  const QString file = Path("kept.arv");
+  testing::VascularSandbox::WriteAll(file,
+                                     "[Notes]\nBy=hand\n\n[MEASURE]\nFArmMeasNum=1\n[Version]\nMajor=1\nMinor=0\n"
+                                     "[MEASURES]\nMeasCount=9\n");
+  TArvSideFileContent content;
+  content.Entries = {{2, vmArm, vsUnknown}};
+  ASSERT_TRUE(WriteArvSideFile(file, content));
+  EXPECT_EQ(testing::VascularSandbox::ReadAll(file),
+            QByteArray("[Notes]\nBy=hand\n\n[Version]\nMajor=2\nMinor=0\n[MEASURES]\nMeasCount=1\n"
+                       "MeasNum0=2\nMeasMode0=0\nSide0=0\n"));
+}
+
+TEST_F(SideFileTest, AFailedWriteLeavesTheOldFile) {
+  const QString folder = Path("locked");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + QStringLiteral("/exam.arv");
+  testing::VascularSandbox::WriteAll(file, "[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=4\n");
+  TArvSideFileContent content;
+  content.Entries = {{2, vmArm}};
+  QString error;
+  {
+    ReadOnlyFolder locked(folder);
+    EXPECT_FALSE(WriteArvSideFile(file, content, &error));
+  }
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(testing::VascularSandbox::ReadAll(file), QByteArray("[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=4\n"));
+}
+
+TEST(SideFileNames, ExtensionsAreReplaced) {
+  EXPECT_EQ(ArvSideFileName(QStringLiteral("/a/KVF/ABC.kvf")), QStringLiteral("/a/KVF/ABC.arv"));
+  EXPECT_EQ(ArvDataFileName(QStringLiteral("/a/KVF/ABC.arv")), QStringLiteral("/a/KVF/ABC.kvf"));
+  EXPECT_EQ(ArvDataFileName(QStringLiteral("/a/b.c/ABC")), QStringLiteral("/a/b.c/ABC.kvf"));
+}
+
+}  // namespace
+}  // namespace pulvo

@@ -1,0 +1,73 @@
+// The user guides the build writes: read back with poppler's pdftotext and pdfinfo, they carry every
+// chapter in order, in their language, with the title the viewer shows.
+#include "util/translate.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct GuideCase {
+  const char* file;
+  const char* title;
+  std::vector<const char*> chapters;  // in their order
+  const char* why;
+};
+
+TEST(UserGuide, HoldsItsChaptersInItsLanguage) {
+  const GuideCase cases[] = {
+      {"Pulvo_UG_En.pdf", "Pulvo User's Guide",
+       {"1. Installation and start", "2. The archive", "3. Programming the monitor and reading its data",
+        "4. The examination window", "5. Reports", "6. Settings", "7. Troubleshooting"},
+       "the English guide F1 opens"},
+      {"Pulvo_UG_Ru.pdf", "Pulvo. Руководство пользователя",
+       {"1. Установка и запуск", "2. Архив", "3. Программирование монитора и считывание данных",
+        "4. Окно исследования", "5. Отчёты", "6. Настройки", "7. Устранение неполадок"},
+       "the Russian guide, named by the Russian catalogue's translation of the English name"},
+  };
+  for (const GuideCase& c : cases) {
+    const QString path = QStringLiteral(PULVO_BIN_DIR "/") + QLatin1String(c.file);
+    // A heading may wrap; the words count, not the line breaks.
+    const QString text =
+        Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}).simplified();
+    ASSERT_FALSE(text.isEmpty()) << c.file << ": " << c.why;
+    qsizetype at = 0;
+    for (const char* chapter : c.chapters) {
+      const qsizetype found = text.indexOf(QString::fromUtf8(chapter), at);
+      EXPECT_GE(found, at) << c.file << ": chapter \"" << chapter << "\" missing or out of order (" << c.why << ")";
+      if (found >= 0) at = found;
+    }
+    const QString info = Output(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QString::fromUtf8(c.title))) << c.file << ": title in " << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:")) && info.contains(QStringLiteral("(A4)"))) << c.file;
+  }
+}
+
+// F1 opens the program folder's guide named by the translation of "Pulvo_UG_En.pdf": each interface
+// language finds its own guide among those the build writes.
+TEST(UserGuide, EveryLanguageFindsItsGuide) {
+  const struct {
+    const char* language;
+    const char* guide;
+  } cases[] = {{"en", "Pulvo_UG_En.pdf"}, {"ru", "Pulvo_UG_Ru.pdf"}};
+  pulvo::InitTranslation(QStringLiteral(PULVO_BIN_DIR "/LOCALE"));
+  for (const auto& c : cases) {
+    pulvo::UseLanguage(QLatin1String(c.language));
+    const QString guide = pulvo::TranslateText("Pulvo_UG_En.pdf");
+    EXPECT_EQ(guide, QLatin1String(c.guide)) << c.language;
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(PULVO_BIN_DIR "/") + guide)) << c.language;
+  }
+  pulvo::UseLanguage(QStringLiteral("en"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "removal.h"
+
+#include "install/adapter_access.h"
+#include "install/folder_tree.h"
+#include "install/install_record.h"
+#include "install/program_names.h"
+#include "install/registrations.h"
+#include "install/shortcuts.h"
+#include "settings/key_store.h"
+#include "ui/message_box.h"
+#include "util/translate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace pulvo {
+namespace {
+
+using namespace programs;
+
+// A failed step says so in a plain box with its own short text; the next step still runs.
+void StepFailed(const char* text) { ShowMessageBox(QString::fromLatin1(text), QString(), MB_OK); }
+
+bool DeleteRegistrations(const TRemovalRequest& r) {
+  bool ok = KeyStore::ForScope(KeyScope::CurrentUser).DeleteKey(QStringLiteral("Software\\PULVO"));
+  if (r.places.machine) {
+    ok = KeyStore::ForScope(KeyScope::LocalMachine).DeleteKey(QStringLiteral("Software\\PULVO")) && ok;
+    ok = (!QFileInfo::exists(UninstallEntryFile(r.places)) || QFile::remove(UninstallEntryFile(r.places))) && ok;
+  }
+  const TInstallPlaces user = TInstallPlaces::ForScope(false);
+  ok = (!QFileInfo::exists(UninstallEntryFile(user)) || QFile::remove(UninstallEntryFile(user))) && ok;
+  for (const char* program : {kPulvoCompare, kPulvowin, kPulvoview, kArvelo, kPulvoStat, kPulvoQuality, kTenvo}) {
+    ok = DeleteAppPath(user, QLatin1String(program), r.progDir) && ok;
+    if (r.places.machine) ok = DeleteAppPath(r.places, QLatin1String(program), r.progDir) && ok;
+  }
+  return ok;
+}
+
+bool DeleteProgramFiles(const TRemovalRequest& r, TRemovalOutcome& outcome) {
+  bool ok = true;
+  const QString base = r.progDir + u'/';
+  const QSet<QString> listed(r.record.begin(), r.record.end());
+  const QString self = QFileInfo(r.uninstaller).fileName();
+  for (const QFileInfo& file : QDir(r.progDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString path = base + file.fileName();
+    if (file.fileName() == self) continue;
+    // A file the installation did not bring (the user's own) stays; the record itself goes.
+    if (!listed.contains(path) && file.fileName() != QLatin1String(kInstallLogName)) continue;
+    ok = QFile::remove(path) && ok;
+  }
+  const QString exportDir = base + QStringLiteral("EXPORT");
+  if (QFileInfo(exportDir).isDir() && ExportHoldsOnlyBookkeeping(exportDir, r.record)) {
+    outcome.expDirKept = false;
+    QDirIterator it(exportDir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) ok = QFile::remove(it.next()) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool ExportHoldsOnlyBookkeeping(const QString& exportDir, const QStringList& record) {
+  const QString base = QDir::cleanPath(exportDir) + u'/';
+  for (const QString& name : QDir(exportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (record.contains(base + name)) continue;
+    if (name.compare(QLatin1String("newfiles.log"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("KVFAttr.arch"), Qt::CaseInsensitive) == 0)
+      continue;
+    return false;
+  }
+  return true;
+}
+
+TRemovalOutcome RunRemoval(const TRemovalRequest& r) {
+  TRemovalOutcome outcome;
+  if (r.deleteAdapterRule && r.places.machine) {
+    RemoveAdapterRule(r.places.udevRulesDir);
+    // The next installation then brings the rule back without asking.
+    KeyStore::ForScope(KeyScope::LocalMachine)
+        .Write(QStringLiteral("Software\\PULVOUNINST\\"), QStringLiteral("FTDIUNINST"), KeyValue::Integer(1));
+  }
+  ClearReadOnlyAttributes(r.progDir);
+  if (!DeleteRegistrations(r)) StepFailed("DelRegSettings ER");
+  if (!DeleteProgramFiles(r, outcome)) StepFailed("DelProgFiles ER");
+  if (!DeleteLinks(r.places)) StepFailed("DelLinks ER");
+  RefreshDesktop(TInstallPlaces::ForScope(false));
+  if (r.places.machine) RefreshDesktop(r.places);
+  return outcome;
+}
+
+bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const QStringList& record) {
+  // Only the uninstaller of this program folder removes itself.
+  const bool own = QDir::cleanPath(QFileInfo(uninstaller).absolutePath()) == QDir::cleanPath(progDir);
+  const bool selfRemoved = !own || !QFileInfo::exists(uninstaller) || QFile::remove(uninstaller);
+  const QString locale = progDir + QStringLiteral("/LOCALE");
+  QStringList folders;
+  for (const QString& line : record) {
+    if (line != locale && !line.startsWith(locale + u'/')) continue;
+    const QFileInfo entry(line);
+    if (entry.isDir() && !entry.isSymLink())
+      folders.prepend(line);  // deepest last in the record, so first here
+    else
+      QFile::remove(line);
+  }
+  for (const QString& folder : folders) QDir().rmdir(folder);  // only empty ones go
+  return selfRemoved;
+}
+
+}  // namespace pulvo

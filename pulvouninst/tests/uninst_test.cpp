@@ -1,0 +1,157 @@
+// PulvoUninst on an installation Setup made in a temporary home and machine: what it removes, what it
+// keeps, when it refuses.
+#include "install/install_record.h"
+#include "install/registrations.h"
+#include "install_sandbox.h"
+#include "installation.h"
+#include "removal.h"
+#include "settings/key_store.h"
+#include "uninst_form.h"
+#include "util/translate.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace pulvo {
+namespace {
+
+class UninstTest : public InstallSandbox {
+ protected:
+  // Installs the small medium's programs into prog/ as Setup does.
+  void Install(bool machine) {
+    UseMachineScope(machine);
+    TInstallRequest r;
+    r.setupDir = MakeMedium(ArchiveFiles({QStringLiteral("pulvoview")}));
+    r.destDir = Prog();
+    r.language = QStringLiteral("en");
+    r.fileList = BaseFileList() << QStringLiteral("pulvoview");
+    r.machine = machine;
+    r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
+    r.places = TInstallPlaces::ForScope(machine);
+    ASSERT_TRUE(QDir().mkpath(Prog()));
+    ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
+    boxes_.clear();
+  }
+
+  QString Prog(const char* relative = "") const { return Path("prog/") + QLatin1String(relative); }
+};
+
+TEST_F(UninstTest, RemovesWhatTheRecordListsAndKeepsTheArchive) {
+  Install(false);
+  ASSERT_TRUE(WriteFile(Prog("my notes.txt"), "the user's own file"));
+  ASSERT_TRUE(WriteFile(Prog("KVF/PAT00001.kvf"), "PULVODATA a patient"));
+  ASSERT_TRUE(WriteFile(Prog("Templates/mine.rtf"), "{\\rtf1 own}"));
+  ASSERT_TRUE(WriteFile(Prog("EXPORT/newfiles.log"), "x"));
+  ASSERT_TRUE(WriteFile(Prog("EXPORT/kvfattr.ARCH"), "x"));
+
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  ASSERT_TRUE(form.BtnNext->isEnabled()) << boxes_.join(u'\n').toStdString();
+  EXPECT_FALSE(form.CBAdapterRule->isEnabled()) << "a user's installation has no rule to remove";
+  form.BtnNextClick();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  EXPECT_EQ(form.BtnCancel->text(), QStringLiteral("Done"));
+  EXPECT_TRUE(form.Line2->text().endsWith(Path("prog")));
+
+  for (const char* gone : {"pulvowin", "pulvoview", "libsfygox.so", "readme_enu.txt", "pulvo.ini", "Pulvo_UG_En.pdf",
+                           "install.log", "EXPORT/newfiles.log", "EXPORT/kvfattr.ARCH"})
+    EXPECT_FALSE(QFileInfo::exists(Prog(gone))) << gone;
+  for (const char* kept : {"my notes.txt", "KVF/PAT00001.kvf", "KVF/sampl.kvf", "Templates/mine.rtf",
+                           "DICOM/dcm_shema.xml", "pulvouninst", "LOCALE/ru/LC_MESSAGES/Pulvo.mo"})
+    EXPECT_TRUE(QFileInfo::exists(Prog(kept))) << kept << ": the record does not list it, or it goes last";
+  EXPECT_TRUE(QFileInfo(Prog("EXPORT")).isDir()) << "the export folder itself stays";
+  EXPECT_FALSE(form.ExpDir) << "it held bookkeeping files only";
+
+  const TInstallPlaces places = TInstallPlaces::ForScope(false);
+  EXPECT_FALSE(QFileInfo(places.binDir + QStringLiteral("pulvowin")).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(places.menuFolderDir)) << "the menu folder goes with its entries";
+  EXPECT_FALSE(QFileInfo::exists(places.menusMergedDir + QStringLiteral("pulvo.menu")));
+  EXPECT_FALSE(QFileInfo::exists(Path("home/Desktop/Pulvowin.desktop")));
+  EXPECT_FALSE(QFileInfo::exists(UninstallEntryFile(places)));
+  EXPECT_FALSE(KeyStore::ForScope(KeyScope::CurrentUser).KeyExists(QStringLiteral("Software\\PULVO")));
+  EXPECT_TRUE(QFileInfo::exists(places.mimeDir + QStringLiteral("packages/pulvo-kvf.xml")))
+      << "the file type stays, so the records keep their name";
+
+  form.close();
+  EXPECT_FALSE(QFileInfo::exists(Prog("pulvouninst"))) << "the uninstaller goes when its window closes";
+  EXPECT_FALSE(QFileInfo::exists(Prog("LOCALE"))) << "the catalogues the record lists go, with their empty folders";
+  EXPECT_TRUE(QFileInfo::exists(Prog("KVF/PAT00001.kvf")));
+}
+
+TEST_F(UninstTest, EmptiesTheExportFolderOnlyWhenItHoldsBookkeeping) {
+  const QStringList record{Path("prog/EXPORT/listed.txt")};
+  const struct {
+    QStringList files;
+    bool emptied;
+    const char* why;
+  } cases[] = {
+      {{}, true, "an empty folder"},
+      {{"newfiles.log", "KVFAttr.arch"}, true, "the import's bookkeeping"},
+      {{"NEWFILES.LOG", "listed.txt"}, true, "any case, and what the record lists"},
+      {{"newfiles.log", "PAT00001_report.pdf"}, false, "an exported report"},
+      {{"sub/newfiles.log"}, false, "a folder is no bookkeeping file"},
+  };
+  for (const auto& c : cases) {
+    QDir(Path("prog/EXPORT")).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Path("prog/EXPORT")));
+    for (const QString& file : c.files) ASSERT_TRUE(WriteFile(Path("prog/EXPORT/") + file, "x"));
+    EXPECT_EQ(ExportHoldsOnlyBookkeeping(Path("prog/EXPORT"), record), c.emptied) << c.why;
+  }
+}
+
+TEST_F(UninstTest, RefusesWithoutRecordAndWhileAProgramRuns) {
+  Install(false);
+  {
+    RunningProgram viewer(Path("elsewhere"), QStringLiteral("pulvoview"));
+    TFrmMain form(Path("prog"), OwnProcesses);
+    EXPECT_TRUE(form.Terminated);
+    EXPECT_FALSE(form.BtnNext->isEnabled());
+    EXPECT_TRUE(SaidSomething(QStringLiteral("Exit all Pulvo applications.")));
+  }
+  EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "nothing removed";
+  {
+    RunningProgram self(Path("elsewhere"), QStringLiteral("pulvouninst"));
+    boxes_.clear();
+    TFrmMain form(Path("prog"), OwnProcesses);
+    EXPECT_TRUE(form.Terminated) << "a second uninstaller blocks the removal";
+  }
+  ASSERT_TRUE(QFile::remove(Prog("install.log")));
+  boxes_.clear();
+  TFrmMain form(Path("prog"), OwnProcesses);
+  EXPECT_FALSE(form.BtnNext->isEnabled());
+  EXPECT_TRUE(SaidSomething(QStringLiteral("Missing file: ") + Path("prog/install.log")));
+  form.close();
+  EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "closing without removing changes nothing";
+}
+
+TEST_F(UninstTest, RemovesTheMachinesRuleWhenAskedAndTellsTheNextInstallation) {
+  Install(true);
+  const QString rule = Path("system/udev/70-pulvo-monitors.rules");
+  ASSERT_TRUE(QFileInfo::exists(rule));
+  const TInstallPlaces machine = TInstallPlaces::ForScope(true);
+  {
+    TFrmMain form(Path("prog"), OwnProcesses);
+    form.UninstallerFile = Prog("pulvouninst");
+    ASSERT_TRUE(form.CBAdapterRule->isEnabled());
+    form.CBAdapterRule->setChecked(false);
+    form.BtnNextClick();
+  }
+  EXPECT_TRUE(QFileInfo::exists(rule)) << "cleared: the rule stays";
+  EXPECT_FALSE(KeyStore::ForScope(KeyScope::LocalMachine).KeyExists(QStringLiteral("Software\\PULVOUNINST")));
+  EXPECT_FALSE(QFileInfo(Path("system/bin/pulvoview")).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(machine.menuFolderDir));
+  EXPECT_FALSE(KeyStore::ForScope(KeyScope::LocalMachine).KeyExists(QStringLiteral("Software\\PULVO")));
+
+  Install(true);
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  ASSERT_TRUE(form.CBAdapterRule->isChecked()) << "ticked at first";
+  form.BtnNextClick();
+  EXPECT_FALSE(QFileInfo::exists(rule));
+  EXPECT_EQ(KeyStore::ForScope(KeyScope::LocalMachine).Read(QStringLiteral("Software\\PULVOUNINST"), QStringLiteral("FTDIUNINST")),
+            KeyValue::Integer(1));
+}
+
+}  // namespace
+}  // namespace pulvo

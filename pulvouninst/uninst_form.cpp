@@ -1,0 +1,120 @@
+#include "uninst_form.h"
+
+#include "install/adapter_access.h"
+#include "install/install_record.h"
+#include "install/machine_scope.h"
+#include "install/running_programs.h"
+#include "removal.h"
+#include "ui/message_box.h"
+#include "util/folders.h"
+#include "util/translate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+namespace pulvo {
+
+TFrmMain::TFrmMain(const QString& progDir, TProcessSnapshot processes, QWidget* parent)
+    : QWidget(parent), processes_(processes) {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(TranslateText("Pulvo Uninstall"));
+  ProgDir = QDir::cleanPath(progDir.isEmpty() ? ExeDir() : progDir);
+  UninstallerFile = QCoreApplication::applicationFilePath();
+  places_ = TInstallPlaces::ForScope(CanUseLocalMachine());
+
+  Line1 = new QLabel(TranslateText("This program will completely remove Pulvo and all of its components, except KVF-files."), this);
+  Line2 = new QLabel(TranslateText("Press \"Remove Pulvo\" if you want to remove it from your system. If you are not sure, "
+                                   "press \"Cancel\"."),
+                     this);
+  Line3 = new QLabel(this);
+  Line3->hide();
+  for (QLabel* line : {Line1, Line2, Line3}) {
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  CBAdapterRule = new QCheckBox(TranslateText("Delete the monitors' USB access rule"), this);
+  // Only a rule of this machine that this user may remove is offered.
+  const bool ruleHere = places_.machine && QFileInfo::exists(places_.udevRulesDir + QLatin1String(kAdapterRuleName));
+  CBAdapterRule->setChecked(ruleHere);
+  CBAdapterRule->setEnabled(ruleHere);
+  BtnNext = new QPushButton(TranslateText("Remove Pulvo"), this);
+  BtnCancel = new QPushButton(TranslateText("Cancel"), this);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(BtnNext);
+  buttons->addWidget(BtnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Line1);
+  layout->addSpacing(8);
+  layout->addWidget(Line2);
+  layout->addWidget(Line3);
+  layout->addStretch(1);
+  layout->addWidget(CBAdapterRule);
+  layout->addLayout(buttons);
+  resize(500, 260);
+
+  connect(BtnNext, &QPushButton::clicked, this, &TFrmMain::BtnNextClick);
+  connect(BtnCancel, &QPushButton::clicked, this, &TFrmMain::BtnCancelClick);
+  FormCreate();
+}
+
+void TFrmMain::FormCreate() {
+  Record = ReadInstallLog(ProgDir);
+  if (!Record) {
+    ShowMessageBox(QStringLiteral("Missing file: ") + ProgDir + u'/' + QLatin1String(kInstallLogName) + u'\n' +
+                       QStringLiteral("Continuing with uninstall leads to unpredictable results!"),
+                   QString(), MB_OK);
+    BtnNext->setEnabled(false);
+  }
+  if (BtnNext->isEnabled() && !CheckPulvoComponentsOpened(processes_(), ::getpid())) {
+    BtnNext->setEnabled(false);
+    ShowMessageBox(TranslateText("Exit all Pulvo applications."), QString(), MB_OK);
+    Terminated = true;
+  }
+  ExpDir = true;
+}
+
+void TFrmMain::BtnNextClick() {
+  if (!Record) return;
+  TRemovalRequest request;
+  request.progDir = ProgDir;
+  request.uninstaller = UninstallerFile;
+  request.record = *Record;
+  request.deleteAdapterRule = CBAdapterRule->isEnabled() && CBAdapterRule->isChecked();
+  request.places = places_;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TRemovalOutcome outcome = RunRemoval(request);
+  QApplication::restoreOverrideCursor();
+  ExpDir = outcome.expDirKept;
+  Removed = true;
+
+  Line1->setText(TranslateText("Pulvo removed successfully."));
+  Line2->setText(TranslateText("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:") +
+                 u'\n' + ProgDir);
+  Line3->setText(TranslateText("Press \"Finish\" to exit."));
+  Line3->show();
+  CBAdapterRule->hide();
+  BtnNext->hide();
+  BtnCancel->setText(TranslateText("Done"));
+  BtnCancel->setFocus();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  // The uninstaller removes its own file last: a program that runs may delete its file here.
+  if (Removed && Record && !RemoveLeftovers(ProgDir, UninstallerFile, *Record))
+    ShowMessageBox(TranslateText("Cannot delete file") + QStringLiteral(": ") + UninstallerFile, TranslateText("Error"),
+                   MB_ICONERROR);
+  event->accept();
+}
+
+}  // namespace pulvo

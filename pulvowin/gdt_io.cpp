@@ -1,0 +1,156 @@
+#include "gdt_io.h"
+
+#include "exam_library.h"
+#include "settings/bp_config.h"
+#include "util/codepage.h"
+#include "util/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace pulvo {
+namespace {
+
+QDateTime FileTime(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() ? info.lastModified() : QDateTime();
+}
+
+// The request files' pattern as a regular expression that ignores case.
+QRegularExpression RequestPattern() {
+  const QString pattern = GDTSettings.EDPShortNameFilter + GDTSettings.PulvoShortName + u'.' + GDTSettings.GDTFileExtFilter;
+  return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
+}  // namespace
+
+QString GDTFileInFolder(const QString& folder, const QString& name) {
+  const QDir dir(folder);
+  for (const QString& existing : dir.entryList(QDir::Files | QDir::Hidden))
+    if (existing.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(existing);
+  return dir.filePath(name);
+}
+
+// ---- One request ------------------------------------------------------------------------------------
+
+TGDTFileInfo::TGDTFileInfo(const QString& fileName) : FileName(fileName.trimmed()), FileDate(FileTime(FileName)) {}
+
+QString TGDTFileInfo::SetType() const { return FromLibText(DataTransferTitleLib._SetType).trimmed(); }
+
+QString TGDTFileInfo::PatientNumber() const { return FromLibText(GDTPatDataLib._Number).trimmed(); }
+
+bool TGDTFileInfo::ExportToGDT(const QString& dataFile) const {
+  TExportRec request;
+  LibStrPCopy(request.ExportPath, ToLibPath(GDTSettings.GDTPath));
+  LibStrPCopy(request.aFileName, ToLibPath(dataFile));
+  TDataTransferTitleLib answer;
+  LibStrPCopy(answer._SetType, kGdtExamData);
+  LibStrPCopy(answer._ReceiverGDT_ID, DataTransferTitleLib._SenderGDT_ID);
+  LibStrPCopy(answer._SenderGDT_ID, DataTransferTitleLib._ReceiverGDT_ID);
+  LibStrPCopy(answer._VersionGDT, ToLibText(GDTSettings.VersionNumber));
+  // An answer the practice system has not taken yet is replaced, whatever the case of its name.
+  const QString name =
+      QFileInfo(GDTFileInFolder(GDTSettings.GDTPath, GDTSettings.PulvoShortName + EDPShortName + u'.' +
+                                                         GDTSettings.GDTFileExt))
+          .fileName();
+  TGDTPatDataLib patient;
+  LibStrPCopy(patient._Number, GDTPatDataLib._Number);
+  LibStrPCopy(patient._FirstName, GDTPatDataLib._FirstName);
+  LibStrPCopy(patient._Surname, GDTPatDataLib._Surname);
+  patient._DateOfBirth = GDTPatDataLib._DateOfBirth;
+  patient._Sex = GDTPatDataLib._Sex;
+  patient._Height = GDTPatDataLib._Height;
+  patient._Weight = GDTPatDataLib._Weight;
+  return ExamLib().ExportDataToGDT(request, name, answer, patient);
+}
+
+// ---- The list ---------------------------------------------------------------------------------------
+
+TGDTFileInfoList& TGDTFileInfoList::Instance() {
+  static TGDTFileInfoList list;
+  return list;
+}
+
+TGDTFileInfo* TGDTFileInfoList::Item(int index) const {
+  return index >= 0 && index < Count() ? FItems[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void TGDTFileInfoList::Update() {
+  const QString folder = IncludeBackslash(GDTSettings.GDTPath.trimmed());
+  if (folder != FGDTPath) Clear();
+  FGDTPath = folder;
+  // A file that went away or changed is read again below.
+  std::erase_if(FItems, [](const std::unique_ptr<TGDTFileInfo>& item) {
+    const QDateTime now = FileTime(item->FileName);
+    return !now.isValid() || now != item->FileDate;
+  });
+  const QRegularExpression pattern = RequestPattern();
+  const QString shortName = GDTSettings.PulvoShortName;
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    if (!pattern.match(name).hasMatch()) continue;
+    const QString path = (folder + name).trimmed();
+    if (std::any_of(FItems.begin(), FItems.end(), [&](const auto& item) { return item->FileName == path; })) continue;
+    auto info = std::make_unique<TGDTFileInfo>(path);
+    if (ExamLib().DecodeGDTInfoFile(path, info->DataTransferTitleLib, info->GDTPatDataLib) != 0) continue;
+    const QString base = QFileInfo(path).completeBaseName();
+    info->EDPShortName = base.left(std::max<qsizetype>(0, base.size() - shortName.size())).toUpper();
+    FItems.push_back(std::move(info));
+  }
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const auto& a, const auto& b) { return a->FileDate < b->FileDate; });
+}
+
+TGDTFileInfo* TGDTFileInfoList::FindLastForSetType(const QString& setType, int& index) const {
+  index = -1;
+  TGDTFileInfo* found = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TGDTFileInfo* item = FItems[static_cast<std::size_t>(i)].get();
+    if (item->Used || item->SetType() != setType) continue;
+    if (found == nullptr || item->FileDate > found->FileDate) {
+      found = item;
+      index = i;
+    }
+  }
+  return found;
+}
+
+int TGDTFileInfoList::SetTypeCount(const QString& setType, bool includeUsed) const {
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [&](const auto& item) {
+    return item->SetType() == setType && (includeUsed || !item->Used);
+  }));
+}
+
+int TGDTFileInfoList::ExportToGDT(const QString& dataFile, const QString& patientName) {
+  const QString patient = patientName.trimmed().toUpper();
+  int count = 0;
+  for (const auto& item : FItems) {
+    if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest)) continue;
+    if (item->MonitorPatientName().toUpper().trimmed() != patient) continue;
+    if (item->ExportToGDT(dataFile)) {
+      item->Used = true;
+      ++count;
+    }
+  }
+  for (int i = Count() - 1; i >= 0; --i)
+    if (FItems[static_cast<std::size_t>(i)]->Used) DeleteFile(i);
+  return count;
+}
+
+void TGDTFileInfoList::DeleteFile(int index) {
+  TGDTFileInfo* item = Item(index);
+  if (item == nullptr) return;
+  if (QFile::remove(item->FileName)) Delete(index);
+}
+
+void TGDTFileInfoList::Delete(int index) {
+  if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
+}
+
+void TGDTFileInfoList::Clear() { FItems.clear(); }
+
+}  // namespace pulvo

@@ -1,0 +1,30 @@
+// The question of a read into a data file that already exists: add the monitor's data to it, rewrite it,
+// make a new file with a new identifier, or cancel.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+
+namespace pulvo {
+
+class TSelectAppendModeForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSelectAppendModeForm(QWidget* parent = nullptr);
+
+  // Asks about the file; the answer is an append mode: 1 add, 2 rewrite, 3 new file, 0 cancel.
+  uint8_t Execute(const QString& fileName);
+  // The first line for a file.
+  static QString QuestionText(const QString& fileName);
+
+  QLabel* Label1 = nullptr;
+  QPushButton* AddButton = nullptr;
+  QPushButton* RewriteButton = nullptr;
+  QPushButton* NewFileButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+};
+
+}  // namespace pulvo

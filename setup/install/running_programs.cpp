@@ -1,0 +1,80 @@
+#include "install/running_programs.h"
+
+#include "install/program_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pulvo {
+namespace {
+
+using namespace programs;
+
+// Lower case of the ASCII letters only, as the program names are compared.
+QString AsciiLower(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  return out;
+}
+
+bool IsOneOf(const QString& program, std::initializer_list<const char*> names) {
+  const QString lowered = AsciiLower(program);
+  for (const char* name : names)
+    if (lowered == QLatin1String(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+QList<TRunningProcess> RunningProcesses() {
+  QList<TRunningProcess> list;
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool number = false;
+    const pid_t pid = static_cast<pid_t>(entry.toLong(&number));
+    if (!number) continue;
+    const QString base = QStringLiteral("/proc/") + entry;
+    QString program = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
+    // A program file replaced while it runs reads "… (deleted)".
+    if (program.endsWith(QLatin1String(" (deleted)"))) program.chop(10);
+    program = QFileInfo(program).fileName();
+    if (program.isEmpty()) {
+      QFile comm(base + QStringLiteral("/comm"));
+      if (!comm.open(QIODevice::ReadOnly)) continue;
+      program = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    }
+    if (program.isEmpty()) continue;
+    // "pid (command) state parent ...": the command may hold blanks and brackets, the rest follows the last ")".
+    QFile stat(base + QStringLiteral("/stat"));
+    pid_t parent = 0;
+    if (stat.open(QIODevice::ReadOnly)) {
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+      if (fields.size() > 1) parent = static_cast<pid_t>(fields[1].toLong());
+    }
+    list.append({pid, program, parent});
+  }
+  return list;
+}
+
+bool PulvoProgramRunning(const QList<TRunningProcess>& processes) {
+  for (const TRunningProcess& p : processes) {
+    if (IsOneOf(p.program, {kPulvowin, kPulvoCompare, kPulvoview, kPulvoUninst, kPulvoQuality, kArvelo, kPulvoStat}))
+      return true;
+  }
+  return false;
+}
+
+bool CheckPulvoComponentsOpened(const QList<TRunningProcess>& processes, pid_t ownPid) {
+  for (const TRunningProcess& p : processes) {
+    if (p.pid == ownPid) continue;
+    if (IsOneOf(p.program, {kPulvoUninst, kPulvoArc, kPulvoCompare, kPulvowin, kPulvoStat, kPulvoview, kSetup,
+                            kKinetra, kTenvo, kArvGenerator, kArvelo}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace pulvo

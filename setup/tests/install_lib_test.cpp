@@ -1,0 +1,171 @@
+// What Setup and PulvoUninst share: the install record, desktop entries, the check for running programs
+// and the places of the two scopes.
+#include "install/desktop_entry.h"
+#include "install/install_record.h"
+#include "install_sandbox.h"
+
+
+namespace pulvo {
+namespace {
+
+class InstallRecordTest : public InstallSandbox {};
+
+TEST_F(InstallRecordTest, ListsWhatTheFolderHoldsButTheArchiveAndTheExports) {
+  const QString prog = Path("prog");
+  for (const char* file : {"a.txt", ".hidden", "KVF/DIP00001.kvf", "EXPORT/report.pdf", "kvf/lower.kvf",
+                           "LOCALE/ru/LC_MESSAGES/Pulvo.mo", "LOCALE/ru/KVF/deep.kvf", "DICOM/EXPORT/x",
+                           "Kvf/mixed.kvf"})
+    ASSERT_TRUE(WriteFile(prog + u'/' + QLatin1String(file), "x"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/usr"), prog + QStringLiteral("/linked")));
+
+  ASSERT_TRUE(WriteInstallLog(prog));
+  const QByteArray bytes = ReadFile(prog + QStringLiteral("/install.log"));
+  ASSERT_TRUE(bytes.endsWith("\r\n")) << "the last line ends with CR LF too";
+  QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+  lines.removeLast();
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+
+  const QString p = prog + u'/';
+  QStringList expected;
+  for (const char* entry : {"a.txt", ".hidden", "kvf", "kvf/lower.kvf", "Kvf", "Kvf/mixed.kvf", "LOCALE", "LOCALE/ru",
+                            "LOCALE/ru/LC_MESSAGES", "LOCALE/ru/LC_MESSAGES/Pulvo.mo", "DICOM", "linked"})
+    expected << p + QLatin1String(entry);
+  QStringList sortedLines = lines;
+  sortedLines.sort();
+  expected.sort();
+  EXPECT_EQ(sortedLines, expected) << "KVF and EXPORT go with what is below them, at any depth and only in that case; "
+                                      "a link is listed, not followed; the record does not list itself";
+
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString parent = QFileInfo(lines[i]).path();
+    if (parent != prog) EXPECT_LT(lines.indexOf(parent), i) << "a folder comes before its contents: " << lines[i].toStdString();
+  }
+  // The entries of a folder follow in the order the file system lists them, as "ls -U" shows it.
+  QStringList top;
+  for (const QString& line : lines)
+    if (QFileInfo(line).path() == prog) top << QFileInfo(line).fileName();
+  QStringList listed = ToolOutput(QStringLiteral("ls"), {QStringLiteral("-U"), QStringLiteral("-A"), prog}).split(u'\n', Qt::SkipEmptyParts);
+  listed.removeAll(QStringLiteral("KVF"));
+  listed.removeAll(QStringLiteral("EXPORT"));
+  listed.removeAll(QStringLiteral("install.log"));
+  EXPECT_EQ(top, listed);
+
+  EXPECT_EQ(ReadInstallLog(prog), lines);
+  ASSERT_TRUE(WriteInstallLog(prog));
+  EXPECT_TRUE(ReadInstallLog(prog)->contains(p + QStringLiteral("install.log")))
+      << "an update's record lists the record that was there";
+  EXPECT_FALSE(ReadInstallLog(Path("nowhere")));
+}
+
+class DesktopEntryTest : public InstallSandbox {};
+
+TEST_F(DesktopEntryTest, StartsAnyProgramPathAndReadsItBack) {
+  ASSERT_TRUE(QDir().mkpath(Path("entries")));
+  const struct {
+    const char* program;
+    const char* why;
+  } cases[] = {
+      {"/opt/pulvo/pulvowin", "the plain case"},
+      {"/home/ann/My Pulvo/pulvoview", "a blank"},
+      {"/home/ann/\"quoted\"/pulvoview", "a double quote"},
+      {"/home/ann/$HOME `x` \\y/pulvoview", "the signs a shell or the format would take"},
+      {"/home/ann/100%/pulvoview", "a percent sign, which starts a field code"},
+      {"/home/ann/Пульво/pulvoview", "Cyrillic letters"},
+  };
+  for (const auto& c : cases) {
+    const QString program = QString::fromUtf8(c.program);
+    const QString file = Path("entries/test.desktop");
+    TDesktopEntry entry;
+    entry.name = QStringLiteral("KVF-File Viewer");
+    entry.target = program;
+    entry.arguments = {QStringLiteral("%f")};
+    entry.icon = QStringLiteral("/opt/pulvo/pulvo.svg");
+    entry.mimeTypes = {QStringLiteral("application/x-pulvo-kvf")};
+    entry.categories = {QStringLiteral("Science"), QStringLiteral("MedicalSoftware")};
+    ASSERT_TRUE(WriteDesktopEntry(file, entry, true)) << c.why;
+    int code = -1;
+    const QString verdict = ToolOutput(QStringLiteral("desktop-file-validate"), {file}, &code);
+    EXPECT_EQ(code, 0) << c.why << ": " << verdict.toStdString();
+    EXPECT_EQ(DesktopEntryTarget(file), program) << c.why;
+    EXPECT_EQ(GetLinkTarget(file), QFileInfo(program).fileName()) << c.why;
+    EXPECT_TRUE(QFileInfo(file).isExecutable()) << "desktops start launchers that are executable";
+  }
+
+  TDesktopEntry readme;
+  readme.name = QStringLiteral("ReadMe");
+  readme.target = QStringLiteral("/home/ann/My Pulvo/readme_enu.txt");
+  readme.link = true;
+  const QString file = Path("entries/readme.desktop");
+  ASSERT_TRUE(WriteDesktopEntry(file, readme));
+  int code = -1;
+  EXPECT_EQ((ToolOutput(QStringLiteral("desktop-file-validate"), {file}, &code), code), 0);
+  EXPECT_EQ(DesktopEntryTarget(file), readme.target) << "a link to a document names it by its URL";
+
+  ASSERT_TRUE(RenameDesktopEntry(file, Path("entries/Read me.desktop"), QStringLiteral("Read me")));
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_TRUE(ReadFile(Path("entries/Read me.desktop")).contains("\nName=Read me\n"));
+  EXPECT_FALSE(DesktopEntryTarget(Path("entries/missing.desktop")));
+}
+
+TEST(RunningPrograms, NamesTheProgramsThatBlockSetupAndTheUninstaller) {
+  const pid_t self = 100;
+  const struct {
+    QList<TRunningProcess> processes;
+    bool blocksSetup;
+    bool blocksUninstaller;
+    const char* why;
+  } cases[] = {
+      {{{1, QStringLiteral("bash")}, {2, QStringLiteral("sleep")}}, false, false, "nothing of the suite"},
+      {{{1, QStringLiteral("PulvoWin")}}, true, true, "names compare without regard to case"},
+      {{{self, QStringLiteral("pulvouninst")}}, true, false,
+       "an uninstaller blocks Setup; for the uninstaller its own process does not count"},
+      {{{self, QStringLiteral("pulvouninst")}, {7, QStringLiteral("pulvouninst")}}, true, true,
+       "a second uninstaller blocks both"},
+      {{{3, QStringLiteral("setup")}}, false, true, "Setup blocks the uninstaller, not itself"},
+      {{{3, QStringLiteral("pulvoarc")}}, false, true, "the archive merge tool only the uninstaller"},
+      {{{3, QStringLiteral("pulvoquality")}}, true, false, "the quality check only Setup"},
+      {{{3, QStringLiteral("arvgenerator")}}, false, true, "the exam generator only the uninstaller"},
+      {{{3, QStringLiteral("pulvowin2")}}, false, false, "a name that only begins alike"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PulvoProgramRunning(c.processes), c.blocksSetup) << c.why;
+    EXPECT_EQ(!CheckPulvoComponentsOpened(c.processes, self), c.blocksUninstaller) << c.why;
+  }
+}
+
+class RunningProgramTest : public InstallSandbox {};
+
+TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
+  EXPECT_FALSE(PulvoProgramRunning(OwnProcesses()));
+  RunningProgram pulvowin(Path("bin"), QStringLiteral("pulvowin"));
+  const QList<TRunningProcess> own = OwnProcesses();
+  ASSERT_EQ(own.size(), 1) << "the snapshot names the program by its file and knows its parent";
+  EXPECT_EQ(own[0].pid, pulvowin.pid());
+  EXPECT_TRUE(PulvoProgramRunning(own));
+}
+
+class PlacesTest : public InstallSandbox {};
+
+TEST_F(PlacesTest, PutsEachScopeWhereItsBaseFoldersSay) {
+  const TInstallPlaces user = TInstallPlaces::ForScope(false);
+  EXPECT_EQ(user.binDir, Path("home/.local/bin/"));
+  EXPECT_EQ(user.applicationsDir, Path("home/.local/share/applications/"));
+  EXPECT_EQ(user.menuFolderDir, Path("home/.local/share/applications/pulvo/"));
+  EXPECT_EQ(user.menusMergedDir, Path("home/.config/menus/applications-merged/"));
+  EXPECT_EQ(user.defaultProgramDir, Path("home/.local/opt/pulvo/"));
+  EXPECT_EQ(user.desktopFolder, Path("home/Desktop/"));
+  EXPECT_TRUE(user.udevRulesDir.isEmpty()) << "a user's installation installs no udev rule";
+
+  const TInstallPlaces machine = TInstallPlaces::ForScope(true);
+  EXPECT_EQ(machine.binDir, Path("system/bin/")) << "the bin folder beside the first data folder's parent";
+  EXPECT_EQ(machine.applicationsDir, Path("system/share/applications/"));
+  EXPECT_EQ(machine.menusMergedDir, Path("system/xdg/menus/applications-merged/"));
+  EXPECT_EQ(machine.defaultProgramDir, QStringLiteral("/opt/pulvo/"));
+  EXPECT_EQ(machine.udevRulesDir, Path("system/udev/"));
+
+  qunsetenv("XDG_DATA_DIRS");
+  EXPECT_EQ(TInstallPlaces::ForScope(true).binDir, QStringLiteral("/usr/local/bin/")) << "the freedesktop.org default";
+}
+
+}  // namespace
+}  // namespace pulvo
