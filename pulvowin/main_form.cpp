@@ -39,6 +39,7 @@
 #include "controls/signals/signal_panels.h"
 #include "controls/signals/signals_select_form.h"
 #include "ui/about_prog_form.h"
+#include "ui/deferred_contents.h"
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
 #include "ui/ext_interface.h"
@@ -311,27 +312,31 @@ void TMainForm::CreateMenus() {
 }
 
 void TMainForm::CreateToolBar() {
-  ToolBar1 = new QToolBar(this);
+  // The tool bar shows only with a record open; its buttons are made when it first shows.
+  ToolBar1 = new TDeferredBuild<QToolBar>(
+      [this](QToolBar& bar) {
+        bar.addActions({FileArchive, FileOpenKVF});
+        bar.addSeparator();
+        bar.addActions({MonitorSetData, MonitorGetData});
+        bar.addSeparator();
+        bar.addActions({EditAnaliseSettingsAction, EditTestMeasSettings, ActWizardExam, ActWizardResume});
+        bar.addSeparator();
+        bar.addActions({ViewResume, MeasTableSetupAct, TrendsAct, SignalSelectFormShow, actViewHorizontal});
+        bar.addSeparator();
+        bar.addAction(actViewVertical);
+        bar.addSeparator();
+        bar.addAction(PrintReport);
+        // Buttons of 39 x 38 pixels.
+        for (QAction* action : bar.actions())
+          if (QWidget* button = bar.widgetForAction(action); button != nullptr && !action->isSeparator())
+            button->setFixedSize(39, 38);
+      },
+      this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(32, 32));
   ToolBar1->setFixedHeight(40);
-  ToolBar1->addActions({FileArchive, FileOpenKVF});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({MonitorSetData, MonitorGetData});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({EditAnaliseSettingsAction, EditTestMeasSettings, ActWizardExam, ActWizardResume});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({ViewResume, MeasTableSetupAct, TrendsAct, SignalSelectFormShow, actViewHorizontal});
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(actViewVertical);
-  ToolBar1->addSeparator();
-  ToolBar1->addAction(PrintReport);
-  // Buttons of 39 x 38 pixels.
-  for (QAction* action : ToolBar1->actions())
-    if (QWidget* button = ToolBar1->widgetForAction(action); button != nullptr && !action->isSeparator())
-      button->setFixedSize(39, 38);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 }
 
@@ -420,9 +425,17 @@ void TMainForm::CreatePanels() {
   navButton(ReadPB, "ReadPB", MonitorGetData, 5);
   navButton(ExitPB, "ExitPB", FileExit, 3);
 
-  ExamStatusBar = new TExamStatusBar(MainPanel);
-  layout->addWidget(ExamStatusBar);
   setCentralWidget(MainPanel);
+}
+
+// The status bar under an open record, made when the first record opens: the start page has none.
+TExamStatusBar* TMainForm::ExamStatus() {
+  if (ExamStatusBar == nullptr) {
+    ExamStatusBar = new TExamStatusBar(MainPanel);
+    ExamStatusBar->hide();
+    MainPanel->layout()->addWidget(ExamStatusBar);
+  }
+  return ExamStatusBar;
 }
 
 // ---- Creation, start and close ----------------------------------------------------------------------
@@ -439,7 +452,6 @@ void TMainForm::FormCreate() {
   FileOpenKVF->setEnabled(false);
   FileOpenKVF->setVisible(false);
   ToolBar1->hide();
-  ExamStatusBar->hide();
   CaptionPanel->hide();
   HL71->setEnabled(false);
   DICOM1->setEnabled(false);
@@ -695,7 +707,7 @@ void TMainForm::OpenFileDone() {
 
   QCoreApplication::processEvents();
   ClientArea->setUpdatesEnabled(false);
-  FExamForm = TExamForm::CreateExamForm(this, ExamStatusBar, fh);
+  FExamForm = TExamForm::CreateExamForm(this, ExamStatus(), fh);
   connect(FExamForm.data(), &TExamForm::closeEditConclFormEvent, this, &TMainForm::ConclEditorClosed);
   connect(FExamForm.data(), &TExamForm::PageChanged, this, &TMainForm::UpdateActions);
   FExamForm->Show(ClientArea);
@@ -705,7 +717,7 @@ void TMainForm::OpenFileDone() {
   CaptionPanel->show();
   SetExamActions(true);
   ToolBar1->show();
-  ExamStatusBar->show();
+  ExamStatus()->show();
   ViewResumeUpdate();
   FExamForm->SetShowFlag(true);
 
@@ -767,7 +779,7 @@ bool TMainForm::CloseExam() {
   FExamForm = nullptr;
   delete exam;
   ToolBar1->hide();
-  ExamStatusBar->hide();
+  if (ExamStatusBar != nullptr) ExamStatusBar->hide();
   if (Forms().ResumeWizard) Forms().ResumeWizard->close();
   UpdateActions();
   return true;
@@ -827,6 +839,7 @@ void TMainForm::ImportAllNewFiles() {
   progress.Begin = [this, window](int count) {
     FileWaitCursorChange();
     if (window == nullptr) return;
+    window->EnsureContents();
     window->Label1->hide();
     window->PrBar->setRange(0, count);
     window->PrBar->setValue(0);
@@ -1348,7 +1361,7 @@ void TMainForm::actDICOMReportExportExecute() {
 // ---- The MIS link -------------------------------------------------------------------------------------
 
 void TMainForm::BPConnectDoEvent(const QString& message) {
-  if (Forms().BPConnectMonitorForm) Forms().BPConnectMonitorForm->Memo1->appendPlainText(message);
+  if (Forms().BPConnectMonitorForm) Forms().BPConnectMonitorForm->Log(message);
 }
 
 void TMainForm::BPConnectDoStart() { actBPConnectSaveKVF->setVisible(BPConnect() != nullptr && BPConnect()->Enabled); }

@@ -139,7 +139,7 @@ class TMainForm : public QMainWindow {
   TNavPanelButton* ProgPB;
   TNavPanelButton* ReadPB;
   TNavPanelButton* ExitPB;
-  TExamStatusBar* ExamStatusBar;
+  TExamStatusBar* ExamStatusBar = nullptr;  // made with the first record (ExamStatus)
 
  public slots:
   void FileArchiveExecute();
@@ -201,6 +201,7 @@ class TMainForm : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreatePanels();
+  TExamStatusBar* ExamStatus();
   bool FormCloseQuery();
   void FormClose();
   void FormResize();

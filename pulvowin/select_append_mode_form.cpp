@@ -11,8 +11,11 @@
 
 namespace pulvo {
 
-TSelectAppendModeForm::TSelectAppendModeForm(QWidget* parent) : QDialog(parent) {
+TSelectAppendModeForm::TSelectAppendModeForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setWindowTitle(TranslateText("Warning"));
+}
+
+void TSelectAppendModeForm::BuildContents() {
   Label1 = new QLabel(this);
   QFont bold = Label1->font();
   bold.setBold(true);
@@ -46,6 +49,7 @@ QString TSelectAppendModeForm::QuestionText(const QString& fileName) {
 }
 
 uint8_t TSelectAppendModeForm::Execute(const QString& fileName) {
+  EnsureContents();
   Label1->setText(QuestionText(fileName));
   const int answer = exec();
   return answer >= 1 && answer <= 3 ? static_cast<uint8_t>(answer) : 0;

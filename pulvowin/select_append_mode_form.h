@@ -1,6 +1,8 @@
 // The question of a read into a data file that already exists: add the monitor's data to it, rewrite it,
-// make a new file with a new identifier, or cancel.
+// make a new file with a new identifier, or cancel. Its widgets are made when it is first asked or shown.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -10,7 +12,7 @@ class QPushButton;
 
 namespace pulvo {
 
-class TSelectAppendModeForm : public QDialog {
+class TSelectAppendModeForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TSelectAppendModeForm(QWidget* parent = nullptr);
@@ -20,11 +22,15 @@ class TSelectAppendModeForm : public QDialog {
   // The first line for a file.
   static QString QuestionText(const QString& fileName);
 
+  // The widgets, made on first show or by Execute.
   QLabel* Label1 = nullptr;
   QPushButton* AddButton = nullptr;
   QPushButton* RewriteButton = nullptr;
   QPushButton* NewFileButton = nullptr;
   QPushButton* CancelButton = nullptr;
+
+ protected:
+  void BuildContents() override;
 };
 
 }  // namespace pulvo

@@ -31,12 +31,15 @@ QIcon ViewIcon(int index) {
 
 }  // namespace
 
-TReportPreviewForm::TReportPreviewForm(TFrxForm* exports, QWidget* parent) : QDialog(parent) {
+TReportPreviewForm::TReportPreviewForm(TFrxForm* exports, QWidget* parent)
+    : TDeferredContents<QDialog>(parent), FExports(exports) {
   setWindowTitle(TranslateText("Report Preview"));
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowState(Qt::WindowMaximized);
   resize(1024, 768);
+}
 
+void TReportPreviewForm::BuildContents() {
   const auto action = [this](const char* caption, int image, const QKeySequence& key = {}) {
     auto* a = new QAction(ViewIcon(image), TranslateText(caption), this);
     a->setToolTip(TranslateText(caption));
@@ -134,13 +137,19 @@ TReportPreviewForm::TReportPreviewForm(TFrxForm* exports, QWidget* parent) : QDi
   });
   // The wheel turns the pages wherever the mouse is in the window.
   for (QWidget* w : {static_cast<QWidget*>(TBToolbar1), static_cast<QWidget*>(StatusBar1)}) w->installEventFilter(this);
-  SetExportModule(exports);
+  BuildExportMenu();
   UpdateNavigation();
 }
 
 void TReportPreviewForm::SetExportModule(TFrxForm* exports) {
   FExports = exports;
-  BuildExportMenu();
+  if (ContentsBuilt()) BuildExportMenu();
+}
+
+void TReportPreviewForm::ShowReport(std::shared_ptr<const report::TPreparedReport> report) {
+  EnsureContents();
+  Preview->SetReport(std::move(report));
+  exec();
 }
 
 void TReportPreviewForm::BuildExportMenu() {

@@ -1,9 +1,11 @@
 // The report preview window: every prepared report of the program is looked at here before it is
 // printed or exported. A caller hands its prepared report to Preview, then shows the window modally.
-// One instance lives as long as the program.
+// One instance lives as long as the program; its widgets are made when it is first shown or when a
+// caller first needs them (EnsureContents).
 #pragma once
 
 #include "report/report_preview.h"
+#include "ui/deferred_contents.h"
 
 #include <QAction>
 #include <QDialog>
@@ -19,7 +21,7 @@ namespace pulvo {
 
 class TFrxForm;
 
-class TReportPreviewForm : public QDialog {
+class TReportPreviewForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   // The export menu takes its filters from the export module (none: no export menu items).
@@ -27,24 +29,28 @@ class TReportPreviewForm : public QDialog {
 
   void SetExportModule(TFrxForm* exports);
 
-  TReportPreview* Preview;
-  QToolBar* TBToolbar1;
-  QToolButton* tbsExport;
-  QComboBox* ComboBox2;  // zoom
-  QLineEdit* Edit2;      // page number
-  QStatusBar* StatusBar1;
-  QMenu* ReportExportMenu;
+  // Shows the prepared report modally.
+  void ShowReport(std::shared_ptr<const report::TPreparedReport> report);
 
-  QAction* PrintAction;
-  QAction* FindAction;
-  QAction* ExportAction;
-  QAction* ZoomInAction;
-  QAction* ZoomOutAction;
-  QAction* FirstPageAction;
-  QAction* PriorPageAction;
-  QAction* NextPageAction;
-  QAction* LastPageAction;
-  QAction* CloseAction;
+  // The widgets and actions, made on first show or by EnsureContents.
+  TReportPreview* Preview = nullptr;
+  QToolBar* TBToolbar1 = nullptr;
+  QToolButton* tbsExport = nullptr;
+  QComboBox* ComboBox2 = nullptr;  // zoom
+  QLineEdit* Edit2 = nullptr;      // page number
+  QStatusBar* StatusBar1 = nullptr;
+  QMenu* ReportExportMenu = nullptr;
+
+  QAction* PrintAction = nullptr;
+  QAction* FindAction = nullptr;
+  QAction* ExportAction = nullptr;
+  QAction* ZoomInAction = nullptr;
+  QAction* ZoomOutAction = nullptr;
+  QAction* FirstPageAction = nullptr;
+  QAction* PriorPageAction = nullptr;
+  QAction* NextPageAction = nullptr;
+  QAction* LastPageAction = nullptr;
+  QAction* CloseAction = nullptr;
 
   // The zoom box's handler for Enter and a chosen item.
   void ApplyZoomText();
@@ -58,6 +64,7 @@ class TReportPreviewForm : public QDialog {
   QPoint ExportMenuPosition() const;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,25 @@
 #include "ui/design.h"
 
+#include <QFontDatabase>
 #include <QFrame>
+#include <QHash>
 #include <QPalette>
 
 namespace pulvo {
+namespace {
+
+// Whether a design family is installed here, asked of the font database once per family. Most are not
+// (Tahoma, Trebuchet MS, Times New Roman on a Linux desktop); asking Qt for one first would make it look
+// up fontconfig's fall-backs for the missing family, only to take the next family of the list.
+bool Installed(const QString& family) {
+  static QHash<QString, bool> known;
+  auto it = known.constFind(family);
+  if (it == known.constEnd())
+    it = known.insert(family, QFontDatabase::families().contains(family, Qt::CaseInsensitive));
+  return *it;
+}
+
+}  // namespace
 
 void MakeWhitePanel(QFrame* panel) {
   panel->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -26,8 +42,10 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 
 QFont DesignFont(const QString& family, int pixelHeight, bool bold) {
   QFont font;
-  font.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Sans Serif")});
+  QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Sans Serif")};
+  if (Installed(family)) families.prepend(family);
+  font.setFamilies(families);
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
   return font;

@@ -12,8 +12,8 @@ class QWidget;
 
 namespace pulvo {
 
-// The design font of a form: the named family (falling back to a sans-serif font of this system) at
-// the given pixel height.
+// The design font of a form: the named family when it is installed, else a sans-serif font of this
+// system, at the given pixel height. For the GUI thread: it keeps what it learnt of the installed families.
 QFont DesignFont(const QString& family, int pixelHeight, bool bold = false);
 
 // A stored colour (red in the low byte, then green, then blue) and back.

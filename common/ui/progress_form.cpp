@@ -11,10 +11,12 @@
 
 namespace pulvo {
 
-TProgressForm::TProgressForm(QWidget* parent) : QWidget(parent) {
+TProgressForm::TProgressForm(QWidget* parent) : TDeferredContents<QWidget>(parent) {
   setObjectName(QStringLiteral("ProgressForm"));
   MakeWaitWindow(this);
-  Image1 = new QLabel(this);
+}
+
+void TProgressForm::BuildContents() {  Image1 = new QLabel(this);
   Image1->setPixmap(DrawMainActionIcon(4, 32));
   Label1 = MakeWaitLabel(this, TranslateText("Please Wait !") + u'\n' + TranslateText("Creating the report..."));
   PrBar = new QProgressBar(this);

@@ -42,6 +42,7 @@ __attribute__((destructor)) void LibraryEnd() {
   if (!g_started || g_ended) return;
   g_ended = true;
   StopWorkersForUnload();  // a running worker is broken off and waited for before its objects go
+  LinkUnitEnd();
   FreeAllHandles();
   DisposeArcIndex();
 }

@@ -43,6 +43,7 @@ void TCardImportJob::Save() {
   if (exam_) monitor_->SetPatientId(exam_->header.patId.Text());
   // Written under a work name, the record takes its own name only when it is whole.
   TFileReplacement target(name);
+  monitor_->SetFinalName(name);
   result_ = monitor_->SaveToKVF(target.TempPath());
   if (result_ == kImpOk && target.Commit() != kvfOk && !target.Replaced()) result_ = kImpReadError;
 }

@@ -1,6 +1,7 @@
 // The choice of the interface the next open uses, the per-kind port lists, the COM port table for the
 // callers and the device-interface list exports.
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <string>
 #include <vector>
@@ -19,8 +20,13 @@
 #include "process/mon_texts.h"
 #include "transport/com_ports.h"
 #include "transport/ftdi_binding.h"
+#include "transport/bt_binding.h"
 #include "transport/ftdi_port.h"
+#include "transport/hid_library.h"
 #include "transport/port_device.h"
+#include "link/memory_cards.h"
+#include "link/timing.h"
+#include "util/folders.h"
 
 namespace sfygox {
 namespace {
@@ -31,6 +37,9 @@ constexpr std::size_t kPortNameWidth = SFX_PORTINFO_NAME_SIZE - 1;
 constexpr std::size_t kCardNameWidth = 16;
 constexpr uint8_t kFtdiStateByte = 2;
 constexpr std::size_t kMonTypeShrtWidth = 23;
+// The card interface's fixed folder (port 100), a setting of the installation.
+constexpr int32_t kFixedCardPort = 100;
+constexpr char kFixedCardFolder[] = "/var/lib/pulvo/VendalMC/";
 
 int32_t RefuseWord(uint8_t code) { return Fail(code, int32_t{0}); }
 bool16 Refuse(uint8_t code) { return Fail(code, SFX_FALSE); }
@@ -48,13 +57,24 @@ uint8_t UnavailableState(uint8_t kind) {
 }
 
 // Whether a kind has a usable device for a selection or a port list: COM always; FTDI with its driver and
-// an adapter; Bluetooth, the memory card and USB HID need libraries this build does not bind.
+// an adapter; Bluetooth with a radio; the memory card with the newest generation's SDK; USB HID with its
+// library and a device.
 bool KindUsable(uint8_t kind) {
-  switch (kind) {
-    case pdt_COM: return true;
-    case pdt_FTDI: return InterfaceKindAvailable(PortKind::pdt_FTDI);
-    default: return false;
+  if (kind == pdt_COM) return true;
+  if (kind == pdt_None || kind >= kPortKinds) return false;
+  return InterfaceKindAvailable(static_cast<PortKind>(kind));
+}
+
+// The folder of the memory-card interface: the installation's fixed card folder for port 100, else the
+// root of the card drive with that index (the first one for -1); empty when there is none.
+std::string CardFolderOfPort(int32_t port) {
+  if (port == kFixedCardPort) {
+    const char* configured = std::getenv("SFYGOX_VENDAL_MC_DIR");
+    return AddTrailingSlash(configured != nullptr && *configured != '\0' ? configured : kFixedCardFolder);
   }
+  const std::vector<TCardEntry> cards = FindMemoryCardDrives();
+  const std::size_t index = port < 0 ? 0 : static_cast<std::size_t>(port);
+  return index < cards.size() ? AddTrailingSlash(cards[index].drive) : std::string();
 }
 
 // The newest generation's interface code for a selection.
@@ -93,6 +113,24 @@ std::string Cut(std::string s, std::size_t width) {
   return s;
 }
 
+// The Bluetooth monitors, after a discovery when none is known yet (device 0 then selected).
+std::vector<TPortEntry> BluetoothEntries(bool option) {
+  std::vector<TPortEntry> out;
+  TBTBPDevicesAPI* devices = BTDevices();
+  TPulvoBT* link = BTLink();
+  if (devices == nullptr || link == nullptr) return out;
+  if (devices->GetBPDevicesCount() <= 0 && devices->StartDiscoveryProcess()) {
+    while (devices->IsDiscoveryProcess()) WaitMs(10);
+    link->SelectDevice(0);
+  }
+  const int32_t n = devices->GetBPDevicesCount();
+  if (option || n <= 0 || link->SelectedDevice() < 0) return out;
+  for (int32_t i = 0; i < n && i < 256; ++i)
+    out.push_back({pdt_BT, static_cast<int16_t>(i), static_cast<int16_t>(i), {0, 0},
+                   Cut(devices->GetBPDeviceName(i), kPortNameWidth - 1)});
+  return out;
+}
+
 // The entries of a kind; the state says why there are none (or that two cables make the choice ambiguous).
 std::vector<TPortEntry> BuildPortEntries(uint8_t kind, bool option, uint8_t& state) {
   std::vector<TPortEntry> out;
@@ -115,6 +153,26 @@ std::vector<TPortEntry> BuildPortEntries(uint8_t kind, bool option, uint8_t& sta
       out.push_back({pdt_COM, static_cast<int16_t>(n), static_cast<int16_t>(n), {e.state, e.kind}, "COM" + std::to_string(n)});
     }
     if (out.empty()) state = SFX_NO_COM_PORT;
+    return out;
+  }
+  if (kind == pdt_BT) {
+    out = BluetoothEntries(option);
+    if (out.empty()) state = SFX_BLUETOOTH_NOT_FOUND;
+    return out;
+  }
+  if (kind == pdt_MC) {
+    const std::vector<TCardEntry> cards = FindMemoryCardDrives();
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      out.push_back({pdt_MC, static_cast<int16_t>(i), static_cast<int16_t>(i), {0, 0}, Cut(cards[i].drive, kCardNameWidth)});
+    return out;
+  }
+  if (kind == pdt_HID) {
+    HID_UpdateDevices();
+    const int32_t n = HID_GetDeviceCount();
+    for (int32_t i = 0; i < n; ++i)
+      out.push_back({pdt_HID, HID_GetDeviceHandle(i), static_cast<int16_t>(i), {0, 0},
+                     Cut(HID_GetDeviceName(i), kPortNameWidth - 1)});
+    if (out.empty()) state = SFX_HID_NOT_CONNECTED;
     return out;
   }
   // FTDI.
@@ -173,7 +231,11 @@ int32_t LinkMonitorBackend::SetInterfaceAndPort(uint8_t kind, int32_t port) {
   }
   SelectedInterface() = {k, port};
   InterfaceList().SetCurrentHandle(-1);
-  Options().vendalInterface = VendalInterfaceCode(kind, port);
+  LinkOptions& o = Options();
+  o.vendalInterface = VendalInterfaceCode(kind, port);
+  o.vendalPort = kind == pdt_MC ? -1 : port;
+  o.memoryCard = kind == pdt_MC;
+  if (kind == pdt_MC) o.vendalSourceDir = CardFolderOfPort(port);
   SetWizardState(SFX_OK);
   return kWordTrue;
 }

@@ -5,11 +5,17 @@
 #include <cstdio>
 
 #include "core/codepage.h"
+#include "kvf/byte_order.h"
 #include "kvf/prog_rec.h"
 #include "link/info_block.h"
 #include "link/monitor_device.h"
 #include "process/mon_texts.h"
+#include "transport/bt_binding.h"
 #include "transport/ftdi_binding.h"
+#include "transport/hid_binding.h"
+#include "transport/hid_library.h"
+#include "vendal/vdl_binding.h"
+#include "vendal/vendal_monitor.h"
 
 namespace sfygox {
 namespace {
@@ -39,6 +45,33 @@ std::string Upper(std::string s) {
 }
 
 bool InFilter(uint32_t set, uint8_t kind) { return (set & (1u << kind)) != 0; }
+
+// A Bluetooth monitor's name without the product word (in any case).
+std::string WithoutProductWord(std::string name) {
+  static constexpr char kWord[] = "PULVO";
+  for (std::size_t at = Upper(name).find(kWord); at != std::string::npos; at = Upper(name).find(kWord))
+    name.erase(at, sizeof kWord - 1);
+  return name;
+}
+
+// A card's text and the start of its recording, read through the newest generation's SDK; a card that
+// does not open keeps "Pulvo ??" from 1970-01-01.
+void ReadCardText(TCardEntry& card) {
+  if (!EnsureVdlLib()) return;
+  const vdl::Entries& sdk = Vdl();
+  sdk.SetInterface(vdl::kInterfaceCard);
+  sdk.SetVendalDirectory(card.drive.c_str());
+  if (sdk.OpenDevice() == 0) return;
+  std::array<uint8_t, vdl::kSignatureSize> sig{};
+  std::array<uint8_t, vdl::kSetupSize> setup{};
+  if (sdk.GetSignature(sig.data()) != 0) {
+    if (sdk.GetSetupData(setup.data()) == 0) setup.fill(0);
+    const auto text = std::span(sig).subspan(vdl::kSgSerialText, 16);
+    card.text.assign(text.begin(), std::find(text.begin(), text.end(), uint8_t{0}));
+    card.dateTime = UnixToDateTime(GetU32(setup, vdl::kSuStart));
+  }
+  sdk.CloseDevice();
+}
 
 std::unique_ptr<TInterfaceList>& ListPointer() {
   static std::unique_ptr<TInterfaceList> list;
@@ -101,8 +134,12 @@ void TInterfaceList::Prepare(uint8_t kind) {
     case pdt_MC:
       cards_ = FindMemoryCardDrives();
       cardCount_ = cards_.size();
+      for (TCardEntry& card : cards_) ReadCardText(card);
       break;
-    default: break;  // no Bluetooth or HID library here
+    case pdt_HID:
+      if (HIDLibLoaded()) HID_UpdateDevices();
+      break;
+    default: break;
   }
 }
 
@@ -148,8 +185,48 @@ void TInterfaceList::Collect(uint8_t kind, std::vector<TInterfacePort>& list) co
         list.push_back(e);
       }
       break;
+    case pdt_BT: {
+      TBTBPDevicesAPI* devices = BTDevices();
+      if (devices == nullptr) break;
+      if (devices->RadioCount() <= 0) devices->GetRadios();
+      if (devices->GetCurrentRadioNumber() < 0) devices->SetCurrentRadioNumber(0);
+      if (devices->RadioCount() <= 0 || devices->GetCurrentRadioNumber() < 0) break;
+      const int32_t n = devices->GetBPDevicesCount();
+      for (int32_t i = 0; i < n; ++i) {
+        TInterfacePort e;
+        e.PortNum = static_cast<int16_t>(i);
+        e.Path = "Bluetooth";
+        const std::string name = devices->GetBPDeviceName(i);
+        e.Extra = Cut(name);
+        e.SerialNumber = Cut(Trim(WithoutProductWord(name)));
+        e.PlatformSet = kAnyButUnknown;
+        list.push_back(e);
+      }
+      break;
+    }
+    case pdt_HID: {
+      if (!HIDLibLoaded()) break;
+      const int32_t n = HID_GetDeviceCount();
+      for (int32_t i = 0; i < n; ++i) {
+        THidDescription d;
+        d.fill(0xFF);
+        if (!HID_GetDescription(i, d)) continue;
+        TInterfacePort e;
+        e.PortNum = HID_GetDeviceHandle(i);
+        e.Path = "USB (HID)";
+        e.Name = Cut(HidDescriptionText(d, 0));
+        e.Extra = Cut(HidDescriptionText(d, 1));
+        const std::string first = HidDescriptionText(d, 0);
+        e.PlatformSet = first.find("Kestra") != std::string::npos   ? kOlderGenerations
+                        : first.find("Vendal") != std::string::npos ? kNewestGeneration
+                                                                    : kAnyButUnknown;
+        if (e.PlatformSet == kNewestGeneration) e.SerialNumber = e.Extra;
+        list.push_back(e);
+      }
+      break;
+    }
     default:
-      break;  // Bluetooth and HID: no library, no entries
+      break;
   }
 }
 
@@ -165,10 +242,23 @@ std::string TInterfaceList::PortDescriptor(uint8_t kind, int32_t port) const {
         d = FTDeviceDescription(e) + "_" + FTDeviceSerial(e);
       }
       break;
+    case pdt_BT: {
+      TBTBPDevicesAPI* devices = BTDevices();
+      if (devices != nullptr && port >= 0 && port < 256 && port < devices->GetBPDevicesCount())
+        d = devices->GetBPDeviceName(port);
+      break;
+    }
     case pdt_MC:
       if (port >= 0 && static_cast<std::size_t>(port) < cardCount_)
         d = "DISK_" + cards_[static_cast<std::size_t>(port)].drive + "_" + cards_[static_cast<std::size_t>(port)].text;
       break;
+    case pdt_HID: {
+      THidDescription desc;
+      desc.fill(0xFF);
+      if (HIDLibLoaded() && HID_GetDescriptionByHandle(port, desc))
+        d = HidDescriptionText(desc, 2) + "_" + HidDescriptionText(desc, 0) + "_" + HidDescriptionText(desc, 1);
+      break;
+    }
     default:
       break;
   }

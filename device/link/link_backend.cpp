@@ -21,6 +21,9 @@
 #include "transport/com_ports.h"
 #include "transport/port_device.h"
 #include "util/text.h"
+#include "transport/bt_binding.h"
+#include "transport/hid_binding.h"
+#include "vendal/vdl_binding.h"
 
 namespace sfygox {
 namespace {
@@ -151,9 +154,20 @@ bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
 
 void LinkUnitStart() {
   static LinkMonitorBackend backend;
+  // The newest generation's SDK, when it is present beside the library.
+  EnsureVdlLib();
   PortUnitInit();
   SelectedInterface() = {};
   SetMonitorBackend(&backend);
+}
+
+}  // namespace sfygox
+
+namespace sfygox {
+
+void LinkUnitEnd() {
+  DoneBTObjects();
+  UnbindHIDLib();
 }
 
 }  // namespace sfygox

@@ -44,10 +44,19 @@ class LinkMonitorBackend : public MonitorBackend {
   bool16 GetDevInterfaceByIndex(int16_t index, TDevInterfaceLib* rec) override;
   bool16 GetDevInterfaceByHandle(int16_t handle, TDevInterfaceLib* rec) override;
   bool16 UpdateCurrentDevInterface(TDevInterfaceLib* rec) override;
+  int32_t GetCurrentValidInfoCount() override;
+  bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath) override;
+  int32_t StartSearchDevices(uint8_t kind) override;
+  bool16 InitBTLib() override;
+  uint8_t CloseBTLib() override;
+  bool16 InitHIDLib() override;
+  uint8_t CloseHIDLib() override;
 };
 
 // The start of the link units when the library loads: no monitor open, the COM kind with any port
 // selected, and the link's back end installed.
 void LinkUnitStart();
+// The end of the link units when the library is unloaded: the Bluetooth and HID transports closed.
+void LinkUnitEnd();
 
 }  // namespace sfygox

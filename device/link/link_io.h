@@ -14,6 +14,7 @@ struct LinkFlags {
   bool linkUp = false;       // a classic or table-driven link is open on the current port
   bool tableDriven = false;  // the open link is the table-driven one
   uint8_t probeBaudIndex = 0;
+  bool vendalUp = false;     // a newest-generation monitor was opened through its SDK
 };
 
 LinkFlags& Link();

@@ -24,7 +24,9 @@ struct LinkOptions {
   uint8_t protocolVersions = 7;  // bit value 4 allows the table-driven link, 2 the classic link
   uint8_t maxBaudIndex = 11;     // 9, 10, 11: 38400, 57600, 115200 baud
   uint8_t vendalInterface = 0;   // newest generation's interface code
+  int32_t vendalPort = -1;       // ... and the port it opens
   std::string vendalSourceDir;   // newest generation's data folder (memory card)
+  bool memoryCard = false;       // the memory card is the chosen interface
   bool closeAfterInit = true;    // the setup worker closes the monitor when it ends
   bool closeAfterSave = true;    // the save worker closes the monitor when it ends
 };

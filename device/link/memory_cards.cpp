@@ -102,6 +102,25 @@ bool IsRemovableCardDrive(const std::string& mountPoint) {
   return false;
 }
 
+bool IsMemoryCardPath(const std::string& path) {
+  if (path.empty() || path.front() != '/') return false;
+  MediaRoots& r = Roots();
+  std::string mounts, sysfs;
+  {
+    std::lock_guard guard(r.mutex);
+    mounts = r.mounts;
+    sysfs = r.sysfs;
+  }
+  const std::string p = path.back() == '/' ? path : path + '/';
+  const Mount* best = nullptr;
+  const std::vector<Mount> all = Mounts(mounts);
+  for (const Mount& m : all) {
+    const std::string point = m.point.back() == '/' ? m.point : m.point + '/';
+    if (p.compare(0, point.size(), point) == 0 && (best == nullptr || m.point.size() > best->point.size())) best = &m;
+  }
+  return best != nullptr && RemovableSource(best->source, sysfs);
+}
+
 std::vector<TCardEntry> FindMemoryCardDrives() {
   MediaRoots& r = Roots();
   std::string mounts, sysfs;

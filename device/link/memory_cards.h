@@ -23,6 +23,9 @@ inline constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 00:00
 std::vector<TCardEntry> FindMemoryCardDrives();
 // The mount point lies on a removable medium (not a floppy disk).
 bool IsRemovableCardDrive(const std::string& mountPoint);
+// The path lies on a removable medium: the mount that holds it (the longest mount point it begins with) is
+// a removable card drive.
+bool IsMemoryCardPath(const std::string& path);
 
 // Where the mount table and the device tree are read ("/proc/self/mounts" and "/sys"); tests point them at
 // their own.

@@ -21,6 +21,7 @@
 #include "link/monitor_session.h"
 #include "process/meas_process.h"
 #include "util/text.h"
+#include "vendal/vendal_monitor.h"
 
 namespace sfygox {
 namespace {
@@ -198,7 +199,24 @@ uint8_t SaveMonitorToKVF(TMonitorDevice& m, const TSavePaths& paths, TProgress& 
 
   // The raw records.
   if (Options().loadMode != kLoadNone && m.StoresWaves()) {
-    const int total = exam->rowCount;
+    int total = exam->rowCount;
+    if (auto* newest = dynamic_cast<TVendal*>(&m)) {
+      // The newest generation first has its SDK cache the signals beside the target, where they are read
+      // much faster than over the link; that takes most of the time.
+      ++total;
+      if (newest->SoundFilesWanted()) {
+        total *= 10;
+        progress.SetTotal(total);
+        if (!newest->SaveSoundFiles(&progress, WithoutExtension(paths.target), true))
+          switch (m.LastResult()) {
+            case kComm:
+            case kFile:
+            case kBreak:
+            case SFX_DATA_STRUCTURE_ERROR: return MonitorErrorState(m, readingsSaved);
+            default: break;
+          }
+      }
+    }
     if (total > 0) progress.SetTotal(total);
     for (int i = 1; i <= exam->rowCount; ++i) {
       const TReadingRow& row = exam->Row(i);

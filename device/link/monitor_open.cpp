@@ -13,7 +13,13 @@
 #include "link/protocol.h"
 #include "link/table_link.h"
 #include "transport/com_ports.h"
+#include "link/operation.h"
+#include "link/timing.h"
+#include "transport/bt_binding.h"
 #include "transport/ftdi_binding.h"
+#include "transport/hid_binding.h"
+#include "transport/hid_library.h"
+#include "vendal/vendal_monitor.h"
 
 namespace sfygox {
 namespace {
@@ -37,6 +43,7 @@ constexpr uint8_t kStateSeveralConverters = 29;
 constexpr int32_t kProgressTotal = 1000;
 constexpr int32_t kProgressDetected = 300;
 constexpr int32_t kProgressModelRead = 600;
+constexpr uint32_t kSearchPollMs = 10;
 
 // The state that says a kind's transport is missing.
 uint8_t MissingTransportState(PortKind kind) {
@@ -94,18 +101,21 @@ uint8_t NoObjectState(bool online) {
     else if (!entry.free)
       state = kStatePortBusy;
   }
+  if (sel.kind == PortKind::pdt_BT) {
+    if (!InterfaceKindAvailable(PortKind::pdt_BT))
+      state = MissingTransportState(PortKind::pdt_BT);
+    else if (!InterfacePortValid(PortKind::pdt_BT, sel.port))
+      state = kStatePortBusy;
+  }
   return state;
 }
 
-// Detection and object choice shared by both opens; open(object) opens the chosen object.
+// Detection of the older generations and the object choice, shared by both opens; open(object) opens the
+// chosen object.
 template <typename OpenObject>
 std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t openKind, uint8_t& state,
                                                       TProgress* progress, OpenObject open) {
   const bool online = openKind == kOpenOnline;
-  state = kStateNotFound;
-  const uint8_t platforms = PlatformMaskOfInterface();
-  // The newest generation's SDK is not bound in this build: only the older generations can answer.
-  if ((platforms & kOlderGenerations) == 0) return nullptr;
   InterfaceKindHasDevice(PortKind::pdt_COM);  // refreshes the COM port table the detection reads
   // Any FTDI adapter may be used, but two monitor cables are attached: which monitor is meant cannot be
   // told, and nothing is sent to either.
@@ -136,6 +146,33 @@ std::unique_ptr<TMonitorDevice> CreateOlderGeneration(TProgRec& rec, uint8_t ope
   open(static_cast<TMemoryMonitor&>(*object));
   state = object->LastResult();
   if (state == 0 && progress) progress->SetDone(kProgressTotal);
+  return object;
+}
+
+// The generations that may answer on the selected interface; a memory card (chosen, or a card folder being
+// imported) holds only the newest generation, so no serial port is ever probed for it.
+uint8_t OpenPlatforms() { return Options().memoryCard ? kNewestGeneration : PlatformMaskOfInterface(); }
+
+// Both opens: the newest generation first through its SDK, then - unless that answered or the interface can
+// hold only the newest generation - the older ones over the serial links.
+template <typename OpenNewest, typename OpenObject>
+std::unique_ptr<TMonitorDevice> CreateAnyGeneration(TProgRec& rec, uint8_t openKind, uint8_t& state,
+                                                    TProgress* progress, bool tryNewest, OpenNewest newest,
+                                                    OpenObject open) {
+  state = kStateNotFound;
+  const uint8_t platforms = OpenPlatforms();
+  std::unique_ptr<TMonitorDevice> object;
+  if (tryNewest && (platforms & kNewestGeneration) != 0) {
+    if (progress) progress->SetTotal(kProgressTotal);
+    object = newest();
+    if (object) {
+      state = object->LastResult();
+      if (state == 0 && progress) progress->SetDone(kProgressTotal);
+    }
+  }
+  const bool card = object != nullptr || platforms == kNewestGeneration;
+  if (!card && (platforms & kOlderGenerations) != 0) object = CreateOlderGeneration(rec, openKind, state, progress, open);
+  RegisterFoundDevice(object.get());
   return object;
 }
 
@@ -215,8 +252,27 @@ uint8_t DetectOldGeneration() {
     const uint32_t n = GetFTDeviceList(list);
     for (uint32_t i = 0; i < n; ++i)
       if (FTDeviceMatchesPlatforms(list[i], kFtMask232R)) candidates.push_back(static_cast<int32_t>(i));
+  } else if (sel.kind == PortKind::pdt_HID && HIDLibLoaded()) {
+    HID_UpdateDevices();
+    if (HID_GetDeviceCount() > 0) candidates.push_back(HID_GetDeviceHandle(0));
+  } else if (sel.kind == PortKind::pdt_BT) {
+    TBTBPDevicesAPI* devices = BTDevices();
+    TPulvoBT* link = BTLink();
+    if (devices != nullptr && link != nullptr && devices->GetBPDevicesCount() > 0) {
+      if (link->SelectedDevice() < 0) link->SelectDevice(0);
+      // The monitors answer after a fresh discovery.
+      if (devices->StartDiscoveryProcess()) {
+        while (devices->IsDiscoveryProcess()) {
+          if (TakeLinkBreak()) {
+            SetCurrentInterface(sel.kind, 0);
+            return devices->TerminateDiscoveryProcess() ? kProbeBreak : kProbeNoValidAnswer;
+          }
+          WaitMs(kSearchPollMs);
+        }
+      }
+      for (int32_t i = 0; i < devices->GetBPDevicesCount(); ++i) candidates.push_back(link->SelectedDevice());
+    }
   }
-  // The Bluetooth and HID media have no backend in this build: nothing to probe there.
   uint8_t last = kProbeNone;
   for (const int32_t port : candidates) {
     SetCurrentInterface(sel.kind, port);
@@ -251,17 +307,20 @@ std::unique_ptr<TMonitorDevice> NewModelObject(uint8_t modelByte, TProgRec& rec,
 
 std::unique_ptr<TMonitorDevice> CreateMonitorDevice(TProgRec& rec, uint8_t openKind, uint8_t& state,
                                                     TProgress* progress) {
-  auto m = CreateOlderGeneration(rec, openKind, state, progress, [](TMemoryMonitor& m) { m.Open(); });
-  RegisterFoundDevice(m.get());
-  return m;
+  return CreateAnyGeneration(
+      rec, openKind, state, progress, true,
+      [&]() -> std::unique_ptr<TMonitorDevice> { return CreateVendalMonitor(rec, openKind, state, progress); },
+      [](TMemoryMonitor& m) { m.Open(); });
 }
 
 std::unique_ptr<TMonitorDevice> CreateOnlineMonitorDevice(TProgRec& rec, uint8_t& state, TProgress* progress,
                                                           bool initialise) {
-  auto m = CreateOlderGeneration(rec, kOpenOnline, state, progress,
-                                 [initialise](TMemoryMonitor& m) { m.OpenOnline(initialise); });
-  RegisterFoundDevice(m.get());
-  return m;
+  // A memory card cannot measure.
+  const bool newest = Options().vendalInterface != vdl::kInterfaceCard;
+  return CreateAnyGeneration(
+      rec, kOpenOnline, state, progress, newest,
+      [&]() -> std::unique_ptr<TMonitorDevice> { return CreateVendalOnlineMonitor(rec, state, progress, initialise); },
+      [initialise](TMemoryMonitor& m) { m.OpenOnline(initialise); });
 }
 
 }  // namespace sfygox

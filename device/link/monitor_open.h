@@ -18,6 +18,8 @@ class TProgress;
 inline constexpr uint8_t kProbeFound = 1;
 inline constexpr uint8_t kProbeNone = 7;
 inline constexpr uint8_t kProbeBreak = 8;
+// A Bluetooth discovery that could not be stopped after a break.
+inline constexpr uint8_t kProbeNoValidAnswer = 6;
 
 // Platform sets: bit n for generation n.
 inline constexpr uint8_t kOlderGenerations = 0x0E;

@@ -169,7 +169,7 @@ bool16 LinkMonitorBackend::BPMeasCycleInProgress() {
     SetWizardState(SFX_OK);
     return SFX_FALSE;
   }
-  if (!FromInfoBlock(*m) || !TableLinkUp()) return Refuse(SFX_UNKNOWN_FIRMWARE);
+  if (!FromInfoBlock(*m) || !(TableLinkUp() || Link().vendalUp)) return Refuse(SFX_UNKNOWN_FIRMWARE);
   const bool running = m->MeasCycleInProgress();
   SetWizardState(m->LastResult());
   return ToBool16(running);

@@ -29,6 +29,9 @@ struct LinkPauses {
   uint32_t classicBytePauseUs = 2000;  // after every byte of a classic request or frame
   uint32_t tableBytePauseUs = 200;     // between the bytes of a table command
   uint32_t programmedRestartMs = 1000; // a table-driven monitor restarting after its programming write
+  uint32_t vendalRestartMs = 1000;     // each pause of a newest-generation monitor programmed for online work
+  uint32_t btRetryMs = 100;            // between the connect tries of a Bluetooth port
+  uint32_t btDisconnectMs = 1000;      // after a Bluetooth link is dropped
 };
 
 LinkPauses& ActiveLinkPauses();

@@ -19,6 +19,7 @@ struct Binding {
   std::mutex mutex;
   void* module = nullptr;
   int references = 0;
+  bool startPending = false;  // the library's start binds on first use
   LibFtdiEntryPoints entries;
   std::unique_ptr<LibFtdiDriver> driver;
   std::function<void*(const char*)> testLookup;
@@ -67,6 +68,15 @@ void UnbindLocked(Binding& b) {
   if (b.module != nullptr) dlclose(b.module);
   b.module = nullptr;
   b.references = 0;
+}
+
+bool LoadLocked(Binding& b);
+
+// The binding the library's start left for its first use, made now.
+void SettleStartLocked(Binding& b) {
+  if (!b.startPending) return;
+  b.startPending = false;
+  LoadLocked(b);
 }
 
 bool LoadLocked(Binding& b) {
@@ -129,19 +139,29 @@ const std::vector<std::string_view>& FtdiRequiredNames() {
 bool InitFTD2XX() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  b.startPending = false;
   if (b.references > 0) UnbindLocked(b);
   return LoadLocked(b);
+}
+
+void StartFTD2XX() {
+  Binding& b = TheBinding();
+  std::lock_guard guard(b.mutex);
+  if (b.references > 0) UnbindLocked(b);
+  b.startPending = true;
 }
 
 bool LoadFTD2XX() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  SettleStartLocked(b);
   return LoadLocked(b);
 }
 
 void UnloadFTD2XX() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  SettleStartLocked(b);
   if (b.references <= 0) return;
   if (--b.references <= 0) UnbindLocked(b);
 }
@@ -149,12 +169,14 @@ void UnloadFTD2XX() {
 bool FTD2XXLoaded() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  SettleStartLocked(b);
   return b.testDriver != nullptr || b.references > 0;
 }
 
 FtdiDriver* ActiveFtdiDriver() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  SettleStartLocked(b);
   if (b.testDriver != nullptr) return b.testDriver;
   return b.references > 0 ? b.driver.get() : nullptr;
 }
@@ -162,6 +184,7 @@ FtdiDriver* ActiveFtdiDriver() {
 std::string FtdiLibraryVersion() {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  SettleStartLocked(b);
   if (b.references <= 0 || b.entries.getLibraryVersion == nullptr) return {};
   const ftdi_version_info v = b.entries.getLibraryVersion();
   return v.version_str != nullptr ? v.version_str : std::string();
@@ -170,6 +193,8 @@ std::string FtdiLibraryVersion() {
 void SetFtdiSymbolLookupForTests(std::function<void*(const char*)> lookup) {
   Binding& b = TheBinding();
   std::lock_guard guard(b.mutex);
+  // As if the start's binding had been made and is dropped here.
+  b.startPending = false;
   UnbindLocked(b);
   b.testLookup = std::move(lookup);
 }

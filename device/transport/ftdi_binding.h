@@ -4,8 +4,8 @@
 //
 // The driver library is libftdi1, bound by name at run time with a reference count, entry point by entry
 // point, so that the device library loads and works where it is missing: a library that lacks a required
-// entry point leaves the binding unbound and the FTDI kind of interface unavailable. Nothing unbinds it
-// after the library's start; it stays bound until the process ends.
+// entry point leaves the binding unbound and the FTDI kind of interface unavailable. The library's start
+// binds it on first use; nothing unbinds it after that; it stays bound until the process ends.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,12 @@ inline constexpr uint16_t kFtMask232R = 0x20;
 inline constexpr uint16_t kFtMaskXSeries = 0x200;
 inline constexpr uint16_t kFtMaskCables = kFtMask232R | kFtMaskXSeries;
 
-// Sets the reference count to 0 and binds (the library's start).
+// Sets the reference count to 0 and binds at once.
 bool InitFTD2XX();
+// The library's start: sets the reference count to 0 and leaves the binding to the first call below that
+// needs it, which then binds exactly as InitFTD2XX would have, so that a program that never talks to an
+// adapter does not load the driver library (and libusb with it) at all.
+void StartFTD2XX();
 // True when bound; a second call only counts up.
 bool LoadFTD2XX();
 // Drops one reference; the last one unbinds.

@@ -6,10 +6,16 @@
 #include "link/protocol.h"
 #include "link/timing.h"
 #include "link/worker.h"
+#include "transport/bt_backend.h"
+#include "transport/bt_binding.h"
 #include "transport/com_backend.h"
 #include "transport/com_ports.h"
 #include "transport/ftdi_backend.h"
 #include "transport/ftdi_binding.h"
+#include "transport/hid_backend.h"
+#include "transport/hid_binding.h"
+#include "transport/hid_library.h"
+#include "vendal/vdl_binding.h"
 
 namespace sfygox {
 namespace {
@@ -17,6 +23,9 @@ namespace {
 
 constexpr uint32_t kFtdiWriteTimeoutMs = 1000;
 constexpr uint8_t kFtdiLatencyMs = 1;
+constexpr int32_t kBtExtraTimeoutMs = 400;
+constexpr uint32_t kBtConnectWindowMs = 3000;
+constexpr uint32_t kBtDropWaitMs = 2000;
 
 constinit PortKind g_currentKind = PortKind::pdt_COM;
 constinit int32_t g_currentPort = 0;
@@ -101,12 +110,39 @@ void TPortDevice::Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t p
       }
       break;
     }
-    case PortKind::pdt_BT:
-    case PortKind::pdt_HID:
-      // These media have no backend in this build: the open fails as for a device that is not there.
-      if (kind == PortKind::pdt_BT) extraTimeout_ = 400;
+    case PortKind::pdt_BT: {
+      extraTimeout_ = kBtExtraTimeoutMs;
       state_ = kPortFailed;
+      TPulvoBT* link = BTLink();
+      if (link == nullptr) break;
+      link->SetBaudRate(kBaudRates[baudIndex]);
+      link->SetParity(static_cast<uint8_t>(parity));
+      link->SetStopBits(stopBits == 2 ? 2 : 0);
+      link->SetByteSize(dataBits == 7 ? 0 : 1);
+      link->SelectDevice(port);
+      // The monitor's radio may need a few tries before it takes the connection.
+      const uint32_t start = GetLinkTickMs();
+      while (!link->Connect()) {
+        WaitMs(2 * ActiveLinkPauses().btRetryMs);
+        link->Disconnect();
+        if (GetLinkTickMs() - start >= kBtConnectWindowMs) break;
+      }
+      if (link->IsConnected()) {
+        backend_ = std::make_unique<BtBackend>(*link);
+        state_ = kPortOpen;
+      }
       break;
+    }
+    case PortKind::pdt_HID: {
+      auto hid = std::make_unique<HidBackend>();
+      hid->Device().SetHandle(port);
+      state_ = kPortFailed;
+      if (hid->Device().Open()) {
+        backend_ = std::move(hid);
+        state_ = kPortOpen;
+      }
+      break;
+    }
     case PortKind::pdt_None:
     case PortKind::pdt_MC:
       break;
@@ -114,6 +150,13 @@ void TPortDevice::Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t p
 }
 
 void TPortDevice::Done() {
+  if (backend_ && kind_ == PortKind::pdt_BT) {
+    if (TPulvoBT* link = BTLink()) {
+      link->Disconnect();
+      const uint32_t start = GetLinkTickMs();
+      while (link->IsConnected() && GetLinkTickMs() - start < kBtDropWaitMs) WaitMs(1);
+    }
+  }
   backend_.reset();
   state_ = kPortClosed;
 }
@@ -207,10 +250,22 @@ uint32_t FtdiAdapterCount() {
   return GetFTDeviceList(list);
 }
 
+// Radios of the Bluetooth library; 0 when it is not bound.
+int32_t BtRadioCount() {
+  TBTBPDevicesAPI* devices = BTDevices();
+  return devices != nullptr && devices->Enabled() ? devices->GetRadios() : 0;
+}
+
 bool InterfaceKindAvailable(PortKind kind) {
   switch (kind) {
     case PortKind::pdt_COM: return true;
     case PortKind::pdt_FTDI: return FTD2XXLoaded() && FtdiAdapterCount() > 0;
+    case PortKind::pdt_BT: return BtRadioCount() > 0;
+    case PortKind::pdt_MC: return EnsureVdlLib();
+    case PortKind::pdt_HID:
+      if (!HIDLibLoaded()) return false;
+      HID_UpdateDevices();
+      return HID_GetDeviceCount() > 0;
     default: return false;
   }
 }
@@ -224,6 +279,9 @@ bool InterfaceKindHasDevice(PortKind kind) {
       return false;
     }
     case PortKind::pdt_FTDI: return FTD2XXLoaded();
+    case PortKind::pdt_BT: return BtRadioCount() > 0;
+    case PortKind::pdt_MC: return EnsureVdlLib();
+    case PortKind::pdt_HID: return HIDLibLoaded();
     default: return false;
   }
 }
@@ -237,8 +295,14 @@ bool InterfacePortValid(PortKind kind, int32_t port) {
     }
     case PortKind::pdt_FTDI:
       return FTD2XXLoaded() && port >= 0 && static_cast<uint32_t>(port) < FtdiAdapterCount();
+    case PortKind::pdt_BT: {
+      TBTBPDevicesAPI* devices = BTDevices();
+      return BtRadioCount() > 0 && port >= 0 && port < devices->GetBPDevicesCount();
+    }
     case PortKind::pdt_MC:
       return true;
+    case PortKind::pdt_HID:
+      return HIDLibLoaded() && HID_GetDeviceIndex(port) >= 0;
     default:
       return false;
   }
@@ -246,7 +310,7 @@ bool InterfacePortValid(PortKind kind, int32_t port) {
 
 void PortUnitInit() {
   CloseCurrentPort();
-  InitFTD2XX();
+  StartFTD2XX();
 }
 
 }  // namespace sfygox

@@ -1,6 +1,7 @@
 // The transport port object: the library's one port to a monitor of the older generations, whatever
-// medium carries it (COM port now; FTDI, Bluetooth and USB HID media plug in as further backends), with
-// its port-state byte. The link layer and the monitor objects talk only to this object.
+// medium carries it (a COM port, an FTDI adapter, a Bluetooth link or a USB HID device, each a backend),
+// with its port-state byte. The link layer and the monitor objects talk only to this object. A memory card
+// is no port: the newest generation reads it through its SDK.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +92,7 @@ bool InterfaceKindAvailable(PortKind kind);
 bool InterfaceKindHasDevice(PortKind kind);
 bool InterfacePortValid(PortKind kind, int32_t port);
 
-// At library start: the port closed and the FTDI driver library bound.
+// At library start: the port closed and the FTDI driver library left to be bound on its first use.
 void PortUnitInit();
 
 }  // namespace sfygox

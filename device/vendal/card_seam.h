@@ -1,7 +1,7 @@
 // The seam through which the memory-card import reaches the newest monitor generation: its monitor object
 // (read through the outside SDK library), the binding of that library and the three settings of the monitor
-// link that point it at a card folder. Without a binding installed the SDK counts as not bound and no
-// monitor object can be made; the binding of the SDK installs its own at library start.
+// link that point it at a card folder. The library's own binding does this through the SDK; a test may
+// install another.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ class TVendalMonitor {
   // A new exam of the card data.
   virtual std::unique_ptr<TExamData> MakeExam() = 0;
   virtual void SetPatientId(std::string_view id) = 0;
+  // The name the written file will have in the end (its voice notes are named after it).
+  virtual void SetFinalName(const std::string& path);
   // Writes the card data into a new KVF file (no progress, no appending); answers the library's code.
   virtual uint8_t SaveToKVF(const std::string& path) = 0;
 };
@@ -50,7 +52,7 @@ class TVendalBinding {
   TVendalLinkSettings settings_;
 };
 
-// The binding in use (the unbound one until another is installed).
+// The binding in use (the library's own until another is installed).
 TVendalBinding& CurrentVendalBinding();
 // Installs a binding (kept, not owned); null restores the unbound one.
 void SetVendalBinding(TVendalBinding* binding);

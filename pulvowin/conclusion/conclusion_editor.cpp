@@ -81,13 +81,15 @@ class TOwnKeys : public QObject {
 
 }  // namespace
 
-TConclusionEditor::TConclusionEditor(QWidget* parent) : QDockWidget(parent) {
+TConclusionEditor::TConclusionEditor(QWidget* parent) : TDeferredContents<QDockWidget>(parent) {
   setObjectName(QStringLiteral("ConclusionEditor"));
   setWindowTitle(TranslateText("Edit interpretation"));
   // Only the bottom of the examination window takes it; it floats anywhere.
   setAllowedAreas(Qt::BottomDockWidgetArea);
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+}
 
+void TConclusionEditor::BuildContents() {
   auto* content = new QWidget(this);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -187,6 +189,7 @@ void TConclusionEditor::closeEvent(QCloseEvent* event) {
 // ---- Text and limits ----------------------------------------------------------------------------------
 
 void TConclusionEditor::setResumeText(const QString& text) {
+  EnsureContents();
   QString plain = text;
   plain.remove(u'\r');
   ConclText->setPlainText(plain);  // runs the change handling like an edit
@@ -205,13 +208,21 @@ void TConclusionEditor::setResumeText(const QString& text) {
   ConclText->setReadOnly(readOnly);
 }
 
+// The text is the editor's: reading it makes the editor when it is not made yet.
 QString TConclusionEditor::getResumeText() const {
+  EnsureContents();
   return ConclText->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
 }
 
-int TConclusionEditor::getResumeLen() const { return StoredLength(ConclText->toPlainText()); }
+int TConclusionEditor::getResumeLen() const {
+  EnsureContents();
+  return StoredLength(ConclText->toPlainText());
+}
 
-int TConclusionEditor::LineCount() const { return ConclusionLineCount(*ConclText->document(), ConclText->font()); }
+int TConclusionEditor::LineCount() const {
+  EnsureContents();
+  return ConclusionLineCount(*ConclText->document(), ConclText->font());
+}
 
 void TConclusionEditor::ConclTextChange() {
   if (FUpdating) return;
@@ -220,6 +231,7 @@ void TConclusionEditor::ConclTextChange() {
 }
 
 void TConclusionEditor::UpdateTextStatus() {
+  EnsureContents();
   // The cuts below change the text; they are not edits of their own.
   const bool wasUpdating = FUpdating;
   FUpdating = true;
@@ -282,6 +294,7 @@ void TConclusionEditor::UpdateTextStatus() {
 // ---- Zoom ----------------------------------------------------------------------------------------------
 
 void TConclusionEditor::UpdateZoom(bool alignForm) {
+  EnsureContents();
   QString text = ComboBoxZoom->currentText();
   text.remove(u'%');
   bool ok = false;
@@ -299,6 +312,7 @@ void TConclusionEditor::UpdateZoom(bool alignForm) {
 }
 
 void TConclusionEditor::ZoomInActionExecute() {
+  EnsureContents();
   const int index = ComboBoxZoom->currentIndex();
   if (index + 1 >= ComboBoxZoom->count()) return;
   ComboBoxZoom->setCurrentIndex(index + 1);
@@ -306,6 +320,7 @@ void TConclusionEditor::ZoomInActionExecute() {
 }
 
 void TConclusionEditor::ZoomOutActionExecute() {
+  EnsureContents();
   const int index = ComboBoxZoom->currentIndex();
   if (index <= 0) return;
   ComboBoxZoom->setCurrentIndex(index - 1);
@@ -313,6 +328,7 @@ void TConclusionEditor::ZoomOutActionExecute() {
 }
 
 void TConclusionEditor::PasteActionExecute() {
+  EnsureContents();
   // The editor takes plain text only, so whatever the clipboard holds arrives without its formatting.
   ConclText->paste();
 }
@@ -326,6 +342,7 @@ QString TConclusionEditor::TemplateFilter() const {
 }
 
 bool TConclusionEditor::LoadTemplate(const QString& fileName) {
+  EnsureContents();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTemplateBytes) {
     ShowErrorBox(TranslateText("Cannot open file") + QStringLiteral(": ") + QDir::toNativeSeparators(fileName));
@@ -340,6 +357,7 @@ bool TConclusionEditor::LoadTemplate(const QString& fileName) {
 }
 
 bool TConclusionEditor::SaveTemplate(const QString& fileName) {
+  EnsureContents();
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(RtfFromTextDocument(*ConclText->document()))) < 0 ||
       !file.commit()) {

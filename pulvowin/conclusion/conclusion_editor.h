@@ -2,8 +2,11 @@
 // at the bottom of the examination window or floats. It keeps the text within 40 lines and 4096
 // characters (what the data file's conclusion field holds), loads and saves conclusion templates as RTF
 // files in the Templates folder, zooms the text, and hands the conclusion to an information system that
-// asked to view the record.
+// asked to view the record. The program makes the one editor at its start; its widgets are made when it
+// is first shown or its text first used.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDockWidget>
 #include <cstdint>
@@ -22,7 +25,7 @@ namespace pulvo {
 inline constexpr int kResumeMaxLines = 40;
 inline constexpr int kResumeMaxChars = 4096;
 
-class TConclusionEditor : public QDockWidget {
+class TConclusionEditor : public TDeferredContents<QDockWidget> {
   Q_OBJECT
  public:
   explicit TConclusionEditor(QWidget* parent = nullptr);
@@ -66,6 +69,7 @@ class TConclusionEditor : public QDockWidget {
   void PasteActionExecute();
   void btnMicardSaveConclusionClick();
 
+  // The widgets and actions, made on first show or by the members above.
   QTextEdit* ConclText = nullptr;
   QComboBox* ComboBoxZoom = nullptr;
   QPushButton* btnMicardSaveConclusion = nullptr;
@@ -86,6 +90,7 @@ class TConclusionEditor : public QDockWidget {
   void Closed();
 
  protected:
+  void BuildContents() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -57,10 +57,12 @@ QString EventSoundFileName(const QString& dataFile, int eventType, int soundInde
          QStringLiteral(".wav");
 }
 
-TEditEventForm::TEditEventForm(QWidget* parent) : QDialog(parent) {
+TEditEventForm::TEditEventForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("EditEventForm"));
   setWindowTitle(TranslateText("Edit event"));
-  auto* layout = new QVBoxLayout(this);
+}
+
+void TEditEventForm::BuildContents() {  auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   TimeEdit = new QTimeEdit(this);
   TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
@@ -100,11 +102,12 @@ TEditEventForm::TEditEventForm(QWidget* parent) : QDialog(parent) {
   connect(NumDayCBox, &QComboBox::activated, this, [this] { ApplyEventTime(); });
   connect(EvtTypeCBox, &QComboBox::activated, this, &TEditEventForm::EvtTypeCBoxSelect);
   connect(CommentEdit, &QLineEdit::textChanged, this, [this](const QString& text) { FNewComment = text; });
-  SetEventTypeCollection(etcNone);
+  SetEventTypeCollection(FEventTypeCollection);
 }
 
 void TEditEventForm::SetEventTypeCollection(TEventTypeCollection collection) {
   FEventTypeCollection = collection;
+  if (!ContentsBuilt()) return;  // the list is filled when the fields are made
   QStringList names;
   FillEnableEventList(names);
   EvtTypeCBox->clear();
@@ -158,6 +161,7 @@ void TEditEventForm::ShowTime(int minutes) {
 }
 
 void TEditEventForm::FillEditForm(int32_t h, int measIdx, const QString& fileName) {
+  EnsureContents();
   TMeasRecLib rec;
   ExamLib().GetMeasRec(h, measIdx, rec);
   CommonStart(fileName);
@@ -182,6 +186,7 @@ void TEditEventForm::FillEditForm(int32_t h, int measIdx, const QString& fileNam
 }
 
 void TEditEventForm::FillCreateForm(int32_t h, int measIdx, const QString& fileName) {
+  EnsureContents();
   TMeasRecLib rec;
   ExamLib().GetMeasRec(h, measIdx, rec);
   CommonStart(fileName);

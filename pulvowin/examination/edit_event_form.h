@@ -1,8 +1,11 @@
 // The event dialog: edits an event row ("Edit event": type and comment; its time stays) or prepares a new
 // event ("Add event": time, day, type and comment). An event of the monitor's event button may carry a
 // voice note, which the player at the dialog's bottom plays. The dialog only collects the values; the
-// examination window stores them with EditEvent or AddEvent.
+// examination window stores them with EditEvent or AddEvent. Its fields are made when it is first filled
+// or shown.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <QList>
@@ -33,7 +36,7 @@ const char* EventTypeName(TEventType type);
 // the extension ".snd"; otherwise empty.
 QString EventSoundFileName(const QString& dataFile, int eventType, int soundIndex);
 
-class TEditEventForm : public QDialog {
+class TEditEventForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TEditEventForm(QWidget* parent = nullptr);
@@ -50,15 +53,17 @@ class TEditEventForm : public QDialog {
   // The translated names of the types of the current collection.
   void FillEnableEventList(QStringList& list) const;
 
-  QTimeEdit* TimeEdit;
-  QComboBox* NumDayCBox;
-  QComboBox* EvtTypeCBox;
-  QLineEdit* CommentEdit;
-  QPushButton* btnEditEventOK;
-  QPushButton* btnEditEventCancel;
-  TfrBPMediaPlayer* FBPMediaPlayer;
+  // The widgets, made on first show or by the Fill members.
+  QTimeEdit* TimeEdit = nullptr;
+  QComboBox* NumDayCBox = nullptr;
+  QComboBox* EvtTypeCBox = nullptr;
+  QLineEdit* CommentEdit = nullptr;
+  QPushButton* btnEditEventOK = nullptr;
+  QPushButton* btnEditEventCancel = nullptr;
+  TfrBPMediaPlayer* FBPMediaPlayer = nullptr;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 

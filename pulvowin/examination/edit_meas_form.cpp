@@ -88,10 +88,12 @@ QColor TEditMeasForm::StatusColor(int status) {
   }
 }
 
-TEditMeasForm::TEditMeasForm(QWidget* parent) : QDialog(parent) {
+TEditMeasForm::TEditMeasForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("EditMeasForm"));
   setWindowTitle(TranslateText("Reading"));
-  auto* layout = new QVBoxLayout(this);
+}
+
+void TEditMeasForm::BuildContents() {  auto* layout = new QVBoxLayout(this);
 
   auto* status = new QHBoxLayout;
   status->addWidget(new QLabel(TranslateText("Exclusion Code"), this));
@@ -197,12 +199,14 @@ TEditMeasForm::TEditMeasForm(QWidget* parent) : QDialog(parent) {
 }
 
 QLabel* TEditMeasForm::ValueEdit(TValue kind) const {
+  EnsureContents();
   for (size_t i = 0; i < kMeasValueKinds.size(); ++i)
     if (kMeasValueKinds[i] == kind) return ValueEdits[i];
   return nullptr;
 }
 
 void TEditMeasForm::FillForm(int32_t h, int measIdx) {
+  EnsureContents();
   TExamLibrary& lib = ExamLib();
   TMeasRecLib rec;
   lib.GetMeasRec(h, measIdx, rec);

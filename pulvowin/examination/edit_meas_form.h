@@ -1,8 +1,11 @@
 // "Reading": everything the record holds about one blood-pressure reading (its values, the extended
 // pulse-wave values, the device error of an unsuccessful reading, quality, cause, battery, body position
 // and activity), with the two things a reading may be changed in: its edit (inclusion) status and its
-// comment. The readings table opens it for the current row and stores the result with EditMeasure.
+// comment. The readings table opens it for the current row and stores the result with EditMeasure. Its
+// fields are made when it is first filled or shown.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <array>
@@ -35,7 +38,7 @@ class TStateSign : public QWidget {
   QColor FColor;
 };
 
-class TEditMeasForm : public QDialog {
+class TEditMeasForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TEditMeasForm(QWidget* parent = nullptr);
@@ -51,28 +54,29 @@ class TEditMeasForm : public QDialog {
   // The colour of an edit status's circle.
   static QColor StatusColor(int status);
 
-  QComboBox* EditStatusCBox;
-  QLabel* EditStatusEdit;
-  TStateSign* StateSign;
-  QLineEdit* CommentEdit;
-  QStackedWidget* PageControl1;
-  QWidget* ResultSheet;
-  QWidget* ErrSheet;
-  QLabel* ErrEdit;
-  QLabel* QEdit;
-  QGroupBox* MeasDataGroupBox;
+  // The widgets, made on first show or by FillForm.
+  QComboBox* EditStatusCBox = nullptr;
+  QLabel* EditStatusEdit = nullptr;
+  TStateSign* StateSign = nullptr;
+  QLineEdit* CommentEdit = nullptr;
+  QStackedWidget* PageControl1 = nullptr;
+  QWidget* ResultSheet = nullptr;
+  QWidget* ErrSheet = nullptr;
+  QLabel* ErrEdit = nullptr;
+  QLabel* QEdit = nullptr;
+  QGroupBox* MeasDataGroupBox = nullptr;
   // The value fields in the order of kMeasValueKinds.
   std::array<QLabel*, 17> ValueEdits{};
-  QLabel* CauseImage;
-  QLabel* CauseDescription;
-  QLabel* VBATEdit;
-  QGroupBox* ActivityGroupBox;
-  QLabel* PosImage;
-  QLabel* PosDescription;
-  QLabel* ActEdit;
-  QLabel* NMVEdit;
-  QPushButton* btnEditMeasOK;
-  QPushButton* btnEditMeasCancel;
+  QLabel* CauseImage = nullptr;
+  QLabel* CauseDescription = nullptr;
+  QLabel* VBATEdit = nullptr;
+  QGroupBox* ActivityGroupBox = nullptr;
+  QLabel* PosImage = nullptr;
+  QLabel* PosDescription = nullptr;
+  QLabel* ActEdit = nullptr;
+  QLabel* NMVEdit = nullptr;
+  QPushButton* btnEditMeasOK = nullptr;
+  QPushButton* btnEditMeasCancel = nullptr;
 
   // The value kinds of the value fields: six always there, the rest only when the record holds them.
   static constexpr std::array<TValue, 17> kMeasValueKinds = {viSYS, viMBP, viDIA, viPP, viHRT, viDP,
@@ -82,6 +86,7 @@ class TEditMeasForm : public QDialog {
   QLabel* ValueEdit(TValue kind) const;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
 
  private:

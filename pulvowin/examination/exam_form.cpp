@@ -122,6 +122,7 @@ TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHand
   // The one conclusion editor of the program lives as long as this window.
   if (Forms().ConclusionEditor.isNull()) Forms().ConclusionEditor = new TConclusionEditor;
   TConclusionEditor* editor = Forms().ConclusionEditor;
+  editor->EnsureContents();  // placed and sized below
   editor->FileHandle = [this] { return FFileHandle; };
   editor->FamilyName = [this] { return FamilyNameEdit->text(); };
   editor->SetOnChangeResumeText([this] { ResumeTextChanged(); });
@@ -330,7 +331,8 @@ void TExamForm::BuildGraphPages() {
   GraphPages->SuspendActions();
   GraphPages->SetKeyTarget([] {
     TConclusionEditor* editor = Forms().ConclusionEditor;
-    return editor != nullptr ? FocusedEditorField(editor->ConclText) : static_cast<QWidget*>(nullptr);
+    return editor != nullptr && editor->ContentsBuilt() ? FocusedEditorField(editor->ConclText)
+                                                        : static_cast<QWidget*>(nullptr);
   });
   // A click on a panel gives the keyboard back to the table, where the page's keys reach the panels.
   connect(GraphPages->SignalSheet, &TSignalsPage::FocusRequested, this, [this] { Readings->FocusTable(); });

@@ -65,11 +65,15 @@ TExamViewControl* TChartsSetupForm::Exam() const {
   return DefaultExamView ? DefaultExamView() : nullptr;
 }
 
-TChartsSetupForm::TChartsSetupForm(QWidget* parent) : QDialog(parent) {
+TChartsSetupForm::TChartsSetupForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("ChartsSetupForm"));
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setModal(false);
   resize(592, 433);
+  SetTypeSetupForm(tsfNone);
+}
+
+void TChartsSetupForm::BuildContents() {
   QFont listFont(QStringLiteral("Tahoma"));
   listFont.setPixelSize(13);
 
@@ -103,7 +107,7 @@ TChartsSetupForm::TChartsSetupForm(QWidget* parent) : QDialog(parent) {
   connect(PanelCheckBox, &QListWidget::itemChanged, this, &TChartsSetupForm::PanelCheckBoxClickCheck);
   connect(TableCheckBox, &QListWidget::itemChanged, this, &TChartsSetupForm::TableCheckBoxClickCheck);
   connect(CheckBox1, &QCheckBox::clicked, this, &TChartsSetupForm::CheckBox1Click);
-  SetTypeSetupForm(tsfNone);
+  ShowTypeGroup();
 }
 
 TChartsSetupForm::~TChartsSetupForm() {
@@ -117,19 +121,20 @@ TChartsSetupForm::~TChartsSetupForm() {
 
 void TChartsSetupForm::SetTypeSetupForm(TTypeSetupForm type) {
   FTypeSetupForm = type;
-  gbTable->hide();
-  gbPanel->hide();
-  setWindowTitle(QString());
-  if (type == tsfCharts) {
-    gbPanel->show();
-    setWindowTitle(TranslateText("Trends setup"));
-  } else if (type == tsfTable) {
-    gbTable->show();
-    setWindowTitle(TranslateText("Table setup"));
-  }
+  setWindowTitle(type == tsfCharts  ? TranslateText("Trends setup")
+                 : type == tsfTable ? TranslateText("Table setup")
+                                    : QString());
+  if (ContentsBuilt()) ShowTypeGroup();
+}
+
+// The group of the window's type shows, the other one not.
+void TChartsSetupForm::ShowTypeGroup() {
+  gbTable->setVisible(FTypeSetupForm == tsfTable);
+  gbPanel->setVisible(FTypeSetupForm == tsfCharts);
 }
 
 void TChartsSetupForm::LoadView() {
+  EnsureContents();
   WaitFlag = true;
   if (FTypeSetupForm == tsfCharts) {
     for (int i = 0; i < PanelCheckBox->count(); ++i)

@@ -5,6 +5,8 @@
 // settings, which are saved when the window is destroyed at the end of the program.
 #pragma once
 
+#include "ui/deferred_contents.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,7 @@ class TExamViewControl {
   virtual void SetAllTimeLineVisible(bool visible) = 0;
 };
 
-class TChartsSetupForm : public QDialog {
+class TChartsSetupForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TChartsSetupForm(QWidget* parent = nullptr);
@@ -47,9 +49,10 @@ class TChartsSetupForm : public QDialog {
   static std::function<TExamViewControl*()> DefaultExamView;
 
   // Ticks the list from the settings, applies what the record can fill and hands the view to the
-  // examination window.
+  // examination window (making the lists first).
   void LoadView();
 
+  // The widgets, made on first show or by LoadView.
   QGroupBox* gbTable = nullptr;
   QListWidget* TableCheckBox = nullptr;
   QGroupBox* gbPanel = nullptr;
@@ -57,6 +60,7 @@ class TChartsSetupForm : public QDialog {
   QCheckBox* CheckBox1 = nullptr;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -66,6 +70,7 @@ class TChartsSetupForm : public QDialog {
   void ItemTicked(QListWidget* list, QListWidgetItem* item, bool charts);
   void CheckBox1Click(bool checked);
   void ApplyAvailability(QListWidget* list, bool charts);
+  void ShowTypeGroup();
   TExamViewControl* Exam() const;
 
   int32_t FFH = -1;

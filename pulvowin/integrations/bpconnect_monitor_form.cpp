@@ -9,11 +9,13 @@
 
 namespace pulvo {
 
-TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : QDialog(parent) {
+TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("BPConnectMonitorForm"));
   setWindowTitle(TranslateText("BPConnect Monitor"));
   resize(560, 420);
-  Memo1 = new QPlainTextEdit(this);
+}
+
+void TBPConnectMonitorForm::BuildContents() {  Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -25,6 +27,11 @@ TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : QDialog(parent) 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Memo1, 1);
   layout->addLayout(bottom);
+}
+
+void TBPConnectMonitorForm::Log(const QString& message) {
+  EnsureContents();
+  Memo1->appendPlainText(message);
 }
 
 }  // namespace pulvo

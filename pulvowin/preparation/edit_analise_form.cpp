@@ -44,11 +44,13 @@ int16_t ToMinutes(const QTime& time) {
 
 }  // namespace
 
-TEditAnaliseForm::TEditAnaliseForm(QWidget* parent) : QDialog(parent) {
+TEditAnaliseForm::TEditAnaliseForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("EditAnaliseForm"));
   setWindowTitle(TranslateText("Analysis parameters"));
   ShowModal = [this] { return exec(); };
+}
 
+void TEditAnaliseForm::BuildContents() {
   DataPanel = new QWidget(this);
   DataPanel->setObjectName(QStringLiteral("DataPanel"));
   auto* data = new QVBoxLayout(DataPanel);
@@ -203,6 +205,7 @@ TBPSpinEdit* TEditAnaliseForm::Spin(QWidget* parent, const char* name, int min, 
 }
 
 void TEditAnaliseForm::PrepareFormData(int32_t fileHandle) {
+  EnsureContents();
   FFileHandle = fileHandle;
   FAnalyseSettings = UserOptions.Analyse;
   ReadAnalyseSettingsFromFile(fileHandle, FAnalyseSettings);
@@ -218,6 +221,7 @@ void TEditAnaliseForm::PrepareFormData(int32_t fileHandle) {
 }
 
 void TEditAnaliseForm::GetAnalyseFormData() {
+  EnsureContents();
   // A value typed but not yet taken counts; the panel may stand on the wizard's page.
   for (const TBinding& b : FBindings) b.edit->ApplyValue();
   for (const TBinding& b : FBindings) FAnalyseSettings.*b.field = static_cast<int16_t>(RoundHalfEven(b.edit->GetValue()));
@@ -245,6 +249,7 @@ void TEditAnaliseForm::SetupAnalyse() { WriteAnalyseSettingsToFile(FAnalyseSetti
 // An aorta length outside what the pulse-wave velocity accepts means none; the record is only touched
 // when the length changed, so that opening and applying the dialog marks nothing as changed.
 void TEditAnaliseForm::StoreAortaLength() {
+  EnsureContents();
   AortaEdit->ApplyValue();
   const int length = AortaLengthOf(*AortaEdit);
   if (length != GetAortaLen(FFileHandle)) SetAortaLen(FFileHandle, length);
@@ -268,8 +273,13 @@ bool TEditAnaliseForm::EditAnalyse() {
 
 void TEditAnaliseForm::FocusAortaLength() { FFocusAorta = true; }
 
+QWidget* TEditAnaliseForm::SettingsPanel() {
+  EnsureContents();
+  return DataPanel;
+}
+
 void TEditAnaliseForm::RestoreDataPanel() {
-  if (DataPanel->parentWidget() == this) return;
+  if (DataPanel == nullptr || DataPanel->parentWidget() == this) return;
   DataPanel->setParent(this);
   FLayout->insertWidget(0, DataPanel);
   DataPanel->show();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "settings/settings_records.h"
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace pulvo {
 
 class TBPSpinEdit;
 
-class TEditAnaliseForm : public QDialog {
+class TEditAnaliseForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TEditAnaliseForm(QWidget* parent = nullptr);
@@ -50,10 +51,13 @@ class TEditAnaliseForm : public QDialog {
 
   // Gives the settings panel back to the dialog after the wizard borrowed it.
   void RestoreDataPanel();
+  // The settings panel, made first when it is not made yet (the wizard borrows it).
+  QWidget* SettingsPanel();
 
   // Shows the dialog modally and answers its result; tests put their own here.
   std::function<int()> ShowModal;
 
+  // The widgets, made on first show or by the members that fill or read them.
   QWidget* DataPanel = nullptr;
   QTimeEdit* A_Day_FromDTP = nullptr;
   QTimeEdit* A_Day_ToDTP = nullptr;
@@ -87,6 +91,7 @@ class TEditAnaliseForm : public QDialog {
   TBPSpinEdit* AortaEdit = nullptr;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 namespace pulvo {
-TFrmEditExamParam::TFrmEditExamParam(QWidget* parent) : QDialog(parent) {
+TFrmEditExamParam::TFrmEditExamParam(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("FrmEditExamParam"));
   setWindowTitle(TranslateText("Change parameter value"));
   ShowModal = [this] { return exec(); };
-  LabAortaLen = new QLabel(TranslateText("Length of aorta (cm)"), this);
+}
+
+void TFrmEditExamParam::BuildContents() {  LabAortaLen = new QLabel(TranslateText("Length of aorta (cm)"), this);
   AortaEdit = new TBPSpinEdit(this);
   AortaEdit->setObjectName(QStringLiteral("AortaEdit"));
   SetupAortaEdit(*AortaEdit);
@@ -38,20 +40,26 @@ TFrmEditExamParam::TFrmEditExamParam(QWidget* parent) : QDialog(parent) {
 }
 
 void TFrmEditExamParam::SetupAortaLen(bool isEmpty, float value) {
+  EnsureContents();
   AortaEdit->SetValue(value);
   AortaEdit->SetIsEmpty(isEmpty);
 }
 
-int TFrmEditExamParam::AortaLength() const { return AortaLengthOf(*AortaEdit); }
+int TFrmEditExamParam::AortaLength() const {
+  EnsureContents();
+  return AortaLengthOf(*AortaEdit);
+}
 
 // On either button a length outside what the pulse-wave velocity accepts becomes 0, the record's none.
 void TFrmEditExamParam::done(int result) {
+  EnsureContents();
   AortaEdit->ApplyValue();
   ShowAortaLength(*AortaEdit, AortaLength());
   QDialog::done(result);
 }
 
 std::optional<int> TFrmEditExamParam::AskAortaLength(std::optional<int> current) {
+  EnsureContents();
   ShowAortaLength(*AortaEdit, current.value_or(0));
   if (ShowModal() != QDialog::Accepted) return std::nullopt;
   return AortaLength();

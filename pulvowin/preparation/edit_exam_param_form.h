@@ -1,7 +1,9 @@
 // "Change parameter value" (TFrmEditExamParam): the one-parameter dialog in which the examination window
 // edits the record's aorta length alone. A length outside 20 to 100 cm, or none, leaves as 0: the record
-// has no aorta length. One instance, made at start-up.
+// has no aorta length. One instance, made at start-up; its fields are made when it is first used.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <functional>
@@ -13,7 +15,7 @@ namespace pulvo {
 
 class TBPSpinEdit;
 
-class TFrmEditExamParam : public QDialog {
+class TFrmEditExamParam : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TFrmEditExamParam(QWidget* parent = nullptr);
@@ -29,10 +31,14 @@ class TFrmEditExamParam : public QDialog {
   // Shows the dialog modally and answers its result; tests put their own here.
   std::function<int()> ShowModal;
 
+  // The widgets, made on first show or by the members above.
   QLabel* LabAortaLen = nullptr;
   TBPSpinEdit* AortaEdit = nullptr;
 
   void done(int result) override;
+
+ protected:
+  void BuildContents() override;
 };
 
 }  // namespace pulvo

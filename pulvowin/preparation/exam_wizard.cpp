@@ -28,7 +28,7 @@ int Rounded(const TBPCustomSpinEdit* edit) { return static_cast<int>(RoundHalfEv
 
 }  // namespace
 
-TExamWizard::TExamWizard(QWidget* parent) : QWizard(parent) {
+TExamWizard::TExamWizard(QWidget* parent) : TDeferredContents<QWizard>(parent) {
   setObjectName(QStringLiteral("ExamWizard"));
   setWindowTitle(TranslateText("Data Preparation Wizard"));
   setWizardStyle(QWizard::ClassicStyle);
@@ -37,7 +37,6 @@ TExamWizard::TExamWizard(QWidget* parent) : QWizard(parent) {
   setButtonText(QWizard::NextButton, TranslateText("&Next >"));
   setButtonText(QWizard::FinishButton, TranslateText("&Finish"));
   setButtonText(QWizard::CancelButton, TranslateText("Cancel"));
-  BuildPages();
   // Room for the analysis dialog's panel on the analysis page.
   setMinimumSize(620, 700);
   connect(this, &QWizard::currentIdChanged, this, &TExamWizard::ShowStep);
@@ -45,7 +44,7 @@ TExamWizard::TExamWizard(QWidget* parent) : QWizard(parent) {
 
 TExamWizard::~TExamWizard() = default;
 
-void TExamWizard::BuildPages() {
+void TExamWizard::BuildContents() {
   WizardPageWelcome = new QWizardPage;
   WizardPageWelcome->setTitle(TranslateText("Data Preparation Wizard"));
   LabWelcome = new QLabel(WizardPageWelcome);
@@ -131,6 +130,7 @@ void TExamWizard::showEvent(QShowEvent* event) {
 }
 
 void TExamWizard::FormShow() {
+  EnsureContents();
   LoadPatientPage();
   FShownStep = -1;
   restart();
@@ -233,6 +233,7 @@ void TExamWizard::LoadPatientPage() {
 }
 
 void TExamWizard::StorePatientPage() {
+  EnsureContents();
   auto bad = [this](TBaseParam param, bool isBad) {
     if (FExam.ExamParser != nullptr) FExam.ExamParser->SetBadBaseParamStatus(param, isBad);
   };
@@ -263,6 +264,7 @@ void TExamWizard::StorePatientPage() {
 // ---- Analysis page -------------------------------------------------------------------------------------
 
 bool TExamWizard::IsPatientDataSufficient() const {
+  EnsureContents();
   if (AgeEdit->IsEmpty() || SexEdit->currentIndex() <= 0) return false;
   return Rounded(AgeEdit) >= 18 || !HeightEdit->IsEmpty();
 }
@@ -273,6 +275,7 @@ void TExamWizard::SetSubTitle(const QString& text, const QColor& color) {
 }
 
 void TExamWizard::ShowAnalysisStep() {
+  EnsureContents();
   if (FAnalysis == nullptr) return;
   FAnalysis->PrepareFormData(FExam.FileHandle);
   WizardPageAnalis->setTitle(FAnalysis->windowTitle());
@@ -288,6 +291,7 @@ void TExamWizard::ShowAnalysisStep() {
 }
 
 void TExamWizard::ApplyAutoBPLimits() {
+  EnsureContents();
   // The window's fields, which the patient page has just written.
   const TBPCustomSpinEdit* age = FExam.AgeEdit != nullptr ? FExam.AgeEdit : AgeEdit;
   const TBPCustomSpinEdit* height = FExam.HeightEdit != nullptr ? FExam.HeightEdit : HeightEdit;
@@ -304,6 +308,7 @@ void TExamWizard::ApplyAutoBPLimits() {
 void TExamWizard::SetWizardBPLimits(int kind, int sysDay, int diaDay, int sysNight, int diaNight) {
   if (FAnalysis == nullptr) return;
   TEditAnaliseForm& f = *FAnalysis;
+  f.EnsureContents();
   if (kind == 0) {
     f.A_HBnd_iSYS_Max_DaySE->SetValue(static_cast<float>(sysDay));
     f.A_HBnd_iDIA_Max_DaySE->SetValue(static_cast<float>(diaDay));
@@ -334,7 +339,7 @@ bool TExamWizard::ApplyAnalysisSettings() {
 
 void TExamWizard::AttachAnalysisPanel() {
   if (FAnalysis == nullptr || AnalisPanel != nullptr) return;
-  AnalisPanel = FAnalysis->DataPanel;
+  AnalisPanel = FAnalysis->SettingsPanel();
   AnalisPanel->setParent(WizardPageAnalis);
   FAnalisLayout->addWidget(AnalisPanel, 1);
   AnalisPanel->show();

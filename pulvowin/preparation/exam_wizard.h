@@ -8,8 +8,11 @@
 // stores the aorta length.
 //
 // Steps: 0 welcome, 1 patient data, 2 analysis settings, 3 valid readings (never shown: passed over in
-// the direction of travel), 4 finish. One instance, made at start-up and reused for every record.
+// the direction of travel), 4 finish. One instance, made at start-up and reused for every record; its
+// pages are made when it is first shown.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QWizard>
 #include <array>
@@ -47,7 +50,7 @@ struct TWizardExamFields {
   std::function<void(QObject*)> PatDataEditChange;
 };
 
-class TExamWizard : public QWizard {
+class TExamWizard : public TDeferredContents<QWizard> {
   Q_OBJECT
  public:
   enum TStep { stWelcome, stParams, stAnalis, stValidMeas, stFinish };
@@ -71,7 +74,7 @@ class TExamWizard : public QWizard {
   bool validateCurrentPage() override;
   void done(int result) override;
 
-  // The wizard's own fields.
+  // The wizard's own fields, made on first show.
   QComboBox* SexEdit = nullptr;
   TBPSpinEdit* AgeEdit = nullptr;
   TBPSpinEdit* HeightEdit = nullptr;
@@ -110,10 +113,10 @@ class TExamWizard : public QWizard {
   bool ApplyAnalysisSettings();
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildPages();
   void LoadPatientPage();
   void CopyControlValue(QObject* source, QObject* destination, bool toExam);
   void ShowStep(int id);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -48,11 +49,13 @@ void Reassign(TBPSpinEdit* edit) {
 
 }  // namespace
 
-TTestMeasForm::TTestMeasForm(QWidget* parent) : QDialog(parent) {
+TTestMeasForm::TTestMeasForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("TestMeasForm"));
   setWindowTitle(TranslateText("Verification readings"));
   ShowModal = [this] { return exec(); };
+}
 
+void TTestMeasForm::BuildContents() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("TestMeasPanel"));
   auto* col = new QVBoxLayout(panel);
@@ -63,8 +66,12 @@ TTestMeasForm::TTestMeasForm(QWidget* parent) : QDialog(parent) {
                                                  "doctor.")),
                           panel);
   note->setWordWrap(true);
+  // A pale yellow note with a margin, from the palette rather than a style sheet.
   note->setAutoFillBackground(true);
-  note->setStyleSheet(QStringLiteral("background-color: #ffffe1; padding: 6px;"));
+  QPalette noteColours = note->palette();
+  noteColours.setColor(QPalette::Window, QColor(0xff, 0xff, 0xe1));
+  note->setPalette(noteColours);
+  note->setMargin(6);
   col->addWidget(note);
   auto* groups = new QHBoxLayout;
   groups->addWidget(BuildGroup(N_("Before monitoring"), "Before", 1));
@@ -142,12 +149,14 @@ QWidget* TTestMeasForm::BuildGroup(const char* caption, const char* word, int fi
 }
 
 void TTestMeasForm::PrepareFormData(int32_t fileHandle) {
+  EnsureContents();
   FileHandle = fileHandle;
   LoadTestMeas();
   FTestMeasFormDataChanged = false;
 }
 
 void TTestMeasForm::Execute() {
+  EnsureContents();
   Slots[0].DoctorSYSEdit->SetFocus();
   ShowModal();
 }
@@ -286,7 +295,7 @@ void TTestMeasForm::CorrectCombo1Change() {
 
 void TTestMeasForm::done(int result) {
   // Closing settles the correction switch: off while the difference is not significant.
-  CorrectCombo1Change();
+  if (ContentsBuilt()) CorrectCombo1Change();
   if (FTestMeasFormDataChanged && RefreshData) RefreshData(0);
   QDialog::done(result);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "preparation/test_meas_ranges.h"
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <array>
@@ -21,12 +22,12 @@ namespace pulvo {
 
 class TBPSpinEdit;
 
-class TTestMeasForm : public QDialog {
+class TTestMeasForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TTestMeasForm(QWidget* parent = nullptr);
 
-  // Keeps the handle and fills the dialog from the record.
+  // Keeps the handle and fills the dialog from the record (making its widgets first).
   void PrepareFormData(int32_t fileHandle);
   // Shows the dialog modally with the focus in the first physician SYS field.
   void Execute();
@@ -39,6 +40,7 @@ class TTestMeasForm : public QDialog {
 
   bool DataChanged() const { return FTestMeasFormDataChanged; }
 
+  // The widgets, made on first show or by PrepareFormData.
   // One row: slot 1..3 of "Before", 4..6 of "After".
   struct TSlotRow {
     TBPSpinEdit* MonSpinEdit = nullptr;
@@ -61,6 +63,9 @@ class TTestMeasForm : public QDialog {
   void CorrectCombo1Change();
 
   void done(int result) override;
+
+ protected:
+  void BuildContents() override;
 
  private:
   QWidget* BuildGroup(const char* caption, const char* word, int firstSlot);

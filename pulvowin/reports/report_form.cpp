@@ -190,8 +190,7 @@ void TReportForm::PreviewOrPrint(const std::shared_ptr<const TPreparedReport>& p
     return;
   }
   if (!window) return;
-  window->Preview->SetReport(prepared);
-  window->exec();
+  window->ShowReport(prepared);
 }
 
 void TReportForm::PrintOrExplain(const TPreparedReport& prepared) {

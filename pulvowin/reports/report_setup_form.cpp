@@ -40,10 +40,12 @@ QCheckBox* Box(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-TReportSetupForm::TReportSetupForm(QWidget* parent) : QDialog(parent) {
+TReportSetupForm::TReportSetupForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setWindowTitle(TranslateText("Print report"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
 
+void TReportSetupForm::BuildContents() {
   pcReportType = new QTabWidget(this);
   pcReportType->setObjectName(QStringLiteral("pcReportType"));
   tsExpertReport = new QWidget;
@@ -167,7 +169,6 @@ TReportSetupForm::TReportSetupForm(QWidget* parent) : QDialog(parent) {
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(actPrint, &QAction::enabledChanged, btnReportOK, &QPushButton::setEnabled);
   connect(actPrev, &QAction::enabledChanged, btnPrev, &QPushButton::setEnabled);
-  FFileHandle = -1;
 }
 
 TFrxForm* TReportSetupForm::Exports() { return ExportModule ? ExportModule : Forms().FrxForm.data(); }
@@ -190,6 +191,7 @@ bool TReportSetupForm::Selected(const QCheckBox* box) { return box->isChecked() 
 // ---- Filling -------------------------------------------------------------------------------------------
 
 void TReportSetupForm::FillForm() {
+  EnsureContents();
   LoadReportSettings();
   const TReportSettings& saved = UserOptions.Report;
   AutoSaveReportSettingsCBox->setChecked(saved.AutoSaveReportSettings);
@@ -259,6 +261,7 @@ void TReportSetupForm::cb_simple_Page2Click() {
 }
 
 void TReportSetupForm::UpdateMeasTableOptions() {
+  EnsureContents();
   ViewBadMeasCBox->setEnabled(cbPage6->isChecked());
   if (FSuccMeasCount == 0) {
     ViewBadMeasCBox->setEnabled(false);
@@ -268,6 +271,7 @@ void TReportSetupForm::UpdateMeasTableOptions() {
 }
 
 void TReportSetupForm::UpdateSimpleMeasTableOptions() {
+  EnsureContents();
   simpleViewBadMeasCBox->setEnabled(cb_simple_Page2->isChecked());
   if (FSuccMeasCount == 0) {
     simpleViewBadMeasCBox->setEnabled(false);
@@ -277,12 +281,14 @@ void TReportSetupForm::UpdateSimpleMeasTableOptions() {
 }
 
 void TReportSetupForm::CheckAll(bool value) {
+  EnsureContents();
   for (QCheckBox* box : tsExpertReport->findChildren<QCheckBox*>())
     if (box->objectName().startsWith(QLatin1String("cbPage"), Qt::CaseInsensitive)) box->setChecked(value);
   UpdatePageCountInfo();
 }
 
 void TReportSetupForm::CheckAllSimple(bool value) {
+  EnsureContents();
   for (QCheckBox* box : tsSimpleReport->findChildren<QCheckBox*>())
     if (box->objectName().startsWith(QLatin1String("cb_simple_Page"), Qt::CaseInsensitive)) box->setChecked(value);
   simpleViewBadMeasCBox->setChecked(value);
@@ -291,11 +297,13 @@ void TReportSetupForm::CheckAllSimple(bool value) {
 }
 
 void TReportSetupForm::SetDefaultRTPage() {
+  EnsureContents();
   pcReportType->setCurrentWidget(tsExpertReport);
   tsExpertReport->findChild<QGroupBox*>()->setFocus();
 }
 
 bool TReportSetupForm::IsAnythingSelected() const {
+  EnsureContents();
   const bool simple = pcReportType->currentWidget() == tsSimpleReport;
   QWidget* tab = simple ? tsSimpleReport : tsExpertReport;
   const auto selected = [tab](const QString& name) {
@@ -328,6 +336,7 @@ int TReportSetupForm::TablePages(bool viewBad, int perPage) const {
 }
 
 int TReportSetupForm::PageEstimate() const {
+  EnsureContents();
   if (FFileHandle <= 0) return 0;
   const int days = GetExamDays(FFileHandle, false);
   int pages = 0;
@@ -349,6 +358,7 @@ int TReportSetupForm::PageEstimate() const {
 }
 
 QString TReportSetupForm::PageCountText() const {
+  EnsureContents();
   if (!IsAnythingSelected()) return QStringLiteral("  ") + TranslateText("Nothing to print!");
   const int pages = PageEstimate();
   const QString prefix = QStringLiteral("  ") + TranslateText("Number of pages") + QStringLiteral(": ");
@@ -356,6 +366,7 @@ QString TReportSetupForm::PageCountText() const {
 }
 
 void TReportSetupForm::UpdatePageCountInfo() {
+  EnsureContents();
   if (FFilling) return;
   const bool any = IsAnythingSelected();
   actPrint->setEnabled(any);
@@ -372,6 +383,7 @@ void TReportSetupForm::PrintOrPreviewClicked(int result) {
 }
 
 void TReportSetupForm::SaveSelection() {
+  EnsureContents();
   TReportSettings& settings = UserOptions.Report;
   settings.AutoSaveReportSettings = AutoSaveReportSettingsCBox->isChecked();
   if (settings.AutoSaveReportSettings)
@@ -380,6 +392,7 @@ void TReportSetupForm::SaveSelection() {
 }
 
 void TReportSetupForm::FirstAndSecondPage() {
+  EnsureContents();
   for (const TBox& b : Boxes())
     if (b.contents && b.box->parentWidget() && tsExpertReport->isAncestorOf(b.box)) b.box->setChecked(false);
   cbPage1->setChecked(true);
@@ -388,6 +401,7 @@ void TReportSetupForm::FirstAndSecondPage() {
 }
 
 void TReportSetupForm::SetReportUnitContent(TReportForm& reportForm) {
+  EnsureContents();
   TReportForm& r = reportForm;
   r.FileHandle = FFileHandle;
   r.IsPrint1 = r.IsPrint2 = r.IsPrint3 = r.IsPrint4 = r.IsPrint5 = r.IsPrint6 = r.IsPrint7 = r.IsPrint8 = r.IsPrint9 =
@@ -439,6 +453,7 @@ void TReportSetupForm::SetReportUnitContent(TReportForm& reportForm) {
 }
 
 void TReportSetupForm::CreateReport(bool prevFlag) {
+  EnsureContents();
   TReportForm reportForm;
   reportForm.PreviewForm = PreviewForm ? PreviewForm : Forms().ReportPreviewForm.data();
   reportForm.ExportModule = Exports();
@@ -450,6 +465,7 @@ void TReportSetupForm::CreateReport(bool prevFlag) {
 }
 
 bool TReportSetupForm::ExportReportToPDF(int32_t fileHandle, const QString& resultFileName) {
+  EnsureContents();
   FFileHandle = fileHandle;
   // A silent export has nobody to answer a message box: a missing record is a plain failure.
   if (FFileHandle <= 0) return false;

@@ -1,8 +1,11 @@
 // The report set-up: the dialog in which the user chooses the sections of the printed report of the open
 // record (an expert and a simple report), sees an estimate of the number of pages, and prints or
 // previews. It is also the engine of the silent PDF export of the first two pages (ExportReportToPDF),
-// which the links to information systems use. One instance lives as long as the program.
+// which the links to information systems use. One instance lives as long as the program; its boxes are
+// made when it is first shown or used.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <array>
@@ -23,7 +26,7 @@ class TReportForm;
 class TReportPreviewForm;
 struct TParamParsedValue;
 
-class TReportSetupForm : public QDialog {
+class TReportSetupForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   // Modal results: Print closes the dialog with 1, Preview with 6.
@@ -65,23 +68,29 @@ class TReportSetupForm : public QDialog {
   // The display texts of the patient's base parameters of the examination window (none: empty).
   std::function<const std::array<TParamParsedValue, 8>*()> ParsedValuesSource;
 
-  QTabWidget* pcReportType;
-  QWidget* tsExpertReport;
-  QWidget* tsSimpleReport;
-  QCheckBox *cbPage1, *cbPage2, *cbPage3, *cbPage3d, *cbPage4, *cbPage4d, *cbPage5, *cbPage8, *cbPage12, *cbPage6,
-      *ViewBadMeasCBox, *ShowNumCodesCBox, *cbPage7, *cbPage11, *cbPage11_Extended, *cbPage13, *cbPage9, *cbPage4_s,
-      *cbPage5_s;
-  QCheckBox *cb_simple_Page1, *cb_simple_Page2, *simpleViewBadMeasCBox, *simpleShowNumCodesCBox, *cb_simple_Page3,
-      *cb_simple_Page4, *cb_simple_Page5, *cb_simple_Page6, *cb_simple_Page7;
-  QCheckBox* AutoSaveReportSettingsCBox;
-  QPushButton* btnReportOK;
-  QPushButton* btnPrev;
-  QPushButton* btnCancel;
-  QStatusBar* sbRepInfo;
-  QLabel* sbRepInfoPanel0;
-  QLabel* sbRepInfoPanel1;
-  QAction* actPrint;
-  QAction* actPrev;
+  // The widgets, made on first show or by the members above.
+  QTabWidget* pcReportType = nullptr;
+  QWidget* tsExpertReport = nullptr;
+  QWidget* tsSimpleReport = nullptr;
+  QCheckBox *cbPage1 = nullptr, *cbPage2 = nullptr, *cbPage3 = nullptr, *cbPage3d = nullptr, *cbPage4 = nullptr,
+      *cbPage4d = nullptr, *cbPage5 = nullptr, *cbPage8 = nullptr, *cbPage12 = nullptr, *cbPage6 = nullptr,
+      *ViewBadMeasCBox = nullptr, *ShowNumCodesCBox = nullptr, *cbPage7 = nullptr, *cbPage11 = nullptr,
+      *cbPage11_Extended = nullptr, *cbPage13 = nullptr, *cbPage9 = nullptr, *cbPage4_s = nullptr, *cbPage5_s = nullptr;
+  QCheckBox *cb_simple_Page1 = nullptr, *cb_simple_Page2 = nullptr, *simpleViewBadMeasCBox = nullptr,
+      *simpleShowNumCodesCBox = nullptr, *cb_simple_Page3 = nullptr, *cb_simple_Page4 = nullptr,
+      *cb_simple_Page5 = nullptr, *cb_simple_Page6 = nullptr, *cb_simple_Page7 = nullptr;
+  QCheckBox* AutoSaveReportSettingsCBox = nullptr;
+  QPushButton* btnReportOK = nullptr;
+  QPushButton* btnPrev = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QStatusBar* sbRepInfo = nullptr;
+  QLabel* sbRepInfoPanel0 = nullptr;
+  QLabel* sbRepInfoPanel1 = nullptr;
+  QAction* actPrint = nullptr;
+  QAction* actPrev = nullptr;
+
+ protected:
+  void BuildContents() override;
 
  private:
   struct TBox {

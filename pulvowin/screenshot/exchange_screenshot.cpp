@@ -132,6 +132,7 @@ int main(int argc, char* argv[]) {
   // The question about a file that is already there.
   {
     TSelectAppendModeForm question;
+    question.EnsureContents();
     question.Label1->setText(TSelectAppendModeForm::QuestionText(archive + QStringLiteral("SIM00002.kvf")));
     question.show();
     Save(&question, base + QStringLiteral("-append.png"));

@@ -35,8 +35,13 @@ QSet<QString> NewFileNames(const QString& folder) {
 
 }  // namespace
 
-TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent), FList(new QTreeWidget(this)) {
+TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setWindowTitle(TranslateText("Archive"));
+  resize(720, 420);
+}
+
+void TSelectFileFromArcForm::BuildContents() {
+  FList = new QTreeWidget(this);
   FList->setHeaderLabels({TranslateText("File"), TranslateText("Patient"), TranslateText("Test ID"),
                           TranslateText("Test start"), TranslateText("New")});
   FList->setRootIsDecorated(false);
@@ -52,10 +57,10 @@ TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FList);
   layout->addWidget(buttons);
-  resize(720, 420);
 }
 
 void TSelectFileFromArcForm::FillList() {
+  EnsureContents();
   FList->clear();
   const QString folder = IncludeBackslash(SystemOptions.ArcPath);
   const QSet<QString> newNames = NewFileNames(folder);
@@ -105,6 +110,7 @@ void TSelectFileFromArcForm::Choose() {
 
 void TSelectFileFromArcForm::UnCheckNew(const QString& fileName) {
   FUncheckedNew.insert(QFileInfo(fileName).fileName().toUpper());
+  if (!ContentsBuilt()) return;  // the mark is left out when the list is filled
   for (int i = 0; i < FList->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = FList->topLevelItem(i);
     if (item->text(0).compare(QFileInfo(fileName).fileName(), Qt::CaseInsensitive) == 0) item->setText(4, {});

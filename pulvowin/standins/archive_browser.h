@@ -1,6 +1,9 @@
 // Stand-in for the archive browser (subsystem 8): the data files of the archive folder with their
-// patients, the files imported and not yet opened marked new; the user picks one to open.
+// patients, the files imported and not yet opened marked new; the user picks one to open. Its list is made
+// when it is first filled or shown.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <QSet>
@@ -10,7 +13,7 @@ class QTreeWidget;
 
 namespace pulvo {
 
-class TSelectFileFromArcForm : public QDialog {
+class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TSelectFileFromArcForm(QWidget* parent = nullptr);
@@ -27,12 +30,18 @@ class TSelectFileFromArcForm : public QDialog {
 
   // Fills the list from the archive folder (done by ShowModal).
   void FillList();
-  QTreeWidget* FileList() const { return FList; }
+  QTreeWidget* FileList() const {
+    EnsureContents();
+    return FList;
+  }
+
+ protected:
+  void BuildContents() override;
 
  private:
   void Choose();
 
-  QTreeWidget* FList;
+  QTreeWidget* FList = nullptr;
   QString FFileName;
   QSet<QString> FUncheckedNew;
 };

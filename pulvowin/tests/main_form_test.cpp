@@ -92,6 +92,20 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
                 "patient page");
   EXPECT_TRUE(Main->HL71->isEnabled());
   EXPECT_TRUE(Main->ToolBar1->isVisibleTo(Main));
+  // The tool bar, made when it first shows, holds the record's buttons in their groups, 39 x 38 each.
+  QStringList bar;
+  for (QAction* action : Main->ToolBar1->actions()) {
+    bar << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    if (!action->isSeparator()) {
+      const QWidget* button = Main->ToolBar1->widgetForAction(action);
+      ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+      EXPECT_EQ(button->size(), QSize(39, 38)) << action->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(bar.join(QLatin1Char(' ')),
+            QStringLiteral("FileArchive FileOpenKVF | MonitorSetData MonitorGetData | EditAnaliseSettingsAction "
+                           "EditTestMeasSettings ActWizardExam ActWizardResume | ViewResume MeasTableSetupAct "
+                           "TrendsAct SignalSelectFormShow actViewHorizontal | actViewVertical | PrintReport"));
 
   form->MainPageControl->setCurrentWidget(form->ExamSheet);
   form->GraphPageControl->setCurrentWidget(form->SYSDIASheet);

@@ -209,10 +209,11 @@ TEST_F(StartupTest, AnUnwritableSettingsFileIsNamedAndTheProgramStartsWithItsSet
 
 // ---- What the start loads ----------------------------------------------------------------------------
 
-// The libraries of work few runs do (the office exports, the voice-note player), which the program loads
-// with its modules when the work is first asked for.
+// The libraries of work few runs do (the office exports, the voice-note player, a monitor cable's USB
+// adapter), which the program loads with its modules, and the device library with its FTDI binding, when
+// the work is first asked for.
 const char* const kLoadedOnFirstUse[] = {"libxlsxwriter", "libzip", "libcrypto", "libQt6Multimedia", "libpulse",
-                                         "libsndfile"};
+                                         "libsndfile", "libftdi1", "libusb-1.0"};
 
 // The names of the shared libraries a text lists as paths (the process's maps, ldd's answer).
 QStringList LibraryNames(const QString& listing) {
@@ -239,7 +240,7 @@ QStringList Unwanted(const QStringList& libraries) {
   return found;
 }
 
-TEST_F(StartupTest, TheStartAndTheShownMainWindowMapNeitherTheOfficeWritersNorQtMultimedia) {
+TEST_F(StartupTest, TheStartAndTheShownMainWindowMapNoneOfTheLibrariesLoadedOnFirstUse) {
   // The modules are where the program finds them: a module the start loaded would show.
   SetModuleFolder(QStringLiteral(PULVO_PROGRAM_MODULES));
   struct Restore {

@@ -71,6 +71,11 @@ class MonitorModel {
   // Whether the monitor understands a line set to this baud rate (bytes at other rates are noise).
   virtual bool AcceptsBaud(int baud) const = 0;
 
+  // The monitor's radio lost its connection (a Bluetooth link dropped): a linked monitor falls back to
+  // waiting for the connect code.
+  void LoseConnection() { connectionLost_ = true; }
+  bool TakeConnectionLost() { return connectionLost_.exchange(false); }
+
   void AddFault(const Fault& fault);
   void ClearFaults();
   // Consumes one use of the first armed fault of this kind for the target.
@@ -148,6 +153,7 @@ class MonitorModel {
   bool measuring_ = false;
   std::chrono::steady_clock::time_point measurementEnd_{};
   uint32_t onlineSeed_ = 7;
+  std::atomic<bool> connectionLost_{false};
 };
 
 }  // namespace monitorsim

@@ -19,10 +19,15 @@ uint16_t Word(std::span<const uint8_t> b, std::size_t at) { return static_cast<u
 bool TabledMonitor::AcceptsBaud(int baud) const { return baud == kTabledBaud; }
 
 void TabledMonitor::Serve(Wire& wire) {
-  int previous = -1;  // the byte before, while waiting for the connect code
+  int previous = -1;  // the byte heard last, while waiting for the connect code
   int carried = -1;   // a byte that did not complete a code: it may begin the next one
   uint64_t carriedNs = 0;
   while (!wire.Stopping()) {
+    if (TakeConnectionLost()) {
+      connected_ = false;
+      previous = -1;
+      carried = -1;
+    }
     std::optional<uint8_t> b;
     uint64_t arrival = carriedNs;
     if (carried >= 0) {
@@ -32,10 +37,9 @@ void TabledMonitor::Serve(Wire& wire) {
       arrival = wire.LastArrivalNs();
     }
     carried = -1;
-    if (!b) {
-      previous = -1;
-      continue;
-    }
+    // A monitor waiting for the connect code keeps the last byte it heard however long the silence after
+    // it: over a Bluetooth link the two code bytes come the better part of a second apart.
+    if (!b) continue;
     if (std::chrono::steady_clock::now() < deafUntil_) continue;  // restarting after a programming write
     if (!LineUsable(wire)) continue;
     const table::Command& connect = table::kCommands[table::kConnect];

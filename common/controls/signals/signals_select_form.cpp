@@ -15,14 +15,16 @@
 namespace pulvo {
 
 TSignalsSelectForm::TSignalsSelectForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint) {
+    : TDeferredContents<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SignalsSelectForm"));
   setModal(false);
   setWindowTitle(TranslateText("Signal setup"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   setFixedSize(213, 115);
+}
 
+void TSignalsSelectForm::BuildContents() {
   GroupBox1 = new QFrame(this);
   GroupBox1->setGeometry(0, 2, 213, 81);
   GroupBox1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -65,6 +67,7 @@ void TSignalsSelectForm::Execute() {
 }
 
 void TSignalsSelectForm::UpdateState() {
+  EnsureContents();
   {
     const QSignalBlocker blocker(CheckBox1);
     CheckBox1->setChecked(InterfaceSettings.signals_timelineview);

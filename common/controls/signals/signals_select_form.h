@@ -1,7 +1,10 @@
 // "Signal setup": the small modeless window, always on top, in which the user ticks which signal panels
 // of the examination window are shown and whether every panel or only the lowest one carries time
-// labels. One instance lives for the whole program; the caller hands it the current container.
+// labels. One instance lives for the whole program; the caller hands it the current container. Its list is
+// made when it is first shown or updated.
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -16,7 +19,7 @@ namespace pulvo {
 
 class TBPSignalPanels;
 
-class TSignalsSelectForm : public QDialog {
+class TSignalsSelectForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TSignalsSelectForm(QWidget* parent = nullptr);
@@ -30,10 +33,14 @@ class TSignalsSelectForm : public QDialog {
   // Takes the stored time-label choice and lists the container's panels again.
   void UpdateState();
 
+  // The widgets, made on first show or by UpdateState.
   QFrame* GroupBox1 = nullptr;
   QListWidget* PanelCheckBox = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QPushButton* Button1 = nullptr;
+
+ protected:
+  void BuildContents() override;
 
  private:
   void FillList();

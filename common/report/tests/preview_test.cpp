@@ -30,6 +30,7 @@ class PreviewTest : public ::testing::Test {
     form_ = std::make_unique<TReportPreviewForm>(&module_);
     form_->setWindowState(Qt::WindowNoState);
     form_->resize(900, 700);
+    form_->EnsureContents();
     form_->Preview->SetReport(report::testing::SampleReport());
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));

@@ -3,6 +3,7 @@
 #include "records/meas_defs.h"
 #include "ui/about_prog_form.h"
 #include "ui/copy_props.h"
+#include "ui/design.h"
 #include "ui/desktop_style.h"
 #include "ui/drawn_icons.h"
 #include "ui/ext_interface.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -124,6 +127,28 @@ TEST_F(UiTest, GradientSegmentsRoundHalvesToEven) {
   EXPECT_EQ(image.pixelColor(1, 2), QColor(100, 100, 100));
   EXPECT_EQ(image.pixelColor(1, 3), QColor(150, 150, 150));
   EXPECT_EQ(image.pixelColor(1, 4), QColor(200, 200, 200));
+}
+
+TEST_F(UiTest, ADesignFontIsTheFontThatItsFamilyListWouldMatch) {
+  // Design families missing here go straight to the system's sans-serif font; the font drawn must be the
+  // one Qt matches for the design family followed by the fall-backs, installed or not, whatever the case.
+  const QStringList installed = QFontDatabase::families();
+  ASSERT_FALSE(installed.isEmpty());
+  for (const QString& family : {QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"), QStringLiteral("Arial"),
+                                installed.first(), installed.last(), installed.last().toUpper()}) {
+    for (const bool bold : {false, true}) {
+      QFont listed;
+      listed.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Sans Serif")});
+      listed.setPixelSize(13);
+      listed.setBold(bold);
+      const QFont design = DesignFont(family, 13, bold);
+      const QFontInfo got(design), want(listed);
+      EXPECT_EQ(got.family(), want.family()) << family.toStdString();
+      EXPECT_EQ(got.bold(), want.bold()) << family.toStdString();
+      EXPECT_EQ(design.pixelSize(), 13);
+    }
+  }
 }
 
 TEST_F(UiTest, TabIndexesCountVisibleTabsOnly) {

@@ -24,6 +24,7 @@
 #include "core/state.h"
 #include "classic_monitor.h"
 #include "link/interface_list.h"
+#include "link/tests/library_start.h"
 #include "link/link_backend.h"
 #include "link/link_io.h"
 #include "link/link_options.h"
@@ -63,16 +64,7 @@ class MonitorFixture : public ::testing::Test {
     pauses.classicBytePauseUs = 0;
     pauses.tableBytePauseUs = 0;
     ActiveLinkPauses() = pauses;
-    // The library's start.
-    ResetTextOptions();
-    ResetSharedState();
-    ResetProcessHandleTable();
-    ResetKVFHandleTable();
-    ResetLinkOptions();
-    ResetProgrammingRecords();
-    LinkUnitStart();
-    CloseCurrentMonitor();
-    Link() = LinkFlags{};
+    StartLibraryForTests();
     SetWizardState(SFX_OK);
     // Every option the tests rely on, set as a program sets it.
     SetLoadMode(0);

@@ -116,7 +116,7 @@ TEST_F(MonitorFtdi, AnFtXAdapterLeadsToNoOlderGenerationMonitor) {
   ASSERT_EQ(SetInterfaceAndPort(kFtdiKind, -1), 0xFFFF);
   EXPECT_EQ(PlatformMaskOfInterface(), 0x10) << "the newest generation's cable";
   ASSERT_TRUE(BeginOpenMonitor());
-  EXPECT_EQ(Wait(), SFX_MONITOR_NOT_FOUND);
+  EXPECT_EQ(Wait(), SFX_SDK_NOT_BOUND) << "only the newest generation's SDK could answer there, and it is missing";
   EXPECT_EQ(m.stats().connectBytes, 0) << "the older generations' link was not tried";
 }
 

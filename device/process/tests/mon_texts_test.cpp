@@ -176,6 +176,9 @@ TEST(FormatVdlRevision, CleansSdkRevisionTexts) {
       {"Date: 2015/03/12 10", "Date: 2015/03/12"},
       {"Date: 2015/03/1", "Date: 2015/03/1"},
       {"A  Date: 2015/03/12 10:22:33", "A 2015/03/12"},
+      {"$Revision: 1234 $ $Date: 2010-05-06 12:34:56 $", "1234 2010-05-06"},
+      // Without a date keyword nothing is cut from the middle: the text stays as the SDK gave it.
+      {"firmware build for the clinic 2010", "firmware build for the clinic 2010"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatVdlRevision(c.in), c.out) << c.in;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "fake_ftdi.h"
@@ -71,6 +72,56 @@ TEST(FtdiBinding, AllRequiredEntryPointsOrNothing) {
   std::vector<FtDeviceInfo> list;
   EXPECT_EQ(GetFTDeviceList(list), 0u) << "no library, no adapters";
   EXPECT_EQ(CountFTDevices(kFtMaskCables), 0u);
+
+  SetFtdiSymbolLookupForTests({});
+  InitFTD2XX();  // the library's own binding again
+}
+
+TEST(FtdiBinding, TheLibrarysStartBindsOnFirstUseAsAnInitWould) {
+  static int anything = 0;
+  int asked = 0;
+  // Without the optional version entry point, so that asking the version calls nothing.
+  SetFtdiSymbolLookupForTests([&asked](const char* name) -> void* {
+    ++asked;
+    return name == kFtdiOptionalName ? nullptr : &anything;
+  });
+  struct Case {
+    const char* use;
+    std::function<void()> call;
+  } cases[] = {
+      {"the loaded question", [] { EXPECT_TRUE(FTD2XXLoaded()); }},
+      {"the adapter list", [] { EXPECT_NE(ActiveFtdiDriver(), nullptr); }},
+      {"the version", [] { EXPECT_EQ(FtdiLibraryVersion(), ""); }},
+      {"a load of its own", [] { EXPECT_TRUE(LoadFTD2XX()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.use);
+    StartFTD2XX();
+    EXPECT_EQ(asked, 0) << "the start looks nothing up";
+    c.call();
+    EXPECT_GT(asked, 0) << "the first use binds";
+    const int bound = asked;
+    EXPECT_TRUE(FTD2XXLoaded());
+    EXPECT_EQ(asked, bound) << "once";
+    asked = 0;
+  }
+  // The start's binding holds one reference, as InitFTD2XX's does: one unload drops it (the last case's own
+  // load holds a second one).
+  UnloadFTD2XX();
+  EXPECT_TRUE(FTD2XXLoaded());
+  UnloadFTD2XX();
+  EXPECT_FALSE(FTD2XXLoaded());
+  StartFTD2XX();
+  UnloadFTD2XX();
+  EXPECT_FALSE(FTD2XXLoaded()) << "an unload first binds, then drops the start's reference";
+
+  // A library that lacks an entry point leaves the start's binding unbound, as at once.
+  SetFtdiSymbolLookupForTests([](const char* name) -> void* {
+    return std::string_view(name) == FtdiRequiredNames().front() ? nullptr : &anything;
+  });
+  StartFTD2XX();
+  EXPECT_FALSE(FTD2XXLoaded());
+  EXPECT_EQ(ActiveFtdiDriver(), nullptr);
 
   SetFtdiSymbolLookupForTests({});
   InitFTD2XX();  // the library's own binding again

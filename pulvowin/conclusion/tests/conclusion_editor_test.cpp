@@ -35,6 +35,8 @@ struct ApplicationFirst {
 
 class ConclusionEditorTest : public SettingsSandbox {
  protected:
+  // The tests reach into the editor's widgets as the examination window does once it takes the editor.
+  ConclusionEditorTest() { Editor.EnsureContents(); }
   void TearDown() override {
     Forms().Micard.reset();
     Forms().BPConnect.reset();

@@ -1,5 +1,6 @@
 // The default programming record and its checks, the monitor operations without a monitor, and the library
 // options, through the exports.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -252,7 +253,9 @@ TEST(ExportMonitor, PortListsReportWhatTheDiscoveryFinds) {
 
 TEST(ExportMonitor, PortsAndInterfacesWithoutTransports) {
   EXPECT_EQ(StartSearchDevices(pdt_COM), 0xFFFF) << "only Bluetooth is searched";
-  EXPECT_EQ(StartSearchDevices(pdt_BT), 0);
+  // The search worker starts, and ends at once: without a Bluetooth library no discovery can start.
+  EXPECT_EQ(StartSearchDevices(pdt_BT), 0xFFFF);
+  while (InProgress()) usleep(1000);
   EXPECT_EQ(GetCurrentWizardState(), SFX_COMMUNICATION_ERROR);
   EXPECT_EQ(IsInterfaceEnable(pdt_HID), 0);
   struct Case {
@@ -277,9 +280,12 @@ TEST(ExportMonitor, PortsAndInterfacesWithoutTransports) {
   EXPECT_EQ(GetDevInterfaceByHandle(1, &dev), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_INTERFACE_NOT_FOUND);
   EXPECT_EQ(SetCachePath("/tmp", SFX_TRUE), SFX_FALSE);
-  EXPECT_EQ(InitBTLib(), SFX_FALSE);
+  EXPECT_EQ(InitBTLib(), 1) << "the Bluetooth status word: not usable without a radio";
   EXPECT_EQ(CloseBTLib(), 0);
-  EXPECT_EQ(InitHIDLib(), SFX_FALSE);
+  // The HID library binds wherever hidapi is installed.
+  void* hidapi = dlopen("libhidapi-hidraw.so.0", RTLD_NOW | RTLD_LOCAL);
+  EXPECT_EQ(InitHIDLib(), hidapi != nullptr ? SFX_TRUE : SFX_FALSE);
+  if (hidapi != nullptr) dlclose(hidapi);
   EXPECT_EQ(CloseHIDLib(), 0);
   EXPECT_EQ(DetectWinNT(), 0xFFFF);
 }
