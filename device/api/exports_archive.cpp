@@ -1,6 +1,8 @@
 // Exports of the archive index.
 #include <sfygox/sfygox.h>
 
+#include <string>
+
 #include "core/codepage.h"
 #include "core/export_support.h"
 #include "core/shim.h"
@@ -9,7 +11,11 @@
 using namespace sfygox;
 
 SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder) {
-  const int16_t n = ArcIndex().Build(StrFromCaller(folder, false), StrFromCaller(indexFolder, false));
+  // A folder that does not fit is refused, never cut: a cut folder is another folder, and the index would
+  // list, or write its index file into, a folder the caller never named.
+  std::string archive, index;
+  if (!PathFromCaller(folder, archive) || !PathFromCaller(indexFolder, index)) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
+  const int16_t n = ArcIndex().Build(archive, index);
   if (n < 0) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
   return Done(n);
 }

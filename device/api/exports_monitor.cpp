@@ -179,7 +179,11 @@ SFX_API bool16 SetVendalInterface(int32_t code) {
 }
 
 SFX_API bool16 SetVendalSourseDir(const char* folder) {
-  Options().vendalSourceDir = StrFromCaller(folder, false).substr(0, 255);
+  // A folder that does not fit is refused and the previous one stays: a cut folder would make the next
+  // download read another folder's data.
+  std::string path;
+  if (!PathFromCaller(folder, path)) return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
+  Options().vendalSourceDir = std::move(path);
   return SFX_TRUE;
 }
 

@@ -399,8 +399,10 @@ bool BuildArcFileList(TArcFolder& entry) {
 }
 
 int16_t TArcIndex::Build(const std::string& folder, const std::string& indexFolder) {
-  const std::string f = AddTrailingSlash(folder.substr(0, kPathWidth));
-  const std::string x = AddTrailingSlash(indexFolder.substr(0, kPathWidth));
+  // Refused, never cut: a cut folder is another folder.
+  if (folder.size() > kPathWidth || indexFolder.size() > kPathWidth) return -1;
+  const std::string f = AddTrailingSlash(folder);
+  const std::string x = AddTrailingSlash(indexFolder);
   int found = -1;
   for (size_t i = 0; i < folders_.size(); ++i)
     if (folders_[i].folder == f && folders_[i].indexFolder == x) found = static_cast<int>(i);

@@ -23,7 +23,8 @@ struct TArcFolder {
 class TArcIndex {
  public:
   // Finds or appends the entry of the pair and builds its file list anew. The entry number, or -1 when the
-  // folder cannot be read (an entry this call appended is removed again; an existing one keeps its list).
+  // folder cannot be read or either folder is longer than 255 bytes (an entry this call appended is removed
+  // again; an existing one keeps its list).
   int16_t Build(const std::string& folder, const std::string& indexFolder);
 
   int Count() const { return static_cast<int>(folders_.size()); }

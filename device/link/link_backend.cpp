@@ -149,7 +149,11 @@ bool16 LinkMonitorBackend::SaveMonitorDataToFile(const char* path, const char* n
 bool16 LinkMonitorBackend::SetCachePath(const char* folder, bool16 flag) {
   TMonitorDevice* m = Session().monitor.get();
   if (m == nullptr || folder == nullptr) return SFX_FALSE;
-  return ToBool16(m->SetCachePath(std::string(folder).substr(0, kPathWidth), FromBool16(flag)));
+  // A folder that does not fit is refused and the monitor keeps its cache: a cut folder would cache into,
+  // and later remove, a folder the caller never named.
+  std::string path;
+  if (!PathFromCaller(folder, path)) return Refuse(SFX_FILE_NOT_FOUND);
+  return ToBool16(m->SetCachePath(path, FromBool16(flag)));
 }
 
 void LinkUnitStart() {

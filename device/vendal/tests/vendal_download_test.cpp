@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "core/state.h"
 #include "formats/import_job.h"
 #include "kvf/exam_data.h"
@@ -86,6 +88,40 @@ TEST_F(VendalDownload, AMonitorOverALinkCachesItsSignalsBesideTheTargetOnlyForTh
   ASSERT_EQ(Wait(), SFX_OK);
   ASSERT_EQ(Save(dir_ + "kept.kvf"), SFX_DATA_SAVED);
   EXPECT_TRUE(fs::exists(dir_ + "kept/notes.txt"));
+}
+
+// A folder longer than 255 bytes is refused, never cut to the folder its first 255 bytes name: the cache
+// would be made in (and later removed from) that folder, the source would be read from it. The previous
+// folder stays.
+TEST_F(VendalDownload, AFolderThatDoesNotFitIsRefusedNotCut) {
+  ASSERT_EQ(OpenFixedCard(BuildCard()), SFX_OK);
+  auto* m = dynamic_cast<TVendal*>(Session().monitor.get());
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    const char* what;
+    std::function<bool16(const std::string&)> set;
+    std::function<std::string()> current;
+  } cases[] = {
+      {"SetCachePath", [](const std::string& f) { return SetCachePath(f.c_str(), SFX_TRUE); },
+       [m] { return m->Cache().Path(); }},
+      {"SetVendalSourseDir", [](const std::string& f) { return SetVendalSourseDir(f.c_str()); },
+       [] { return Options().vendalSourceDir; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fits = dir_ + std::string(255 - dir_.size() - 1, 'f') + c.what[3];
+    const std::string longer = fits + "/sub";
+    ASSERT_EQ(fits.size(), 255u);
+    const std::string before = dir_ + "before";
+    ASSERT_EQ(c.set(before), SFX_TRUE);
+    SetWizardState(SFX_OK);
+    EXPECT_EQ(c.set(longer), SFX_FALSE);
+    EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
+    EXPECT_EQ(c.current(), before) << "the previous folder stays";
+    EXPECT_FALSE(fs::exists(fits)) << "nothing made in the folder of the first 255 bytes";
+    EXPECT_EQ(c.set(fits), SFX_TRUE) << "a folder of 255 bytes is a folder";
+    EXPECT_EQ(c.current(), fits);
+  }
 }
 
 TEST_F(VendalDownload, TheCacheFolderIsRemovedOnlyWhereTheCacheMadeIt) {

@@ -125,8 +125,11 @@ SFX_API int32_t SetInterfaceAndPort(int32_t kind, int32_t port);
 SFX_API bool16 SetMaxBaudRate(int32_t index);
 /* Interface code of the newest generation: a negative code stores 0 and answers false. No status. */
 SFX_API bool16 SetVendalInterface(int32_t code);
-/* Folder (at most 255 characters) of the newest generation's data. No status. */
+/* Folder (at most 255 characters) of the newest generation's data; status untouched when stored. A longer
+ * folder is refused, not cut: 31 (false), the previous folder stays. */
 SFX_API bool16 SetVendalSourseDir(const char* folder);
+/* Cache folder of the current monitor: false without one. A folder longer than 255 characters is refused,
+ * not cut: 31 (false), the monitor keeps its cache folder. */
 SFX_API bool16 SetCachePath(const char* folder, bool16 flag);
 SFX_API int32_t BuildDevInterfaceList(const TInterfacePortFilter* filter);
 SFX_API int32_t GetDevInterfacesCount(void);

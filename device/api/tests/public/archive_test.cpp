@@ -139,6 +139,39 @@ TEST(ExportArchive, EntryNumbersAndRanges) {
   EXPECT_EQ(GetArcIndex(missing.c_str(), d.IndexFolder().c_str()), -1) << "and no entry was kept for it";
 }
 
+// A folder of 255 characters is a folder; a longer one is refused, never cut to the folder its first 255
+// characters name: the index would list that folder's files, or write its index file there.
+TEST(ExportArchive, AFolderThatDoesNotFitIsRefusedNotCut) {
+  TempDir dir;
+  const std::string base = dir.Path().string() + "/";
+  const std::string archive = base + std::string(255 - base.size(), 'a');
+  const std::string index = base + std::string(255 - base.size(), 'i');
+  ASSERT_EQ(archive.size(), 255u);
+  fs::create_directory(archive);
+  fs::create_directory(index);
+  fs::copy_file(kSamples / kReadingsOnly, archive + "/" + kReadingsOnly);
+  const std::string longArchive = archive + "/sub", longIndex = index + "/sub";
+  struct Case {
+    const std::string& folder;
+    const std::string& indexFolder;
+    const char* why;
+  } cases[] = {
+      {longArchive, index, "the archive folder does not fit"},
+      {archive, longIndex, "the index folder does not fit"},
+      {longArchive, longIndex, "neither fits"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetArcIndex(c.folder.c_str(), c.indexFolder.c_str()), -1) << c.why;
+    EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND) << c.why;
+    EXPECT_FALSE(fs::exists(index + "/index6.kvx")) << c.why << ": no index written";
+  }
+  const int16_t n = GetArcIndex(archive.c_str(), index.c_str());
+  ASSERT_GE(n, 0) << "folders of 255 characters";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(GetArcFileCount(n), 1);
+  EXPECT_TRUE(fs::exists(index + "/index6.kvx"));
+}
+
 TEST(ExportArchive, DamagedMeasuringTimeIsRebuiltNotFatal) {
   ArchiveDirs d;
   const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
