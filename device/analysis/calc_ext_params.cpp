@@ -1,6 +1,8 @@
 #include "analysis/calc_ext_params.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "analysis/exam_evaluation.h"
 #include "kvf/exam_data.h"
@@ -30,13 +32,14 @@ void StoreValues(TExamData& exam, const TEdMarkList& list, const TPttResults& re
 
 }  // namespace
 
-void CalcExtParams(TExamData& exam) {
+uint8_t CalcExtParams(TExamData& exam) {
   TKVFFile* file = exam.File();
-  if (!exam.hasWaves || file == nullptr) return;
+  if (!exam.hasWaves || file == nullptr) return kvfOk;
   exam.extParams = std::make_unique<TExtParamTable>(static_cast<uint16_t>(exam.RowCount()));
   for (int slot : kSlotOrder) exam.extParams->CreateSlot(slot);
   Evaluate(exam);
 
+  std::vector<std::unique_ptr<TMeasProcess>> evaluated;
   for (int i = 1; i <= exam.RowCount(); ++i) {
     const TReadingRow& row = exam.Row(i);
     if (!row.IsReading() || row.error != 0 || !file->WaveStored(row.number)) continue;
@@ -44,12 +47,14 @@ void CalcExtParams(TExamData& exam) {
     if (!record || file->Code() != kvfOk || !record->marks) continue;
     TPttResults results;
     EvalMarks(*record->marks, exam, results);
-    file->StoreMarks(*record);
     StoreValues(exam, *record->marks, results, row.number);
+    evaluated.push_back(std::move(record));
   }
 
   exam.InvalidateEvaluation();
   CalcPwvLoads(exam);
+  // The marks go into the file together, through the write path that keeps the old file whole on a failure.
+  return file->StoreMarksReplacing(evaluated);
 }
 
 }  // namespace sfygox

@@ -3,11 +3,15 @@
 // table of extended values, which replaces the old one.
 #pragma once
 
+#include <cstdint>
+
 namespace sfygox {
 
 class TExamData;
 
-// Nothing happens for an exam whose file holds no raw records. The marks are written back into the file.
-void CalcExtParams(TExamData& exam);
+// Nothing happens for an exam whose file holds no raw records. The marks are written back into the file
+// through the write path (TKVFFile::StoreMarksReplacing). Answers 0, or the code of a write that failed:
+// the file is then as it was, while the exam holds the values calculated.
+uint8_t CalcExtParams(TExamData& exam);
 
 }  // namespace sfygox

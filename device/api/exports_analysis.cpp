@@ -15,6 +15,7 @@
 #include "core/export_support.h"
 #include "core/shim.h"
 #include "kvf/exam_data.h"
+#include "kvf/kvf_file.h"
 #include "process/ptt_library.h"
 
 using namespace sfygox;
@@ -277,7 +278,8 @@ SFX_API int16_t GetAdaptPeriod(int32_t h) {
 SFX_API bool16 CalcExtParams(int32_t h) {
   TExamData* exam = ExamOf(h);
   if (exam == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
-  CalcExtParams(*exam);
+  // A write of the marks that failed is told: the values are calculated, the file is the old one.
+  if (CalcExtParams(*exam) != kvfOk) return Fail(SFX_FILE_SAVE_ERROR, SFX_FALSE);
   return Done(SFX_TRUE);
 }
 

@@ -663,10 +663,8 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
   if (e.state == 0) return Fail(kvfNoWave);
   if (!EntryInFile(e)) return Fail(kvfNotKVF);
   if (readOnly_) return Fail(kvfStreamError);
-  // A list the reader would refuse (no marks, as without the outside analysis library, or a slot count
-  // of its own) is not stored: it would only make the file fail its checks.
   const TEdMarkList* list = p.marks.get();
-  if (list == nullptr || list->SlotCount() != kMarkSlots || list->count < 1 || list->count > kMarkSlots) return kvfOk;
+  if (!MarksStorable(list)) return kvfOk;
   // A file waiting for its repair is written only by the save that keeps its old state.
   if (repairPending_) return kvfOk;
   TKVFStream& s = *stream_;
@@ -693,6 +691,32 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
     e.markOffset = static_cast<int32_t>(off);
     if (WriteEntry(n) != kvfOk) return code_;
   }
+  code_ = kvfOk;
+  return kvfOk;
+}
+
+bool TKVFFile::MarksStorable(const TEdMarkList* list) {
+  return list != nullptr && list->SlotCount() == kMarkSlots && list->count >= 1 && list->count <= kMarkSlots;
+}
+
+uint8_t TKVFFile::StoreMarksReplacing(const std::vector<std::unique_ptr<TMeasProcess>>& records) {
+  // A read-only file keeps what is computed for it in memory; a file waiting for its repair is written only
+  // by the save that keeps its old state.
+  if (readOnly_ || repairPending_) return kvfOk;
+  if (std::none_of(records.begin(), records.end(), [](const auto& p) { return p && MarksStorable(p->marks.get()); }))
+    return kvfOk;
+  TFileReplacement replacement(path_);
+  std::unique_ptr<TKVFFile> copy = CopyInto(replacement.TempPath());
+  if (!copy) return Fail(kvfStreamError);
+  for (const auto& p : records) {
+    if (p && copy->StoreMarks(*p) != kvfOk) return Fail(copy->Code());
+  }
+  const uint8_t committed = replacement.Commit();
+  if (!replacement.Replaced()) return Fail(committed != kvfOk ? committed : kvfStreamError);
+  copy->SetPath(path_);
+  *this = std::move(*copy);
+  stream_->SetFile(this);
+  if (committed != kvfOk) return Fail(committed);  // in place, but the folder may not keep it
   code_ = kvfOk;
   return kvfOk;
 }

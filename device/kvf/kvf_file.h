@@ -20,6 +20,7 @@
 
 namespace sfygox {
 
+class TEdMarkList;
 class TExamData;
 class TMeasProcess;
 
@@ -140,6 +141,12 @@ class TKVFFile {
   bool WaveStored(int number) const;
   std::unique_ptr<TMeasProcess> LoadWave(int number);
   uint8_t StoreMarks(TMeasProcess& p);
+  // The mark lists of a calculation over the whole file, written as every change of a kept file is: into a
+  // copy of the file that then replaces it, so that a failed or killed write leaves the old file whole. This
+  // object then stands for the new file (and holds its lock). 0 also when nothing was to be written (no list
+  // the reader would take, a read-only file, a file waiting for its repair); on a failure the file and this
+  // object stay as they were and the code tells the failure.
+  uint8_t StoreMarksReplacing(const std::vector<std::unique_ptr<TMeasProcess>>& records);
   bool CheckMarks();
 
   // A file whose MARK chunks fail their checks is not rewritten when it is opened: the object forgets
@@ -167,6 +174,10 @@ class TKVFFile {
 
  private:
   TKVFFile() = default;
+  TKVFFile& operator=(TKVFFile&&) = default;  // takes over a replacing copy (StoreMarksReplacing)
+  // A list the reader would refuse (no marks, as without the outside analysis library, or a slot count of
+  // its own) is never stored: it would only make the file fail its checks.
+  static bool MarksStorable(const TEdMarkList* list);
   void Create(std::span<const uint8_t> monInfo);
   void Open(bool readOnly);
   void Parse();  // reads and checks the structure of the open stream (the steps of Open)

@@ -52,7 +52,9 @@ SFX_API int16_t GetAdaptPeriod(int32_t h);
 /* ---- Extended values ---- */
 
 /* Evaluates the marks of every stored raw record through the outside analysis library and fills the
- * exam's table of extended values (nothing without raw records). 30; status 0. */
+ * exam's table of extended values (nothing without raw records). The marks are written into the file as a
+ * save writes it, into a copy that replaces it: 19 (false) when that write failed, the file is then the old
+ * one and the values stay calculated. 30; status 0. */
 SFX_API bool16 CalcExtParams(int32_t h);
 /* The exam holds a table of extended values. 30; status 0. */
 SFX_API bool16 ExtParamsCalculated(int32_t h);

@@ -1,4 +1,5 @@
-// Saves, packs and imports that fail part way: a full disk at any write, a process killed at any write.
+// Saves, packs, imports and the marks of the extended values' calculation that fail part way: a full disk at
+// any write, a process killed at any write.
 // The file the user keeps must afterwards be the old one or the whole new one, never a mix, and a failure
 // must be told as one. The write path's fault seam makes the chosen write fail or end the process; the
 // calls under test are those of the public header.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "kvf/write_steps.h"
+#include "process/ptt_library.h"
 #include "sample_gen.h"
 
 namespace {
@@ -139,6 +141,56 @@ TEST(SaveOnAFullDisk, AnyFailedWriteKeepsTheFileTheEditsAndTheHandle) {
   }
 }
 
+// The outside analysis library's stand-in, so that the extended values' calculation has marks to store.
+class WithAnalysisLibrary {
+ public:
+  WithAnalysisLibrary() { sfygox::ResetPttLibraryForTests(PULVO_PTT_STANDIN_DIR); }
+  ~WithAnalysisLibrary() { sfygox::ResetPttLibraryForTests(""); }
+};
+
+// The calculation of the extended values writes the raw records' marks into the file, as a save writes
+// it: a full disk at any of its writes leaves the old file byte for byte, and the failure is told.
+TEST(CalcExtParamsOnAFullDisk, AnyFailedWriteKeepsTheOldFileAndIsTold) {
+  WithAnalysisLibrary ptt;
+  ScratchDir dir;
+  const std::string path = dir.File("rec.kvf");
+  WriteBytes(path, Record());
+  long steps = 0;
+  Bytes written;
+  {
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    steps = StepsOf([&] { EXPECT_TRUE(CalcExtParams(h)); });
+    EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+    EXPECT_EQ(OpenKVFFile(path.c_str()), -1) << "the new file is held as the old one was";
+    EXPECT_TRUE(FreeKVFFile(h));
+    written = ReadBytes(path);
+  }
+  ASSERT_GT(steps, 5);
+  ASSERT_NE(written, Record()) << "the calculation stores marks";
+
+  for (long k = 1; k <= steps; ++k) {
+    SCOPED_TRACE("the write that fails: " + std::to_string(k));
+    WriteBytes(path, Record());
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    sfygox::ArmWriteFault(k, sfygox::TWriteFault::Fail);
+    EXPECT_FALSE(CalcExtParams(h));
+    sfygox::DisarmWriteFault();
+    EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_SAVE_ERROR);
+    EXPECT_TRUE(ExtParamsCalculated(h)) << "the values are calculated all the same";
+    // Only the folder's sync comes after the new file has taken the old one's place.
+    const Bytes now = ReadBytes(path);
+    if (k < steps) EXPECT_EQ(now, Record()) << "the old file, byte for byte";
+    else EXPECT_TRUE(now == Record() || now == written);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"rec.kvf"})) << "no work file is left";
+    // The handle goes on: the next calculation writes the marks.
+    EXPECT_TRUE(CalcExtParams(h));
+    EXPECT_TRUE(FreeKVFFile(h));
+    EXPECT_EQ(ReadBytes(path), written);
+  }
+}
+
 // One operation on the files of a folder, run in a child process that a write step may end.
 struct Operation {
   const char* name;
@@ -182,6 +234,15 @@ std::vector<Operation> Operations() {
          SfxImportRec rec{file.data(), folder.data(), newName, id, irKeepOldId, 0, 0};
          return ImportData(&rec) != 0;
        }},
+      {"extvalues", "rec.kvf", copyRecord,
+       [](const ScratchDir& d) {
+         WithAnalysisLibrary ptt;
+         const int32_t h = OpenKVFFile(d.File("rec.kvf").c_str());
+         if (h <= 0) return false;
+         const bool ok = CalcExtParams(h);
+         FreeKVFFile(h);
+         return ok;
+       }},
   };
 }
 
@@ -195,7 +256,7 @@ std::string OnlyFile(const std::string& folder) {
 class KilledDuringAWrite : public ::testing::TestWithParam<int> {};
 
 // Each operation of the table in a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(EveryOperation, KilledDuringAWrite, ::testing::Values(0, 1, 2),
+INSTANTIATE_TEST_SUITE_P(EveryOperation, KilledDuringAWrite, ::testing::Values(0, 1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(Operations()[static_cast<size_t>(info.param)].name);
                          });
