@@ -17,8 +17,8 @@ constexpr int kParamCount = SFX_PARAMID_COUNT;
 
 QString Blank(const QString& text) { return QLatin1Char(' ') + text; }
 QString Invalid() { return QString::fromLatin1(kTableInvalid); }
-QString ShortName(int kind) { return TranslateText(kind >= 0 && kind < kValueKindCount ? ValueShortNames[kind] : ""); }
-QString LongName(int kind) { return TranslateText(kind >= 0 && kind < kValueKindCount ? ValueLongNames[kind] : ""); }
+QString ShortName(int kind) { return kind >= 0 && kind < kValueKindCount ? TranslateText(ValueShortNames[kind]) : QString(); }
+QString LongName(int kind) { return kind >= 0 && kind < kValueKindCount ? TranslateText(ValueLongNames[kind]) : QString(); }
 
 TBPParamValues Value(int32_t h, TParamId param, TValue kind, TTimeArea area, int day = 0) {
   return BPParamManager().GetParameterValues(h, param, kind, area, day);
