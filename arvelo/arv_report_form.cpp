@@ -132,8 +132,7 @@ bool TarvFrmReport::Print(bool isPreviewMode, const TarvReportSetupData& data) {
   if (!Prepare(data)) return false;
   if (isPreviewMode) {
     if (PreviewForm == nullptr) return false;
-    PreviewForm->Preview->SetReport(Prepared());
-    PreviewForm->exec();
+    PreviewForm->ShowReport(Prepared());
     return true;
   }
   if (PrinterNamesHook()().isEmpty()) {

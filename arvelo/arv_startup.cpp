@@ -2,9 +2,12 @@
 
 #include "arv_main_form.h"
 #include "arv_report_form.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
 #include "exchange/interface_list_form.h"
 #include "wait_change_form.h"
 #include "exam/bp_param_manager.h"
+#include "options_form.h"
 #include "preparation/edit_exam_param_form.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
@@ -18,8 +21,9 @@
 #include "util/translate.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <memory>
 #include <sfygox/sfygox.h>
 
 namespace pulvo {
@@ -95,10 +99,32 @@ void ConnectArvMainForm(TarvFrmMain& form, TFrmEditExamParam* editExamParam) {
                                  [](TWaitChangeForm& f) { return f.RunArvMonitorExch(); });
   };
   TarvFrmMain* window = &form;
-  // The exams of the archive: the side files in the archive folder.
-  form.ChooseArchiveExam = [window] {
-    return QFileDialog::getOpenFileName(window, TranslateText("Archive"), SystemOptions.ArcPath,
-                                        TranslateText("Vascular exams") + QStringLiteral(" (*.arv)"));
+  // The exams of the archive: the shared archive browser, made once, listing only the records with a
+  // side file and offering nothing but opening one; the CD/DVD manager looks for side files.
+  auto* browser = new TSelectFileFromArcForm(window);
+  browser->OnlyArvFiles = true;
+  browser->HideDeleteAndPack();
+  browser->HideExport();
+  form.ChooseArchiveExam = [window, browser] {
+    // The file chosen last time stays the open one only while that exam is still open.
+    if (window->Exam().NewExam()) browser->LastOpenedFile.clear();
+    return browser->ShowModal() == 1 ? browser->FileName() : QString();
+  };
+  auto* cdManager = new TCDManagerForm(window);
+  cdManager->Arvelo = true;
+  form.OpenCDManager = [cdManager] {
+    cdManager->VerifyAltArcPath();
+    cdManager->Execute();
+  };
+  // The user settings: the shared options dialog, made on first use, with only the export folder and the
+  // user's institution, name and address.
+  auto options = std::make_shared<QPointer<TOptionsForm>>();
+  form.OpenUserSettings = [window, options] {
+    if (options->isNull()) {
+      *options = new TOptionsForm(window);
+      (*options)->ShowOnlyExportAndUserPages();
+    }
+    if ((*options)->exec() == QDialog::Accepted) (*options)->SaveOptions();
   };
 }
 

@@ -15,12 +15,11 @@
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "settings/settings_batch.h"
-#include "standins/archive_browser.h"
-#include "standins/exam_dialogs.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"
-#include "standins/exchange_forms.h"
 #include "integrations/bpconnect.h"
 #include "integrations/bpconnect_monitor_form.h"
 #include "integrations/hl7_link.h"
@@ -110,11 +109,16 @@ bool IsInsideFolder(const QString& file, const QString& folder) {
 
 }  // namespace
 
+TFrameVariant& FrameVariant() {
+  static TFrameVariant variant;
+  return variant;
+}
+
 // ---- Construction ---------------------------------------------------------------------------------
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Pulvowin"));
+  setWindowTitle(FrameVariant().ProgramName);
   setWindowIcon(TdmExtInterface::Instance().MainActionIcon(25));
   setMinimumSize(640, 480);
   setFont(DesignFont(QStringLiteral("Tahoma"), 11));
@@ -124,6 +128,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   CreatePanels();
   ChooseImportFile = [this](const QString& filter, const QString& folder) {
     QFileDialog dialog(this, TranslateText("Data import"), folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+  };
+  ChooseKvfFile = [this](const QString& folder) {
+    QFileDialog dialog(this, TranslateText("Open file"), folder, QStringLiteral("kvf files (*.kvf)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();
@@ -269,16 +279,16 @@ void TMainForm::CreateMenus() {
   DICOM1->setObjectName(QStringLiteral("DICOM1"));
   DICOM1->addAction(actDICOMReportExport);
   file->addSeparator();
-  QMenu* gdt = file->addMenu(QStringLiteral("GDT"));
-  gdt->addActions({ActGDTImport, ActGDTExport});
+  FGdtMenu = file->addMenu(QStringLiteral("GDT"));
+  FGdtMenu->addActions({ActGDTImport, ActGDTExport});
   file->addSeparator();
   QMenu* link = file->addMenu(QStringLiteral("BPConnect"));
   link->addAction(actBPConnectLog);
   file->addSeparator();
   file->addAction(FileExit);
 
-  QMenu* monitor = bar->addMenu(TranslateText("&Monitor"));
-  monitor->addActions({MonitorSetData, MonitorGetData});
+  FMonitorMenu = bar->addMenu(TranslateText("&Monitor"));
+  FMonitorMenu->addActions({MonitorSetData, MonitorGetData});
 
   QMenu* analysis = bar->addMenu(TranslateText("&Analysis"));
   analysis->addActions({EditAnaliseSettingsAction, EditTestMeasSettings});
@@ -448,9 +458,13 @@ void TMainForm::FormCreate() {
   FExamForm = nullptr;
   FNewFilesList.Clear();
   ViewResume->setChecked(InterfaceSettings.resumeview);
-  // Files are opened through the archive browser; the open dialog stays out of reach.
-  FileOpenKVF->setEnabled(false);
-  FileOpenKVF->setVisible(false);
+  if (FrameVariant().Viewer) {
+    ApplyViewerVariant();
+  } else {
+    // Files are opened through the archive browser; the open dialog stays out of reach.
+    FileOpenKVF->setEnabled(false);
+    FileOpenKVF->setVisible(false);
+  }
   ToolBar1->hide();
   CaptionPanel->hide();
   HL71->setEnabled(false);
@@ -474,6 +488,43 @@ void TMainForm::FormCreate() {
   Forms().HL7 = std::make_unique<THL7>();
   Forms().HL7->Init();
   UpdateActions();
+}
+
+void TMainForm::ApplyViewerVariant() {
+  // Nothing here talks to a monitor, manages the archive or imports foreign files.
+  for (QAction* action : {MonitorGetData, MonitorSetData, ActGDTImport, ActGDTExport, FileArchive, CDManager,
+                          FileImportData}) {
+    action->setEnabled(false);
+    action->setVisible(false);
+  }
+  for (QMenu* menu : {FMonitorMenu, FGdtMenu}) {
+    menu->setEnabled(false);
+    menu->menuAction()->setVisible(false);
+  }
+  ProgPB->hide();
+  ReadPB->hide();
+  FileOpenKVF->setVisible(true);
+  FileOpenKVF->setEnabled(!FrameVariant().Embedded);
+  connect(FileOpenKVF, &QAction::triggered, this, [this] {
+    const QString file = ChooseKvfFile(SystemOptions.DialogDir);
+    if (!file.isEmpty()) FileOpenKVFAccept(file);
+  });
+  // The start page's archive button opens a file instead.
+  disconnect(FileArchive, nullptr, ArchPB, nullptr);
+  disconnect(ArchPB, nullptr, nullptr, nullptr);
+  const auto follow = [this] { ArchPB->setEnabled(FileOpenKVF->isEnabled()); };
+  ArchPB->setText(TranslateText("Open ABPM test file..."));
+  ArchPB->setIcon(QIcon(TdmExtInterface::Instance().GetMainActionBitmap32(9)));
+  follow();
+  connect(FileOpenKVF, &QAction::changed, ArchPB, follow);
+  connect(ArchPB, &QAbstractButton::clicked, FileOpenKVF, &QAction::trigger);
+  if (FrameVariant().Embedded) ArchPB->SetStyle(psmPassive());
+}
+
+void TMainForm::FileOpenKVFAccept(const QString& fileName) {
+  OpenKvfFile(fileName);
+  SystemOptions.DialogDir = IncludeBackslash(QFileInfo(fileName).absolutePath());
+  SaveArchiveSettings();
 }
 
 void TMainForm::ConnectMicard(TMicard& link) {
@@ -535,8 +586,8 @@ void TMainForm::FormClose() {
   ExamLib().CloseBTLib();
   ExamLib().CloseHIDLib();
   FNewFilesList.Clear();
-  // Only an empty work folder goes; one that still holds files stays.
-  QDir().rmdir(ProgramFolder() + QStringLiteral("TEMP"));
+  // Only an empty work folder goes; one that still holds files stays. The viewer keeps it.
+  if (!FrameVariant().Viewer) QDir().rmdir(ProgramFolder() + QStringLiteral("TEMP"));
 }
 
 // ---- Layout ---------------------------------------------------------------------------------------
@@ -621,10 +672,14 @@ void TMainForm::UpdateActions() {
   // The integration-library link keeps the archive, import and monitor actions to itself; a view task
   // without the monitor permission keeps even its own monitor actions off.
   const bool free = !MicardReady();
-  for (QAction* action : {FileArchive, CDManager, FileImportData}) action->setEnabled(free);
-  for (QAction* action : {MonitorSetData, MonitorGetData}) action->setEnabled(free && FMonitorActionsAllowed);
-  for (QAction* action : {ActGDTImport, ActGDTExport, actBPConnectLog, FileExit, PrintDiary, ResumeFocusAction,
-                          ExamSettings, OverallSettings, ShowHelp, ShowAbout})
+  const bool viewer = FrameVariant().Viewer;
+  for (QAction* action : {FileArchive, CDManager, FileImportData}) action->setEnabled(free && !viewer);
+  for (QAction* action : {MonitorSetData, MonitorGetData})
+    action->setEnabled(free && FMonitorActionsAllowed && !viewer);
+  for (QAction* action : {ActGDTImport, ActGDTExport}) action->setEnabled(!viewer);
+  if (viewer) FileOpenKVF->setEnabled(free && !FrameVariant().Embedded);
+  for (QAction* action : {actBPConnectLog, FileExit, PrintDiary, ResumeFocusAction, ExamSettings, OverallSettings,
+                          ShowHelp, ShowAbout})
     action->setEnabled(true);
 }
 
@@ -700,7 +755,7 @@ void TMainForm::OpenFileDone() {
   }
 
   const QString namePart = QFileInfo(fileName).fileName();
-  if (FNewFilesList.Remove(namePart)) {
+  if (!FrameVariant().Viewer && FNewFilesList.Remove(namePart)) {
     SaveNewFilesList(FNewFilesList);
     if (Forms().SelectFileFromArcForm) Forms().SelectFileFromArcForm->UnCheckNew(namePart);
   }
@@ -731,6 +786,13 @@ void TMainForm::OpenFileDone() {
   FExamForm->FFileName = fileName;
   if (Forms().FrmExport) Forms().FrmExport->ExpFileName = fileName;
   FExamForm->FillPatientData();
+  // Started on one file by another program: the patient's identity stays as that program gave it.
+  if (FrameVariant().Embedded)
+    for (QWidget* field : std::initializer_list<QWidget*>{FExamForm->FamilyNameEdit,
+                                                          FExamForm->PatientPage->FirstNameEdit,
+                                                          FExamForm->PatientPage->MiddleNameEdit, FExamForm->SexEdit,
+                                                          FExamForm->AgeEdit})
+      field->setEnabled(false);
   CaptionLabel->setText(ExamCaptionText(FExamForm->GetPatFullName(), FExamForm->ExamCode->text(),
                                         FExamForm->DateInitEdit->text()));
   if (FExamForm->FamilyNameEdit->isEnabled()) {
@@ -786,11 +848,17 @@ bool TMainForm::CloseExam() {
 }
 
 void TMainForm::FileCloseActExecute() {
+  // The embedded viewer lives for its one file.
+  if (FrameVariant().Embedded) {
+    close();
+    return;
+  }
   if (CloseExam()) CaptionLabel->clear();
   if (Forms().SelectFileFromArcForm) Forms().SelectFileFromArcForm->LastOpenedFile.clear();
 }
 
 void TMainForm::FileArchiveExecute() {
+  if (FrameVariant().Viewer) return;
   if (!ArchiveExists()) {
     ShowErrorBox(TranslateText("Archive path does not exist"));
     QApplication::restoreOverrideCursor();
@@ -804,7 +872,10 @@ void TMainForm::FileArchiveExecute() {
   TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
   if (browser != nullptr) {
     browser->LastOpenedFile = FExamForm ? FExamForm->FFileName : QString();
-    if (browser->ShowModal() == 1) StartOpenFileThread(browser->GetFileName(), false);
+    browser->NewFileTest = [this](const QString& name) { return FNewFilesList.Contains(name); };
+    browser->SetExportForm(Forms().FrmExport);
+    browser->SetPackForm(Forms().FrmPack);
+    if (browser->ShowModal() == 1) StartOpenFileThread(browser->FileName(), false);
   }
 }
 
@@ -864,6 +935,7 @@ void TMainForm::ImportAllNewFiles() {
 }
 
 void TMainForm::FileImportDataExecute() {
+  if (FrameVariant().Viewer) return;
   const QString filter =
       TranslateText("Import all files") + QStringLiteral(" (*.rpt; *.xla, *.bpr, *.awp)|*.rpt; *.xla; *.bpr; *.awp|") +
       TranslateText("RPT files of other monitors, SpaceLabs and earlier Pulvo monitors") +
@@ -962,6 +1034,7 @@ QString TMainForm::ExchGetNewID() {
 }
 
 void TMainForm::MonitorGetDataExecute() {
+  if (FrameVariant().Viewer) return;
   if (!ArchiveExists()) {
     ShowErrorBox(TranslateText("Archive path does not exist"));
     return;
@@ -984,6 +1057,7 @@ void TMainForm::MonitorGetDataExecute() {
 }
 
 void TMainForm::MonitorSetDataExecute() {
+  if (FrameVariant().Viewer) return;
   if (MicardReady()) Micard()->Task = mtExam;
   const bool done = RunExchangeDialog(2);
   if (Micard() != nullptr && Micard()->Task == mtExam) {
@@ -1346,9 +1420,13 @@ int TMainForm::GDTExportAll() {
   return count;
 }
 
-void TMainForm::ActGDTImportExecute() { GDTImportRequest(); }
+void TMainForm::ActGDTImportExecute() {
+  if (!FrameVariant().Viewer) GDTImportRequest();
+}
 
-void TMainForm::ActGDTExportExecute() { GDTExportAll(); }
+void TMainForm::ActGDTExportExecute() {
+  if (!FrameVariant().Viewer) GDTExportAll();
+}
 
 void TMainForm::actHL7ReportExportExecute() {
   if (FExamForm && Forms().HL7ReportExportForm) Forms().HL7ReportExportForm->Execute(FExamForm->GetFileHandle(), false);

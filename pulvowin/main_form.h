@@ -26,6 +26,17 @@ class TExchDialogForm;
 class TMicard;
 class TNavPanelButton;
 
+// What a program's build of the main window leaves out; set before the main window is made.
+struct TFrameVariant {
+  QString ProgramName = QStringLiteral("Pulvowin");
+  // The viewer: no monitor, archive, import or GDT actions; records open through the open dialog.
+  bool Viewer = false;
+  // Another program started the viewer on one file: no other file can be opened, the patient's identity
+  // cannot be edited, and closing the file ends the program.
+  bool Embedded = false;
+};
+TFrameVariant& FrameVariant();
+
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
@@ -58,6 +69,10 @@ class TMainForm : public QMainWindow {
   void ImportAllNewFiles();
   // Chooses the file of the one-file import; the default shows the open dialog. Tests put their own here.
   std::function<QString(const QString& filter, const QString& folder)> ChooseImportFile;
+  // The viewer's open dialog: chooses a data file, starting in the folder; empty when cancelled.
+  std::function<QString(const QString& folder)> ChooseKvfFile;
+  // The viewer: opens the chosen file and keeps its folder for the next open dialog.
+  void FileOpenKVFAccept(const QString& fileName);
 
   // ---- Monitor exchange, reports, GDT ----------------------------------------------------------------
   bool RunExchangeDialog(int mode);
@@ -197,6 +212,8 @@ class TMainForm : public QMainWindow {
 
  private:
   void FormCreate();
+  // The viewer's variant of the window: what it hides and how its files open.
+  void ApplyViewerVariant();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -216,6 +233,8 @@ class TMainForm : public QMainWindow {
   QString ExchGetNewID();
   bool ExamOnPage(const QWidget* page) const;
 
+  QMenu* FMonitorMenu = nullptr;
+  QMenu* FGdtMenu = nullptr;
   QPointer<TExamForm> FExamForm;
   QPointer<TOpenFileThread> FOpenFileThread;
   TNameList FNewFilesList;

@@ -139,6 +139,7 @@ void TOptionsForm::BuildPages() {
   PageControl->addTab(BuildDICOMPage(), QStringLiteral("DICOM"));
   PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
   PageControl->setCurrentIndex(0);
+  if (!FHiddenPages.isEmpty()) ApplyHiddenPages();
 }
 
 QWidget* TOptionsForm::BuildExamPage() {
@@ -856,12 +857,41 @@ void TOptionsForm::CheckBox1Click() {
   if (TBPConnect* link = Link()) link->SetEnabled(CheckBox1->isChecked());
 }
 
-void TOptionsForm::DoNextPageExecute() {
-  PageControl->setCurrentIndex((PageControl->currentIndex() + 1) % PageControl->count());
+void TOptionsForm::DoNextPageExecute() { StepPage(1); }
+
+void TOptionsForm::DoPrevPageExecute() { StepPage(-1); }
+
+void TOptionsForm::StepPage(int step) {
+  const int count = PageControl->count();
+  int index = PageControl->currentIndex();
+  // Hidden pages are passed over.
+  for (int tried = 0; tried < count; ++tried) {
+    index = (index + step + count) % count;
+    if (PageControl->isTabVisible(index)) break;
+  }
+  PageControl->setCurrentIndex(index);
 }
 
-void TOptionsForm::DoPrevPageExecute() {
-  PageControl->setCurrentIndex((PageControl->currentIndex() + PageControl->count() - 1) % PageControl->count());
+// The places of the pages as BuildPages adds them.
+namespace {
+enum : int { pgExam, pgAnalysis, pgImport, pgExport, pgTrends, pgUser, pgHL7, pgDICOM, pgBPConnect };
+}
+
+void TOptionsForm::HideExamPages() { HidePages({pgExam, pgAnalysis, pgImport}); }
+
+void TOptionsForm::ShowOnlyExportAndUserPages() {
+  HidePages({pgExam, pgAnalysis, pgImport, pgTrends, pgHL7, pgDICOM, pgBPConnect});
+}
+
+void TOptionsForm::HidePages(const QList<int>& pages) {
+  FHiddenPages = pages;
+  if (PageControl->count() > 0) ApplyHiddenPages();
+}
+
+void TOptionsForm::ApplyHiddenPages() {
+  for (int page = 0; page < PageControl->count(); ++page)
+    PageControl->setTabVisible(page, !FHiddenPages.contains(page));
+  PageControl->setCurrentIndex(pgExport);
 }
 
 }  // namespace pulvo

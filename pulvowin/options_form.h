@@ -61,6 +61,11 @@ class TOptionsForm : public QDialog {
   void CheckBox1Click();  // switching the web-socket link
   void DoNextPageExecute();
   void DoPrevPageExecute();
+  // The programs without monitor programming or import (the viewer, the comparison program): the pages
+  // "Test parameters", "Analysis" and "Import parameters" are hidden and "Export parameters" shows first.
+  void HideExamPages();
+  // The vascular program: only "Export parameters" (shown first) and "User" remain.
+  void ShowOnlyExportAndUserPages();
 
   QTabWidget* PageControl;
   // Test parameters.
@@ -112,6 +117,9 @@ class TOptionsForm : public QDialog {
 
  private:
   void BuildPages();
+  void StepPage(int step);
+  void HidePages(const QList<int>& pages);
+  void ApplyHiddenPages();
   void Refuse(const QString& text, QWidget* field, const QString& fieldName);
   QWidget* BuildExamPage();
   QWidget* BuildAnalysisPage();
@@ -136,6 +144,8 @@ class TOptionsForm : public QDialog {
     QSpinBox* Max;
   };
   std::vector<TCutoffRow> FCutoffRows;
+  // The pages hidden, by their place; the export page is shown first when any is.
+  QList<int> FHiddenPages;
 };
 
 }  // namespace pulvo

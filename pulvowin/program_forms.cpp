@@ -13,9 +13,9 @@
 #include "preparation/test_meas_form.h"
 #include "select_append_mode_form.h"
 #include "settings/bp_config.h"
-#include "standins/archive_browser.h"
-#include "standins/exam_dialogs.h"
-#include "standins/exchange_forms.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
+#include "ui/bp_intervals_form.h"
 #include "integrations/bpconnect.h"
 #include "integrations/bpconnect_monitor_form.h"
 #include "integrations/hl7_link.h"
@@ -82,7 +82,8 @@ void CreateProgramForms(const std::function<void(const char*)>& log) {
   Create(f.EditMeasForm, "TEditMeasForm", log);
   Create(f.SelectFileFromArcForm, "TSelectFileFromArcForm", log);
   Create(f.SelectAppendModeForm, "TSelectAppendModeForm", log);
-  Create(f.FrmSpecInterv, "TFrmSpecInterv", log);
+  f.FrmSpecInterv = CreateSpecIntervalsEditor();
+  log("TFrmSpecInterv");
   Create(f.SignalsSelectForm, "TSignalsSelectForm", log);
   Create(f.ExamWizard, "TExamWizard", log);
   // The wizard's analysis page is the analysis dialog's panel; its settings refresh the program's views.

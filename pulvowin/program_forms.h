@@ -28,7 +28,7 @@ class TEditEventForm;
 class TEditMeasForm;
 class TSelectFileFromArcForm;
 class TSelectAppendModeForm;
-class TFrmSpecInterv;
+class TfrBPIntervals;
 class TSignalsSelectForm;
 class TExamWizard;
 class TChartsSetupForm;
@@ -63,7 +63,7 @@ struct TProgramForms {
   QPointer<TEditMeasForm> EditMeasForm;
   QPointer<TSelectFileFromArcForm> SelectFileFromArcForm;
   QPointer<TSelectAppendModeForm> SelectAppendModeForm;
-  QPointer<TFrmSpecInterv> FrmSpecInterv;
+  QPointer<TfrBPIntervals> FrmSpecInterv;  // the schedule periods editor of the monitor exchange
   QPointer<TSignalsSelectForm> SignalsSelectForm;
   QPointer<TExamWizard> ExamWizard;
   QPointer<TChartsSetupForm> ChartsSetupForm;  // the trends set-up
@@ -88,6 +88,13 @@ struct TProgramForms {
 };
 
 TProgramForms& Forms();
+
+// Makes one long-lived form in its slot and notes its class name.
+template <typename Form>
+void CreateForm(QPointer<Form>& slot, const char* name, const std::function<void(const char*)>& log) {
+  slot = new Form;
+  log(name);
+}
 
 // Creates the forms of the start-up in their order; log receives each class name as it is created.
 void CreateProgramForms(const std::function<void(const char*)>& log);

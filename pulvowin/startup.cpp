@@ -8,9 +8,8 @@
 #include "settings/bp_config.h"
 #include "settings/bp_ini.h"
 #include "settings/settings_batch.h"
-#include "standins/archive_browser.h"
-#include "standins/exam_dialogs.h"
-#include "standins/exchange_forms.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
 #include "reports/report_setup_form.h"
@@ -46,9 +45,16 @@ TStartupServices TStartupServices::Default() {
   return services;
 }
 
-TStartup::TStartup(TStartupServices services) : FServices(std::move(services)) {}
+TStartup::TStartup(TStartupServices services, TProgramVariant variant)
+    : FServices(std::move(services)), FVariant(std::move(variant)) {
+  if (!FVariant.CreateForms) FVariant.CreateForms = CreateProgramForms;
+  if (!FVariant.MainWindow) FVariant.MainWindow = [] { return static_cast<QWidget*>(Forms().MainForm.data()); };
+}
 
-TStartup::~TStartup() { DestroyProgramForms(); }
+TStartup::~TStartup() {
+  if (FVariant.DestroyForms) FVariant.DestroyForms();
+  DestroyProgramForms();
+}
 
 QString GuestRefusalText(const QString& programFile) {
   return QFileInfo(programFile).fileName() + u' ' + TranslateText("Cannot be run under the \"Guest\" user account") +
@@ -79,10 +85,12 @@ bool TStartup::Start() {
   UseLanguage(LanguageCode);
   Step(QStringLiteral("language ") + LanguageCode);
 
-  ExamLib().InitBTLib();
-  Step(QStringLiteral("InitBTLib"));
-  ExamLib().InitHIDLib();
-  Step(QStringLiteral("InitHIDLib"));
+  if (FVariant.InitTransports) {
+    ExamLib().InitBTLib();
+    Step(QStringLiteral("InitBTLib"));
+    ExamLib().InitHIDLib();
+    Step(QStringLiteral("InitHIDLib"));
+  }
 
   if (FServices.IsGuestUser()) {
     Step(QStringLiteral("guest refused"));
@@ -100,24 +108,28 @@ bool TStartup::Start() {
   Step(QStringLiteral("SaveInterfaceSettings"));
   settingsBatch.reset();
 
-  QApplication::setApplicationName(QStringLiteral("Pulvowin"));
+  QApplication::setApplicationName(FVariant.Name);
+  TAboutProgForm::SetProgramName(FVariant.Name);
   Step(QStringLiteral("application"));
 
   CreateBPParamManager();
   Step(QStringLiteral("TBPParamManager"));
 
-  CreateProgramForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });
+  FVariant.CreateForms([this](const char* form) { Step(QStringLiteral("create ") + QLatin1String(form)); });
 
   splash.reset();
   Step(QStringLiteral("splash closed"));
 
-  Forms().MainForm->Init();
-  Step(QStringLiteral("TMainForm.Init"));
+  if (FVariant.StartLinks) {
+    Forms().MainForm->Init();
+    Step(QStringLiteral("TMainForm.Init"));
+  }
   return true;
 }
 
 int TStartup::Run() {
-  Forms().MainForm->show();
+  FVariant.MainWindow()->show();
+  if (FVariant.AfterShow) FVariant.AfterShow();
   Step(QStringLiteral("message loop"));
   return QApplication::exec();
 }

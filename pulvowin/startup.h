@@ -7,9 +7,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 namespace pulvo {
+
+// What a program of the suite does differently in the same start: its name, whether it opens the
+// library's Bluetooth and HID transports, the forms it makes, whether the main window starts its links,
+// and what it does once the main window shows.
+struct TProgramVariant {
+  QString Name = QStringLiteral("Pulvowin");
+  bool InitTransports = true;
+  bool StartLinks = true;
+  // Makes the program's forms in their order; log receives each class name. Pulvowin's by default.
+  std::function<void(const std::function<void(const char*)>& log)> CreateForms;
+  // Run once the main window shows, before the message loop.
+  std::function<void()> AfterShow;
+  // The program's main window (the frame's TMainForm by default) and, for a program with forms of its
+  // own, their end (run before the frame's forms and the parameter catalogue go).
+  std::function<QWidget*()> MainWindow;
+  std::function<void()> DestroyForms;
+};
 
 struct TStartupServices {
   std::function<bool()> IsGuestUser;
@@ -26,7 +44,7 @@ struct TStartupServices {
 
 class TStartup {
  public:
-  explicit TStartup(TStartupServices services = TStartupServices::Default());
+  explicit TStartup(TStartupServices services = TStartupServices::Default(), TProgramVariant variant = {});
   ~TStartup();
 
   // Steps 1 to 12: everything up to the message loop. False when the program must end (the guest
@@ -42,6 +60,7 @@ class TStartup {
   void Step(const QString& step) { FSteps << step; }
 
   TStartupServices FServices;
+  TProgramVariant FVariant;
   QStringList FSteps;
 };
 

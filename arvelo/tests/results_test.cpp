@@ -9,9 +9,10 @@
 #include "controls/signals/reading_curves.h"
 #include "controls/signals/signal_scales.h"
 #include "report/pdf_export.h"
+#include "report/report_engine.h"
+#include "report/report_preview_form.h"
 #include "report/report_printing.h"
 #include "result_grid.h"
-#include "report/report_engine.h"
 #include "util/translate.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <cmath>
 
 namespace pulvo {
@@ -208,6 +210,22 @@ TEST_F(ResultsTest, TheReportsLabelsFitTheirTextsInRussian) {
   }
   for (const char* label : {"Код иссл.:", "Окружность плеча"})
     EXPECT_TRUE(labels.join(u'|').contains(QString::fromUtf8(label))) << label << " among " << labels.join(u'|').toStdString();
+}
+
+TEST_F(ResultsTest, ThePreviewShowsTheReportInAWindowNotShownBefore) {
+  Open("exam.kvf", {1, 2, 3}, {4, 5});
+  // The preview window makes its widgets only when first needed: the report must reach it all the same.
+  TReportPreviewForm preview;
+  Window->ReportForm->PreviewForm = &preview;
+  int pages = -1;
+  QTimer::singleShot(0, [&] {
+    if (QApplication::activeModalWidget() != &preview) return;
+    pages = preview.Preview->PageCount();
+    preview.reject();
+  });
+  EXPECT_TRUE(Window->BuildReport(true));
+  Window->ReportForm->PreviewForm = nullptr;
+  EXPECT_EQ(pages, 3);
 }
 
 TEST_F(ResultsTest, PrintingWithoutAPrinterSaysSo) {

@@ -182,10 +182,14 @@ QPointer<TfrBPIntervals>& Editor() {
 
 TfrBPIntervals* SpecIntervalsEditor() { return Editor().data(); }
 
+TfrBPIntervals* CreateSpecIntervalsEditor() {
+  if (Editor().isNull()) Editor() = new TfrBPIntervals;
+  return Editor().data();
+}
+
 bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval) {
   if (info == nullptr) return false;
-  if (Editor().isNull()) Editor() = new TfrBPIntervals;
-  TfrBPIntervals& editor = *Editor();
+  TfrBPIntervals& editor = *CreateSpecIntervalsEditor();
   editor.SetIntervalBounds(minInterval, maxInterval);
   editor.SetBPInfoLib(info);
   if (editor.exec() != QDialog::Accepted) return false;

@@ -50,5 +50,8 @@ class TfrBPIntervals : public QDialog {
 bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval);
 // The editor ExecuteSpecIntervals shows (made at the first call); null before it.
 TfrBPIntervals* SpecIntervalsEditor();
+// Makes the editor ExecuteSpecIntervals shows, when it is not made yet, for a program that makes its
+// forms at its start; answers it. Deleting it is allowed: the next use makes a new one.
+TfrBPIntervals* CreateSpecIntervalsEditor();
 
 }  // namespace pulvo

@@ -35,13 +35,18 @@ const TNavPaneStyle& psmPassive() {
 }
 
 TNavPanelButton::TNavPanelButton(QWidget* parent, const TNavPaneStyle& style)
-    : QAbstractButton(parent), FStyle(style) {
+    : QAbstractButton(parent), FStyle(&style) {
   setCursor(Qt::PointingHandCursor);
   setIconSize(QSize(32, 32));
   setAttribute(Qt::WA_Hover);
 }
 
 QSize TNavPanelButton::sizeHint() const { return QSize(548, 47); }
+
+void TNavPanelButton::SetStyle(const TNavPaneStyle& style) {
+  FStyle = &style;
+  update();
+}
 
 void TNavPanelButton::enterEvent(QEnterEvent* event) {
   FHot = true;
@@ -58,16 +63,16 @@ void TNavPanelButton::leaveEvent(QEvent* event) {
 void TNavPanelButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const bool hot = FHot && isEnabled();
-  painter.fillRect(rect(), hot ? FStyle.ButtonHot : FStyle.Button);
+  painter.fillRect(rect(), hot ? FStyle->ButtonHot : FStyle->Button);
   if (hot || hasFocus()) {
-    painter.setPen(FStyle.Frame);
+    painter.setPen(FStyle->Frame);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
   const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
   const int iconTop = (height() - iconSize().height()) / 2;
   painter.drawPixmap(8, iconTop, icon().pixmap(iconSize(), mode));
-  painter.setFont(hot ? FStyle.HotTrackFont : FStyle.ButtonFont);
-  QColor text = hot ? FStyle.HotTrackFontColor : FStyle.ButtonFontColor;
+  painter.setFont(hot ? FStyle->HotTrackFont : FStyle->ButtonFont);
+  QColor text = hot ? FStyle->HotTrackFontColor : FStyle->ButtonFontColor;
   if (!isEnabled()) text = palette().color(QPalette::Disabled, QPalette::WindowText);
   painter.setPen(text);
   painter.drawText(rect().adjusted(iconSize().width() + 20, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, this->text());

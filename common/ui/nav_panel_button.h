@@ -27,6 +27,8 @@ class TNavPanelButton : public QAbstractButton {
   explicit TNavPanelButton(QWidget* parent = nullptr, const TNavPaneStyle& style = psmActive());
 
   QSize sizeHint() const override;
+  // Another navigation-pane style (the passive one for a button that leads nowhere here).
+  void SetStyle(const TNavPaneStyle& style);
   bool IsHot() const { return FHot; }
 
  protected:
@@ -35,7 +37,7 @@ class TNavPanelButton : public QAbstractButton {
   void leaveEvent(QEvent* event) override;
 
  private:
-  const TNavPaneStyle& FStyle;
+  const TNavPaneStyle* FStyle;
   bool FHot = false;
 };
 

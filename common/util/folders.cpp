@@ -96,23 +96,56 @@ bool IsNotCDDrive(const QString& path) {
   return !IsCdFileSystem(static_cast<long>(fs.f_type));
 }
 
+QList<TMountEntry> MountedFileSystems() {
+  QList<TMountEntry> entries;
+  QFile mounts(QStringLiteral("/proc/self/mounts"));
+  if (!mounts.open(QIODevice::ReadOnly | QIODevice::Text)) return entries;
+  // Blanks and other special characters of mount points come octal-escaped ("\040").
+  const auto unescape = [](QString text) {
+    return text.replace(QLatin1String("\\040"), QLatin1String(" ")).replace(QLatin1String("\\011"), QLatin1String("\t"));
+  };
+  // A file of /proc has no size: it is read whole, not up to its (zero) end.
+  const QList<QByteArray> lines = mounts.readAll().split('\n');
+  for (const QByteArray& line : lines) {
+    const QStringList fields = QString::fromLocal8Bit(line).split(u' ');
+    if (fields.size() < 4) continue;
+    TMountEntry entry;
+    entry.Source = unescape(fields[0]);
+    entry.Point = IncludeBackslash(unescape(fields[1]));
+    entry.Type = fields[2];
+    entry.ReadOnly = fields[3].split(u',').contains(QLatin1String("ro"));
+    entries << entry;
+  }
+  return entries;
+}
+
+bool IsCdDvdMount(const TMountEntry& mount) {
+  if (!mount.Source.startsWith(QLatin1String("/dev/"))) return false;
+  return mount.Type == QLatin1String("iso9660") || mount.Type == QLatin1String("udf") || mount.ReadOnly;
+}
+
+QStringList CdDvdMountPoints() {
+  QStringList points;
+  for (const TMountEntry& mount : MountedFileSystems())
+    if (IsCdDvdMount(mount) && !points.contains(mount.Point)) points << mount.Point;
+  return points;
+}
+
+bool IsVolumeReadable(const QString& folder) {
+  if (folder.trimmed().isEmpty()) return false;
+  const QDir dir(folder);
+  return dir.exists() && dir.isReadable() && QFileInfo(folder).isExecutable();
+}
+
 QStringList DiskRoots() {
   QStringList roots;
-  QFile mounts(QStringLiteral("/proc/self/mounts"));
-  if (!mounts.open(QIODevice::ReadOnly | QIODevice::Text)) return {QStringLiteral("/")};
-  QSet<QString> seen;
-  while (!mounts.atEnd()) {
-    const QStringList fields = QString::fromLocal8Bit(mounts.readLine()).split(u' ');
-    if (fields.size() < 3 || !fields[0].startsWith(QLatin1String("/dev/"))) continue;
-    if (fields[2] == QLatin1String("iso9660") || fields[2] == QLatin1String("udf")) continue;
-    // Blanks and other special characters of mount points come octal-escaped ("\040").
-    QString point = fields[1];
-    point.replace(QLatin1String("\\040"), QLatin1String(" ")).replace(QLatin1String("\\011"), QLatin1String("\t"));
-    if (seen.contains(point)) continue;
-    seen.insert(point);
-    roots << IncludeBackslash(point);
+  for (const TMountEntry& mount : MountedFileSystems()) {
+    if (!mount.Source.startsWith(QLatin1String("/dev/"))) continue;
+    if (mount.Type == QLatin1String("iso9660") || mount.Type == QLatin1String("udf")) continue;
+    if (!roots.contains(mount.Point)) roots << mount.Point;
   }
-  return roots;
+  // A system whose root is no device of its own (a container's) is searched from its root.
+  return roots.isEmpty() ? QStringList{QStringLiteral("/")} : roots;
 }
 
 int LibraryRptFileVersion(const QString& file) {

@@ -62,6 +62,24 @@ struct ImportSearchHooks {
   std::function<int(const QString& file)> rptFileVersion = LibraryRptFileVersion;
 };
 
+// One mounted file system of /proc/self/mounts.
+struct TMountEntry {
+  QString Source;  // "/dev/sr0"
+  QString Point;   // the mount point, with "/" at the end
+  QString Type;    // "iso9660", "ext4" ...
+  bool ReadOnly = false;
+};
+// The mounted file systems in the order the system lists them (mount points unescaped).
+QList<TMountEntry> MountedFileSystems();
+// A removable medium of the CD/DVD kind: a device's ISO 9660 or UDF file system, or a device mounted
+// read-only (as the device library judges a read-only medium).
+bool IsCdDvdMount(const TMountEntry& mount);
+// The mount points of the CD/DVD media now mounted, each once.
+QStringList CdDvdMountPoints();
+// Whether the folder is there to be read: it exists and can be listed (a disc taken out leaves its
+// folder missing, or an empty mount point that no longer holds it).
+bool IsVolumeReadable(const QString& folder);
+
 // The roots searched for another program's files: the mount points of the machine's disks, in the
 // order the system lists them, without CD/DVD file systems.
 QStringList DiskRoots();

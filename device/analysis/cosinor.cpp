@@ -45,14 +45,18 @@ TCosinorComponent CosinorComponent(double c1, double c2, double s1, double s2, i
 TCosinorFit FitCosinor(const THourTable& hours) {
   constexpr int kPoints = 24;
   constexpr int kTerms = 5;
-  std::array<double, kPoints * kTerms> design{};
+  // The design is the same for every fit: made once.
+  static const std::array<double, kPoints * kTerms> design = [] {
+    std::array<double, kPoints * kTerms> d{};
+    const double w = kOmega;
+    for (int i = 1; i <= kPoints; ++i) {
+      const double row[kTerms] = {1.0, std::cos(w * i), std::sin(w * i), std::cos(2 * w * i), std::sin(2 * w * i)};
+      for (int k = 0; k < kTerms; ++k) d[(i - 1) * kTerms + k] = row[k];
+    }
+    return d;
+  }();
   std::array<double, kPoints> y{};
-  const double w = kOmega;
-  for (int i = 1; i <= kPoints; ++i) {
-    y[i - 1] = hours[i];
-    const double row[kTerms] = {1.0, std::cos(w * i), std::sin(w * i), std::cos(2 * w * i), std::sin(2 * w * i)};
-    for (int k = 0; k < kTerms; ++k) design[(i - 1) * kTerms + k] = row[k];
-  }
+  for (int i = 1; i <= kPoints; ++i) y[i - 1] = hours[i];
   TCosinorFit fit;
   const FitResult r = SvdFit(design, kTerms, y);
   for (int k = 0; k < kTerms; ++k) {

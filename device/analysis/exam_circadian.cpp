@@ -149,16 +149,20 @@ void CalcCosinor(TExamData& exam, TValue v) {
   }
 }
 
-float GetCos24(const TExamData& exam, TValue v, double t) {
+TCosinorCurve CosinorCurve(const TExamData& exam, TValue v) {
   auto cell = [&](TParamId p) { return static_cast<double>(ParamValue(exam, p, v, taALL24)); };
-  return static_cast<float>(Cos24(cell(piMesor), cell(piAmpl24), cell(piAcro24), t));
+  return {cell(piMesor), cell(piAmpl24), cell(piAcro24), cell(piAmpl12), cell(piAcro12)};
 }
 
-float GetCos12_24(const TExamData& exam, TValue v, double t) {
-  auto cell = [&](TParamId p) { return static_cast<double>(ParamValue(exam, p, v, taALL24)); };
-  return static_cast<float>(
-      Cos12_24(cell(piMesor), cell(piAmpl24), cell(piAcro24), cell(piAmpl12), cell(piAcro12), t));
+float TCosinorCurve::At24(double t) const { return static_cast<float>(Cos24(mesor, a24, phi24, t)); }
+
+float TCosinorCurve::At12_24(double t) const {
+  return static_cast<float>(Cos12_24(mesor, a24, phi24, a12, phi12, t));
 }
+
+float GetCos24(const TExamData& exam, TValue v, double t) { return CosinorCurve(exam, v).At24(t); }
+
+float GetCos12_24(const TExamData& exam, TValue v, double t) { return CosinorCurve(exam, v).At12_24(t); }
 
 void CalcMorningTrend(TExamData& exam) {
   CalcMorningRise(exam);

@@ -21,6 +21,13 @@ void CalcCosinor(TExamData& exam, TValue v);
 // The fitted curves at t hours from the stored cosinor values of kind v.
 float GetCos24(const TExamData& exam, TValue v, double t);
 float GetCos12_24(const TExamData& exam, TValue v, double t);
+// The stored cosinor values of kind v read back once, for a curve read at many times.
+struct TCosinorCurve {
+  double mesor, a24, phi24, a12, phi12;
+  float At24(double t) const;
+  float At12_24(double t) const;
+};
+TCosinorCurve CosinorCurve(const TExamData& exam, TValue v);
 
 // Morning rise, peak, largest rate of rise, shape of the morning curve and morning surge.
 void CalcMorningTrend(TExamData& exam);

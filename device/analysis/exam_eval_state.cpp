@@ -18,8 +18,12 @@ bool ValidDay(int day) { return day >= 1 && day <= kMaxDays; }
 
 }  // namespace
 
-TExamEvalState::TExamEvalState(const TExamData& e) : exam(e), whole(MakeTables(this)) {
-  for (int d = 1; d <= kMaxDays; ++d) days[d] = MakeTables(this);
+TExamEvalState::TExamEvalState(const TExamData& e) : exam(e), whole(MakeTables(this)) {}
+
+std::vector<TCalcParamTable>& TExamEvalState::DayTables(int day) {
+  std::vector<TCalcParamTable>& tables = days[static_cast<std::size_t>(day)];
+  if (tables.empty()) tables = MakeTables(this);
+  return tables;
 }
 
 float TExamEvalState::CorrectedValue(TValue v, int row) const { return GetCorrectedValue(exam, v, row); }
@@ -88,7 +92,7 @@ const TExamEvalState& EvalState(const TExamData& exam) {
 TCalcParamTable& ParamTable(TExamData& exam, int day, TParamId p) {
   TExamEvalState& s = EvalState(exam);
   const int param = p < kParamCount ? p : 0;
-  return ValidDay(day) ? s.days[day][param] : s.whole[param];
+  return ValidDay(day) ? s.DayTables(day)[param] : s.whole[param];
 }
 
 const TCalcParamTable& ParamTable(const TExamData& exam, int day, TParamId p) {

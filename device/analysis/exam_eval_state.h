@@ -25,9 +25,13 @@ struct TExamEvalState final : TReadingValueSource {
   float CorrectedValue(TValue v, int row) const override;
   int RowMinute(int row) const override;
 
+  // The tables of day 1 .. 8, made when first asked for: most recordings have two or three days, and an
+  // exam that is opened is evaluated at once.
+  std::vector<TCalcParamTable>& DayTables(int day);
+
   const TExamData& exam;
   std::vector<TCalcParamTable> whole;                          // one per TParamId
-  std::array<std::vector<TCalcParamTable>, kMaxDays + 1> days;  // days 1 .. 8
+  std::array<std::vector<TCalcParamTable>, kMaxDays + 1> days;  // days 1 .. 8; empty until asked for
   TTestCorrection correction;
   // Positions 1 .. N of the valid-reading list; index 0 unused.
   std::array<std::vector<int16_t>, kBasicKinds + 1> lists;

@@ -1,9 +1,11 @@
 #include "analysis/exam_evaluation.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
 #include "analysis/catalogue.h"
+#include "analysis/eval_cache.h"
 #include "analysis/exam_circadian.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/exam_profile.h"
@@ -25,23 +27,6 @@ void UpdateAllInclusions(TExamData& exam, uint8_t mask) {
   for (int i = 1; i <= exam.rowCount; ++i) UpdateReadingInclusion(exam, i, mask);
 }
 
-TAreaMask AreasOfMinute(const TProgRec& header, int t) {
-  TAreaMask m = AreaMaskBit(taALL24);
-  m |= BPInfoIsDayTime(header, t) ? AreaMaskBit(taDAY) : AreaMaskBit(taNight);
-  if (BPInfoIsSpecTime(header, t)) m |= AreaMaskBit(taSpec);
-  return m;
-}
-
-// The areas of every minute from `first` to `last`, looked up by the load passes.
-TAreasOfMinute AreaMasks(const TExamData& exam, int first, int last) {
-  auto masks = std::make_shared<std::vector<TAreaMask>>();
-  for (int m = first; m <= last; ++m) masks->push_back(AreasOfMinute(exam.header, m));
-  return [masks, first, &exam](int minute) {
-    const int i = minute - first;
-    return i >= 0 && i < static_cast<int>(masks->size()) ? (*masks)[i] : AreasOfMinute(exam.header, minute);
-  };
-}
-
 // A limit of piAvgMean for a value kind and period, when the exam defines that bound.
 std::optional<double> MeanLimit(const TExamData& exam, TValue v, TTimeArea a, TBndIdx k) {
   const TCalcParamTable& table = ParamTable(exam, 0, piAvgMean);
@@ -52,12 +37,6 @@ std::optional<double> MeanLimit(const TExamData& exam, TValue v, TTimeArea a, TB
 TLoadLimits Limits(const TExamData& exam, TValue v, TBndIdx k) {
   return {MeanLimit(exam, v, taDAY, k), MeanLimit(exam, v, taNight, k)};
 }
-
-// The statistics of one value kind over some positions of the valid-reading list.
-struct TKindValues {
-  std::vector<char> valid;  // by position 1..N
-  std::vector<float> value;
-};
 
 void StoreStats(TExamData& exam, int day, TValue v, TTimeArea a, const TPeriodStats& s) {
   auto store = [&](TParamId p, float x) {
@@ -124,18 +103,20 @@ void Evaluate(TExamData& exam) {
   CalcTestMeas(exam);
   // The corrected values now decide the automatic statuses; the valid-reading list stays as built above.
   UpdateAllInclusions(exam, 0);
+  // From here on no step changes what the values of a reading are: they are found once for all steps.
+  const TEvalCache cache(exam);
   BuildTimeOrderedValues(exam);
-  CalcPeriodStatistics(exam);
+  CalcPeriodStatistics(exam, cache);
   if (n > 0) {
     CalcHourlyAverages(exam);
-    CalcLoads(exam);
+    CalcLoads(exam, cache);
     CalcMorningTrend(exam);
     CalcVariabilityAndCosinor(exam);
     CalcProbAH(exam);
-    CalcNormalizedTo100_60(exam);
-    CalcNormalizedTo75(exam);
-    CalcAASI(exam);
-    if (!exam.extLoadsDone) CalcPwvLoads(exam);
+    CalcNormalizedTo100_60(exam, cache);
+    CalcNormalizedTo75(exam, cache);
+    CalcAASI(exam, cache);
+    if (!exam.extLoadsDone) CalcPwvLoads(exam, cache);
   }
   exam.evaluated = true;
 }
@@ -186,108 +167,125 @@ void BuildTimeOrderedValues(TExamData& exam) {
   for (int v = viSYS; v <= viDP; ++v) SmoothCloseReadings(t, std::span<int16_t>(state.lists[v].data() + 1, n));
 }
 
-std::vector<int> AreaPositions(TExamData& exam, TTimeArea area) {
-  const TExamEvalState& state = EvalState(exam);
-  std::vector<int> positions;
-  std::array<int, kMaxDays + 1> perDay{};
-  for (int k = 1; k <= exam.validCount; ++k) {
-    const int t = state.lists[kListTime][k];
-    if (!BPInfoInProperInterval(exam.header, t, area)) continue;
-    positions.push_back(k);
-    const int d = exam.DayOfTime(t);
-    if (d >= 1 && d <= kMaxDays) ++perDay[d];
-  }
-  SetParamValue(exam, piNrecTA, viALL, area, static_cast<float>(positions.size()));
-  for (int d = 1; d <= exam.dayCount && d <= kMaxDays; ++d)
-    SetParamValueByDay(exam, d, piNrecTA, viALL, area, static_cast<float>(perDay[d]));
-  return positions;
-}
-
-void CalcPeriodStatistics(TExamData& exam) {
+void CalcPeriodStatistics(TExamData& exam, const TEvalCache& cache) {
   TExamEvalState& state = EvalState(exam);
   const int n = exam.validCount;
   const std::vector<int16_t>& times = state.lists[kListTime];
 
   // The days run from the recording's start to its last included reading. The day tables are cleared
-  // first, so that a day keeps nothing of an earlier evaluation.
+  // first, so that a day keeps nothing of an earlier evaluation (a day's tables not made yet hold nothing).
   SplitRecordingIntoDays(exam, exam.header.startTime, n > 0 ? times[n] : exam.header.startTime);
   for (int d = 1; d <= kMaxDays; ++d)
     for (TCalcParamTable& t : state.days[d]) t.ClearValid();
 
-  // Positions of each area, and the day of each position.
-  std::array<std::vector<int>, 4> areaPositions;
-  std::vector<int> dayOf(n + 1, 0);
-  for (int k = 1; k <= n; ++k) dayOf[k] = exam.DayOfTime(times[k]);
-  for (TTimeArea a : kAreas) areaPositions[a] = AreaPositions(exam, a);
+  // The areas and the day (0: none) of each position; the number of readings of each area.
+  std::vector<TAreaMask> areasAt(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<uint8_t> dayAt(static_cast<std::size_t>(n) + 1, 0);
+  std::array<std::array<int, kMaxDays + 1>, kTimeAreaCount> counts{};  // [area][0] the whole exam
+  for (int k = 1; k <= n; ++k) {
+    areasAt[k] = cache.Areas(exam.validList[k]);
+    const int d = exam.DayOfTime(times[k]);
+    dayAt[k] = static_cast<uint8_t>(d >= 1 && d <= exam.dayCount ? d : 0);
+    for (TTimeArea a : kAreas) {
+      if ((areasAt[k] & AreaMaskBit(a)) == 0) continue;
+      ++counts[a][0];
+      if (d >= 1 && d <= kMaxDays) ++counts[a][d];
+    }
+  }
+  for (TTimeArea a : kAreas) {
+    SetParamValue(exam, piNrecTA, viALL, a, static_cast<float>(counts[a][0]));
+    for (int d = 1; d <= exam.dayCount && d <= kMaxDays; ++d)
+      SetParamValueByDay(exam, d, piNrecTA, viALL, a, static_cast<float>(counts[a][d]));
+  }
 
-  const TValueContext ctx(exam);
-  const TValueSet kinds = CalcParamIdSet(piAvgMean);
-  for (int v = 0; v < kValueKindCount; ++v) {
-    if (!HasValue(kinds, v) || !IsValueInFile(exam, ctx, v)) continue;
-    TKindValues values{std::vector<char>(n + 1, 0), std::vector<float>(n + 1, 0.0f)};
+  // The statistics of every kind, area and day (0: the whole exam) at once, each over its values in list
+  // order: [kind][area][day].
+  struct TKindStats {
+    int v;
+    const TValueCell* cells;  // by row
+    TPeriodStats* stats;             // [area][day]
+  };
+  const int days = exam.dayCount;
+  const std::size_t perArea = static_cast<std::size_t>(days) + 1;
+  std::vector<TKindStats> kinds;
+  const TValueSet kindSet = CalcParamIdSet(piAvgMean);
+  for (int v = 0; v < kValueKindCount; ++v)
+    if (HasValue(kindSet, v) && cache.InFile(v)) kinds.push_back({v, cache.Column(v), nullptr});
+  std::vector<TPeriodStats> stats(kinds.size() * kTimeAreaCount * perArea);
+  for (std::size_t j = 0; j < kinds.size(); ++j) kinds[j].stats = &stats[j * kTimeAreaCount * perArea];
+  auto forEachValue = [&](auto add) {
     for (int k = 1; k <= n; ++k) {
       const int row = exam.validList[k];
-      values.valid[k] = IsValueValid(exam, ctx, v, row);
-      if (values.valid[k]) values.value[k] = GetCorrectedValue(exam, ctx, v, row);
+      const TAreaMask areas = areasAt[k];
+      const std::size_t day = dayAt[k];
+      auto addTo = [&](TPeriodStats* s, float x) {
+        add(s[0], x, row);
+        if (day != 0) add(s[day], x, row);
+      };
+      for (const TKindStats& kind : kinds) {
+        const TValueCell& c = kind.cells[row];
+        if (!c.valid) continue;
+        if ((areas & AreaMaskBit(taALL24)) != 0) addTo(kind.stats + taALL24 * perArea, c.value);
+        if ((areas & AreaMaskBit(taDAY)) != 0) addTo(kind.stats + taDAY * perArea, c.value);
+        if ((areas & AreaMaskBit(taNight)) != 0) addTo(kind.stats + taNight * perArea, c.value);
+        if ((areas & AreaMaskBit(taSpec)) != 0) addTo(kind.stats + taSpec * perArea, c.value);
+      }
     }
+  };
+  forEachValue([](TPeriodStats& s, float x, int row) { s.Add(x, row); });
+  forEachValue([](TPeriodStats& s, float x, int) { s.AddSquare(x); });
+  for (const TKindStats& kind : kinds) {
     for (TTimeArea a : kAreas) {
-      std::array<TPeriodStats, kMaxDays + 1> stats;  // [0] the whole exam
-      auto ofDay = [&](int k) { return dayOf[k] >= 1 && dayOf[k] <= exam.dayCount ? &stats[dayOf[k]] : nullptr; };
-      for (int k : areaPositions[a]) {
-        if (!values.valid[k]) continue;
-        const int row = exam.validList[k];
-        stats[0].Add(values.value[k], row);
-        if (TPeriodStats* s = ofDay(k)) s->Add(values.value[k], row);
-      }
-      for (int k : areaPositions[a]) {
-        if (!values.valid[k]) continue;
-        stats[0].AddSquare(values.value[k]);
-        if (TPeriodStats* s = ofDay(k)) s->AddSquare(values.value[k]);
-      }
-      StoreStats(exam, 0, v, a, stats[0]);
-      for (int d = 1; d <= exam.dayCount; ++d) StoreStats(exam, d, v, a, stats[d]);
+      const TPeriodStats* s = kind.stats + a * perArea;
+      StoreStats(exam, 0, kind.v, a, s[0]);
+      for (int d = 1; d <= days; ++d) StoreStats(exam, d, kind.v, a, s[d]);
     }
   }
   StoreNightFall(exam, 0);
   for (int d = 1; d <= exam.dayCount; ++d) StoreNightFall(exam, d);
 }
 
-void CalcLoads(TExamData& exam) {
+void CalcLoads(TExamData& exam, const TEvalCache& cache) {
   const int e = exam.DayEndIdx(1);
   if (e < 3) return;
   const TExamEvalState& state = EvalState(exam);
   const std::span<const int16_t> t(state.lists[kListTime].data() + 1, e);
-  const TAreasOfMinute areasOf = AreaMasks(exam, t.front(), t.back());
+  const TMinuteAreas& areas = cache.Minutes(t.front(), t.back());
   for (TValue v : {TValue{viSYS}, TValue{viDIA}}) {
     const std::span<const int16_t> values(state.lists[v].data() + 1, e);
     TLoadPass passes[] = {{Limits(exam, v, bndH), TLoadSide::Above, {}},
                           {Limits(exam, v, bndLL), TLoadSide::Below, {}}};
-    AccumulateTimeLoad(t, values, e, t.front(), t.back() - 1, areasOf, passes);
-    AccumulateReadingLoad(t, values, e, areasOf, passes);
+    AccumulateTimeLoad(t, values, e, t.front(), t.back() - 1, areas, passes);
+    AccumulateReadingLoad(t, values, e, areas, passes);
     StoreLoad(exam, v, passes[0].areas, piHyperAI, piHyperAIN, piHyperTI, piHyperMI);
     StoreLoad(exam, v, passes[1].areas, piHypoAI, piHypoAIN, piHypoTI, piHypoMI);
   }
 }
 
-void CalcPwvLoads(TExamData& exam) {
+void CalcPwvLoads(TExamData& exam) { CalcPwvLoads(exam, TEvalCache(exam)); }
+
+void CalcPwvLoads(TExamData& exam, const TEvalCache& cache) {
   const int e = exam.DayEndIdx(1);
   if (e < 3) return;
-  const TExamEvalState& state = EvalState(exam);
-  const TValueContext ctx(exam);
+  // The times are the rows' own (what the time-ordered list holds after a complete evaluation): this step
+  // also runs after an evaluation that stopped before making that list.
   std::vector<int16_t> t;
   std::vector<float> x;
   for (int k = 1; k <= e; ++k) {
     const int row = exam.validList[k];
-    if (!IsValueValid(exam, ctx, viPWVao, row)) continue;
-    t.push_back(state.lists[kListTime][k]);
-    x.push_back(GetCorrectedValue(exam, ctx, viPWVao, row));
+    if (!cache.Valid(viPWVao, row)) continue;
+    t.push_back(exam.Row(row).time);
+    x.push_back(cache.Value(viPWVao, row));
   }
-  const TAreasOfMinute areasOf = [&exam](int minute) { return AreasOfMinute(exam.header, minute); };
   TLoadPass pass[] = {{Limits(exam, viPWVao, bndN), TLoadSide::Above, {}}};
   const std::span<const int16_t> times(t);
   const std::span<const float> values(x);
-  if (t.size() >= 3) AccumulateTimeLoad(times, values, t.size(), t.front(), t.back(), areasOf, pass);
-  AccumulateReadingLoad(times, values, t.size(), areasOf, pass);
+  if (!t.empty()) {
+    const auto [earliest, latest] = std::minmax_element(t.begin(), t.end());
+    const TMinuteAreas& areas = cache.Minutes(*earliest, *latest);
+    if (t.size() >= 3) AccumulateTimeLoad(times, values, t.size(), t.front(), t.back(), areas, pass);
+    AccumulateReadingLoad(times, values, t.size(), areas, pass);
+  }
   for (TTimeArea a : kAreas) {
     const TLoadArea& area = pass[0].areas[a];
     if (area.HasTimeIndex()) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include <sfygox/sfygox_enums.h>
 #include "kvf/exam_data.h"
 
 namespace sfygox {
+
+class TEvalCache;
 
 // Evaluates the exam unless it is evaluated already. A recording whose reading times do not ascend, or
 // that started outside the day period, keeps only the counts and stays unevaluated.
@@ -20,14 +21,14 @@ void DefaultTestPairs(TExamData& exam);
 void CalcTestMeas(TExamData& exam);
 // The time-ordered lists of the included readings, corrected and smoothed.
 void BuildTimeOrderedValues(TExamData& exam);
-// The positions (in the valid-reading list) of the included readings of one time area, in list order;
-// stores piNrecTA for the whole exam and for each day.
-std::vector<int> AreaPositions(TExamData& exam, TTimeArea area);
-// Counts, means, deviations, highest and lowest readings and the night fall, for the whole exam and per day.
-void CalcPeriodStatistics(TExamData& exam);
+// The steps below read the readings' values through a cache of this exam made after the test correction.
+// Counts (piNrecTA), means, deviations, highest and lowest readings and the night fall, for the whole exam
+// and per day.
+void CalcPeriodStatistics(TExamData& exam, const TEvalCache& cache);
 // Time- and reading-weighted pressure and hypotension loads of SYS and DIA over the first 24 hours.
-void CalcLoads(TExamData& exam);
+void CalcLoads(TExamData& exam, const TEvalCache& cache);
 // Loads of the aortic pulse-wave velocity; sets the extended-loads flag once computed.
 void CalcPwvLoads(TExamData& exam);
+void CalcPwvLoads(TExamData& exam, const TEvalCache& cache);
 
 }  // namespace sfygox

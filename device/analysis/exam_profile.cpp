@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/catalogue.h"
+#include "analysis/eval_cache.h"
 #include "analysis/exam_circadian.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/probability.h"
@@ -25,15 +26,20 @@ constexpr TCorrRows kGraded = TCorrRows::Included;
 
 // Calls f(row) for every reading row of the given rows in the area whose values of all the given kinds are
 // valid, in row order.
-template <typename F>
-void ForRowsWithValues(const TExamData& exam, const TValueContext& ctx, TTimeArea area, TCorrRows rows,
-                       std::initializer_list<int> kinds, F f) {
+template <std::size_t N, typename F>
+void ForRowsWithValues(const TEvalCache& cache, TTimeArea area, TCorrRows rows, const int (&kinds)[N], F f) {
+  const TExamData& exam = cache.Exam();
+  // A kind beyond the catalogue's has no valid value: no row at all.
+  for (int k : kinds)
+    if (k < 0 || k >= kValueKindCount) return;
+  std::array<const TValueCell*, N> columns{};
+  for (std::size_t c = 0; c < N; ++c) columns[c] = cache.Column(kinds[c]);
   auto visit = [&](int i) {
-    const TReadingRow& r = exam.Row(i);
-    if (!r.IsReading() || !BPInfoInProperInterval(exam.header, r.time, area)) return;
-    bool valid = true;
-    for (int k : kinds) valid = valid && IsValueValid(exam, ctx, k, i);
-    if (valid) f(i);
+    // A row that is no reading has no valid value.
+    if (!cache.InArea(i, area)) return;
+    for (const TValueCell* column : columns)
+      if (!column[i].valid) return;
+    f(i);
   };
   if (rows == TCorrRows::Included) {
     for (int k = 1; k <= exam.validCount; ++k) visit(exam.validList[k]);
@@ -73,11 +79,12 @@ int MinimumPairs(TTimeArea area) {
 }  // namespace
 
 bool CalcCorrXY(const TExamData& exam, TValue x, TValue y, TCorrelation& rec, TTimeArea area, TCorrRows rows) {
-  const TValueContext ctx(exam);
+  return CalcCorrXY(TEvalCache(exam), x, y, rec, area, rows);
+}
+
+bool CalcCorrXY(const TEvalCache& cache, TValue x, TValue y, TCorrelation& rec, TTimeArea area, TCorrRows rows) {
   TCorrelationSums sums;
-  ForRowsWithValues(exam, ctx, area, rows, {x, y}, [&](int row) {
-    sums.Add(GetCorrectedValue(exam, ctx, x, row), GetCorrectedValue(exam, ctx, y, row));
-  });
+  ForRowsWithValues(cache, area, rows, {x, y}, [&](int row) { sums.Add(cache.Value(x, row), cache.Value(y, row)); });
   return sums.Result(rec);
 }
 
@@ -87,9 +94,10 @@ void CalcCosinorResidualSD(TExamData& exam, TValue v) {
   for (TParamId p : {piMesor, piAmpl24, piAcro24, piAmpl12, piAcro12})
     if (!ParamValueValid(exam, p, v, taALL24)) return;
   const auto& lists = EvalState(exam).lists;
+  const TCosinorCurve curve = CosinorCurve(exam, v);
   float s = 0;
   for (int k = 1; k <= e; ++k) {
-    const double d = lists[v][k] - static_cast<double>(GetCos12_24(exam, v, lists[kListTime][k] / 60.0));
+    const double d = lists[v][k] - static_cast<double>(curve.At12_24(lists[kListTime][k] / 60.0));
     s = static_cast<float>(s + d * d);
   }
   SetParamValue(exam, piVar3, v, taALL24, static_cast<float>(std::sqrt(static_cast<double>(s) / (e - 1))));
@@ -124,21 +132,20 @@ void CalcProbAH(TExamData& exam) {
   if (high < 3) SetParamValue(exam, piProbAH, viALL, taALL24, p);
 }
 
-void CalcNormalizedTo100_60(TExamData& exam) {
-  const TValueContext ctx(exam);
+void CalcNormalizedTo100_60(TExamData& exam, const TEvalCache& cache) {
   const TValueSet kinds = CalcParamIdSet(piMean100_60);
   for (TTimeArea area : {TTimeArea{taALL24}, TTimeArea{taDAY}, TTimeArea{taNight}, TTimeArea{taSpec}}) {
     if (!HasArea(CalcParamPeriodSet(piMean100_60), area)) continue;
     for (int v = 0; v < kValueKindCount; ++v) {
       if (!HasValue(kinds, v)) continue;
       TCorrelation bySys, byRate;
-      if (!CalcCorrXY(exam, viSYS, v, bySys, area, kGraded) || !CalcCorrXY(exam, viHRT, v, byRate, area, kGraded))
+      if (!CalcCorrXY(cache, viSYS, v, bySys, area, kGraded) || !CalcCorrXY(cache, viHRT, v, byRate, area, kGraded))
         continue;
       std::vector<double> z;
-      ForRowsWithValues(exam, ctx, area, kGraded, {v, viHRT, viSYS}, [&](int row) {
-        const double x = GetCorrectedValue(exam, ctx, v, row);
-        const double sys = GetCorrectedValue(exam, ctx, viSYS, row);
-        const double hr = GetCorrectedValue(exam, ctx, viHRT, row);
+      ForRowsWithValues(cache, area, kGraded, {v, viHRT, viSYS}, [&](int row) {
+        const double x = cache.Value(v, row);
+        const double sys = cache.Value(viSYS, row);
+        const double hr = cache.Value(viHRT, row);
         z.push_back(static_cast<float>(x - (sys - 100) * bySys.a1 - (hr - 60) * byRate.a1));
       });
       StoreNormalised(exam, piMean100_60, piVar100_60, v, area, z, true);
@@ -146,9 +153,8 @@ void CalcNormalizedTo100_60(TExamData& exam) {
   }
 }
 
-void CalcNormalizedTo75(TExamData& exam) {
+void CalcNormalizedTo75(TExamData& exam, const TEvalCache& cache) {
   if (ParamValue(exam, piSuccFulN, viALL, taALL24) < kMinSuccessPercent) return;
-  const TValueContext ctx(exam);
   const TValueSet kinds = CalcParamIdSet(piMean_75);
   std::array<std::array<int, kTimeAreaCount>, kValueKindCount> counts{};
   for (TTimeArea area : {TTimeArea{taSpec}, TTimeArea{taNight}, TTimeArea{taDAY}, TTimeArea{taALL24}}) {
@@ -156,7 +162,7 @@ void CalcNormalizedTo75(TExamData& exam) {
     for (int v = 0; v < kValueKindCount; ++v) {
       if (!HasValue(kinds, v)) continue;
       TCorrelation r;
-      if (!CalcCorrXY(exam, viHRT, v, r, area, kGraded)) continue;
+      if (!CalcCorrXY(cache, viHRT, v, r, area, kGraded)) continue;
       counts[v][area] = r.Count;
       if (std::fabs(r.R) < kMinHeartRateCorrelation) continue;
       const bool enough = area == taALL24
@@ -164,9 +170,9 @@ void CalcNormalizedTo75(TExamData& exam) {
                               : counts[v][area] >= MinimumPairs(area);
       if (!enough) continue;
       std::vector<double> z;
-      ForRowsWithValues(exam, ctx, area, kGraded, {v, viHRT}, [&](int row) {
-        const double x = GetCorrectedValue(exam, ctx, v, row);
-        const double hr = GetCorrectedValue(exam, ctx, viHRT, row);
+      ForRowsWithValues(cache, area, kGraded, {v, viHRT}, [&](int row) {
+        const double x = cache.Value(v, row);
+        const double hr = cache.Value(viHRT, row);
         z.push_back(x - (hr - 75) * r.a1);
       });
       StoreNormalised(exam, piMean_75, piVar_75, v, area, z, false);
@@ -174,11 +180,11 @@ void CalcNormalizedTo75(TExamData& exam) {
   }
 }
 
-void CalcAASI(TExamData& exam) {
+void CalcAASI(TExamData& exam, const TEvalCache& cache) {
   for (TTimeArea area : {TTimeArea{taALL24}, TTimeArea{taDAY}, TTimeArea{taNight}, TTimeArea{taSpec}}) {
     if (!HasArea(CalcParamPeriodSet(piAASI), area)) continue;
     TCorrelation r;
-    if (CalcCorrXY(exam, viSYS, viDIA, r, area, kGraded))
+    if (CalcCorrXY(cache, viSYS, viDIA, r, area, kGraded))
       SetParamValue(exam, piAASI, viALL, area, static_cast<float>(1.0 - r.a1));
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <sfygox/sfygox_enums.h>
 #include "analysis/numeric.h"
@@ -19,6 +20,24 @@ using TAreaMask = uint8_t;
 using TAreasOfMinute = std::function<TAreaMask(int minute)>;
 
 constexpr TAreaMask AreaMaskBit(TTimeArea a) { return static_cast<TAreaMask>(1u << a); }
+
+// The areas of each minute of a run, looked up by the load passes: a day of minutes is judged twice per
+// value kind, and finding a minute's periods costs more than the judging.
+struct TMinuteAreas {
+  int first = 0;
+  std::vector<TAreaMask> masks;  // minute first + i at i
+
+  int Last() const { return first + static_cast<int>(masks.size()) - 1; }
+  bool Covers(int from, int to) const { return !masks.empty() && first <= from && to <= Last(); }
+  // A minute outside the run has no area.
+  TAreaMask At(int minute) const {
+    const int i = minute - first;
+    return i >= 0 && i < static_cast<int>(masks.size()) ? masks[static_cast<std::size_t>(i)] : TAreaMask{0};
+  }
+};
+
+// The areas of the minutes from `first` to `last` (none when last < first).
+TMinuteAreas MinuteAreas(int first, int last, const TAreasOfMinute& areasOf);
 
 struct TLoadLimits {
   std::optional<double> day;    // no value: the exam defines no such bound
@@ -55,11 +74,13 @@ struct TLoadPass {
 // linearly between the points (t, v) (arrays of n elements, counted from 1), judged by each
 // pass. A moment whose period has no limit is not counted at all, so a period without limits has no
 // load rather than a full one.
+// `areas` must cover the minutes from `first` to `last`.
 void AccumulateTimeLoad(const TypedArray& t, const TypedArray& v, std::size_t n, int first, int last,
-                        const TAreasOfMinute& areasOf, std::span<TLoadPass> passes);
+                        const TMinuteAreas& areas, std::span<TLoadPass> passes);
 
-// Reading-weighted pass over the n points themselves; the same rule for a period without limits.
-void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TAreasOfMinute& areasOf,
+// Reading-weighted pass over the n points themselves; the same rule for a period without limits. `areas`
+// must cover the points' minutes.
+void AccumulateReadingLoad(const TypedArray& t, const TypedArray& v, std::size_t n, const TMinuteAreas& areas,
                            std::span<TLoadPass> passes);
 
 }  // namespace sfygox

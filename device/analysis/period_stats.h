@@ -8,9 +8,28 @@ namespace sfygox {
 class TPeriodStats {
  public:
   // First pass.
-  void Add(float x, int row);
+  void Add(float x, int row) {
+    ++n_;
+    sum_ += x;
+    if (x > highest_) {
+      highest_ = x;
+      highestRow_ = row;
+    }
+    if (x < lowest_) {
+      lowest_ = x;
+      lowestRow_ = row;
+    }
+  }
   // Second pass, over the same values.
-  void AddSquare(float x);
+  void AddSquare(float x) {
+    // The mean of the first pass, divided out once rather than for every value.
+    if (meanCount_ != n_) {
+      mean_ = Mean();
+      meanCount_ = n_;
+    }
+    const double d = static_cast<double>(mean_) - x;
+    squares_ = static_cast<float>(squares_ + d * d);
+  }
 
   int Count() const { return n_; }
   // The mean as a single; valid when Count() > 0.
@@ -30,6 +49,8 @@ class TPeriodStats {
   float lowest_ = 32767.0f;
   int highestRow_ = 0;
   int lowestRow_ = 0;
+  float mean_ = 0.0f;    // Mean() of the first meanCount_ values
+  int meanCount_ = 0;
 };
 
 }  // namespace sfygox

@@ -36,19 +36,20 @@ struct TDoubletEntry {
 TValueSet GetMeasValidityMask(const TExamData& exam, int row) {
   row &= kIndexMask;
   if (!exam.HasRow(row)) return 0;
-  const TValueContext ctx(exam);
-  auto value = [&](int kind) { return GetCorrectedValue(exam, ctx, kind, row); };
-  auto present = [&](int kind) { return IsValuePresent(exam, kind, row); };
+  // Each value is found once; the tests below read some of them several times.
+  const TBasicValues b = GetBasicValues(exam, TValueContext(exam), row);
+  const float* v = b.value;
+  auto present = [&](int kind) { return b.present[kind]; };
   TValueSet set = 0;
-  if (!present(viSYS) || OutsideCutoffs(exam, viSYS, value(viSYS))) set |= Bit(viSYS);
+  if (!present(viSYS) || OutsideCutoffs(exam, viSYS, v[viSYS])) set |= Bit(viSYS);
   if (!present(viMBP)) set |= Bit(viMBP);
-  if (!present(viDIA) || OutsideCutoffs(exam, viDIA, value(viDIA))) set |= Bit(viDIA);
-  if (!present(viHRT) || OutsideCutoffs(exam, viHRT, value(viHRT))) set |= Bit(viHRT);
-  if (!present(viPP) || OutsideCutoffs(exam, viPP, value(viPP))) set |= Bit(viPP);
+  if (!present(viDIA) || OutsideCutoffs(exam, viDIA, v[viDIA])) set |= Bit(viDIA);
+  if (!present(viHRT) || OutsideCutoffs(exam, viHRT, v[viHRT])) set |= Bit(viHRT);
+  if (!present(viPP) || OutsideCutoffs(exam, viPP, v[viPP])) set |= Bit(viPP);
   if (!present(viDP)) set |= Bit(viDP);
-  if (value(viMBP) > value(viSYS)) set |= Bit(viSYS) | Bit(viMBP);
-  if (value(viDIA) > value(viSYS)) set |= Bit(viSYS) | Bit(viDIA);
-  if (value(viDIA) > value(viMBP)) set |= Bit(viDIA) | Bit(viMBP);
+  if (v[viMBP] > v[viSYS]) set |= Bit(viSYS) | Bit(viMBP);
+  if (v[viDIA] > v[viSYS]) set |= Bit(viSYS) | Bit(viDIA);
+  if (v[viDIA] > v[viMBP]) set |= Bit(viDIA) | Bit(viMBP);
   if (set != 0) set |= Bit(viALL);
   return set;
 }

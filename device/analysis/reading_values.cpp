@@ -1,7 +1,9 @@
 #include "analysis/reading_values.h"
 
 #include <cmath>
+#include <utility>
 
+#include "analysis/catalogue.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/rounding.h"
 #include "kvf/ext_param_table.h"
@@ -73,10 +75,51 @@ bool PulseWaveVelocity(const TExamData& exam, const TValueContext& ctx, int numb
   return true;
 }
 
-int CorrectedBasic(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
-  int v = GetReadingValue(exam, kind, row);
+// The stored value of kind 1 to 8 of row r (index row, already masked); 0 for other kinds.
+int16_t StoredValue(const TExamData& exam, const TReadingRow& r, int kind, int row) {
+  switch (kind) {
+    case viSYS: return r.sys;
+    case viDIA: return r.dia;
+    case viMBP: return r.mbp;
+    case viPP: return static_cast<int16_t>(r.sys - r.dia);
+    case viHRT: return r.hr;
+    case viDP: return RoundToInt16(static_cast<double>(static_cast<float>(r.sys * r.hr)) / 100.0);
+    case viSYS_A: return exam.ExtRow(row).sysA;
+    case viDIA_A: return exam.ExtRow(row).diaA;
+    default: return 0;
+  }
+}
+
+// Whether kind 1 to 8 is present in row r (index row, already masked).
+bool StoredValuePresent(const TExamData& exam, const TReadingRow& r, int kind, int row) {
+  if (r.error != 0) return false;
+  switch (kind) {
+    case viSYS: return r.sys != 0;
+    case viDIA: return r.dia != 0;
+    case viMBP: return r.mbp != 0;
+    case viPP: return r.sys != 0 && r.dia != 0;
+    case viHRT: return r.hr != 0;
+    case viDP: return r.sys != 0 && r.hr != 0;
+    case viSYS_A: return exam.ExtRow(row).sysA != 0;
+    case viDIA_A: return exam.ExtRow(row).diaA != 0;
+    default: return false;
+  }
+}
+
+int CorrectedBasic(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind, int row) {
+  int v = StoredValue(exam, r, kind, row);
   if (ctx.CorrectionActive() && kind >= viSYS && kind <= viPP) v += ctx.Correction(kind);
   return v;
+}
+
+// The corrected value of kind 0 to 8 of a reading row.
+float BasicValue(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind, int row) {
+  return r.error != 0 ? 0.0f : static_cast<float>(CorrectedBasic(exam, ctx, r, kind, row));
+}
+
+float PlainSlotValue(const TExamData& exam, int slot, int number) {
+  double x = 0;
+  return slot != 0 && SlotValue(exam, slot, number, x) ? static_cast<float>(x) : 0.0f;
 }
 
 bool MapTest(const TExtRow& e, bool withY) {
@@ -90,38 +133,89 @@ bool MapUsable(const TExamData& exam, const TExtRow& e) {
   return MapTest(e, m != 0 && m != 5);
 }
 
+// GetCorrectedValue's rule for reading row r (index row, already masked). Inline, so that a loop over many
+// rows of one kind named at compile time (ValueColumn) chooses the rule once.
+inline float ValueOfReading(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind,
+                            int row) {
+  const TExtRow& e = exam.ExtRow(row);
+  const int number = r.number;
+  double x = 0;
+  double pwv = 0;
+  switch (kind) {
+    case viALL: case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A:
+    case viDIA_A:
+      return BasicValue(exam, ctx, r, kind, row);
+    case viAct:
+      return static_cast<float>(e.mapBeforeActivity / 20.0);
+    case viNmv:
+      return PositionChangeRate(exam, row);
+    case viVbat:
+      return static_cast<float>(e.vbat / 1000.0);
+    case viSdia:
+      return SlotValue(exam, 5, number, x) ? static_cast<float>(100.0 - x) : 0.0f;
+    case viPWVao:
+      return PulseWaveVelocity(exam, ctx, number, pwv) ? static_cast<float>(pwv) : 0.0f;
+    case viPPA: {
+      if (r.error != 0 || !SlotValue(exam, 9, number, x) || x == 0) return 0.0f;
+      return static_cast<float>(CorrectedBasic(exam, ctx, r, viPP, row) / x * 100.0);
+    }
+    case viCAVIao: {
+      if (!StoredValuePresent(exam, r, viSYS, row) || !StoredValuePresent(exam, r, viDIA, row)) return 0.0f;
+      if (!PulseWaveVelocity(exam, ctx, number, pwv)) return 0.0f;
+      const double s = CorrectedBasic(exam, ctx, r, viSYS, row);
+      const double d = CorrectedBasic(exam, ctx, r, viDIA, row);
+      // Equal or non-positive pressures give no stiffness value rather than a division by zero.
+      if (s <= 0 || d <= 0 || s == d) return 0.0f;
+      return static_cast<float>(pwv * pwv * std::log(s / d) / ((s - d) * 130.0) * 2000.0);
+    }
+    case viIE: {
+      if (!AortaLenUsable(ctx.AortaLen()) || ctx.Height() <= 0) return 0.0f;
+      if (!SlotValue(exam, 2, number, x) || x == 0) return 0.0f;
+      return static_cast<float>(x / ctx.Height());
+    }
+    default:
+      return PlainSlotValue(exam, SlotOfKind(kind), number);
+  }
+}
+
+// IsValueValid's rule for reading row r (index row, already masked); inline for the same reason.
+inline bool ValidOfReading(const TExamData& exam, const TValueContext& ctx, const TReadingRow& r, int kind,
+                           int row) {
+  const TExtRow& e = exam.ExtRow(row);
+  const int number = r.number;
+  switch (kind) {
+    case viALL:
+      return false;
+    case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A: case viDIA_A:
+      return StoredValuePresent(exam, r, kind, row);
+    case viAct: case viNmv:
+      return MapUsable(exam, e) && e.mapBeforeTsr1 > 0;
+    case viVbat:
+      return ctx.BatteryInFile() && e.vbat != -1;
+    case viPWVao:
+      return AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
+    case viCAVIao:
+      return StoredValuePresent(exam, r, viSYS, row) && StoredValuePresent(exam, r, viDIA, row) &&
+             AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
+    case viIE:
+      return AortaLenUsable(ctx.AortaLen()) && ctx.Height() > 0 && SlotPresent(exam, 2, number);
+    default: {
+      const int slot = SlotOfKind(kind);
+      return slot != 0 && SlotPresent(exam, slot, number);
+    }
+  }
+}
+
 }  // namespace
 
 int16_t GetReadingValue(const TExamData& exam, int kind, int row) {
   const TReadingRow* r = RowAt(exam, row);
-  if (r == nullptr) return 0;
-  switch (kind) {
-    case viSYS: return r->sys;
-    case viDIA: return r->dia;
-    case viMBP: return r->mbp;
-    case viPP: return static_cast<int16_t>(r->sys - r->dia);
-    case viHRT: return r->hr;
-    case viDP: return RoundToInt16(static_cast<double>(static_cast<float>(r->sys * r->hr)) / 100.0);
-    case viSYS_A: return exam.ExtRow(row).sysA;
-    case viDIA_A: return exam.ExtRow(row).diaA;
-    default: return 0;
-  }
+  return r != nullptr ? StoredValue(exam, *r, kind, row) : int16_t{0};
 }
 
 bool IsValuePresent(const TExamData& exam, int kind, int row) {
   const TReadingRow* r = RowAt(exam, row);
-  if (r == nullptr || r->error != 0) return false;
-  switch (kind) {
-    case viSYS: return r->sys != 0;
-    case viDIA: return r->dia != 0;
-    case viMBP: return r->mbp != 0;
-    case viPP: return r->sys != 0 && r->dia != 0;
-    case viHRT: return r->hr != 0;
-    case viDP: return r->sys != 0 && r->hr != 0;
-    case viSYS_A: return exam.ExtRow(row).sysA != 0;
-    case viDIA_A: return exam.ExtRow(row).diaA != 0;
-    default: return false;
-  }
+  return r != nullptr && StoredValuePresent(exam, *r, kind, row);
 }
 
 float ActivityValue(const TExamData& exam, int row) {
@@ -170,48 +264,7 @@ float GetCorrectedValue(const TExamData& exam, int kind, int row) {
 
 float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
   const TReadingRow* r = ReadingAt(exam, row);
-  if (r == nullptr) return 0.0f;
-  const TExtRow& e = exam.ExtRow(row);
-  const int number = r->number;
-  double x = 0;
-  double pwv = 0;
-  switch (kind) {
-    case viALL: case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A:
-    case viDIA_A:
-      return r->error != 0 ? 0.0f : static_cast<float>(CorrectedBasic(exam, ctx, kind, row));
-    case viAct:
-      return static_cast<float>(e.mapBeforeActivity / 20.0);
-    case viNmv:
-      return PositionChangeRate(exam, row);
-    case viVbat:
-      return static_cast<float>(e.vbat / 1000.0);
-    case viSdia:
-      return SlotValue(exam, 5, number, x) ? static_cast<float>(100.0 - x) : 0.0f;
-    case viPWVao:
-      return PulseWaveVelocity(exam, ctx, number, pwv) ? static_cast<float>(pwv) : 0.0f;
-    case viPPA: {
-      if (r->error != 0 || !SlotValue(exam, 9, number, x) || x == 0) return 0.0f;
-      return static_cast<float>(CorrectedBasic(exam, ctx, viPP, row) / x * 100.0);
-    }
-    case viCAVIao: {
-      if (!IsValuePresent(exam, viSYS, row) || !IsValuePresent(exam, viDIA, row)) return 0.0f;
-      if (!PulseWaveVelocity(exam, ctx, number, pwv)) return 0.0f;
-      const double s = CorrectedBasic(exam, ctx, viSYS, row);
-      const double d = CorrectedBasic(exam, ctx, viDIA, row);
-      // Equal or non-positive pressures give no stiffness value rather than a division by zero.
-      if (s <= 0 || d <= 0 || s == d) return 0.0f;
-      return static_cast<float>(pwv * pwv * std::log(s / d) / ((s - d) * 130.0) * 2000.0);
-    }
-    case viIE: {
-      if (!AortaLenUsable(ctx.AortaLen()) || ctx.Height() <= 0) return 0.0f;
-      if (!SlotValue(exam, 2, number, x) || x == 0) return 0.0f;
-      return static_cast<float>(x / ctx.Height());
-    }
-    default: {
-      const int slot = SlotOfKind(kind);
-      return slot != 0 && SlotValue(exam, slot, number, x) ? static_cast<float>(x) : 0.0f;
-    }
-  }
+  return r != nullptr ? ValueOfReading(exam, ctx, *r, kind, row) : 0.0f;
 }
 
 bool IsValueValid(const TExamData& exam, int kind, int row) {
@@ -220,30 +273,43 @@ bool IsValueValid(const TExamData& exam, int kind, int row) {
 
 bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int row) {
   const TReadingRow* r = ReadingAt(exam, row);
-  if (r == nullptr) return false;
-  const TExtRow& e = exam.ExtRow(row);
-  const int number = r->number;
-  switch (kind) {
-    case viALL:
-      return false;
-    case viSYS: case viDIA: case viMBP: case viPP: case viHRT: case viDP: case viSYS_A: case viDIA_A:
-      return IsValuePresent(exam, kind, row);
-    case viAct: case viNmv:
-      return MapUsable(exam, e) && e.mapBeforeTsr1 > 0;
-    case viVbat:
-      return ctx.BatteryInFile() && e.vbat != -1;
-    case viPWVao:
-      return AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
-    case viCAVIao:
-      return IsValuePresent(exam, viSYS, row) && IsValuePresent(exam, viDIA, row) &&
-             AortaLenUsable(ctx.AortaLen()) && SlotPresent(exam, 2, number);
-    case viIE:
-      return AortaLenUsable(ctx.AortaLen()) && ctx.Height() > 0 && SlotPresent(exam, 2, number);
-    default: {
-      const int slot = SlotOfKind(kind);
-      return slot != 0 && SlotPresent(exam, slot, number);
+  return r != nullptr && ValidOfReading(exam, ctx, *r, kind, row);
+}
+
+TBasicValues GetBasicValues(const TExamData& exam, const TValueContext& ctx, int row) {
+  TBasicValues b{};
+  const TReadingRow* r = RowAt(exam, row);
+  if (r == nullptr) return b;
+  // GetCorrectedValue gives 0 for a row that is no reading; IsValuePresent does not look at the kind. Each
+  // kind is named, so that the rule of each is chosen at compile time.
+  auto value = [&](int kind) { return r->IsReading() ? BasicValue(exam, ctx, *r, kind, row) : 0.0f; };
+  auto present = [&](int kind) { return StoredValuePresent(exam, *r, kind, row); };
+  b.value[viSYS] = value(viSYS), b.value[viDIA] = value(viDIA), b.value[viMBP] = value(viMBP);
+  b.value[viPP] = value(viPP), b.value[viHRT] = value(viHRT);
+  b.present[viSYS] = present(viSYS), b.present[viDIA] = present(viDIA), b.present[viMBP] = present(viMBP);
+  b.present[viPP] = present(viPP), b.present[viHRT] = present(viHRT), b.present[viDP] = present(viDP);
+  return b;
+}
+
+void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std::span<TValueCell> cells) {
+  auto fill = [&](auto cellOf) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      int row = static_cast<int>(i);
+      const TReadingRow* r = ReadingAt(exam, row);
+      cells[i] = r != nullptr ? cellOf(*r, row) : TValueCell{0.0f, false};
     }
-  }
+  };
+  // The kind is named at compile time, so that its rule is chosen once rather than for every row.
+  auto column = [&]<int kKind>() {
+    fill([&](const TReadingRow& r, int row) {
+      const bool valid = ValidOfReading(exam, ctx, r, kKind, row);
+      return TValueCell{valid ? ValueOfReading(exam, ctx, r, kKind, row) : 0.0f, valid};
+    });
+  };
+  const bool known = [&]<int... kKinds>(std::integer_sequence<int, kKinds...>) {
+    return ((kind == kKinds ? (column.template operator()<kKinds>(), true) : false) || ...);
+  }(std::make_integer_sequence<int, kValueKindCount>{});
+  if (!known) fill([](const TReadingRow&, int) { return TValueCell{0.0f, false}; });
 }
 
 bool IsValueInFile(const TExamData& exam, int kind) { return IsValueInFile(exam, TValueContext(exam), kind); }

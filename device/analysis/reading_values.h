@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include <sfygox/sfygox_enums.h>
 #include "kvf/exam_data.h"
@@ -52,6 +53,22 @@ float GetCorrectedValue(const TExamData& exam, int kind, int row);
 float GetCorrectedValue(const TExamData& exam, const TValueContext& ctx, int kind, int row);
 bool IsValueValid(const TExamData& exam, int kind, int row);
 bool IsValueValid(const TExamData& exam, const TValueContext& ctx, int kind, int row);
+// The corrected values (GetCorrectedValue) of kinds 1 to 5 and the presence (IsValuePresent) of kinds 1 to
+// 6 of one row, found in one look-up; index 0 unused.
+struct TBasicValues {
+  float value[viHRT + 1];
+  bool present[viDP + 1];
+};
+TBasicValues GetBasicValues(const TExamData& exam, const TValueContext& ctx, int row);
+
+// The validity and, when valid, the corrected value of one kind for one row.
+struct TValueCell {
+  float value;  // 0 when not valid
+  bool valid;
+};
+// The cells of one kind for rows 0 .. cells.size() - 1, as IsValueValid and GetCorrectedValue answer row by
+// row (row 0 and rows beyond the exam's rows have no valid value).
+void ValueColumn(const TExamData& exam, const TValueContext& ctx, int kind, std::span<TValueCell> cells);
 bool IsValueInFile(const TExamData& exam, int kind);
 bool IsValueInFile(const TExamData& exam, const TValueContext& ctx, int kind);
 

@@ -39,3 +39,12 @@ SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec
   rec->_MeasTime = static_cast<uint32_t>(e.measTime);
   return Done(SFX_TRUE);
 }
+
+SFX_API bool16 GetArcFileState(int16_t entry, int16_t file, uint8_t* state) {
+  if (state == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const TArcFolder* f = ArcIndex().Entry(entry);
+  if (f == nullptr || file < 0 || file >= static_cast<int>(f->files.size()))
+    return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
+  *state = f->files[static_cast<size_t>(file)].readState;
+  return Done(SFX_TRUE);
+}

@@ -55,6 +55,13 @@ SFX_API int32_t OpenKVFFile(const char* path) {
   return DoOpenKVFFile(p);
 }
 
+SFX_API int32_t OpenKVFFileReadOnly(const char* path) {
+  if (path == nullptr) return Fail(SFX_NULL_ARGUMENT, int32_t{-1});
+  std::string p;
+  if (!PathFromCaller(path, p)) return Fail(SFX_FILE_NOT_FOUND, int32_t{-1});
+  return DoOpenKVFFile(p, true);
+}
+
 SFX_API bool16 UpdateKVFFile(int32_t h) {
   if (!IsValidKVFHandle(h)) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
   return ToBool16(DoUpdateKVFFile(h));

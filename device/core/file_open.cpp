@@ -53,7 +53,7 @@ int32_t Refused(uint8_t status) {
 
 }  // namespace
 
-int32_t DoOpenKVFFile(const std::string& path) {
+int32_t DoOpenKVFFile(const std::string& path, bool readOnly) {
   // A longer path is refused, never cut: a cut path names another file.
   const std::string& p = path;
   if (p.size() > KVFEntry::kPathWidth || !IsExistingFile(p)) return Refused(SFX_FILE_NOT_FOUND);
@@ -61,7 +61,7 @@ int32_t DoOpenKVFFile(const std::string& path) {
   if (h < 0) return Refused(SFX_NOT_ENOUGH_MEMORY);
 
   uint8_t code = kvfOk;
-  std::unique_ptr<TKVFFile> file = OpenKVFFileObject(p, code);
+  std::unique_ptr<TKVFFile> file = OpenKVFFileObject(p, code, readOnly);
   if (!file) return Refused(FailureStatus(code, p));
   std::unique_ptr<TExamData> exam;
   if (file->Code() == kvfOk || file->Code() == kvfNoRevInfo) exam = file->ReadExam();

@@ -20,6 +20,7 @@
 #include "core/handles.h"
 #include "gdt/patient_ids.h"
 #include "kvf/arc_details.h"
+#include "kvf/arc_read_state.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
 #include "process/mon_info.h"
@@ -288,6 +289,8 @@ void ReadFiles(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std
     TListed& l = listed[i];
     const int fd = ::openat(folder.Fd(), e.dirName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+      // A file that does not open keeps the reason, so that it is listed as unread, not guessed.
+      e.readState = ArcUnopenedState(errno);
       if (!l.timeKnown) StatListed(folder.Fd(), e.fileTime, l);
       return;
     }
@@ -299,7 +302,10 @@ void ReadFiles(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std
       }
     }
     TKVFDetails details;
-    if (!l.gone && l.size >= 0 && reader.Read(fd, l.size, details)) FillFromDetails(e, details);
+    if (!l.gone && l.size >= 0 && reader.Read(fd, l.size, details))
+      FillFromDetails(e, details);
+    else if (!l.gone)
+      e.readState = l.size < 0 ? kArcReadError : ArcUnreadableState(fd);
     ::close(fd);
   });
 }

@@ -32,6 +32,9 @@ struct TArcFileEntry {
   uint8_t monType = 0;   // byte 0 of the file's monitor information block
   int32_t measTime = 0;  // seconds after midnight of the first reading
   bool unchanged = false;  // the index file's record at this entry's position holds this entry
+  // 0 when the details were read (or taken from the index file); else why the file could not be read
+  // (arc_read_state.h). Not stored in the index file.
+  uint8_t readState = 0;
 };
 
 using TArcRecord = std::array<uint8_t, kArcRecordSize>;

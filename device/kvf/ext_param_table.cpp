@@ -3,13 +3,6 @@
 #include "kvf/kvf_stream.h"
 
 namespace sfygox {
-namespace {
-
-bool SlotInRange(int slot) { return slot >= 1 && slot <= kExtSlots; }
-bool CellInRange(int number) { return number >= 1 && number <= kExtCells; }
-
-}  // namespace
-
 TExtParamTable::TExtParamTable(uint16_t cells) : cellCount(cells) {}
 TExtParamTable::~TExtParamTable() = default;
 
@@ -21,24 +14,6 @@ void TExtParamTable::CreateSlot(int slot) {
   s.present = 1;
   s.modified = 1;
   s.presentCount = 0;
-}
-
-bool TExtParamTable::HasParam(int slot) const {
-  if (!SlotInRange(slot)) return false;
-  const TSlot& s = slots[static_cast<size_t>(slot)];
-  return !s.values.empty() && !s.presence.empty() && (s.present & 1);
-}
-
-uint8_t TExtParamTable::IsPresent(int slot, int number) const {
-  if (!HasParam(slot) || !CellInRange(number)) return 0;
-  return slots[static_cast<size_t>(slot)].presence[static_cast<size_t>(number - 1)];
-}
-
-bool TExtParamTable::GetValue(int slot, int number, int16_t& value) const {
-  value = 0;
-  if (!HasParam(slot) || !CellInRange(number)) return false;
-  value = slots[static_cast<size_t>(slot)].values[static_cast<size_t>(number - 1)];
-  return true;
 }
 
 void TExtParamTable::SetValue(int slot, int number, int16_t value) {

@@ -31,10 +31,26 @@ class TExtParamTable {
   explicit TExtParamTable(uint16_t cellCount);
   virtual ~TExtParamTable();  // Done
 
+  static bool SlotInRange(int slot) { return slot >= 1 && slot <= kExtSlots; }
+  static bool CellInRange(int number) { return number >= 1 && number <= kExtCells; }
+
   void CreateSlot(int slot);
-  bool HasParam(int slot) const;
-  uint8_t IsPresent(int slot, int number) const;
-  bool GetValue(int slot, int number, int16_t& value) const;
+  // The look-ups below are asked for every reading and value kind of an evaluation: kept inline.
+  bool HasParam(int slot) const {
+    if (!SlotInRange(slot)) return false;
+    const TSlot& s = slots[static_cast<size_t>(slot)];
+    return !s.values.empty() && !s.presence.empty() && (s.present & 1);
+  }
+  uint8_t IsPresent(int slot, int number) const {
+    if (!HasParam(slot) || !CellInRange(number)) return 0;
+    return slots[static_cast<size_t>(slot)].presence[static_cast<size_t>(number - 1)];
+  }
+  bool GetValue(int slot, int number, int16_t& value) const {
+    value = 0;
+    if (!HasParam(slot) || !CellInRange(number)) return false;
+    value = slots[static_cast<size_t>(slot)].values[static_cast<size_t>(number - 1)];
+    return true;
+  }
   void SetValue(int slot, int number, int16_t value);
 
   // Stored form. Load answers null on a read error or a cell count above the stream's capacity.

@@ -149,7 +149,7 @@ std::unique_ptr<TKVFFile> TKVFFile::Init(const std::string& path, std::span<cons
   if (mode == TKVFMode::Create)
     f->Create(monInfo);
   else
-    f->Open();
+    f->Open(mode == TKVFMode::ReadOnly);
   return f;
 }
 
@@ -213,9 +213,10 @@ void TKVFFile::Create(std::span<const uint8_t> monInfo) {
   if (!s.Ok()) Fail(kvfStreamError);
 }
 
-void TKVFFile::Open() {
+void TKVFFile::Open(bool readOnly) {
   code_ = kvfOk;
-  readOnly_ = KVFOnReadOnlyMedium(path_);
+  // A file opened for reading only is not even looked at for its attributes.
+  readOnly_ = readOnly || KVFOnReadOnlyMedium(path_);
   stream_ = TKVFStream::OpenFile(path_, readOnly_ ? TStreamOpen::ReadOnly : TStreamOpen::ReadWrite);
   stream_->SetFile(this);
   if (!stream_->Ok()) {
@@ -900,8 +901,8 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   return kvfOk;
 }
 
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code) {
-  auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly) {
+  auto f = TKVFFile::Init(path, {}, readOnly ? TKVFMode::ReadOnly : TKVFMode::Open);
   code = f->Code();
   if (code != kvfOk) return nullptr;
   if (!f->ReadOnly()) f->HoldRepair();

@@ -98,7 +98,8 @@ struct TExtDir {
 
 using TRevInfo = std::array<uint8_t, kRevInfoSize>;
 
-enum class TKVFMode : uint8_t { Create, Open };
+// Open reads and writes (read-only on a read-only medium); ReadOnly never writes, whatever the medium.
+enum class TKVFMode : uint8_t { Create, Open, ReadOnly };
 
 class TKVFFile {
  public:
@@ -167,7 +168,7 @@ class TKVFFile {
  private:
   TKVFFile() = default;
   void Create(std::span<const uint8_t> monInfo);
-  void Open();
+  void Open(bool readOnly);
   void Parse();  // reads and checks the structure of the open stream (the steps of Open)
   uint8_t Fail(uint8_t code);  // clears the stream error, records and answers the code
   uint8_t WriteEntry(int n);
@@ -213,8 +214,9 @@ std::string KVFTempFolder(const std::string& path);
 uint8_t PackKVFFileByPath(const std::string& path);
 // Opens a file for a caller: read-write (read-only on a read-only medium), with its structure checked. A
 // file whose marks fail the checks is opened as it is, with its repair held for the next save
-// (TKVFFile::HoldRepair); opening never writes into the file.
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code);
+// (TKVFFile::HoldRepair); opening never writes into the file. Opened read-only it is never written at all:
+// what is computed for it (marks, extended values) stays in memory.
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly = false);
 
 // Saves an exam into the file it was read from, as a whole: a copy of the file is updated with the exam
 // and replaces the file (TFileReplacement); a file waiting for its repair first gets the copy of its old

@@ -11,11 +11,6 @@ namespace {
 
 uint8_t Mirror(uint16_t v) { return static_cast<uint8_t>(std::min<uint16_t>(v, 255)); }
 
-int PositiveMod1440(int v) {
-  int r = v % 1440;
-  return r < 0 ? r + 1440 : r;
-}
-
 constinit uint16_t gSetupRuleWord = 0xFFFF;
 
 }  // namespace
@@ -148,25 +143,6 @@ int16_t MinutesBetween(int a, int b) {
 }
 
 int16_t AddMinutes(int16_t a, uint16_t b) { return static_cast<int16_t>((int{a} + int{b}) % 1440); }
-
-int16_t BPInfoDayIndex(const TProgRec& rec, int t) { return static_cast<int16_t>((t - rec.startTime) / 1440 + 1); }
-
-int BPInfoDayStartAbs(const TProgRec& rec, int d) { return rec.dayStart + d * 1440; }
-
-int BPInfoDayEndAbs(const TProgRec& rec, int d) {
-  int e = rec.dayEnd;
-  if (rec.dayStart > rec.dayEnd || (rec.dayStart < rec.startTime && rec.dayEnd < rec.startTime)) e += 1440;
-  return (d - 1) * 1440 + e;
-}
-
-bool BPInfoIsDayTime(const TProgRec& rec, int t) {
-  int d = BPInfoDayIndex(rec, t);
-  return !TimeInPeriod(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
-}
-
-bool BPInfoIsSpecTime(const TProgRec& rec, int t) {
-  return TimeInPeriod(PositiveMod1440(t), rec.specStart, rec.specEnd);
-}
 
 bool BPInfoInProperInterval(const TProgRec& rec, int t, uint8_t area) {
   switch (area) {

@@ -84,13 +84,30 @@ TProgRec DefaultExamHeader();
 // Time arithmetic on minutes.
 int16_t MinutesBetween(int a, int b);
 int16_t AddMinutes(int16_t a, uint16_t b);
-int16_t BPInfoDayIndex(const TProgRec& rec, int t);
-int BPInfoDayStartAbs(const TProgRec& rec, int d);
-int BPInfoDayEndAbs(const TProgRec& rec, int d);
+// The minute of the day of a minute of the recording (also for a minute before midnight of the start day).
+inline int PositiveMod1440(int v) {
+  const int r = v % 1440;
+  return r < 0 ? r + 1440 : r;
+}
+// The period tests below are asked for every reading and every minute of a day of an evaluation: inline.
+inline int16_t BPInfoDayIndex(const TProgRec& rec, int t) {
+  return static_cast<int16_t>((t - rec.startTime) / 1440 + 1);
+}
+inline int BPInfoDayStartAbs(const TProgRec& rec, int d) { return rec.dayStart + d * 1440; }
+inline int BPInfoDayEndAbs(const TProgRec& rec, int d) {
+  int e = rec.dayEnd;
+  if (rec.dayStart > rec.dayEnd || (rec.dayStart < rec.startTime && rec.dayEnd < rec.startTime)) e += 1440;
+  return (d - 1) * 1440 + e;
+}
 
 // Period tests.
-bool BPInfoIsDayTime(const TProgRec& rec, int t);
-bool BPInfoIsSpecTime(const TProgRec& rec, int t);
+inline bool BPInfoIsDayTime(const TProgRec& rec, int t) {
+  const int d = BPInfoDayIndex(rec, t);
+  return !TimeInPeriod(t, BPInfoDayEndAbs(rec, d), BPInfoDayStartAbs(rec, d));
+}
+inline bool BPInfoIsSpecTime(const TProgRec& rec, int t) {
+  return TimeInPeriod(PositiveMod1440(t), rec.specStart, rec.specEnd);
+}
 bool BPInfoInProperInterval(const TProgRec& rec, int t, uint8_t area);
 
 // Setters (each keeps the mirrors and the period words in step with the rows).

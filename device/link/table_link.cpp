@@ -90,11 +90,18 @@ uint8_t TableExchange(int index, std::span<uint8_t> buffer, TProgress* progress,
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     const uint32_t firstExtra = (attempt == 1 && port.Kind() == PortKind::pdt_BT) ? kBluetoothFirstAttemptExtraMs : 0;
     port.Purge();
-    SendWithPause(port, entry.codeLow, pause);
-    SendWithPause(port, entry.codeHigh, pause);
-    if (n > 0) {
-      std::copy_n(sent.begin(), n + 2, buffer.begin());
-      for (std::size_t i = 0; i < n + 2; ++i) {
+    if (n > 0) std::copy_n(sent.begin(), n + 2, buffer.begin());
+    if (pause == 0) {
+      // Without byte pauses the command goes out in one write, so that no scheduling delay between
+      // single-byte writes spaces the bytes out as if they were paced.
+      std::array<uint8_t, 2 + 514 + 2> whole{entry.codeLow, entry.codeHigh};
+      const std::size_t length = n > 0 ? n + 2 : 0;
+      std::copy_n(sent.begin(), length, whole.begin() + 2);
+      port.WriteBlock(whole.data(), 2 + length);
+    } else {
+      SendWithPause(port, entry.codeLow, pause);
+      SendWithPause(port, entry.codeHigh, pause);
+      for (std::size_t i = 0; n > 0 && i < n + 2; ++i) {
         DelayUs(pause);
         port.WriteByte(buffer[i]);
       }

@@ -16,7 +16,6 @@
 #include "program_forms.h"
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
-#include "standins/exam_dialogs.h"
 #include "integrations/micard.h"
 #include "ui/message_box.h"
 #include "ui/scroll_man.h"

@@ -36,6 +36,7 @@
 #include "util/folders.h"
 
 #include <QApplication>
+#include "ui/screenshot_support.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QDir>
@@ -59,10 +60,7 @@ int main(int argc, char* argv[]) {
   const QString archive = pulvo::IncludeBackslash(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
   const QString picture = QString::fromLocal8Bit(argv[2]);
 
-  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString& caption, unsigned flags) {
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-    return (flags & 0x0Fu) == pulvo::MB_OK ? pulvo::IDOK : pulvo::IDNO;
-  });
+  pulvo::PrintMessageBoxes(pulvo::IDNO);
 
   pulvo::TStartup startup;
   if (!startup.Start()) return 1;

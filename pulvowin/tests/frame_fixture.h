@@ -10,6 +10,7 @@
 #include "settings/bp_config.h"
 #include "settings/tests/sandbox.h"
 #include "ui/message_box.h"
+#include "ui/tests/message_recorder.h"
 #include "util/codepage.h"
 
 #include <QApplication>
@@ -34,39 +35,6 @@ inline QApplication& App() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
-
-struct ShownBox {
-  QString Text;
-  QString Caption;
-  unsigned Flags;
-};
-
-// Records every message box; answers questions from a queue (Yes when it is empty) and plain boxes OK.
-class MessageRecorder {
- public:
-  MessageRecorder() {
-    SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned flags) {
-      Boxes.push_back({text, caption, flags});
-      if ((flags & 0x0Fu) == MB_OK) return IDOK;
-      if (Answers.empty()) return IDYES;
-      const int answer = Answers.front();
-      Answers.pop_front();
-      return answer;
-    });
-  }
-  ~MessageRecorder() { SetMessageBoxHandler({}); }
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-  QStringList Texts() const {
-    QStringList texts;
-    for (const ShownBox& box : Boxes) texts << box.Text;
-    return texts;
-  }
-
-  std::vector<ShownBox> Boxes;
-  std::deque<int> Answers;
-};
 
 // One reading of a fake exam.
 struct FakeReading {

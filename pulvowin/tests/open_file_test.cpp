@@ -14,7 +14,8 @@
 #include "exampages/regressions_page.h"
 #include "exampages/trends_page.h"
 #include "controls/charts/bp_chart.h"
-#include "standins/archive_browser.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
 #include "util/folders.h"
 #include "integrations/bpconnect.h"
 #include "integrations/json_utils.h"
@@ -289,15 +290,21 @@ TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
     // Listed, with the patient from the archive index, which is written.
     QFile::remove(ProgramFolder() + QStringLiteral("index6.kvx"));
     TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
-    browser->FillList();
-    ASSERT_EQ(browser->FileList()->topLevelItemCount(), 1);
-    const QTreeWidgetItem* row = browser->FileList()->topLevelItem(0);
-    EXPECT_EQ(row->text(0), c.file);
-    EXPECT_EQ(row->data(0, Qt::UserRole).toString(), path);
+    browser->FormShow();
+    ASSERT_EQ(browser->FList->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = browser->FList->topLevelItem(0);
+    browser->FList->setCurrentItem(row);
+    row->setSelected(true);
+    ASSERT_NE(browser->CurrentPatientInfoItem(), nullptr);
+    EXPECT_EQ(browser->CurrentPatientInfoItem()->FFileName, c.file);
+    EXPECT_EQ(browser->FileName(), path);
+    EXPECT_FALSE(browser->CurrentPatientInfoItem()->Unusable()) << "the file opens under its own name";
     if (c.indexedByName) {
-      EXPECT_EQ(row->text(1), QStringLiteral("Lindqvist"));
-      EXPECT_EQ(row->text(2), QStringLiteral("DIP00001"));
-      EXPECT_FALSE(row->text(3).isEmpty());
+      EXPECT_EQ(row->text(acName), QStringLiteral("Lindqvist"));
+      EXPECT_EQ(row->text(acCode), QStringLiteral("DIP00001"));
+      EXPECT_FALSE(row->text(acDate).isEmpty());
+    } else {
+      EXPECT_EQ(row->text(acName), QStringLiteral("? (File name too long for the archive index)"));
     }
     const QFileInfo index(ProgramFolder() + QStringLiteral("index6.kvx"));
     EXPECT_TRUE(index.exists());

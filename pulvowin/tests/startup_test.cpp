@@ -5,6 +5,7 @@
 #include "settings/ini_file.h"
 #include "examination/exam_form.h"
 #include "settings/settings_batch.h"
+#include "ui/bp_intervals_form.h"
 #include "util/folders.h"
 #include "util/modules.h"
 #include "util/translate.h"
@@ -93,6 +94,9 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndCreatesTheFormsInTheirOrder) {
   EXPECT_NE(Forms().Micard, nullptr);
   EXPECT_EQ(Forms().ChartsSetupForm->TypeSetupForm(), tsfCharts);
   EXPECT_EQ(Forms().TableSetupForm->TypeSetupForm(), tsfTable);
+  // The schedule periods editor made at the start is the one the monitor exchange shows.
+  ASSERT_FALSE(Forms().FrmSpecInterv.isNull());
+  EXPECT_EQ(Forms().FrmSpecInterv.data(), SpecIntervalsEditor());
   EXPECT_TRUE(Boxes.Boxes.empty());
 }
 

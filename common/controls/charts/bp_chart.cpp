@@ -266,12 +266,29 @@ void TChartAxis::SetLabelsVisible(bool visible) {
   FAxis->setLabelsVisible(visible);
 }
 
+void TChartAxis::SetFixedLabels(std::vector<std::pair<double, QString>> labels) {
+  FFixed = std::move(labels);
+  FLabels = TAxisLabels::Fixed;
+  Relabel();
+}
+
 std::vector<double> TChartAxis::LabelValues() const {
+  if (FLabels == TAxisLabels::Fixed) {
+    std::vector<double> values;
+    for (const auto& [value, text] : FFixed)
+      if (value >= FMin && value <= FMax) values.push_back(value);
+    return values;
+  }
   return AxisLabelValues(FMin, FMax, FLabels == TAxisLabels::Time ? TLabelAxis::Time : TLabelAxis::Value);
 }
 
 QStringList TChartAxis::LabelTexts() const {
   QStringList texts;
+  if (FLabels == TAxisLabels::Fixed) {
+    for (const auto& [value, text] : FFixed)
+      if (value >= FMin && value <= FMax) texts << text;
+    return texts;
+  }
   for (double v : LabelValues())
     texts << (FLabels == TAxisLabels::Time ? TimeAxisLabel(v) : QString::number(static_cast<qint64>(std::llround(v))));
   return texts;

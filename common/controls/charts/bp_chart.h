@@ -42,6 +42,7 @@ enum class TMarkerShape : uint8_t { Circle, Square, Cross, DiagonalCross };
 enum class TAxisLabels : uint8_t {
   Time,   // clock times at whole minutes, about fourteen
   Value,  // round numbers, about eight
+  Fixed,  // the texts given at the values given (groups of bars, hours of a day)
 };
 
 class TBPChart;
@@ -138,6 +139,8 @@ class TChartAxis {
   void SetMaximum(double max);
   TAxisLabels Labels() const { return FLabels; }
   void SetLabels(TAxisLabels labels);
+  // Fixed labels: each text at its value (those outside the range are not shown).
+  void SetFixedLabels(std::vector<std::pair<double, QString>> labels);
   bool LabelsVisible() const { return FLabelsVisible; }
   void SetLabelsVisible(bool visible);
   // The texts now shown along the axis, lowest value first.
@@ -157,6 +160,7 @@ class TChartAxis {
   double FMin = 0;
   double FMax = 1;
   TAxisLabels FLabels = TAxisLabels::Value;
+  std::vector<std::pair<double, QString>> FFixed;
   bool FLabelsVisible = true;
 };
 

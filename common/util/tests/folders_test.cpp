@@ -81,6 +81,31 @@ TEST(Folders, DisksAreNotCdDrives) {
   EXPECT_TRUE(IsNotCDDrive(dir.path() + QStringLiteral("/not/yet/there"))) << "judged by the nearest folder";
 }
 
+TEST(Folders, RemovableMediaAreRecognisedByTheirMounts) {
+  struct Case {
+    TMountEntry mount;
+    bool cdDvd;
+    const char* why;
+  } cases[] = {
+      {{"/dev/sr0", "/media/cdrom/", "iso9660", true}, true, "a CD"},
+      {{"/dev/sr0", "/media/dvd/", "udf", false}, true, "a DVD, even mounted for writing"},
+      {{"/dev/sdb1", "/media/stick/", "vfat", true}, true, "a medium mounted read-only"},
+      {{"/dev/sda1", "/", "ext4", false}, false, "a disk"},
+      {{"proc", "/proc/", "proc", true}, false, "no device: a system file system"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsCdDvdMount(c.mount), c.cdDvd) << c.why;
+  for (const QString& point : CdDvdMountPoints()) EXPECT_TRUE(point.endsWith(u'/'));
+  EXPECT_FALSE(MountedFileSystems().isEmpty()) << "this machine's own mounts, read from /proc, whose files have no size";
+  const QStringList roots = DiskRoots();
+  EXPECT_FALSE(roots.isEmpty()) << "the disks searched for another program's files";
+  for (const QString& root : roots) EXPECT_TRUE(root.endsWith(u'/')) << root.toStdString();
+
+  QTemporaryDir dir;
+  EXPECT_TRUE(IsVolumeReadable(dir.path()));
+  EXPECT_FALSE(IsVolumeReadable(dir.path() + QStringLiteral("/taken-out")));
+  EXPECT_FALSE(IsVolumeReadable(QString()));
+}
+
 TEST(Version, TextHoldsVersionAndBuildDate) {
   const QString text = ProgramVersionText();
   EXPECT_LE(text.size(), 26);

@@ -55,6 +55,29 @@ TEST(EvaluationStepsTest, ConstantExcessLoadThroughTheEvaluation) {
   EXPECT_EQ(ParamGradeText(*exam, piHyperTI, viSYS, taDAY, 0, true, true), "High (>=30%)");
 }
 
+TEST(EvaluationStepsTest, PulseWaveLoadsAfterAnEarlyStop) {
+  // Started at 02:00, outside the day period: the evaluation stops before it makes the time-ordered lists,
+  // and the pulse-wave loads (as computed after the extended values) take the readings' own times.
+  TExamBuilder b;
+  b.Start(120);
+  Readings(b, 120, 120 + 1440, 30, [](int) { return 125; });
+  auto exam = b.Build();
+  exam->aortaLen = 50;
+  exam->extParams = std::make_unique<TExtParamTable>(static_cast<uint16_t>(exam->rowCount));
+  exam->extParams->CreateSlot(2);
+  for (int i = 1; i <= exam->rowCount; ++i) exam->extParams->SetValue(2, exam->Row(i).number, 100);
+  Evaluate(*exam);
+  ASSERT_FALSE(IsEvaluated(*exam));
+  CalcPwvLoads(*exam);
+  EXPECT_TRUE(exam->extLoadsDone);
+  // A velocity of 50 x 2.58 x 10 / 100 = 12.9 m/s all day, above the limit of 10.
+  EXPECT_EQ(ParamValue(*exam, piHyperTI, viPWVao, taALL24), 100);
+  EXPECT_EQ(ParamValue(*exam, piPTIN, viPWVao, taALL24), 0);
+  EXPECT_EQ(ParamValue(*exam, piHyperMI, viPWVao, taALL24), 100);
+  EXPECT_EQ(ParamValue(*exam, piHyperAIN, viPWVao, taALL24), 3) << "2.9 above the limit, rounded";
+  EXPECT_FALSE(ParamValueValid(*exam, piHyperTI, viPWVao, taDAY)) << "only the whole recording outside the day";
+}
+
 TEST(EvaluationStepsTest, NoLoadWithFewerThanThreeReadingsInTheFirstDay) {
   TExamBuilder b;
   b.Reading(480, 150, 95).Reading(500, 150, 95);

@@ -5,17 +5,59 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <vector>
+#include <unistd.h>
 
+#include "analysis/catalogue.h"
 #include "analysis/exam_eval_state.h"
 #include "analysis/exam_evaluation.h"
 #include "analysis/exam_settings.h"
 #include "exam_builder.h"
 #include "kvf/ext_param_table.h"
+#include "kvf/kvf_file.h"
+#include "sample_gen.h"
 
 namespace sfygox {
 namespace {
 
 using testing::TExamBuilder;
+
+TEST(ReadingValuesTest, AColumnOfValuesAnswersAsTheRowsOneByOne) {
+  // The evaluation reads the values of a kind for all rows at once; each cell must be what the row-by-row
+  // questions answer, for every kind, on records with extended rows, extended values, battery data, test
+  // pairs and failed readings, beyond the last row and for a kind outside the catalogue.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pulvo_columns_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (pulvo::samplegen::TProfile p : pulvo::samplegen::ArchiveProfiles()) {
+    for (const bool corrected : {false, true}) {
+      SCOPED_TRACE(p.fileName + (corrected ? " with test pairs" : ""));
+      p.testPairs = corrected;
+      const std::string path = (dir / p.fileName).string();
+      ASSERT_EQ(pulvo::samplegen::WriteSample(p, path), 0);
+      uint8_t code = 0;
+      auto file = OpenKVFFileObject(path, code);
+      ASSERT_NE(file, nullptr);
+      auto exam = file->ReadExam();
+      ASSERT_NE(exam, nullptr);
+      Evaluate(*exam);
+      const TValueContext ctx(*exam);
+      for (int kind = 0; kind <= kValueKindCount; ++kind) {
+        std::vector<TValueCell> cells(static_cast<std::size_t>(exam->rowCount) + 3);
+        ValueColumn(*exam, ctx, kind, cells);
+        for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+          const bool valid = IsValueValid(*exam, ctx, kind, row);
+          ASSERT_EQ(cells[static_cast<std::size_t>(row)].valid, valid) << "kind " << kind << " row " << row;
+          if (valid)
+            ASSERT_EQ(cells[static_cast<std::size_t>(row)].value, GetCorrectedValue(*exam, ctx, kind, row))
+                << "kind " << kind << " row " << row;
+        }
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
 
 TEST(ReadingValuesTest, BasicValuesAndDoubleProduct) {
   TExamBuilder b;

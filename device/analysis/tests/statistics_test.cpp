@@ -78,9 +78,10 @@ TEST(LoadsTest, ConstantExcessOverTheDayLimit) {
   t.push_back(1379), v.push_back(150);
   for (int m = 1380; m <= 1830; m += 30) t.push_back(m), v.push_back(125);
   TLoadPass passes[] = {{{140.0, 125.0}, TLoadSide::Above, {}}, {{100.0, 85.0}, TLoadSide::Below, {}}};
+  const TMinuteAreas areas = MinuteAreas(t.front(), t.back(), DayNight);
   AccumulateTimeLoad(std::span<const int16_t>(t), std::span<const int16_t>(v), t.size(), t.front(), t.back() - 1,
-                     DayNight, passes);
-  AccumulateReadingLoad(std::span<const int16_t>(t), std::span<const int16_t>(v), t.size(), DayNight, passes);
+                     areas, passes);
+  AccumulateReadingLoad(std::span<const int16_t>(t), std::span<const int16_t>(v), t.size(), areas, passes);
   const TLoadArea& day = passes[0].areas[taDAY];
   EXPECT_EQ(day.minutes, 960);
   EXPECT_DOUBLE_EQ(day.TimeIndex(), 1.0);
@@ -101,8 +102,9 @@ TEST(LoadsTest, APeriodWithoutLimitHasNoLoad) {
   const int16_t t[] = {420, 800, 1400, 1700};
   const int16_t v[] = {150, 150, 150, 150};
   TLoadPass pass[] = {{{140.0, std::nullopt}, TLoadSide::Above, {}}};
-  AccumulateTimeLoad(std::span(t), std::span(v), 4, 420, 1699, DayNight, pass);
-  AccumulateReadingLoad(std::span(t), std::span(v), 4, DayNight, pass);
+  const TMinuteAreas areas = MinuteAreas(420, 1700, DayNight);
+  AccumulateTimeLoad(std::span(t), std::span(v), 4, 420, 1699, areas, pass);
+  AccumulateReadingLoad(std::span(t), std::span(v), 4, areas, pass);
   EXPECT_FALSE(pass[0].areas[taNight].HasTimeIndex()) << "not 100 %";
   EXPECT_EQ(pass[0].areas[taNight].readings, 0);
   EXPECT_EQ(pass[0].areas[taALL24].minutes, 960) << "only the minutes that have a limit";
@@ -117,14 +119,14 @@ TEST(LoadsTest, MinuteValuesAreThoseOfTheSharedInterpolation) {
   for (int minute = 90; minute <= 210; ++minute) {
     const double expected = InterpolateLinear(std::span(t), std::span(v), minute);
     TLoadPass pass[] = {{{0.0, 0.0}, TLoadSide::Above, {}}};
-    AccumulateTimeLoad(
-        std::span(t), std::span(v), 7, minute, minute, [](int) { return AreaMaskBit(taALL24) | AreaMaskBit(taDAY); },
-        pass);
+    AccumulateTimeLoad(std::span(t), std::span(v), 7, minute, minute,
+                       MinuteAreas(minute, minute, [](int) { return AreaMaskBit(taALL24) | AreaMaskBit(taDAY); }),
+                       pass);
     EXPECT_EQ(pass[0].areas[taALL24].excessSum, expected) << minute;
   }
   TLoadPass all[] = {{{0.0, 0.0}, TLoadSide::Above, {}}};
-  AccumulateTimeLoad(
-      std::span(t), std::span(v), 7, 90, 210, [](int) { return AreaMaskBit(taDAY); }, all);
+  AccumulateTimeLoad(std::span(t), std::span(v), 7, 90, 210,
+                     MinuteAreas(90, 210, [](int) { return AreaMaskBit(taDAY); }), all);
   double sum = 0;
   for (int minute = 90; minute <= 210; ++minute) sum += InterpolateLinear(std::span(t), std::span(v), minute);
   EXPECT_EQ(all[0].areas[taDAY].excessSum, sum) << "one walk over ascending minutes";

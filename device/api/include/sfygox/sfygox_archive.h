@@ -15,5 +15,12 @@ SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder);
 SFX_API int16_t GetArcFileCount(int16_t entry);
 /* Details of file 0..count - 1 of an entry. 42 null record; 39 entry or file out of range; status 0. */
 SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec);
+/* Whether the details of file 0..count - 1 of an entry were read: 0 read; else why the file could not be
+ * read, whose details GetPatInfoFromArc then only guesses from its name and time: 16 damaged (not the KVF
+ * layout, or its exam fails the checks), 27 another file version, 31 no file under the index's name of it
+ * (names longer than 12 bytes are kept cut), 32 the file cannot be opened or read. The file is looked at
+ * read-only and never changed.
+ * 42 null state; 39 entry or file out of range; status 0. */
+SFX_API bool16 GetArcFileState(int16_t entry, int16_t file, uint8_t* state);
 
 #endif

@@ -20,6 +20,11 @@
  * (IsKVFFileRepaired). A temporary file "<name>.tmp" beside it that no save is writing is removed. */
 SFX_API int32_t OpenKVFFile(const char* path);
 
+/* Opens the KVF file at path for reading only, as OpenKVFFile does, but the file is never written, nor are
+ * its attributes changed: its exam is evaluated and its extended values are computed in memory only, and
+ * UpdateKVFFile answers 19 for it. Other programs may read the file meanwhile; none can write it. */
+SFX_API int32_t OpenKVFFileReadOnly(const char* path);
+
 /* Frees the file and its exam. Raw records opened from it stay open and usable, but those of their
  * functions that need the file then fail with SFX_BAD_KVF_HANDLE.
  * An invalid handle: SFX_BAD_KVF_HANDLE, false. On success the status is left as it was. */

@@ -1,6 +1,8 @@
 // The archive index through its exports.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -195,6 +197,91 @@ TEST(ExportArchive, PathsAreTheFileSystemsBytesInBothDirections) {
   EXPECT_NE(std::string(info.patName.data()), kUnknown) << "the file was read under that name";
   OpenFile open((folder / info.fileName.data()).string());
   EXPECT_GT(open.h(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace caller;
+
+// The file's bytes and its modification time.
+struct FileMark {
+  std::string bytes;
+  timespec mtime{};
+  bool operator==(const FileMark& o) const {
+    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+FileMark Mark(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return {Bytes(path), st.st_mtim};
+}
+
+TEST(ExportArchive, UnreadableFilesNameTheirReasonAndStayUnchanged) {
+  TempDir archive, index;
+  const std::string good = archive.Copy(kSamples / kReadingsOnly, "GOOD.kvf");
+  const std::string spoiled = archive.Copy(kSamples / kReadingsOnly, "SPOILED.kvf");
+  SpoilKeepingTime(spoiled);
+  const std::string version = archive.Copy(kSamples / kReadingsOnly, "VERSION3.kvf");
+  {
+    std::fstream f(version, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(9);
+    f.write("\x03\x00", 2);
+  }
+  const std::string empty = (archive.Path() / "EMPTY.kvf").string();
+  std::ofstream(empty).close();
+  const std::string longName = archive.Copy(kSamples / kReadingsOnly, "LONGFILENAME01.kvf");
+  const std::string held = archive.Copy(kSamples / kReadingsOnly, "HELD.kvf");
+  // Another program that has the file open holds its exclusive lock: the index reads it all the same.
+  const int holder = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  struct Case {
+    std::string file;  // as the index names it
+    uint8_t state;
+    const char* why;
+  } cases[] = {
+      {"GOOD.kvf", 0, "read"},
+      {"SPOILED.kvf", SFX_DATA_DAMAGED, "no KVF layout"},
+      {"VERSION3.kvf", SFX_UNKNOWN_FILE_VERSION, "a KVF file of another version"},
+      {"EMPTY.kvf", SFX_DATA_DAMAGED, "an empty file"},
+      {"LONGFILENAME", SFX_FILE_NOT_FOUND, "the name the index keeps names no file"},
+      {"HELD.kvf", 0, "another program holds the file: read without a lock"},
+  };
+  std::vector<std::pair<std::string, FileMark>> before;
+  for (const std::string& f : {good, spoiled, version, empty, longName, held}) before.emplace_back(f, Mark(f));
+
+  const int16_t n = GetArcIndex(archive.Path().c_str(), index.Path().c_str());
+  ASSERT_GE(n, 0);
+  ASSERT_EQ(GetArcFileCount(n), 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    bool found = false;
+    for (int16_t i = 0; i < 6; ++i) {
+      ArcPatInfo info;
+      ASSERT_EQ(GetPatInfoFromArc(n, i, &info.rec), SFX_TRUE);
+      if (c.file != info.fileName.data()) continue;
+      found = true;
+      uint8_t state = 0xFF;
+      ASSERT_EQ(GetArcFileState(n, i, &state), SFX_TRUE);
+      EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+      EXPECT_EQ(state, c.state);
+    }
+    EXPECT_TRUE(found);
+  }
+  for (const auto& [file, mark] : before) EXPECT_TRUE(Mark(file) == mark) << file << " was changed by the listing";
+  ::close(holder);
+
+  uint8_t state = 0;
+  EXPECT_EQ(GetArcFileState(n, 6, &state), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetArcFileState(static_cast<int16_t>(n + 50), 0, &state), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetArcFileState(n, 0, nullptr), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
 }
 
 }  // namespace

@@ -52,6 +52,38 @@ int WavesOf(int32_t h) {
   return n;
 }
 
+TEST(ExportFiles, ReadOnlyOpenComputesInMemoryAndWritesNothing) {
+  TempDir dir;
+  // A record with raw records and no extended values yet, kept read-only by its owner.
+  const std::string path = dir.Copy(kSamples / kPressureAndEcg);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Bytes before = ReadBytes(path);
+  const auto timeBefore = fs::last_write_time(path);
+
+  const int32_t h = OpenKVFFileReadOnly(path.c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(ExtParamsCalculated(h), SFX_FALSE);
+  EXPECT_EQ(CalcExtParams(h), SFX_TRUE);
+  EXPECT_EQ(ExtParamsCalculated(h), SFX_TRUE) << "computed, in memory";
+  EXPECT_EQ(EvaluateExam(h), SFX_TRUE);
+  const int32_t reader = OpenKVFFileReadOnly(path.c_str());
+  EXPECT_GT(reader, 0) << "another reader may read it meanwhile";
+  EXPECT_EQ(UpdateKVFFile(h), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_SAVE_ERROR);
+  EXPECT_EQ(FreeKVFFile(reader), SFX_TRUE);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none) << "its attributes kept";
+  EXPECT_EQ(OpenKVFFile(path.c_str()), -1) << "a writer may not open it meanwhile";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
+  EXPECT_EQ(FreeKVFFile(h), SFX_TRUE);
+
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(fs::last_write_time(path), timeBefore) << "not even rewritten with the same bytes";
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "nothing written beside it";
+}
+
 TEST(ExportFiles, ADamagedFileIsRepairedOnlyBySaving) {
   TempDir dir;
   const std::string path = dir.Copy(kSamples / kWithEcgAndTones, "DMG00001.kvf");

@@ -1,0 +1,134 @@
+// The archive browser ("Archive"): the modal list of the data files of the archive folder, one row per
+// file with its patient and monitoring header as the device library's archive index gives them, from
+// which the user opens, deletes (to the desktop's trash), exports or packs a file. It can show an
+// alternative archive on a CD/DVD instead of the main one. A file whose details the index could not read
+// is listed as damaged with the reason, and listing never changes a file.
+//
+// The comparison program uses it with Delete and Pack hidden and, once the newer record is chosen, a
+// filter that keeps only earlier records of the same patient; the vascular program lists only the files
+// with a vascular side file.
+#pragma once
+
+#include "exchange/archive/archive_rows.h"
+#include "exchange/archive/export_form.h"
+#include "exchange/archive/pack_form.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pulvo {
+
+class TBPInfoLib;
+
+class TSelectFileFromArcForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSelectFileFromArcForm(QWidget* parent = nullptr);
+  ~TSelectFileFromArcForm() override;
+
+  // ---- Set by the caller ----
+  // The file open in the main window (full path), empty when none.
+  QString LastOpenedFile;
+  // Lists only the files with a vascular side file.
+  bool OnlyArvFiles = false;
+  // Tells a newly imported file by its name; none marks no file new.
+  std::function<bool(const QString& fileName)> NewFileTest;
+  // The folder of the archive index file; the program folder when empty.
+  QString IndexFolder;
+  // The forms the browser shows for "Export..." and "Pack"; made on first use when none is given.
+  void SetExportForm(TFrmExport* form) { FExportForm = form; }
+  void SetPackForm(TFrmPack* form) { FPackForm = form; }
+  // Shows a form of the browser modally at the mouse cursor and answers its result; tests answer for
+  // the user.
+  std::function<int(QDialog* form)> RunForm;
+
+  // ---- The variants of the comparison and the vascular programs ----
+  // Hides "Delete" and "Pack"; their keys only give the focus back to the list.
+  void HideDeleteAndPack();
+  // Hides "Export..." as well (the vascular program opens exams only); its key gives the focus back too.
+  void HideExport();
+  // The filter from the newer record's header and file: only earlier records of the same patient.
+  void PrepareArchFilter(const TBPInfoLib* info, const QString& fileName);
+  void SetArchFilterEnabled(bool enabled) { FArchFilterEnabled = enabled; }
+  bool ArchFilterEnabled() const { return FArchFilterEnabled; }
+  const TArchFilter& ArchFilter() const { return FArchFilter; }
+
+  // ---- What the caller reads ----
+  // The shown folder with "/" and the selected row's file name; the folder alone with no row selected.
+  QString FileName() const;
+  const TPatientInfoItem* CurrentPatientInfoItem() const;
+  // The folder shown.
+  const QString& ArcDir() const { return FArcDir; }
+
+  // Lists the archive and shows the browser modally: 1 when a file was chosen, 2 otherwise.
+  int ShowModal();
+  // Showing (also the refresh): chooses the archive (main or CD/DVD), the caption and the rows.
+  void FormShow();
+  // Rebuilds the rows; reset sorts a fresh folder by code.
+  void FillList(bool reset);
+  // The file (any folder, name compared without regard to case) is no longer new.
+  void UnCheckNew(const QString& file);
+
+  // The commands (buttons, keys, double click).
+  void SelectFile();
+  void DeleteFile();
+  void ExportFile();
+  void PackFile();
+  void SwitchArchive();
+  void HeaderClick(int column);
+  // Selects the row of the file (name without folder); false when it is not listed.
+  bool SelectRow(const QString& fileName);
+
+  // Where the last deleted file went in the trash.
+  QString LastTrashPath;
+
+  QTreeWidget* FList;
+  QFrame* AltArcPanel;
+  QPushButton* SwitchButton;
+  QPushButton* OpenButton;
+  QPushButton* CancelButton;
+  QToolButton* DeleteButton;
+  QToolButton* ExportButton;
+  QToolButton* PackButton;
+  QComboBox* GroupBox;
+  QAction* ActOpen;
+  QAction* ActDelete;
+  QAction* ActExport;
+  QAction* ActPack;
+  QAction* ActGroup;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void EnableActions();
+  void SortAndScroll();
+  void SetCaption(bool cdDvd);
+  void UpdateSwitchButton(bool cdDvd);
+  void SetListWidth();
+  bool ShowingCdDvd() const;
+  // The refusal of an operation on the file open in the main window; the extra line when given.
+  void OpenFileWarning(const QString& name, const QString& extra);
+  bool IsOpenInMainWindow(const QString& fileName) const;
+
+  QString FArcDir;
+  TArchFilter FArchFilter;
+  bool FArchFilterEnabled = false;
+  bool FDeleteAndPackHidden = false;
+  bool FExportHidden = false;
+  QPointer<TFrmExport> FExportForm;
+  QPointer<TFrmPack> FPackForm;
+};
+
+}  // namespace pulvo

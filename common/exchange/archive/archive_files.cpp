@@ -1,0 +1,178 @@
+#include "exchange/archive/archive_files.h"
+
+#include "records/lib_records.h"
+#include "util/codepage.h"
+#include "util/folders.h"
+#include "util/library_texts.h"
+#include "util/translate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sfygox/sfygox.h>
+
+namespace pulvo {
+
+namespace {
+
+// A path goes to the library whole or not at all: one cut to its field would name another file.
+bool FitsLibPath(const std::string& path, size_t bufferSize) { return path.size() < bufferSize; }
+
+bool HasKvfExtension(const QString& name) { return name.endsWith(QLatin1String(".kvf"), Qt::CaseInsensitive); }
+
+// The data files of the folder in the order of their names' bytes, as the index lists them.
+QStringList FolderDataFiles(const QString& folder) {
+  QStringList files;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (HasKvfExtension(info.fileName())) files << info.fileName();
+  std::sort(files.begin(), files.end(),
+            [](const QString& a, const QString& b) { return QFile::encodeName(a) < QFile::encodeName(b); });
+  return files;
+}
+
+QString SideFileName(const QString& dataFile) {
+  const QFileInfo info(dataFile);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".arv"));
+}
+
+// The fields of the options record in the order of the trends.
+constexpr bool16 TExportChronosFitOpt::*kChronosFitFields[22] = {
+    &TExportChronosFitOpt::viSYS,   &TExportChronosFitOpt::viDIA,   &TExportChronosFitOpt::viMBP,
+    &TExportChronosFitOpt::viPP,    &TExportChronosFitOpt::viHRT,   &TExportChronosFitOpt::viDP,
+    &TExportChronosFitOpt::viSYS_A, &TExportChronosFitOpt::viDIA_A, &TExportChronosFitOpt::vidPdt,
+    &TExportChronosFitOpt::viRWTT,  &TExportChronosFitOpt::viAIx,   &TExportChronosFitOpt::viSsys,
+    &TExportChronosFitOpt::viSdia,  &TExportChronosFitOpt::viPWVao, &TExportChronosFitOpt::viSYSao,
+    &TExportChronosFitOpt::viDIAao, &TExportChronosFitOpt::viMBPao, &TExportChronosFitOpt::viPPao,
+    &TExportChronosFitOpt::viAIxao, &TExportChronosFitOpt::viED,    &TExportChronosFitOpt::viPPA,
+    &TExportChronosFitOpt::viSEVR,
+};
+
+}  // namespace
+
+const std::array<TChronosFitTrend, 22> ChronosFitTrends = {{
+    {viSYS, N_("SYS")},     {viDIA, N_("DIA")},     {viMBP, N_("MBP")},     {viPP, N_("PP")},       {viHRT, N_("HR")},
+    {viDP, N_("DP")},       {viSYS_A, N_("SYS_A")}, {viDIA_A, N_("DIA_A")}, {vidPdt, N_("dPdt")},   {viRWTT, N_("RWTT")},
+    {viAIx, N_("AIx")},     {viSsys, N_("Ssys")},   {viSdia, N_("Sdia")},   {viPWVao, N_("PWVao")}, {viSYSao, N_("SYSao")},
+    {viDIAao, N_("DIAao")}, {viMBPao, N_("MBPao")}, {viPPao, N_("PPao")},   {viAIxao, N_("AIxao")}, {viED, N_("ED")},
+    {viPPA, N_("PPA")},     {viSEVR, N_("SEVR")},
+}};
+
+QString ResolveArchiveFileName(const QString& indexName, const QStringList& folderFiles, QStringList& taken) {
+  if (folderFiles.contains(indexName)) {
+    taken << indexName;
+    return indexName;
+  }
+  const QByteArray prefix = QFile::encodeName(indexName);
+  for (const QString& file : folderFiles) {
+    if (taken.contains(file) || !QFile::encodeName(file).startsWith(prefix)) continue;
+    taken << file;
+    return file;
+  }
+  return indexName;
+}
+
+bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
+                     const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows) {
+  rows.clear();
+  const QString dir = IncludeBackslash(folder);
+  const int16_t entry = GetArcIndex(ToLibPath(dir).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
+  if (entry < 0) return false;
+  const int count = GetArcFileCount(entry);
+  const QStringList folderFiles = FolderDataFiles(dir);
+  QStringList taken;
+  for (int i = 0; i < count; ++i) {
+    TArcPatInfo info;
+    // An entry that cannot be read is left out.
+    if (GetPatInfoFromArc(entry, static_cast<int16_t>(i), &info) == SFX_FALSE) continue;
+    uint8_t state = 0;
+    if (GetArcFileState(entry, static_cast<int16_t>(i), &state) == SFX_FALSE) state = 0;
+    TPatientInfoItem item;
+    item.FFileName = ResolveArchiveFileName(FromLibPath(info._FileName), folderFiles, taken);
+    item.FArvDataExisting = QFileInfo::exists(SideFileName(dir + item.FFileName));
+    if (onlyArv && !item.FArvDataExisting) continue;
+    item.FIsNew = isNew && isNew(item.FFileName);
+    item.FCode = FromLibText(info._PatID);
+    item.FName_ = FromLibText(info._PatName);
+    item.FDate = QDate(info._DateInit._Year, info._DateInit._Month, info._DateInit._Day);
+    item.FReadState = state;
+    // A name longer than the index keeps is not damaged: only its details are unknown here, and the
+    // file opens under its own name.
+    const bool longName = state == SFX_FILE_NOT_FOUND && item.FFileName != FromLibPath(info._FileName);
+    item.FCorrupted = !item.FDate.isValid() || (state != 0 && !longName);
+    if (!item.FDate.isValid()) item.FDate = QDate();
+    item.FMeasNumber = info._NTrial;
+    item.FWavesPresent = info._WavesPresent != SFX_FALSE;
+    item.FEcgPresent = info._EcgPresent != SFX_FALSE;
+    item.FMeasTime = info._MeasTime;
+    rows << item;
+  }
+  return true;
+}
+
+uint8_t ExportDataFile(const QString& dataFile, const QString& folder, int fileType,
+                       const std::array<bool, 22>& chronosFitSwitches) {
+  TExportRec request;
+  const std::string file = ToLibPath(dataFile);
+  const std::string target = ToLibPath(IncludeBackslash(folder));
+  if (!FitsLibPath(file, SFX_EXPORTREC_FILENAME_SIZE) || !FitsLibPath(target, SFX_EXPORTREC_EXPORTPATH_SIZE))
+    return SFX_FILE_NOT_FOUND;
+  LibStrPCopy(request.aFileName, file);
+  LibStrPCopy(request.ExportPath, target);
+  request.FileType = static_cast<int16_t>(fileType == eftChronosFit ? 0 : fileType);
+  request.ExportFormat = 0;
+  bool16 done = SFX_FALSE;
+  if (fileType != eftChronosFit) {
+    done = ExportData(&request);
+  } else {
+    TExportChronosFitOpt options{};
+    for (size_t i = 0; i < chronosFitSwitches.size(); ++i)
+      options.*kChronosFitFields[i] = chronosFitSwitches[i] ? SFX_TRUE : SFX_FALSE;
+    done = ExportDataToChronosFit(&request, &options);
+  }
+  if (done != SFX_FALSE) return 0;
+  const uint8_t state = GetCurrentWizardState();
+  return state == 0 ? SFX_DATA_STRUCTURE_ERROR : state;
+}
+
+bool PackDataFile(const QString& file, QString& failure) {
+  failure.clear();
+  if (!QFileInfo(file).isFile()) {
+    failure = QStringLiteral("Bad file name");
+    return false;
+  }
+  TPackKVFFileRec request;
+  const std::string path = ToLibPath(QFileInfo(file).absoluteFilePath());
+  if (!FitsLibPath(path, SFX_PACKREC_FULLFILENAME_SIZE)) {
+    failure = DeviceResultText(SFX_FILE_NOT_FOUND);
+    return false;
+  }
+  LibStrPCopy(request.aFullFileName, path);
+  if (PackKVFFile(&request) != SFX_FALSE) return true;
+  failure = DeviceResultText(GetCurrentWizardState());
+  return false;
+}
+
+TPackFolderResult PackFolderFiles(const QString& folder, const QString& openFile,
+                                  const std::function<void(int done, int total)>& progress) {
+  TPackFolderResult result;
+  const QString dir = IncludeBackslash(folder);
+  const QStringList files = FolderDataFiles(dir);
+  const QString open = openFile.isEmpty() ? QString() : QFileInfo(openFile).canonicalFilePath();
+  result.Found = static_cast<int>(files.size());
+  int done = 0;
+  for (const QString& name : files) {
+    const QString path = dir + name;
+    if (open.isEmpty() || QFileInfo(path).canonicalFilePath() != open) {
+      QString failure;
+      if (PackDataFile(path, failure))
+        ++result.Packed;
+      else
+        result.Failed << name;
+    }
+    if (progress) progress(++done, result.Found);
+  }
+  return result;
+}
+
+bool IsValueAvailable(int32_t fileHandle, int kind) { return IsValueInFile(fileHandle, kind) != SFX_FALSE; }
+
+}  // namespace pulvo

@@ -1,0 +1,81 @@
+// Takes pictures of the archive browser over a folder of records (with one damaged file beside them),
+// the CD/DVD manager, and the export, chronobiology options and packing forms.
+//
+//   archive_forms_screenshot <folder of sample records> <picture.png>
+//
+// Writes <picture>-browser.png, <picture>-cd.png, <picture>-export.png, <picture>-options.png and
+// <picture>-pack.png.
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/chronos_fit_exp_opt_form.h"
+#include "exchange/archive/export_form.h"
+#include "exchange/archive/pack_form.h"
+#include "settings/bp_config.h"
+#include "ui/message_box.h"
+#include "util/codepage.h"
+#include "util/folders.h"
+
+#include <QApplication>
+#include "ui/screenshot_support.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+#include <cstdio>
+#include <sfygox/sfygox.h>
+
+namespace {
+
+bool Save(QWidget* window, const QString& path) { return pulvo::SaveWindowPicture(window, path); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: archive_forms_screenshot <folder of sample records> <picture.png>\n");
+    return 2;
+  }
+  const QString folder = pulvo::IncludeBackslash(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+  const QFileInfo picture(QString::fromLocal8Bit(argv[2]));
+  const auto name = [&](const char* part) { return pulvo::PicturePart(picture.filePath(), QLatin1String(part)); };
+  pulvo::PrintMessageBoxes(pulvo::IDOK);
+  QFile damaged(folder + QStringLiteral("BROKEN01.kvf"));
+  if (damaged.open(QIODevice::WriteOnly)) damaged.write("not a monitoring record");
+  damaged.close();
+  QFile::copy(folder + QStringLiteral("DIP00005.kvf"), folder + QStringLiteral("DIP00005.arv"));
+
+  pulvo::LoadAllSettings();
+  pulvo::SystemOptions.ArcPath = folder;
+  pulvo::TSelectFileFromArcForm browser;
+  browser.NewFileTest = [](const QString& file) { return file == QLatin1String("WCM00004.kvf"); };
+  browser.FormShow();
+  browser.SelectRow(QStringLiteral("NPK00003.kvf"));
+  browser.show();
+  Save(&browser, name("browser"));
+
+  pulvo::TCDManagerForm cd;
+  cd.PathEdit->setEditText(QStringLiteral("/media/cdrom/"));
+  cd.show();
+  Save(&cd, name("cd"));
+
+  pulvo::TFrmExport exporter;
+  exporter.ExpFileName = folder + QStringLiteral("DIP00001.kvf");
+  exporter.show();
+  Save(&exporter, name("export"));
+
+  const int32_t h = OpenKVFFileReadOnly(pulvo::ToLibPath(folder + QStringLiteral("NDP00002.kvf")).c_str());
+  pulvo::TChronosFitExpOptForm options;
+  options.AFileHandle = h;
+  options.Init();
+  options.show();
+  Save(&options, name("options"));
+  if (h > 0) FreeKVFFile(h);
+
+  pulvo::TFrmPack pack;
+  pack.PackFileName = folder + QStringLiteral("DIP00001.kvf");
+  pack.show();
+  Save(&pack, name("pack"));
+  return 0;
+}

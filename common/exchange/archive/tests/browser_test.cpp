@@ -1,0 +1,317 @@
+// The archive browser over a folder of sample files, with the real device library and its archive index.
+#include "archive_fixture.h"
+#include "exchange/archive/archive_browser.h"
+#include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/pack_form.h"
+#include "records/lib_records.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace pulvo::test {
+namespace {
+
+class BrowserTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    TArcSortState::Shared() = TArcSortState();
+    Browser = std::make_unique<TSelectFileFromArcForm>();
+    Browser->IndexFolder = Path("index");
+    QDir().mkpath(Path("index"));
+    Browser->RunForm = [this](QDialog* form) {
+      Shown << form->objectName();
+      if (OnForm) OnForm(form);
+      return int(QDialog::Accepted);
+    };
+  }
+  // The rows as listed: code column, name column.
+  QStringList Codes() const {
+    QStringList codes;
+    for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i) codes << Browser->FList->topLevelItem(i)->text(acCode);
+    return codes;
+  }
+  QTreeWidgetItem* RowOfCode(const QString& code) const {
+    for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i)
+      if (Browser->FList->topLevelItem(i)->text(acCode) == code) return Browser->FList->topLevelItem(i);
+    return nullptr;
+  }
+  void Select(const QString& code) {
+    QTreeWidgetItem* row = RowOfCode(code);
+    ASSERT_NE(row, nullptr) << code.toStdString();
+    Browser->FList->clearSelection();
+    Browser->FList->setCurrentItem(row);
+    row->setSelected(true);
+  }
+
+  std::unique_ptr<TSelectFileFromArcForm> Browser;
+  QStringList Shown;
+  std::function<void(QDialog*)> OnForm;
+};
+
+TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNoFile) {
+  const QStringList samples = AddSamples();
+  const QString spoiled = AddSampleAs(QStringLiteral("WCM00004.kvf"), QStringLiteral("SPOILED.kvf"));
+  {
+    QFile f(spoiled);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("NOT A KVF FILE..");
+  }
+  const QString empty = Archive + QStringLiteral("EMPTY.kvf");
+  WriteFile(empty, {});
+  const QString held = AddSampleAs(QStringLiteral("WCM00004.kvf"), QStringLiteral("HELD.kvf"));
+  const int holder = ::open(QFile::encodeName(held).constData(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << "another program writes it";
+
+  QMap<QString, FileState> before;
+  for (const QString& f : samples + QStringList{spoiled, empty, held}) before[f] = StateOf(f);
+
+  Browser->FormShow();
+  EXPECT_EQ(Browser->FList->topLevelItemCount(), 8);
+  struct Case {
+    const char* code;
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"SPOILED", "? (File damaged)", "not the KVF layout"},
+      {"EMPTY", "? (File damaged)", "an empty file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    QTreeWidgetItem* row = RowOfCode(QString::fromLatin1(c.code));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(acName), QString::fromLatin1(c.name));
+    EXPECT_EQ(row->text(acDate), "?") << "no date is guessed";
+    EXPECT_EQ(row->text(acReadings), "?");
+    Boxes.Boxes.clear();
+    Select(QString::fromLatin1(c.code));
+    Browser->SelectFile();
+    EXPECT_NE(Browser->result(), QDialog::Accepted) << "a damaged file is not opened";
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "Error");
+    EXPECT_TRUE(Boxes.Boxes[0].Text.startsWith(QStringLiteral("File reading error: "))) << Boxes.Boxes[0].Text.toStdString();
+    Boxes.Boxes.clear();
+    Browser->ExportFile();
+    EXPECT_EQ(Boxes.Texts().size(), 1) << "nor exported";
+  }
+  EXPECT_EQ(RowOfCode(QStringLiteral("WCM00004"))->text(acName), "Moreau");
+  EXPECT_EQ(Codes().count(QStringLiteral("WCM00004")), 2) << "a file another program holds is read all the same";
+  const QTreeWidgetItem* good = RowOfCode(QStringLiteral("DIP00001"));
+  ASSERT_NE(good, nullptr);
+  EXPECT_EQ(good->text(acName), "Lindqvist");
+  EXPECT_EQ(good->text(acReadings).toInt() > 0, true);
+  ::close(holder);
+  for (auto it = before.begin(); it != before.end(); ++it)
+    EXPECT_TRUE(StateOf(it.key()) == it.value()) << it.key().toStdString() << " was changed by listing";
+}
+
+TEST_F(BrowserTest, SortKeysBehaveAsClicked) {
+  AddSamples();
+  Browser->FormShow();
+  EXPECT_EQ(Codes(), (QStringList{"DIP00001", "DIP00005", "NDP00002", "NPK00003", "WCM00004"}))
+      << "a fresh folder sorts by code ascending";
+
+  // The samples' start dates, from the files themselves.
+  QMap<QString, qint64> start;
+  for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i) {
+    Browser->FList->setCurrentItem(Browser->FList->topLevelItem(i));
+    Browser->FList->topLevelItem(i)->setSelected(true);
+    start[Browser->CurrentPatientInfoItem()->FCode] = Browser->CurrentPatientInfoItem()->StartSeconds();
+  }
+  auto byStart = [&](bool ascending) {
+    QStringList codes = start.keys();
+    std::stable_sort(codes.begin(), codes.end(), [&](const QString& a, const QString& b) {
+      return ascending ? start[a] < start[b] : start[a] > start[b];
+    });
+    return codes;
+  };
+  Browser->HeaderClick(acDate);
+  EXPECT_EQ(Codes(), byStart(true)) << "Date: ascending";
+  Browser->HeaderClick(acDate);
+  EXPECT_EQ(Codes(), byStart(false)) << "Date again: descending";
+  Browser->HeaderClick(acCode);
+  EXPECT_EQ(Codes(), (QStringList{"DIP00001", "DIP00005", "NDP00002", "NPK00003", "WCM00004"}));
+  EXPECT_EQ(TArcSortState::Shared().Keys()[2], (TArcSortKey{acDate, false})) << "date in code's former place";
+
+  // The sort outlives the browser, and a refresh of the same folder keeps it and the selection.
+  Browser->HeaderClick(acCode);
+  Select(QStringLiteral("NPK00003"));
+  Browser->FormShow();
+  EXPECT_EQ(Codes().first(), "WCM00004") << "code descending kept";
+  ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr);
+  EXPECT_EQ(Browser->CurrentPatientInfoItem()->FCode, "NPK00003");
+}
+
+TEST_F(BrowserTest, DeleteGoesToTheTrashAndMovesTheSelectionUp) {
+  const QStringList samples = AddSamples();
+  Browser->FormShow();
+  Select(QStringLiteral("WCM00004"));  // the last row
+  Boxes.Answers = {IDYES};
+  Browser->DeleteFile();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Are you sure you want to delete the file?: WCM00004.kvf?");
+  EXPECT_EQ(Boxes.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_FALSE(QFile::exists(Archive + "WCM00004.kvf"));
+  ASSERT_FALSE(Browser->LastTrashPath.isEmpty());
+  EXPECT_TRUE(QFile::exists(Browser->LastTrashPath)) << "kept in the trash, not removed";
+  EXPECT_EQ(StateOf(Browser->LastTrashPath).Hash, StateOf(Sample("WCM00004.kvf")).Hash);
+  EXPECT_TRUE(Browser->LastTrashPath.startsWith(Path("data"))) << "the user's trash";
+  EXPECT_EQ(Codes().size(), 4);
+  ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr);
+  EXPECT_EQ(Browser->CurrentPatientInfoItem()->FCode, "NPK00003") << "the row above";
+
+  // No: nothing happens. The file open in the main window is refused.
+  Boxes.Boxes.clear();
+  Boxes.Answers = {IDNO};
+  Browser->DeleteFile();
+  EXPECT_TRUE(QFile::exists(Archive + "NPK00003.kvf"));
+  Boxes.Boxes.clear();
+  Browser->LastOpenedFile = Archive + "NPK00003.kvf";
+  Browser->DeleteFile();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
+  EXPECT_EQ(Boxes.Boxes[0].Text,
+            "File \"NPK00003.kvf\" is open.\nThis operation cannot be applied to an open file.");
+  EXPECT_TRUE(QFile::exists(Archive + "NPK00003.kvf"));
+  Boxes.Boxes.clear();
+  Browser->SelectFile();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"File \"NPK00003.kvf\" is open."});
+}
+
+TEST_F(BrowserTest, SideFilesMarkTheirRowsAndNewFilesAreMarked) {
+  AddSamples();
+  WriteFile(Archive + "DIP00005.arv", "[Version]\nMajor=2\n");
+  Browser->NewFileTest = [](const QString& name) { return name == "NDP00002.kvf"; };
+  Browser->FormShow();
+  EXPECT_EQ(RowOfCode("DIP00005")->text(acArv), " X ");
+  EXPECT_EQ(RowOfCode("DIP00001")->text(acArv), "");
+  EXPECT_EQ(RowOfCode("NDP00002")->text(acNew), " X ");
+  Browser->UnCheckNew(QStringLiteral("/elsewhere/ndp00002.KVF"));
+  EXPECT_EQ(RowOfCode("NDP00002")->text(acNew), "") << "name compared without regard to case or folder";
+
+  TSelectFileFromArcForm vascular;
+  vascular.IndexFolder = Path("index");
+  vascular.OnlyArvFiles = true;
+  vascular.FormShow();
+  ASSERT_EQ(vascular.FList->topLevelItemCount(), 1);
+  EXPECT_EQ(vascular.FList->topLevelItem(0)->text(acCode), "DIP00005");
+}
+
+TEST_F(BrowserTest, OpeningChoosesTheFileAndExportAndPackReachTheirForms) {
+  AddSamples();
+  Browser->FormShow();
+  EXPECT_FALSE(Browser->ActOpen->isEnabled()) << "no row selected yet";
+  EXPECT_EQ(Browser->FileName(), Archive);
+  Select(QStringLiteral("DIP00005"));
+  EXPECT_TRUE(Browser->ActOpen->isEnabled());
+  OnForm = [this](QDialog* form) {
+    if (auto* pack = qobject_cast<TFrmPack*>(form)) {
+      EXPECT_EQ(pack->PackFileName, Archive + "DIP00005.kvf");
+      pack->mrDone = true;
+    }
+  };
+  Browser->ExportFile();
+  Browser->PackFile();
+  EXPECT_EQ(Shown, (QStringList{"FrmExport", "FrmPack"}));
+  ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr) << "refreshed after packing, the row kept";
+  Browser->SelectFile();
+  EXPECT_EQ(Browser->result(), QDialog::Accepted);
+  EXPECT_EQ(Browser->LastOpenedFile, Archive + "DIP00005.kvf");
+}
+
+TEST_F(BrowserTest, ComparisonVariantHidesDeleteAndPackAndFiltersEarlierRecords) {
+  AddSamples();
+  AddSampleAs(QStringLiteral("DIP00001.kvf"), QStringLiteral("NEWER.kvf"));
+  Browser->HideDeleteAndPack();
+  Browser->FormShow();
+  Select(QStringLiteral("DIP00001"));
+  Boxes.Answers = {IDYES};
+  Browser->DeleteFile();
+  Browser->PackFile();
+  EXPECT_TRUE(Boxes.Boxes.empty());
+  EXPECT_TRUE(QFile::exists(Archive + "DIP00001.kvf"));
+  EXPECT_TRUE(Shown.isEmpty());
+  EXPECT_FALSE(Browser->DeleteButton->isVisibleTo(Browser.get()));
+  EXPECT_TRUE(Browser->ExportButton->isVisibleTo(Browser.get()));
+
+  // The newer record of Lindqvist is NEWER.kvf, started long after the samples: only the earlier record
+  // of the same patient stays, not NEWER.kvf itself nor the other patients.
+  TBPInfoLib newer;
+  newer._DateInit = TDateLib{1, 1, 2100};
+  LibStrPCopy(newer._PatName, "Lindqvist");
+  Browser->PrepareArchFilter(&newer, Archive + "NEWER.kvf");
+  EXPECT_TRUE(Browser->ArchFilterEnabled());
+  Browser->FillList(true);
+  EXPECT_EQ(Codes(), QStringList{"DIP00001"});
+  Browser->SetArchFilterEnabled(false);
+  Browser->FillList(true);
+  EXPECT_EQ(Codes().size(), 6);
+}
+
+TEST_F(BrowserTest, TheCdDvdArchiveIsShownWhileItsFolderIsThere) {
+  AddSamples({QStringLiteral("DIP00001.kvf")});
+  const QString disc = Path("disc") + u'/';
+  QDir().mkpath(disc);
+  AddSamples({QStringLiteral("NDP00002.kvf"), QStringLiteral("NPK00003.kvf")}, disc);
+  SystemOptions.AltArcPath = disc;
+  SystemOptions.AltArcPath_On = true;
+  Browser->FormShow();
+  EXPECT_EQ(Codes(), (QStringList{"NDP00002", "NPK00003"}));
+  EXPECT_TRUE(Browser->windowTitle().endsWith(QStringLiteral(" - CD/DVD")));
+  EXPECT_EQ(Browser->SwitchButton->text(), "Switch to Main Archive folder");
+  EXPECT_TRUE(Browser->AltArcPanel->isVisibleTo(Browser.get()));
+  Browser->SwitchArchive();
+  EXPECT_FALSE(SystemOptions.AltArcPath_On);
+  EXPECT_EQ(Codes(), QStringList{"DIP00001"});
+  EXPECT_EQ(Browser->SwitchButton->text(), "Switch to CD/DVD Archive folder");
+
+  // The disc is taken out: the manager switches the archive off and the browser shows the main one.
+  SystemOptions.AltArcPath_On = true;
+  QDir(disc).removeRecursively();
+  TCDManagerForm manager;
+  manager.VerifyAltArcPath();
+  EXPECT_TRUE(SystemOptions.AltArcPath.isEmpty());
+  EXPECT_FALSE(SystemOptions.AltArcPath_On);
+  Browser->FormShow();
+  EXPECT_EQ(Codes(), QStringList{"DIP00001"});
+  EXPECT_FALSE(Browser->AltArcPanel->isVisibleTo(Browser.get()));
+}
+
+TEST_F(BrowserTest, CdDvdManagerRefusesAFolderWithoutDataFiles) {
+  const QString disc = Path("disc") + u'/';
+  QDir().mkpath(disc);
+  WriteFile(disc + "readme.txt", "x");
+  TCDManagerForm manager;
+  manager.PathEdit->setEditText(disc);
+  manager.ApplyButtonClick();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Selected folder does not contain kvf files"});
+  EXPECT_NE(manager.result(), QDialog::Accepted) << "the dialog stays open";
+  manager.Arvelo = true;
+  WriteFile(disc + "A.KVF", "x");
+  Boxes.Boxes.clear();
+  manager.ApplyButtonClick();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Selected folder does not contain arv files"});
+  WriteFile(disc + "A.Arv", "x");
+  manager.ApplyButtonClick();
+  EXPECT_EQ(manager.result(), QDialog::Accepted);
+  manager.StoreFolder();
+  EXPECT_EQ(SystemOptions.AltArcPath, disc);
+  EXPECT_TRUE(SystemOptions.AltArcPath_On);
+
+  manager.setResult(0);
+  manager.ResetButtonClick();
+  EXPECT_EQ(manager.result(), QDialog::Accepted);
+  manager.StoreFolder();
+  EXPECT_TRUE(SystemOptions.AltArcPath.isEmpty());
+  EXPECT_FALSE(SystemOptions.AltArcPath_On) << "reset switches the CD/DVD archive off";
+}
+
+}  // namespace
+}  // namespace pulvo::test

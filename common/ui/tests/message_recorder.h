@@ -1,0 +1,47 @@
+// A message box for tests: records every box shown and answers the questions from a queue, so that a test
+// sees the texts a user would see and answers for the user.
+#pragma once
+
+#include "ui/message_box.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace pulvo::test {
+
+struct ShownBox {
+  QString Text;
+  QString Caption;
+  unsigned Flags;
+};
+
+// Records every message box; answers questions from a queue (Yes when it is empty) and plain boxes OK.
+class MessageRecorder {
+ public:
+  MessageRecorder() {
+    SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned flags) {
+      Boxes.push_back({text, caption, flags});
+      if ((flags & 0x0Fu) == MB_OK) return IDOK;
+      if (Answers.empty()) return IDYES;
+      const int answer = Answers.front();
+      Answers.pop_front();
+      return answer;
+    });
+  }
+  ~MessageRecorder() { SetMessageBoxHandler({}); }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  QStringList Texts() const {
+    QStringList texts;
+    for (const ShownBox& box : Boxes) texts << box.Text;
+    return texts;
+  }
+
+  std::vector<ShownBox> Boxes;
+  std::deque<int> Answers;
+};
+
+}  // namespace pulvo::test

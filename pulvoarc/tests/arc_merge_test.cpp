@@ -1,0 +1,293 @@
+// The archive merge: its folders and code, the merge of sample files with its progress, log and
+// identifiers, what it refuses, and the wizard around it.
+#include "arc_merge_wizard.h"
+#include "kvf_arc_merge.h"
+
+#include "records/lib_records.h"
+#include "settings/tests/sandbox.h"
+#include "ui/tests/message_recorder.h"
+#include "util/codepage.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <sfygox/sfygox.h>
+
+namespace pulvo::test {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "pulvoarc_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+QString Sample(const QString& name) { return QStringLiteral(PULVO_SAMPLE_DIR "/") + name; }
+
+QByteArray Hash(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// The patient identifier stored in a data file.
+QString StoredId(const QString& path) {
+  const int32_t h = OpenKVFFile(ToLibPath(path).c_str());
+  if (h <= 0) return QStringLiteral("<cannot open>");
+  TBPInfoLib info;
+  GetMeasInfo(h, &info);
+  FreeKVFFile(h);
+  return FromLibText(info._PatID);
+}
+
+// Gives a data file another patient identifier.
+void SetStoredId(const QString& path, const char* id) {
+  const int32_t h = OpenKVFFile(ToLibPath(path).c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(SetPatientId(h, id), SFX_TRUE);
+  EXPECT_EQ(UpdateKVFFile(h), SFX_TRUE);
+  FreeKVFFile(h);
+}
+
+class ArcMergeTest : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    App();
+    SettingsSandbox::SetUp();
+    Main = Folder("main");
+    Source = Folder("source");
+  }
+  QString Folder(const char* name) {
+    QDir().mkpath(Path(name));
+    return Path(name) + u'/';
+  }
+  QString Put(const QString& sample, const QString& folder, const QString& as = {}) {
+    const QString path = folder + (as.isEmpty() ? sample : as);
+    EXPECT_TRUE(QFile::copy(Sample(sample), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+  }
+  // A merge ready to run, with what it shows.
+  TKVFArcMerge Ready(const QString& code = QStringLiteral("ABC")) {
+    TKVFArcMerge merge;
+    EXPECT_TRUE(merge.SetMainArcPath(Main));
+    EXPECT_TRUE(merge.SetSecondArcPath(Source));
+    EXPECT_TRUE(merge.SetMergeCode(code));
+    merge.OnProgress = [this](int percent) { Progress << percent; };
+    merge.OnLog = [this](const QString& line) { Log << line; };
+    return merge;
+  }
+  QStringList MainFiles() const { return QDir(Main).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+  QString Main, Source;
+  QList<int> Progress;
+  QStringList Log;
+  MessageRecorder Boxes;
+};
+
+TEST_F(ArcMergeTest, FoldersAndCodeAreCheckedBeforeAnythingIsMerged) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  const QString empty = Folder("empty");
+  QFile(empty + "note.txt").open(QIODevice::WriteOnly);
+  TKVFArcMerge merge;
+  struct Case {
+    QString path;
+    bool main, source;
+    const char* why;
+  } cases[] = {
+      {QString(), false, false, "no folder given"},
+      {Path("missing"), false, false, "no such folder"},
+      {empty, false, false, "no data files in it"},
+      {Source, true, true, "a folder with a data file"},
+  };
+  ASSERT_TRUE(merge.SetMainArcPath(Path("main")));
+  EXPECT_EQ(merge.MainArcPath(), Main) << "stored with its delimiter";
+  for (const Case& c : cases) {
+    TKVFArcMerge m;
+    EXPECT_EQ(m.SetMainArcPath(c.path), c.main) << c.why;
+    ASSERT_TRUE(m.SetMainArcPath(Main));
+    EXPECT_EQ(m.SetSecondArcPath(c.path), c.source) << c.why;
+  }
+  EXPECT_FALSE(merge.SetSecondArcPath(Main)) << "typed with its delimiter, the main folder itself";
+  EXPECT_FALSE(merge.SetSecondArcPath(Path("main"))) << "and without it";
+  EXPECT_FALSE(merge.SetSecondArcPath(Path("source/../main"))) << "and under another spelling";
+  for (const auto& [code, ok] : {std::pair{"ABC", true}, {"AB", false}, {"ABCD", false}, {"", false}})
+    EXPECT_EQ(merge.SetMergeCode(QString::fromLatin1(code)), ok) << code;
+}
+
+TEST_F(ArcMergeTest, ThreeFilesAreMergedWithProgressAndNewIdentifiers) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  for (const char* name : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"}) Put(QString::fromLatin1(name), Source);
+  // A target that exists already: reported and left as it is.
+  const QString existing = Put(QStringLiteral("DIP00005.kvf"), Main, QStringLiteral("ABCNDP00002.kvf"));
+  const QByteArray existingBefore = Hash(existing);
+  QMap<QString, QByteArray> sourceBefore;
+  for (const QString& f : TKVFArcMerge::DataFiles(Source)) sourceBefore[f] = Hash(Source + f);
+
+  TKVFArcMerge merge = Ready();
+  merge.Merge_Start();
+  EXPECT_EQ(Progress, (QList<int>{33, 67, 100}));
+  EXPECT_EQ(Log, (QStringList{"ABCDIP00001.kvf merged", "ABCNDP00002.kvf already exists", "ABCNPK00003.kvf merged", "",
+                              "", "All done!"}));
+  EXPECT_TRUE(merge.IsAllDone());
+  EXPECT_EQ(StoredId(Main + "ABCDIP00001.kvf"), "ABCDIP00") << "ABC + DIP00001, cut to 8 characters";
+  EXPECT_EQ(StoredId(Main + "ABCNPK00003.kvf"), "ABCNPK00");
+  EXPECT_EQ(Hash(existing), existingBefore) << "the existing target is untouched";
+  EXPECT_EQ(StoredId(existing), "DIP00005");
+  EXPECT_EQ(MainFiles(), (QStringList{"ABCDIP00001.kvf", "ABCNDP00002.kvf", "ABCNPK00003.kvf", "WCM00004.kvf"}))
+      << "no work file left behind";
+  for (auto it = sourceBefore.begin(); it != sourceBefore.end(); ++it)
+    EXPECT_EQ(Hash(Source + it.key()), it.value()) << "the source archive is never changed";
+}
+
+TEST_F(ArcMergeTest, AnIdentifierAlreadyUsedInTheMainArchiveIsRefused) {
+  // DIP00001 and DIP00005 both become ABCDIP00: the second would pass for the first patient.
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  Put(QStringLiteral("DIP00005.kvf"), Source);
+  TKVFArcMerge merge = Ready();
+  merge.Merge_Start();
+  ASSERT_GE(Log.size(), 2);
+  EXPECT_EQ(Log[0], "ABCDIP00001.kvf merged");
+  EXPECT_EQ(Log[1], "ABCDIP00005.kvf merging file error! (the patient identifier \"ABCDIP00\" is already used in "
+                    "the main archive)");
+  EXPECT_EQ(MainFiles(), (QStringList{"ABCDIP00001.kvf", "WCM00004.kvf"}));
+
+  // A record of the main archive that carries the identifier counts as well, whatever its file's name.
+  Progress.clear();
+  Log.clear();
+  QDir(Source).removeRecursively();
+  Folder("source");
+  Put(QStringLiteral("WCM00004.kvf"), Source, QStringLiteral("OTHER.kvf"));
+  SetStoredId(Put(QStringLiteral("NDP00002.kvf"), Main, QStringLiteral("KEEP.kvf")), "WCMWCM00");
+  TKVFArcMerge again = Ready(QStringLiteral("WCM"));
+  again.Merge_Start();
+  ASSERT_FALSE(Log.isEmpty());
+  EXPECT_EQ(Log[0], "WCMOTHER.kvf merging file error! (the patient identifier \"WCMWCM00\" is already used in the "
+                    "main archive)");
+  EXPECT_FALSE(QFile::exists(Main + "WCMOTHER.kvf"));
+}
+
+TEST_F(ArcMergeTest, AFailedOrShortCopyIsAFailureAndLeavesNothingBehind) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  for (const char* name : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"}) Put(QString::fromLatin1(name), Source);
+  TKVFArcMerge merge = Ready();
+  merge.CopyFile = [](const QString& from, const QString& to, QString& failure) {
+    if (from.endsWith(QLatin1String("DIP00001.kvf"))) {
+      // Half the file reaches the disk, then the write stops.
+      QFile in(from), out(to);
+      in.open(QIODevice::ReadOnly);
+      out.open(QIODevice::WriteOnly);
+      out.write(in.read(in.size() / 2));
+      failure = QStringLiteral("the copy was cut short");
+      return false;
+    }
+    if (from.endsWith(QLatin1String("NDP00002.kvf"))) throw std::runtime_error("disk on fire");
+    return CopyKVFFile(from, to, failure);
+  };
+  merge.Merge_Start();
+  EXPECT_EQ(Log.mid(0, 3), (QStringList{"ABCDIP00001.kvf merging file error! (the copy was cut short)",
+                                        "ABCNDP00002.kvf merging file error! (disk on fire)",
+                                        "ABCNPK00003.kvf merged"}));
+  EXPECT_EQ(Progress, (QList<int>{33, 67, 100})) << "the merge goes on after a failed file";
+  EXPECT_EQ(MainFiles(), (QStringList{"ABCNPK00003.kvf", "WCM00004.kvf"})) << "no partial target, no work file";
+}
+
+// A device that takes at most a few bytes of a write.
+class ShortDevice : public QIODevice {
+ public:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 len) override { return std::min<qint64>(len, 100); }
+};
+
+TEST(CopyBlocks, AShortWriteOrFailedReadStopsTheCopy) {
+  QByteArray bytes(3000, 'x');
+  QBuffer from(&bytes);
+  from.open(QIODevice::ReadOnly);
+  ShortDevice shortTarget;
+  shortTarget.open(QIODevice::WriteOnly);
+  QString failure;
+  EXPECT_FALSE(CopyBlocks(from, shortTarget, failure));
+  EXPECT_EQ(failure, "the copy was cut short");
+
+  ShortDevice unreadable;
+  unreadable.open(QIODevice::ReadOnly);
+  QByteArray into;
+  QBuffer target(&into);
+  target.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(CopyBlocks(unreadable, target, failure));
+  EXPECT_EQ(failure, "the source file cannot be read");
+
+  from.seek(0);
+  EXPECT_TRUE(CopyBlocks(from, target, failure));
+  EXPECT_EQ(into, bytes) << "three blocks of 1024 bytes, the last one short";
+}
+
+TEST(MergePercent, NearestWholePercentHalvesToEven) {
+  struct Case {
+    int done, total, percent;
+  } cases[] = {{1, 3, 33}, {2, 3, 67}, {3, 3, 100}, {1, 8, 12}, {3, 8, 38}, {1, 200, 0}, {0, 0, 100}};
+  for (const Case& c : cases) EXPECT_EQ(MergePercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
+}
+
+TEST_F(ArcMergeTest, TheWizardChecksEachPageAndMergesOnTheLast) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  SystemOptions.ArcPath = Path("nowhere");
+  TfrmMain wizard;
+  EXPECT_TRUE(wizard.windowTitle().startsWith(QStringLiteral("PulvoArc   ")));
+  EXPECT_EQ(wizard.JvDirectoryEditMainArc->text(), Path("nowhere")) << "the archive setting is offered";
+  wizard.show();
+  wizard.next();
+  EXPECT_EQ(wizard.currentId(), TfrmMain::kMainPage);
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Wrong Archive path!"});
+  wizard.JvDirectoryEditMainArc->setText(Main);
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), TfrmMain::kSourcePage);
+
+  QTest::keyClicks(wizard.EditEnterCode, QStringLiteral("a1bc9d"));
+  EXPECT_EQ(wizard.EditEnterCode->text(), "ABC") << "letters only, upper case, three at most";
+  wizard.EditEnterCode->setText(QStringLiteral("AB"));
+  Boxes.Boxes.clear();
+  wizard.next();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Wrong codename!"});
+  wizard.EditEnterCode->setText(QStringLiteral("ABC"));
+  wizard.JvDirectoryEditSecondArc->setText(Main);
+  Boxes.Boxes.clear();
+  wizard.next();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Wrong Archive path!"}) << "the source may not be the main archive";
+  wizard.JvDirectoryEditSecondArc->setText(Source);
+  wizard.next();
+  ASSERT_EQ(wizard.currentId(), TfrmMain::kProcessPage);
+  QTRY_VERIFY_WITH_TIMEOUT(wizard.Merge()->IsAllDone(), 5000);
+  EXPECT_EQ(wizard.ProgressBarMergeProcessing->value(), 100);
+  EXPECT_TRUE(wizard.MemoProcessing->toPlainText().contains(QStringLiteral("ABCWCM00004.kvf merged")) ||
+              wizard.MemoProcessing->toPlainText().contains(QStringLiteral("ABCDIP00001.kvf merged")));
+  EXPECT_TRUE(wizard.MemoProcessing->toPlainText().endsWith(QStringLiteral("All done!")));
+  Boxes.Boxes.clear();
+  wizard.accept();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << "finished without asking once the merge is done";
+  EXPECT_FALSE(wizard.isVisible());
+}
+
+TEST_F(ArcMergeTest, LeavingBeforeTheMergeAsks) {
+  TfrmMain wizard;
+  wizard.show();
+  Boxes.Answers = {IDNO};
+  wizard.reject();
+  EXPECT_EQ(Boxes.Texts(), QStringList{"Are you sure you want to exit?"});
+  EXPECT_EQ(Boxes.Boxes[0].Caption, "Confirmation");
+  EXPECT_TRUE(wizard.isVisible());
+  Boxes.Answers = {IDYES};
+  wizard.reject();
+  EXPECT_FALSE(wizard.isVisible());
+}
+
+}  // namespace
+}  // namespace pulvo::test
