@@ -39,4 +39,12 @@ void CopyInfoBlock(std::span<const uint8_t, kInfoBlockSize> block, TMonInfo& rec
   if (vesk1as2) record[inforec::kWaves] = 1;
 }
 
+TInfoBlock InfoBlockOfRecord(const TMonInfo& record) {
+  TInfoBlock block{};
+  for (const TCopyRange& r : kCopyTable)
+    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(r.to), r.count,
+                block.begin() + static_cast<std::ptrdiff_t>(r.from));
+  return block;
+}
+
 }  // namespace sfygox

@@ -46,6 +46,11 @@ inline constexpr uint8_t kOlderGenerationSource = 2;
 // vesk1as2 byte 13 (the model variant, which also says that raw records are stored) becomes 1.
 void CopyInfoBlock(std::span<const uint8_t, kInfoBlockSize> block, TMonInfo& record, bool vesk1as2);
 
+// The block a record holds, in the older monitors' layout (the inverse of CopyInfoBlock): how a monitor that
+// gives its information in another form (the newest generation, which fills the record itself) answers for
+// its signature. Block bytes that the record does not keep are 0.
+TInfoBlock InfoBlockOfRecord(const TMonInfo& record);
+
 // Geometry k of a record (the low five bits of byte 1).
 inline uint8_t RecordGeometry(const TMonInfo& record) { return record[inforec::kGeometry] & 0x1F; }
 

@@ -23,6 +23,7 @@
 #include "link/signature_record.h"
 #include "link/table_link.h"
 #include "process/meas_process.h"
+#include "vendal/vendal_monitor.h"
 
 namespace sfygox {
 namespace {
@@ -226,10 +227,16 @@ bool16 LinkMonitorBackend::ReadSignature(SfxSignatureRecord* rec) {
   if (m == nullptr) return Refuse(SFX_NO_MONITOR);
   if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
   TakeUserBreakFlag();
-  auto* memory = dynamic_cast<TMemoryMonitor*>(m);
-  if (memory == nullptr || !FromInfoBlock(*m)) return Refuse(SFX_UNKNOWN_FIRMWARE);
+  if (!FromInfoBlock(*m)) return Refuse(SFX_UNKNOWN_FIRMWARE);
   TInfoBlock block{};
-  if (memory->ReadInfoBlockAgain(block) != lr::kDone) return Refuse(SFX_COMMUNICATION_ERROR);
+  // The newest generation reads its signature through the SDK; the older ones send their block again.
+  if (auto* newest = dynamic_cast<TVendal*>(m)) {
+    if (!newest->ReadSignatureBlock(block)) return Refuse(SFX_COMMUNICATION_ERROR);
+  } else if (auto* memory = dynamic_cast<TMemoryMonitor*>(m)) {
+    if (memory->ReadInfoBlockAgain(block) != lr::kDone) return Refuse(SFX_COMMUNICATION_ERROR);
+  } else {
+    return Refuse(SFX_UNKNOWN_FIRMWARE);
+  }
   FillSignatureRecord(block, *rec);
   SetWizardState(SFX_OK);
   return SFX_TRUE;

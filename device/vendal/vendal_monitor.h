@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "link/info_block.h"
 #include "link/monitor_device.h"
 #include "vendal/cache_folder.h"
 #include "vendal/vdl_api.h"
@@ -116,6 +117,10 @@ class TVendal : public TMonitorDevice {
   // readings of the exam (1).
   uint8_t ReadProgramming(TProgRec& out);
   uint8_t ReadReadings(TExamData& exam);
+
+  // The signature read again through the SDK and converted as the open converts it, in the older monitors'
+  // block layout (InfoBlockOfRecord); false when the SDK did not give it.
+  bool ReadSignatureBlock(TInfoBlock& block);
 
   // The number of results that belong to the monitoring (the first 1024 at most).
   int16_t CountReadings();

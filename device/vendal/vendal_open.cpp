@@ -334,6 +334,12 @@ void TVendal::EmptyTables() {
   measurements_.clear();
 }
 
+bool TVendal::ReadSignatureBlock(TInfoBlock& block) {
+  if (ConvertSignature() != kVendalRead) return false;
+  block = InfoBlockOfRecord(info_);
+  return true;
+}
+
 uint8_t TVendal::ConvertSignature() {
   const vdl::Entries& sdk = Vdl();
   std::array<uint8_t, vdl::kSignatureSize> sig{};

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "link/tests/signature_fields.h"
 #include "monitor_fixture.h"
 #include "sim_recording.h"
 #include "util/dates.h"
@@ -193,14 +194,7 @@ TEST_F(MonitorOnline, SignatureCalibrationAndExtendedInformationOfAnOpenMonitor)
   ASSERT_EQ(Open(), SFX_OK);
   const std::array<uint8_t, 226> block = m.InfoBlock();
 
-  SfxSignatureRecord sig{};
-  ASSERT_TRUE(ReadSignature(&sig));
-  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
-  struct Field {
-    std::size_t at;
-    uint8_t value;
-    const char* what;
-  } fields[] = {
+  ExpectSignature({
       {0, block[0], "the first block byte"},
       {2, 0x0A, "serial number, first byte"},
       {5, 0x0D, "serial number, last byte"},
@@ -209,8 +203,7 @@ TEST_F(MonitorOnline, SignatureCalibrationAndExtendedInformationOfAnOpenMonitor)
       {79, 4, "the model byte"},
       {80, block[91], "the channel count"},
       {81, static_cast<uint8_t>(block[93] + 1), "the first channel's kind, counted from 1"},
-  };
-  for (const Field& f : fields) EXPECT_EQ(sig.Bytes[f.at], f.value) << f.what;
+  });
 
   SfxCalibrationRecord cal{};
   ASSERT_TRUE(CalibrateMAP(&cal));

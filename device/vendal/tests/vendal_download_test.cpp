@@ -10,6 +10,7 @@
 #include "formats/import_job.h"
 #include "kvf/exam_data.h"
 #include "kvf/kvf_file.h"
+#include "link/tests/signature_fields.h"
 #include "link/memory_cards.h"
 #include "vendal/cache_folder.h"
 #include "vendal_fixture.h"
@@ -88,6 +89,24 @@ TEST_F(VendalDownload, AMonitorOverALinkCachesItsSignalsBesideTheTargetOnlyForTh
   ASSERT_EQ(Wait(), SFX_OK);
   ASSERT_EQ(Save(dir_ + "kept.kvf"), SFX_DATA_SAVED);
   EXPECT_TRUE(fs::exists(dir_ + "kept/notes.txt"));
+}
+
+// The signature of a newest-generation monitor is read through the SDK and answered in the older monitors'
+// layout: the same signature record fields as theirs, from the information the conversion gives.
+TEST_F(VendalDownload, TheSignatureIsReadThroughTheSdk) {
+  ASSERT_EQ(OpenFixedCard(BuildCard()), SFX_OK);
+  const TMonInfo& info = Session().monitor->InfoRecord();
+  ExpectSignature({
+      {2, info[3], "serial number, first byte"},
+      {5, info[6], "serial number, last byte"},
+      {6, 0xFF, "raw records stored"},
+      {8, info[14], "the mode byte"},
+      {79, 10, "the model byte"},
+      {80, info[92], "the number of signal arrays"},
+      {81, static_cast<uint8_t>(info[94] + 1), "the first array's kind, counted from 1"},
+  });
+  EXPECT_NE(info[3] | info[4] | info[5] | info[6], 0) << "the card has a serial number";
+  EXPECT_GT(info[92], 0) << "and signal arrays";
 }
 
 // A folder longer than 255 bytes is refused, never cut to the folder its first 255 bytes name: the cache
