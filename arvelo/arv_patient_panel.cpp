@@ -102,18 +102,18 @@ TArvPatientPanel::TArvPatientPanel(QWidget* parent) : QWidget(parent) {
   grid->addWidget(AgeEdit, 0, 3);
   grid->addWidget(SexLabel, 1, 2);
   grid->addWidget(SexEdit, 1, 3);
-  right(2, "Height (cm)", HeightEdit);
-  right(3, "Weight (kg)", WeightEdit);
-  right(4, "Arm (L/R)", ArmEdit);
-  right(5, "Arm circumference", ArmCircumEdit);
-  right(6, "Cuff size", CuffEdit);
+  right(2, N_("Height (cm)"), HeightEdit);
+  right(3, N_("Weight (kg)"), WeightEdit);
+  right(4, N_("Arm (L/R)"), ArmEdit);
+  right(5, N_("Arm circumference"), ArmCircumEdit);
+  right(6, N_("Cuff size"), CuffEdit);
   auto* aorta = new QWidget(this);
   auto* aortaRow = new QHBoxLayout(aorta);
   aortaRow->setContentsMargins(0, 0, 0, 0);
   aortaRow->addWidget(AortaEdit, 1);
   aortaRow->addWidget(AortaButton);
-  right(7, "Length of aorta (cm)", aorta);
-  right(8, "Sleep quality", SleepEdit);
+  right(7, N_("Length of aorta (cm)"), aorta);
+  right(8, N_("Sleep quality"), SleepEdit);
   auto* small = new QWidget(this);
   auto* smallRow = new QHBoxLayout(small);
   smallRow->setContentsMargins(0, 0, 0, 0);
@@ -243,9 +243,9 @@ bool TArvPatientPanel::CheckPatientData(bool withMessages) {
     field->setFocus();
     return false;
   };
-  if (FamilyName().isEmpty()) return fail("Patient name not entered", FamilyNameEdit);
-  if (AgeEdit->IsEmpty()) return fail("Wrong patient age", AgeEdit);
-  if (SexEdit->currentIndex() <= 0) return fail("Select patient sex", SexEdit);
+  if (FamilyName().isEmpty()) return fail(N_("Patient name not entered"), FamilyNameEdit);
+  if (AgeEdit->IsEmpty()) return fail(N_("Wrong patient age"), AgeEdit);
+  if (SexEdit->currentIndex() <= 0) return fail(N_("Select patient sex"), SexEdit);
   return true;
 }
 

@@ -80,7 +80,7 @@ void TarvFrmReport::SetState() {
     count += box->isChecked() ? 1 : 0;
   btnPrint->setEnabled(count > 0);
   btnPreview->setEnabled(count > 0);
-  sbRepInfo->showMessage(count > 0 ? QStringLiteral("  ") + Label("Number of pages") + QString::number(count)
+  sbRepInfo->showMessage(count > 0 ? QStringLiteral("  ") + Label(N_("Number of pages")) + QString::number(count)
                                    : QStringLiteral("  ") + TranslateText("Nothing to print!"));
 }
 
@@ -157,38 +157,38 @@ void TarvFrmReport::FastReportGetValue(const QString& name, QVariant& value) {
       {"vrAddr1", [] { return UserInfo.AddrLine1; }},
       {"vrAddr2", [] { return UserInfo.AddrLine2; }},
       {"vrReportCaption", [] { return TranslateText("Results of angiological screening"); }},
-      {"vrPatNameLab", [] { return Label("Patient name"); }},
+      {"vrPatNameLab", [] { return Label(N_("Patient name")); }},
       {"vrPatName", [&] { return d.PatNameFull; }},
-      {"vrPatCardNoLab", [] { return Label("Patient card No."); }},
+      {"vrPatCardNoLab", [] { return Label(N_("Patient card No.")); }},
       {"vrPatCardNo", [&] { return d.PatCardNo; }},
-      {"vrPatAddressLab", [] { return Label("Address"); }},
+      {"vrPatAddressLab", [] { return Label(N_("Address")); }},
       {"vrPatAddress", [&] { return d.PatAddress; }},
-      {"vrPatAgeLab", [] { return Label("Age (years)"); }},
+      {"vrPatAgeLab", [] { return Label(N_("Age (years)")); }},
       {"vrPatAge", [&] { return d.PatAge; }},
-      {"vrPatSexLab", [] { return Label("Sex"); }},
+      {"vrPatSexLab", [] { return Label(N_("Sex")); }},
       {"vrPatSex", [&] { return d.PatSex; }},
-      {"vrPatHeightLab", [] { return Label("Height (cm)"); }},
+      {"vrPatHeightLab", [] { return Label(N_("Height (cm)")); }},
       {"vrPatHeight", [&] { return d.PatHeight; }},
-      {"vrPatWeightLab", [] { return Label("Weight (kg)"); }},
+      {"vrPatWeightLab", [] { return Label(N_("Weight (kg)")); }},
       {"vrPatWeight", [&] { return d.PatWeight; }},
       {"vrPatHandLab",
        [] {
          return TranslateText("Arm (L/R)") + QStringLiteral(", ") + TranslateText("Arm circumference") +
-                QStringLiteral(", ") + Label("Cuff size");
+                QStringLiteral(", ") + Label(N_("Cuff size"));
        }},
       {"vrPatHand", [&] { return d.PatArm + QStringLiteral(", ") + d.PatArmCircum + QStringLiteral(", ") + d.PatMangeta; }},
-      {"vrAortaLenLab", [] { return Label("Length of aorta (cm)"); }},
+      {"vrAortaLenLab", [] { return Label(N_("Length of aorta (cm)")); }},
       {"vrAortaLen", [&] { return d.PatAortaLen; }},
-      {"vrMonitorLab", [] { return Label("Monitor"); }},
+      {"vrMonitorLab", [] { return Label(N_("Monitor")); }},
       {"vrMonitor", [&] { return TranslateText(FromLibText(d.BPInfo._MonTypeShrt)) + d.MonVersion; }},
-      {"vrExamDateLab", [] { return Label("Date"); }},
+      {"vrExamDateLab", [] { return Label(N_("Date")); }},
       {"vrExamDate", [&] { return start; }},
-      {"vrInterpretation", [] { return Label("Interpretation"); }},
-      {"vrPhysicianLab", [] { return Label("Physician"); }},
+      {"vrInterpretation", [] { return Label(N_("Interpretation")); }},
+      {"vrPhysicianLab", [] { return Label(N_("Physician")); }},
       {"vrPhysician", [&] { return d.Physician; }},
-      {"vrDoctorLab", [] { return Label("Doctor"); }},
+      {"vrDoctorLab", [] { return Label(N_("Doctor")); }},
       {"vrDoctor", [&] { return d.Doctor; }},
-      {"vrDateLab", [] { return Label("Date"); }},
+      {"vrDateLab", [] { return Label(N_("Date")); }},
       {"vrDate",
        [] {
          return QStringLiteral("\"___\" ____________ 20       ") + TranslateText("year");
@@ -201,8 +201,8 @@ void TarvFrmReport::FastReportGetValue(const QString& name, QVariant& value) {
       {"vrPage2ChartsCaption", [] { return TranslateText("Pulse wave"); }},
       {"vrParamCap", [] { return TranslateText("Parameter"); }},
       {"vrValCap", [] { return TranslateText("Value"); }},
-      {"vrHeaderPatNameLab", [&] { return d.PatNameShrt + QStringLiteral("      ") + Label("Code") + id; }},
-      {"vrHeaderDataLab", [&] { return Label("Test start") + start; }},
+      {"vrHeaderPatNameLab", [&] { return d.PatNameShrt + QStringLiteral("      ") + Label(N_("Code")) + id; }},
+      {"vrHeaderDataLab", [&] { return Label(N_("Test start")) + start; }},
       {"vrArmStableControlStr",
        [&] {
          return d.ArmStableControl ? TranslateText("Examination was performed with the use of measurement stability control.")

@@ -29,10 +29,11 @@ TMemoObject* Text(TObjectList& o, const QString& text, double x, double y, doubl
   return m;
 }
 
-// A label memo and its value memo beside it.
+// A label memo and its value memo beside it. The label widens to a translated text longer than the
+// English one it was drawn for, taking the room from its value.
 void Field(TObjectList& o, const char* variable, double x, double y, double labelWidth, double valueWidth) {
   const QString v = QLatin1String(variable);
-  Text(o, u'[' + v + QStringLiteral("Lab]"), x, y, labelWidth);
+  Text(o, u'[' + v + QStringLiteral("Lab]"), x, y, labelWidth)->FitWidthToText = true;
   Text(o, u'[' + v + u']', x + labelWidth, y, valueWidth, true);
 }
 

@@ -137,17 +137,17 @@ bool TfrmMain::validateCurrentPage() {
   switch (currentId()) {
     case kMainPage:
       if (!merge.SetMainArcPath(JvDirectoryEditMainArc->text().trimmed())) {
-        warn("Wrong Archive path");
+        warn(N_("Wrong Archive path"));
         return false;
       }
       return true;
     case kSourcePage: {
       if (!merge.SetMergeCode(EditEnterCode->text())) {
-        warn("Wrong codename");
+        warn(N_("Wrong codename"));
         return false;
       }
       if (!merge.SetSecondArcPath(JvDirectoryEditSecondArc->text().trimmed())) {
-        warn("Wrong Archive path");
+        warn(N_("Wrong Archive path"));
         return false;
       }
       return true;

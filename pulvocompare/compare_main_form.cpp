@@ -515,7 +515,7 @@ void TMainForm::ShowMorning(bool velocity) {
   FillBars(*MorningChart, velocity ? 2 : 0,
            PeriodGroups(velocity ? TPeriodChart::MorningVelocity : TPeriodChart::MorningAmplitude, h1, h2, taALL24),
            PeriodChartRange(TPeriodChart::MorningAmplitude));
-  MorningChart->SetTitle(TranslateText(velocity ? "Velocity of morning raise" : "Amplitude of morning raise"));
+  MorningChart->SetTitle(velocity ? TranslateText("Velocity of morning raise") : TranslateText("Amplitude of morning raise"));
   MorningChart->Commit();
 }
 

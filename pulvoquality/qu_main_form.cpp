@@ -74,10 +74,10 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
     controlColumn->addWidget(b);
     return b;
   };
-  btnMeasure = button(actMeasure, "Connect to the monitor and measure");
-  btnRepeat = button(actRepeat, "Measure");
-  btnHelp = button(actHelp, "Help");
-  btnExit = button(actExit, "Exit");
+  btnMeasure = button(actMeasure, N_("Connect to the monitor and measure"));
+  btnRepeat = button(actRepeat, N_("Measure"));
+  btnHelp = button(actHelp, N_("Help"));
+  btnExit = button(actExit, N_("Exit"));
   controlColumn->addStretch(1);
   row->addWidget(control);
 

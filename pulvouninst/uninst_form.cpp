@@ -71,8 +71,8 @@ TFrmMain::TFrmMain(const QString& progDir, TProcessSnapshot processes, QWidget* 
 void TFrmMain::FormCreate() {
   Record = ReadInstallLog(ProgDir);
   if (!Record) {
-    ShowMessageBox(QStringLiteral("Missing file: ") + ProgDir + u'/' + QLatin1String(kInstallLogName) + u'\n' +
-                       QStringLiteral("Continuing with uninstall leads to unpredictable results!"),
+    ShowMessageBox(TranslateText("Missing file: ") + ProgDir + u'/' + QLatin1String(kInstallLogName) + u'\n' +
+                       TranslateText("Continuing with uninstall leads to unpredictable results!"),
                    QString(), MB_OK);
     BtnNext->setEnabled(false);
   }

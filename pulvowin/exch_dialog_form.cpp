@@ -64,7 +64,7 @@ QString BrokenStructureText() {
   return lines.join(u'\n');
 }
 
-QString YesNo(bool value) { return TranslateText(value ? "Yes" : "No"); }
+QString YesNo(bool value) { return (value ? TranslateText("Yes") : TranslateText("No")); }
 
 QString StateText(uint8_t state) { return TranslateText(DeviceResultText(state)); }
 
@@ -119,16 +119,16 @@ QString LockStateText(int lockState, const QString& monType) {
   }
   switch (lockState) {
     case 1: return {};
-    case 2: return QStringLiteral("Time exceeded 2 min");
-    case 3: return QStringLiteral("Pressure reached the maximum level");
-    case 4: return QStringLiteral("Pressure exceeded the limit value");
-    case 5: return QStringLiteral("Time-out");
-    case 6: return QStringLiteral("Protective pause < 30 sec");
-    case 7: return QStringLiteral("Hardware failure");
-    case 8: return QStringLiteral("Could not adjust the offset in the main channel offset above the permissible");
-    case 9: return QStringLiteral("Could not adjust the offset in the main channel offset below the allowable");
-    case 10: return QStringLiteral("Could not adjust the offset in the guard channel offset above the permissible");
-    case 11: return QStringLiteral("Could not adjust the offset in the guard channel offset below the allowable");
+    case 2: return QStringLiteral(N_("Time exceeded 2 min"));
+    case 3: return QStringLiteral(N_("Pressure reached the maximum level"));
+    case 4: return QStringLiteral(N_("Pressure exceeded the limit value"));
+    case 5: return QStringLiteral(N_("Time-out"));
+    case 6: return QStringLiteral(N_("Protective pause < 30 sec"));
+    case 7: return QStringLiteral(N_("Hardware failure"));
+    case 8: return QStringLiteral(N_("Could not adjust the offset in the main channel offset above the permissible"));
+    case 9: return QStringLiteral(N_("Could not adjust the offset in the main channel offset below the allowable"));
+    case 10: return QStringLiteral(N_("Could not adjust the offset in the guard channel offset above the permissible"));
+    case 11: return QStringLiteral(N_("Could not adjust the offset in the guard channel offset below the allowable"));
     default: return QStringLiteral("<UNKNOWN>");
   }
 }
@@ -839,13 +839,13 @@ void TExchDialogForm::ShowBPInfoState(const QString& caption, const QColor& colo
     vLock->setVisible(known);
     hLock->setVisible(known);
     const bool pressure = m.LockState() == 3 || m.LockState() == 4;
-    hWarning->setText(TranslateText(pressure ? "Attention!" : "Warning"));
+    hWarning->setText(pressure ? TranslateText("Attention!") : TranslateText("Warning"));
     lWarn1->setText(TranslateText("During last ABPM test the emergency protection of the monitor has worked."));
     lWarn2->setText(pressure ? QString()
-                             : TranslateText(m.LockAutoReset()
-                                                 ? "If you continue programming the monitor, the protection will reset."
-                                                 : "Reset the monitor protection according to the instructions in the "
-                                                   "Operations Manual."));
+                             : m.LockAutoReset()
+                                 ? TranslateText("If you continue programming the monitor, the protection will reset.")
+                                 : TranslateText("Reset the monitor protection according to the instructions in the "
+                                                 "Operations Manual."));
     lWarn3->setText(TranslateText("At the repeated working of the protection it is recommended to call in service."));
     for (QLabel* l : {hWarning, lWarn1, lWarn2, lWarn3}) l->show();
   }
@@ -857,7 +857,7 @@ void TExchDialogForm::ShowBPInfoState(const QString& caption, const QColor& colo
   vIndication->setText(YesNo(m.IndicationFlag()));
   hLongAnalyse->setVisible(m.IsLongAnalyse());
   vLongAnalyse->setVisible(m.IsLongAnalyse());
-  vLongAnalyse->setText(TranslateText(m.LongAnalyseFlag() ? "Sphygmogram registration" : "BP measurement"));
+  vLongAnalyse->setText(m.LongAnalyseFlag() ? TranslateText("Sphygmogram registration") : TranslateText("BP measurement"));
   const auto capability = [](QLabel* heading, QLabel* value, bool has, bool flag) {
     heading->setEnabled(has);
     value->setText(has ? YesNo(flag) : QString());

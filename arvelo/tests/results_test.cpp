@@ -9,9 +9,11 @@
 #include "controls/signals/reading_curves.h"
 #include "controls/signals/signal_scales.h"
 #include "report/pdf_export.h"
+#include "report/report_engine.h"
 #include "report/report_preview_form.h"
 #include "report/report_printing.h"
 #include "result_grid.h"
+#include "util/translate.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -184,6 +186,30 @@ TEST_F(ResultsTest, TheReportRendersToPdfWithItsVariablesFilled) {
         "140, mmHg", "Arvelo", "Length of aorta (cm):"})
     EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QLatin1Char('['))) << "no variable is left unfilled";
+}
+
+TEST_F(ResultsTest, TheReportsLabelsFitTheirTextsInRussian) {
+  // The test code (90 wide) and the arm, circumference and cuff line (270 wide) were drawn for English.
+  Open("exam.kvf", {1, 2, 3}, {4, 5});
+  InitTranslation(QStringLiteral(PULVO_TEST_CATALOGUES));
+  UseLanguage(QStringLiteral("ru"));
+  TarvFrmReport& dialog = *Window->ReportForm;
+  dialog.PreviewForm = nullptr;
+  Window->BuildReport(true);
+  UseLanguage(QStringLiteral("en"));
+  const auto prepared = dialog.Prepared();
+  ASSERT_GE(prepared->PageCount(), 1);
+  QStringList labels;
+  for (const report::TPreparedItem& item : prepared->Pages[0].Items) {
+    if (item.kind != report::TPreparedItem::Kind::Text || !item.Text.trimmed().endsWith(u':')) continue;
+    labels << item.Text;
+    const double need = report::ReportTextWidth(item.Font, item.Text);
+    // Left-aligned one-line labels start 2 units inside their box (its padding) and must end inside it.
+    EXPECT_LE(need + 2, item.Rect.width() + 0.01)
+        << "\"" << item.Text.toStdString() << "\" needs " << need << " of " << item.Rect.width();
+  }
+  for (const char* label : {"Код иссл.:", "Окружность плеча"})
+    EXPECT_TRUE(labels.join(u'|').contains(QString::fromUtf8(label))) << label << " among " << labels.join(u'|').toStdString();
 }
 
 TEST_F(ResultsTest, ThePreviewShowsTheReportInAWindowNotShownBefore) {

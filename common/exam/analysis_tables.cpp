@@ -17,8 +17,8 @@ constexpr int kParamCount = SFX_PARAMID_COUNT;
 
 QString Blank(const QString& text) { return QLatin1Char(' ') + text; }
 QString Invalid() { return QString::fromLatin1(kTableInvalid); }
-QString ShortName(int kind) { return TranslateText(kind >= 0 && kind < kValueKindCount ? ValueShortNames[kind] : ""); }
-QString LongName(int kind) { return TranslateText(kind >= 0 && kind < kValueKindCount ? ValueLongNames[kind] : ""); }
+QString ShortName(int kind) { return kind >= 0 && kind < kValueKindCount ? TranslateText(ValueShortNames[kind]) : QString(); }
+QString LongName(int kind) { return kind >= 0 && kind < kValueKindCount ? TranslateText(ValueLongNames[kind]) : QString(); }
 
 TBPParamValues Value(int32_t h, TParamId param, TValue kind, TTimeArea area, int day = 0) {
   return BPParamManager().GetParameterValues(h, param, kind, area, day);
@@ -114,7 +114,7 @@ void GetHighestLowestText(int32_t h, TTimeArea area, QString& highest, QString& 
 }
 
 void CountPressureLoad(int32_t h, TValue kind, TTimeArea area, QString& header, QString& count, int /*day*/) {
-  header = TranslateText("Number of readings") + Blank(TranslateText(kind == viSYS ? "SYS" : "DIA")) +
+  header = TranslateText("Number of readings") + Blank(kind == viSYS ? TranslateText("SYS") : TranslateText("DIA")) +
            QStringLiteral(" > ");
   if (area == taALL24)
     header += MeanBoundText(h, kind, taDAY) + QLatin1Char('/') + MeanBoundText(h, kind, taNight);
@@ -273,7 +273,7 @@ void FillPressureLoadTable(int32_t h, TTextGrid& grid, TPrmClass paramClass) {
   const QString mmHg = Blank(TranslateText("mmHg"));
   for (int r = 0; r < 2; ++r) {
     const TValue kind = r == 0 ? viSYS : viDIA;
-    grid.SetText(0, r + 1, Blank(TranslateText(r == 0 ? "SYS limits" : "DIA limits")));
+    grid.SetText(0, r + 1, Blank(r == 0 ? TranslateText("SYS limits") : TranslateText("DIA limits")));
     grid.SetText(1, r + 1, Invalid());
     for (int area = taDAY; area <= taSpec; ++area) grid.SetText(area + 1, r + 1, Blank(MeanBoundText(h, kind, area, bound)));
     grid.SetText(5, r + 1, mmHg);
@@ -315,7 +315,7 @@ void FillHourlyMeansTable(int32_t h, TTextGrid& grid) {
   auto write = [&]() {
     if (grid.RowCount() < 1) grid.SetRowCount(1);
     const int row = grid.RowCount() - 1;
-    grid.SetText(0, row, QStringLiteral("%1 - %2h").arg(group.index + 1).arg(group.index + 2));
+    grid.SetText(0, row, TranslateText("%1 - %2h").arg(group.index + 1).arg(group.index + 2));
     const double sums[] = {group.sys, group.dia, group.hr};
     for (int c = 0; c < 3; ++c) {
       const int64_t mean = group.count > 0 ? RoundHalfEven(sums[c] / group.count) : 0;

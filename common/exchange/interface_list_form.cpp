@@ -515,7 +515,7 @@ void TfrInterfaceList::UpdateActions() {
   actNotCheck->setChecked(FNotCheckConnections);
   actAutoSave->setChecked(FAutoSaveConnectionSettings);
   actSearchBT->setVisible(HasPortKind(effective.PossiblePortDeviceType, pdt_BT) && FLib.IsInterfaceEnable(pdt_BT));
-  actSearchBT->setText(TranslateText(busy ? "Stop" : "Search Bluetooth monitors"));
+  actSearchBT->setText(busy ? TranslateText("Stop") : TranslateText("Search Bluetooth monitors"));
 }
 
 void TfrInterfaceList::SearchBluetooth() {

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "util/text_marker.h"
+
 namespace pulvo {
 
 const std::array<std::string_view, kColumnCount> ColumnNames = {
-    "No.",  "Time", "Caus",  "Pos",   "Act", "N_mv",  "VBAT",     //  0..6
-    "SYS",  "SYS_A", "MBP",  "DIA",   "DIA_A", "PP",  "HR",       //  7..13
-    "DP",   "RWTT", "PWVao", "AIx",   "dPdt", "SYSao", "AIxao",   // 14..20
-    "PPA",  "ED",   "SEVR",  "Q",     "EX",   "Comment", "W"};    // 21..27
+    N_("No."),  N_("Time"), N_("Caus"),  N_("Pos"),   N_("Act"), N_("N_mv"),  N_("VBAT"),     //  0..6
+    N_("SYS"),  N_("SYS_A"), N_("MBP"),  N_("DIA"),   N_("DIA_A"), N_("PP"),  N_("HR"),       //  7..13
+    N_("DP"),   N_("RWTT"), N_("PWVao"), N_("AIx"),   N_("dPdt"), N_("SYSao"), N_("AIxao"),   // 14..20
+    N_("PPA"),  N_("ED"),   N_("SEVR"),  N_("Q"),     N_("EX"),   N_("Comment"), N_("W")};    // 21..27
 
 const std::array<std::string_view, kColumnCount> ColumnInterfaceKeys = {
     "tiNUM", "tiTIME", "tiCaus",  "tiPos",  "tiAct",   "tiN_mv", "tiVBAT",   //  0..6
@@ -17,20 +19,20 @@ const std::array<std::string_view, kColumnCount> ColumnInterfaceKeys = {
     "tiPPA", "tiED",   "tiSEVR",  "tiQual", "tiEX",    "tiCOMM", "tiW"};     // 21..27
 
 const std::array<std::string_view, kChartPanelCount> ChartPanelNames = {
-    "Activity parameters",
-    "SYS, DIA and MBP",
-    "Pulse Pressure",
-    "Heart Rate",
-    "Double Product Index (DPI)",
-    "Reflected Wave Transit Time (RWTT)",
-    "Estimated Aortic Pulse Wave Velocity (PWVao)",
-    "Augmentation Index (AIx)",
-    "(dP/dt)max",
-    "Aortic Systolic BP (SYSao)",
-    "Aortic Augmentation Index (AIxao)",
-    "Pulse Pressure Amplification (PPA)",
-    "Ejection Duration (ED)",
-    "Subendocardial Viability Ratio (SEVR)"};
+    N_("Activity parameters"),
+    N_("SYS, DIA and MBP"),
+    N_("Pulse Pressure"),
+    N_("Heart Rate"),
+    N_("Double Product Index (DPI)"),
+    N_("Reflected Wave Transit Time (RWTT)"),
+    N_("Estimated Aortic Pulse Wave Velocity (PWVao)"),
+    N_("Augmentation Index (AIx)"),
+    N_("(dP/dt)max"),
+    N_("Aortic Systolic BP (SYSao)"),
+    N_("Aortic Augmentation Index (AIxao)"),
+    N_("Pulse Pressure Amplification (PPA)"),
+    N_("Ejection Duration (ED)"),
+    N_("Subendocardial Viability Ratio (SEVR)")};
 
 const std::array<std::string_view, kChartPanelCount> ChartInterfaceKeys = {
     "ciAct", "ciSYSDIA", "ciPP",    "ciHRT",   "ciDP",  "ciRWTT", "ciPWVao",  // 0..6

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace pulvo::report {
@@ -58,6 +59,10 @@ QString SubstituteVariables(const QString& text, const std::function<QString(con
   }
   result += QStringView(text).mid(last);
   return result;
+}
+
+double ReportTextWidth(const TFontSpec& font, const QString& text) {
+  return QFontMetricsF(font.ToQFont(), LayoutDevice()).horizontalAdvance(text);
 }
 
 namespace {
@@ -231,9 +236,11 @@ class TBandLayouter {
     std::stable_sort(visible.begin(), visible.end(),
                      [](const TReportObject* a, const TReportObject* b) { return a->Rect.top() < b->Rect.top(); });
 
+    const std::vector<QRectF> rects = FittedRects(visible);
     std::vector<TGrowth> growth;
-    for (const TReportObject* object : visible) {
-      TLaidItem laid = LayoutObject(*object);
+    for (std::size_t k = 0; k < visible.size(); ++k) {
+      const TReportObject* object = visible[k];
+      TLaidItem laid = LayoutObject(*object, rects[k]);
       TGrowth g{object->Rect, laid.Item.Rect.height() - object->Rect.height(), 0};
       // Pushed down by as much as the stretching objects above it, in its columns, grew.
       if (object->ShiftWithGrowth) {
@@ -285,11 +292,47 @@ class TBandLayouter {
     }
   }
 
-  TLaidItem LayoutObject(const TReportObject& object) {
+  // The rectangles of the objects with their labels fitted to their texts: a label that grows takes the
+  // room it needs from the objects beside it on its row, which keep their far edge.
+  std::vector<QRectF> FittedRects(const std::vector<const TReportObject*>& objects) const {
+    std::vector<QRectF> rects;
+    for (const TReportObject* object : objects) rects.push_back(object->Rect);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+      if (objects[k]->kind() != TReportObject::Kind::Memo) continue;
+      const auto& memo = static_cast<const TMemoObject&>(*objects[k]);
+      if (!memo.FitWidthToText) continue;
+      double textWidth = 0;
+      const QString text = SubstituteVariables(memo.Text, [this](const QString& name) { return Value(name); });
+      for (const QString& line : text.split(QLatin1Char('\n'))) textWidth = std::max(textWidth, ReportTextWidth(memo.Font, line));
+      // A little slack: the line breaker measures with rounding of its own.
+      const double need = std::ceil(textWidth + 2 * memo.Padding + 1);
+      const QRectF design = memo.Rect;
+      if (need <= design.width() + kEps) continue;
+      const bool leftward = memo.HAlign == THAlign::Right;
+      QRectF& fitted = rects[k];
+      if (leftward)
+        fitted.setLeft(design.right() - need);
+      else
+        fitted.setRight(design.left() + need);
+      for (std::size_t j = 0; j < objects.size(); ++j) {
+        if (j == k) continue;
+        QRectF& other = rects[j];
+        const bool sameRow = other.top() < design.bottom() - kEps && design.top() < other.bottom() - kEps;
+        if (!sameRow) continue;
+        if (!leftward && other.left() >= design.right() - kEps && other.left() < fitted.right())
+          other.setLeft(std::min(fitted.right(), other.right()));
+        if (leftward && other.right() <= design.left() + kEps && other.right() > fitted.left())
+          other.setRight(std::max(fitted.left(), other.left()));
+      }
+    }
+    return rects;
+  }
+
+  TLaidItem LayoutObject(const TReportObject& object, const QRectF& rect) {
     TLaidItem laid;
     TPreparedItem& item = laid.Item;
     item.Name = object.Name;
-    item.Rect = object.Rect;
+    item.Rect = rect;
     item.Frame = object.Frame;
     item.Fill = object.Fill;
     const auto value = [this](const QString& name) { return Value(name); };
@@ -300,18 +343,18 @@ class TBandLayouter {
         item.Font = memo.Font;
         item.HAlign = memo.HAlign;
         item.Text = SubstituteVariables(memo.Text, value);
-        TMemoText text = LayoutMemoText(memo, item.Text, object.Rect.size());
+        TMemoText text = LayoutMemoText(memo, item.Text, rect.size());
         if (memo.Stretch && text.Height > item.Rect.height()) item.Rect.setHeight(text.Height);
         // A box that does not grow shows the lines that start inside it, never fewer than one: wrapped
         // text does not run over the objects below.
         if (!memo.Stretch)
           for (std::size_t i = 1; i < text.LineBottoms.size(); ++i)
-            if (text.LineBottoms[i - 1] >= object.Rect.height() - 0.5) {
+            if (text.LineBottoms[i - 1] >= rect.height() - 0.5) {
               text.Lines.resize(i);
               break;
             }
         item.Lines = std::move(text.Lines);
-        for (TTextLine& line : item.Lines) line.Origin += object.Rect.topLeft();
+        for (TTextLine& line : item.Lines) line.Origin += rect.topLeft();
         if (memo.Stretch) laid.Cuts = std::move(text.LineBottoms);
         break;
       }
@@ -321,7 +364,7 @@ class TBandLayouter {
         item.Font = rich.Font;
         const QString html =
             SubstituteVariables(rich.Html, [this](const QString& name) { return HtmlValue(Value(name)); });
-        auto document = LayoutRich(rich, html, object.Rect.width());
+        auto document = LayoutRich(rich, html, rect.width());
         const double height = document->size().height();
         if (rich.Stretch) {
           item.Rect.setHeight(height);
@@ -339,8 +382,8 @@ class TBandLayouter {
       case TReportObject::Kind::Line: {
         const auto& line = static_cast<const TLineObject&>(object);
         item.kind = TPreparedItem::Kind::Line;
-        item.P1 = object.Rect.topLeft();
-        item.P2 = object.Rect.bottomRight();
+        item.P1 = rect.topLeft();
+        item.P2 = rect.bottomRight();
         item.LineWidth = line.Width;
         item.LineColor = line.Color;
         break;

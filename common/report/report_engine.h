@@ -20,6 +20,9 @@ namespace pulvo::report {
 
 class TPrepareRun;
 
+// The width the engine lays a one-line text out in, in units (the metrics of its layout device).
+double ReportTextWidth(const TFontSpec& font, const QString& text);
+
 class TReportEngine {
  public:
   // The value of one variable; the engine passes an empty value, which prints as an empty text when

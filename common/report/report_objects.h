@@ -97,6 +97,10 @@ class TMemoObject final : public TReportObject {
   bool WordWrap = true;
   // Space between the frame and the text, in units.
   double Padding = 2;
+  // A one-line label whose text (in another language) may be longer than the box it was drawn for: the
+  // box widens to its text, away from its alignment side, and the boxes beside it on its row that it then
+  // reaches give up that room (their far edge stays). A text that fits keeps the box as drawn.
+  bool FitWidthToText = false;
 };
 
 // Rich text: a small HTML subset (b, i, u, br, p, span with a colour) with bracketed variables; the

@@ -2,6 +2,7 @@
 
 #include "records/lib_records.h"
 #include "util/codepage.h"
+#include "util/text_marker.h"
 
 #include <QLocale>
 #include <cmath>
@@ -10,156 +11,156 @@
 namespace pulvo {
 
 const char* const ValueShortNames[kValueKindCount] = {
-    "",     "SYS",  "DIA",   "MBP",   "PP",    "HR",    "DP",    "SYS_A", "DIA_A", "ACT",
-    "NMV",  "VBAT", "dPdt",  "RWTT",  "AIx",   "Ssys",  "Sdia",  "PWVao", "SYSao", "DIAao",
-    "MBPao", "PPao", "AIxao", "ED",   "PPA",   "SEVR",  "CAVIao", "IE"};
+    "",     N_("SYS"),  N_("DIA"),   N_("MBP"),   N_("PP"),    N_("HR"),    N_("DP"),    N_("SYS_A"), N_("DIA_A"), N_("ACT"),
+    N_("NMV"),  N_("VBAT"), N_("dPdt"),  N_("RWTT"),  N_("AIx"),   N_("Ssys"),  N_("Sdia"),  N_("PWVao"), N_("SYSao"), N_("DIAao"),
+    N_("MBPao"), N_("PPao"), N_("AIxao"), N_("ED"),   N_("PPA"),   N_("SEVR"),  N_("CAVIao"), N_("IE")};
 
 const char* const ValueLongNames[kValueKindCount] = {
     "",
-    "Systolic BP",
-    "Diastolic BP",
-    "Mean BP",
-    "Pulse Pressure",
-    "Heart Rate",
-    "Double Product",
-    "Systolic BP (AUSC)",
-    "Diastolic BP (AUSC)",
-    "Activity Index",
-    "Pos. changes per minute",
-    "Battery voltage",
-    "(dP/dt)max",
-    "Refl. Wave Transit Time",
-    "Augmentation Index",
-    "Systolic Area Index",
-    "Diastolic Area Index",
-    "Pulse Wave Velocity",
-    "Aort. Systolic BP",
-    "Aort. Diastolic BP",
-    "Aort. Mean BP",
-    "Aort. Pulse Pressure",
-    "Aort. Augmentation Index",
-    "Ejection Duration",
-    "PP Amplification",
-    "SEVR",
-    "CAVIao",
-    "Elasticity Index"};
+    N_("Systolic BP"),
+    N_("Diastolic BP"),
+    N_("Mean BP"),
+    N_("Pulse Pressure"),
+    N_("Heart Rate"),
+    N_("Double Product"),
+    N_("Systolic BP (AUSC)"),
+    N_("Diastolic BP (AUSC)"),
+    N_("Activity Index"),
+    N_("Pos. changes per minute"),
+    N_("Battery voltage"),
+    N_("(dP/dt)max"),
+    N_("Refl. Wave Transit Time"),
+    N_("Augmentation Index"),
+    N_("Systolic Area Index"),
+    N_("Diastolic Area Index"),
+    N_("Pulse Wave Velocity"),
+    N_("Aort. Systolic BP"),
+    N_("Aort. Diastolic BP"),
+    N_("Aort. Mean BP"),
+    N_("Aort. Pulse Pressure"),
+    N_("Aort. Augmentation Index"),
+    N_("Ejection Duration"),
+    N_("PP Amplification"),
+    N_("SEVR"),
+    N_("CAVIao"),
+    N_("Elasticity Index")};
 
 const char* const ValueUnits[kValueKindCount] = {
-    "",     "mmHg", "mmHg", "mmHg", "mmHg", "Beats/min", "mmHg/min", "mmHg", "mmHg", "",
-    "(1/min)", "V", "mmHg/s", "ms", "%",    "%",         "%",        "m/s",  "mmHg", "mmHg",
-    "mmHg", "mmHg", "%",    "ms",   "%",    "%",         "",         "ms/cm"};
+    "",     N_("mmHg"), N_("mmHg"), N_("mmHg"), N_("mmHg"), N_("Beats/min"), N_("mmHg/min"), N_("mmHg"), N_("mmHg"), "",
+    N_("(1/min)"), N_("V"), N_("mmHg/s"), N_("ms"), N_("%"),    N_("%"),         N_("%"),        N_("m/s"),  N_("mmHg"), N_("mmHg"),
+    N_("mmHg"), N_("mmHg"), N_("%"),    N_("ms"),   N_("%"),    N_("%"),         "",         N_("ms/cm")};
 
 const uint8_t ValueDecimals[kValueKindCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 0, 0,
                                                 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2};
 
-const char* const TimeAreaNames[kTimeAreaCount] = {"24 hour", "Day", "Night", "Special"};
+const char* const TimeAreaNames[kTimeAreaCount] = {N_("24 hour"), N_("Day"), N_("Night"), N_("Special")};
 
 const char* const MeasQualityNames[kMeasQualityCount] = {
-    "Not a measurement",
-    "Device error or invalid data",
-    "Questionable: Values out of bounds",
-    "Questionable: Movement during measurement",
-    "Questionable: Wrong SYS/MBP/DIA Ratio",
-    "Reliable"};
+    N_("Not a measurement"),
+    N_("Device error or invalid data"),
+    N_("Questionable: Values out of bounds"),
+    N_("Questionable: Movement during measurement"),
+    N_("Questionable: Wrong SYS/MBP/DIA Ratio"),
+    N_("Reliable")};
 
 const char* const MeasCauseNames[kMeasCauseCount] = {
-    "Not defined",
-    "Scheduled measurement",
-    "Repeated measurement",
-    "External (remote) start of measurement",
-    "Start on transition to orthostatism",
-    "Manual start (verification measurement)",
-    "Manual start",
-    "External start (verification measurement)",
-    "Scheduled measurement after restart",
-    "Manual start after restart",
-    "External (remote) start of measurement after restart",
-    "Start on transition to orthostatism after restart",
-    "External start (verification measurement) after restart",
-    "Manual start (verification measurement) after restart",
-    "Unconditional start with adaptive data dump",
-    "Unconditional start with adaptive data dump after restart"};
+    N_("Not defined"),
+    N_("Scheduled measurement"),
+    N_("Repeated measurement"),
+    N_("External (remote) start of measurement"),
+    N_("Start on transition to orthostatism"),
+    N_("Manual start (verification measurement)"),
+    N_("Manual start"),
+    N_("External start (verification measurement)"),
+    N_("Scheduled measurement after restart"),
+    N_("Manual start after restart"),
+    N_("External (remote) start of measurement after restart"),
+    N_("Start on transition to orthostatism after restart"),
+    N_("External start (verification measurement) after restart"),
+    N_("Manual start (verification measurement) after restart"),
+    N_("Unconditional start with adaptive data dump"),
+    N_("Unconditional start with adaptive data dump after restart")};
 
 const char* const BodyPositionNames[kBodyPositionCount] = {
-    "Unknown",
-    "Stand",
-    "Stand or Sit",
-    "Bent over",
-    "Sit",
-    "Semi-lay",
-    "Lay on back",
-    "Lay on abdomen",
-    "Lay on abdomen or bent over",
-    "Lay on right side",
-    "Lay on left side",
-    "Head-down tilt (possible deep inclination)",
-    "Position data is absent",
-    "Lay"};
+    N_("Unknown"),
+    N_("Stand"),
+    N_("Stand or Sit"),
+    N_("Bent over"),
+    N_("Sit"),
+    N_("Semi-lay"),
+    N_("Lay on back"),
+    N_("Lay on abdomen"),
+    N_("Lay on abdomen or bent over"),
+    N_("Lay on right side"),
+    N_("Lay on left side"),
+    N_("Head-down tilt (possible deep inclination)"),
+    N_("Position data is absent"),
+    N_("Lay")};
 
-const char* const EventTypeNames[kEventTypeCount] = {"", "Power on", "Button pushed", "From patient`s history",
-                                                     "Medication"};
+const char* const EventTypeNames[kEventTypeCount] = {"", N_("Power on"), N_("Button pushed"), N_("From patient`s history"),
+                                                     N_("Medication")};
 
 namespace {
 
-constexpr const char* kNotDetected = "State was not detected";
-constexpr const char* kUsbNotConnected = "Communication cable or ABPM device is not connected to USB port.";
+constexpr const char* kNotDetected = N_("State was not detected");
+constexpr const char* kUsbNotConnected = N_("Communication cable or ABPM device is not connected to USB port.");
 
 // Status texts by code, 0 to 58; a null entry has no text of its own.
 constexpr const char* kStatusTexts[] = {
-    "Ok",                                                   // 0
-    "Searching for monitor...",                             // 1
-    "Downloading cancelled. Data saved",                    // 2
-    "Data has been saved",                                  // 3
-    "Monitor uploaded",                                     // 4
-    "Downloading the data...",                              // 5
-    "Uploading the monitor...",                             // 6
-    "Monitor was not found",                                // 7
-    "COM port is not present or damaged",                   // 8
-    "COM port is being used by another device or application",  // 9
-    "Monitor communication error",                          // 10
-    "Unknown ROM version",                                  // 11
-    "TSK file is missing",                                  // 12
-    "Monitor was not initiated",                            // 13
-    "Monitor contains data",                                // 14
-    "Monitor has no data",                                  // 15
-    "Monitor data damaged",                                 // 16
-    "Monitor is blocked by emergency protection",           // 17
-    "Monitor hardware failure",                             // 18
-    "File saving error",                                    // 19
-    "Initiating monitor during nighttime is not allowed",   // 20
-    "Operation aborted by user",                            // 21
-    "Wrong ID",                                             // 22
-    "Duplicate ID",                                         // 23
-    "Wrong patient age",                                    // 24
-    "Wrong monitor programming parameters",                 // 25
-    "Not enough memory",                                    // 26
-    "Unknown KVF-file version",                             // 27
-    "There are no available COM-ports or the communication cable is not connected to USB port.",  // 28
-    "A consistent connection via USB is not possible, because the system detected more than one device "
-    "\"USB Serial Converter\"",                             // 29
-    "Bad KVF-file handler",                                 // 30
-    "Bad file name",                                        // 31
-    "File reading error",                                   // 32
-    "File already exists",                                  // 33
-    "Bad measurement number",                               // 34
-    "Incorrect time",                                       // 35
-    "Wave absent",                                          // 36
-    "Process record damaged or missing",                    // 37
-    "Bad process handler",                                  // 38
-    "Bad array number",                                     // 39
-    "Bad sample number",                                    // 40
-    "Bad source type",                                      // 41
-    "Memory allocation error",                              // 42
-    "Complete current operation before starting new one.",  // 43
-    "Monitor access required",                              // 44
+    N_("Ok"),                                                   // 0
+    N_("Searching for monitor..."),                             // 1
+    N_("Downloading cancelled. Data saved"),                    // 2
+    N_("Data has been saved"),                                  // 3
+    N_("Monitor uploaded"),                                     // 4
+    N_("Downloading the data..."),                              // 5
+    N_("Uploading the monitor..."),                             // 6
+    N_("Monitor was not found"),                                // 7
+    N_("COM port is not present or damaged"),                   // 8
+    N_("COM port is being used by another device or application"),  // 9
+    N_("Monitor communication error"),                          // 10
+    N_("Unknown ROM version"),                                  // 11
+    N_("TSK file is missing"),                                  // 12
+    N_("Monitor was not initiated"),                            // 13
+    N_("Monitor contains data"),                                // 14
+    N_("Monitor has no data"),                                  // 15
+    N_("Monitor data damaged"),                                 // 16
+    N_("Monitor is blocked by emergency protection"),           // 17
+    N_("Monitor hardware failure"),                             // 18
+    N_("File saving error"),                                    // 19
+    N_("Initiating monitor during nighttime is not allowed"),   // 20
+    N_("Operation aborted by user"),                            // 21
+    N_("Wrong ID"),                                             // 22
+    N_("Duplicate ID"),                                         // 23
+    N_("Wrong patient age"),                                    // 24
+    N_("Wrong monitor programming parameters"),                 // 25
+    N_("Not enough memory"),                                    // 26
+    N_("Unknown KVF-file version"),                             // 27
+    N_("There are no available COM-ports or the communication cable is not connected to USB port."),  // 28
+    N_("A consistent connection via USB is not possible, because the system detected more than one device "
+       "\"USB Serial Converter\""),                             // 29
+    N_("Bad KVF-file handler"),                                 // 30
+    N_("Bad file name"),                                        // 31
+    N_("File reading error"),                                   // 32
+    N_("File already exists"),                                  // 33
+    N_("Bad measurement number"),                               // 34
+    N_("Incorrect time"),                                       // 35
+    N_("Wave absent"),                                          // 36
+    N_("Process record damaged or missing"),                    // 37
+    N_("Bad process handler"),                                  // 38
+    N_("Bad array number"),                                     // 39
+    N_("Bad sample number"),                                    // 40
+    N_("Bad source type"),                                      // 41
+    N_("Memory allocation error"),                              // 42
+    N_("Complete current operation before starting new one."),  // 43
+    N_("Monitor access required"),                              // 44
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 45 to 50
-    "Bad parameter calculation",                            // 51
-    "Bluetooth adapter not found",                          // 52
+    N_("Bad parameter calculation"),                            // 51
+    N_("Bluetooth adapter not found"),                          // 52
     kUsbNotConnected,                                       // 53
-    "Invalid type of communication port",                   // 54
+    N_("Invalid type of communication port"),                   // 54
     nullptr,                                                // 55
-    "Not supplied monitor type",                            // 56
-    "Error of data structure",                              // 57
+    N_("Not supplied monitor type"),                            // 56
+    N_("Error of data structure"),                              // 57
     kUsbNotConnected,                                       // 58
 };
 static_assert(std::size(kStatusTexts) == 59, "status texts run from 0 to 58");

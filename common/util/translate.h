@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "util/text_marker.h"
+
 namespace pulvo {
 
 // The text domain of every program of the suite.
@@ -28,6 +30,3 @@ QString TranslateText(const QString& text);
 
 }  // namespace pulvo
 
-// Marks an English source text for the catalogue template where it is stored, not shown (tables of
-// captions); the text is translated later, where it is shown.
-#define N_(text) text

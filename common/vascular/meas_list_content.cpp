@@ -44,7 +44,7 @@ TTableCellContent SiteCell(const TMeasListColumn&, TArvInfo* arv, int row) {
   if (row < 0) {
     c.ResultStr = TranslateText("Arm") + u'/' + TranslateText("Ankle");
   } else if (arv != nullptr && arv->Meas(row) != nullptr) {
-    c.ResultStr = TranslateText(arv->Meas(row)->MeasMode() == vmArm ? "Arm" : "Ankle");
+    c.ResultStr = arv->Meas(row)->MeasMode() == vmArm ? TranslateText("Arm") : TranslateText("Ankle");
   }
   return c;
 }

@@ -49,10 +49,10 @@ double AIxFactor(int aix75) { return aix75 < -30 ? 0.85 : aix75 <= -11 ? 1.05 : 
 }  // namespace
 
 TBounds DefaultAIx75Bounds() {
-  return {{viAIx, -30, bndL, QStringLiteral("Optimal")},
+  return {{viAIx, -30, bndL, QStringLiteral(N_("Optimal"))},
           {viAIx, -10, bndN, QString()},
-          {viAIx, 10, bndH, QStringLiteral("High")},
-          {viAIx, std::numeric_limits<float>::max(), bndHH, QStringLiteral("Pathology")}};
+          {viAIx, 10, bndH, QStringLiteral(N_("High"))},
+          {viAIx, std::numeric_limits<float>::max(), bndHH, QStringLiteral(N_("Pathology"))}};
 }
 
 const char* BoundZoneName(TBndIdx zone) {

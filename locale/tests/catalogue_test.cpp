@@ -158,6 +158,32 @@ std::string TranslationFault(const std::string& id, const std::string& translati
   return {};
 }
 
+// The texts of the template that a catalogue leaves untranslated: absent, fuzzy, or with an empty form.
+std::vector<std::string> Untranslated(const std::vector<Entry>& templateEntries, const std::vector<Entry>& catalogue) {
+  std::map<std::pair<std::string, std::string>, const Entry*> byId;
+  for (const Entry& e : catalogue) byId.emplace(std::make_pair(e.context, e.id), &e);
+  std::vector<std::string> missing;
+  for (const Entry& t : templateEntries) {
+    if (t.id.empty()) continue;
+    const auto it = byId.find(std::make_pair(t.context, t.id));
+    const Entry* e = it == byId.end() ? nullptr : it->second;
+    const bool translated = e != nullptr && !e->fuzzy && !e->translations.empty() &&
+                            std::none_of(e->translations.begin(), e->translations.end(),
+                                         [](const std::string& form) { return form.empty(); });
+    if (!translated) missing.push_back(t.context.empty() ? t.id : t.context + "|" + t.id);
+  }
+  return missing;
+}
+
+std::vector<Entry> ReadCatalogue(const std::filesystem::path& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return {};
+  }
+  return ParseCatalogue(in, error);
+}
+
 std::vector<std::filesystem::path> Catalogues() {
   std::vector<std::filesystem::path> found;
   for (const auto& item : std::filesystem::directory_iterator(PULVO_LOCALE_DIR))
@@ -232,6 +258,44 @@ TEST(Catalogues, EveryTranslationKeepsWhatTheProgramReadsBack) {
         EXPECT_EQ(fault, "") << path.filename() << ":" << e.line << ": \"" << e.id << "\" -> \"" << e.translations[n] << "\"";
       }
     }
+  }
+}
+
+TEST(CatalogueCheck, FindsTheTemplateTextsACatalogueLeavesUntranslated) {
+  std::string error;
+  std::istringstream templ(
+      "msgid \"\"\nmsgstr \"\"\n\n"
+      "msgid \"Save\"\nmsgstr \"\"\n\n"
+      "msgid \"Open\"\nmsgstr \"\"\n\n"
+      "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\"\n\n"
+      "msgid \"Exit\"\nmsgstr \"\"\n\n"
+      "msgid \"Print\"\nmsgstr \"\"\n\n"
+      "msgid \"%1 file\"\nmsgid_plural \"%1 files\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n");
+  const std::vector<Entry> templateEntries = ParseCatalogue(templ, error);
+  ASSERT_EQ(error, "");
+  std::istringstream catalogue(
+      "msgid \"\"\nmsgstr \"Language: ru\\n\"\n\n"
+      "msgid \"Save\"\nmsgstr \"Сохранить\"\n\n"   // translated
+      "msgid \"Open\"\nmsgstr \"Открыть\"\n\n"     // translated without context only
+      "#, fuzzy\nmsgid \"Exit\"\nmsgstr \"Выход\"\n\n"  // a guess nobody checked
+      "msgid \"Print\"\nmsgstr \"\"\n\n"           // empty: the program shows English
+      "msgid \"%1 file\"\nmsgid_plural \"%1 files\"\nmsgstr[0] \"%1 файл\"\nmsgstr[1] \"\"\nmsgstr[2] \"%1 файлов\"\n");
+  const std::vector<Entry> entries = ParseCatalogue(catalogue, error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(Untranslated(templateEntries, entries),
+            (std::vector<std::string>{"menu|Open", "Exit", "Print", "%1 file"}));
+}
+
+TEST(Catalogues, TranslateEveryTextTheBuildExtracts) {
+  std::string error;
+  const std::vector<Entry> templateEntries = ReadCatalogue(PULVO_TEXT_TEMPLATE, error);
+  ASSERT_EQ(error, "") << PULVO_TEXT_TEMPLATE;
+  ASSERT_GT(templateEntries.size(), 100u) << "the template holds too few texts: " << PULVO_TEXT_TEMPLATE;
+  for (const auto& path : Catalogues()) {
+    const std::vector<Entry> entries = ReadCatalogue(path, error);
+    ASSERT_EQ(error, "") << path;
+    for (const std::string& id : Untranslated(templateEntries, entries))
+      ADD_FAILURE() << path.filename() << ": no translation of \"" << id << "\"";
   }
 }
 

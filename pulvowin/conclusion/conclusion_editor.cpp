@@ -161,17 +161,17 @@ void TConclusionEditor::CreateActions() {
     addAction(action);
     return action;
   };
-  LoadTemplateAction = make("Load interpretation template", images.MainActionIcon(20), {QKeySequence(QStringLiteral("Ctrl+L"))},
+  LoadTemplateAction = make(N_("Load interpretation template"), images.MainActionIcon(20), {QKeySequence(QStringLiteral("Ctrl+L"))},
                             [this] { LoadTemplateActionExecute(); });
-  SaveTemplateAction = make("Save interpretation template", images.MainActionIcon(19), {QKeySequence(QStringLiteral("Ctrl+R"))},
+  SaveTemplateAction = make(N_("Save interpretation template"), images.MainActionIcon(19), {QKeySequence(QStringLiteral("Ctrl+R"))},
                             [this] { SaveTemplateActionExecute(); });
-  CopyAction = make("Copy to clipboard", images.MainActionIcon(29), {}, [this] { ConclText->copy(); });
-  PasteAction = make("Paste from clipboard", images.MainActionIcon(30), {}, [this] { PasteActionExecute(); });
-  UndoAction = make("Undo", QIcon(), {}, [this] { ConclText->undo(); });
-  CutAction = make("Cut", QIcon(), {}, [this] { ConclText->cut(); });
-  SelectAllAction = make("Select All", QIcon(), {}, [this] { ConclText->selectAll(); });
-  ZoomInAction = make("Zoom In", images.MainActionIcon(32), {}, [this] { ZoomInActionExecute(); });
-  ZoomOutAction = make("Zoom Out", images.MainActionIcon(31), {}, [this] { ZoomOutActionExecute(); });
+  CopyAction = make(N_("Copy to clipboard"), images.MainActionIcon(29), {}, [this] { ConclText->copy(); });
+  PasteAction = make(N_("Paste from clipboard"), images.MainActionIcon(30), {}, [this] { PasteActionExecute(); });
+  UndoAction = make(N_("Undo"), QIcon(), {}, [this] { ConclText->undo(); });
+  CutAction = make(N_("Cut"), QIcon(), {}, [this] { ConclText->cut(); });
+  SelectAllAction = make(N_("Select All"), QIcon(), {}, [this] { ConclText->selectAll(); });
+  ZoomInAction = make(N_("Zoom In"), images.MainActionIcon(32), {}, [this] { ZoomInActionExecute(); });
+  ZoomOutAction = make(N_("Zoom Out"), images.MainActionIcon(31), {}, [this] { ZoomOutActionExecute(); });
   new TOwnKeys(ConclText, {LoadTemplateAction, SaveTemplateAction});
 }
 

@@ -99,14 +99,14 @@ TResumeWizard::TResumeWizard(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     buttons->addWidget(b);
     return b;
   };
-  btnStart = button("To &Start Page");
-  btnLast = button("To &Last Page");
+  btnStart = button(N_("To &Start Page"));
+  btnLast = button(N_("To &Last Page"));
   buttons->addStretch(1);
-  btnBack = button("< &Back");
-  btnNext = button("&Next >");
-  btnFinish = button("&Finish");
-  btnCancel = button("Cancel");
-  btnHelp = button("&Help");
+  btnBack = button(N_("< &Back"));
+  btnNext = button(N_("&Next >"));
+  btnFinish = button(N_("&Finish"));
+  btnCancel = button(N_("Cancel"));
+  btnHelp = button(N_("&Help"));
   btnHelp->setEnabled(false);  // the wizard has no help topic
   layout->addLayout(buttons);
   connect(btnStart, &QPushButton::clicked, this, [this] { GoToPage(pgWelcome); });

@@ -86,12 +86,12 @@ void SetRange(QValueAxis* axis, double min, double max) {
 }  // namespace
 
 const std::array<TReadingsTable::TColumn, 28> TReadingsTable::kColumns = {{
-    {"No.", 40, true},   {"Time", 50, true},   {"Caus", 32, false},  {"Pos", 32, false},   {"Act", 25, false},
-    {"N_mv", 33, false}, {"VBAT", 35, false},  {"SYS", 40, true},    {"SYS_A", 45, false}, {"MBP", 40, true},
-    {"DIA", 40, true},   {"DIA_A", 45, false}, {"PP", 40, false},    {"HR", 40, true},     {"DP", 40, false},
-    {"RWTT", 45, false}, {"PWVao", 45, false}, {"AIx", 40, false},   {"dPdt", 40, false},  {"SYSao", 45, false},
-    {"AIxao", 45, false}, {"PPA", 40, false},  {"ED", 40, false},    {"SEVR", 40, false},  {"Q", 30, false},
-    {"EX", 30, true},    {"Comment", 100, true}, {"W", 30, true},
+    {N_("No."), 40, true},   {N_("Time"), 50, true},   {N_("Caus"), 32, false},  {N_("Pos"), 32, false},   {N_("Act"), 25, false},
+    {N_("N_mv"), 33, false}, {N_("VBAT"), 35, false},  {N_("SYS"), 40, true},    {N_("SYS_A"), 45, false}, {N_("MBP"), 40, true},
+    {N_("DIA"), 40, true},   {N_("DIA_A"), 45, false}, {N_("PP"), 40, false},    {N_("HR"), 40, true},     {N_("DP"), 40, false},
+    {N_("RWTT"), 45, false}, {N_("PWVao"), 45, false}, {N_("AIx"), 40, false},   {N_("dPdt"), 40, false},  {N_("SYSao"), 45, false},
+    {N_("AIxao"), 45, false}, {N_("PPA"), 40, false},  {N_("ED"), 40, false},    {N_("SEVR"), 40, false},  {N_("Q"), 30, false},
+    {N_("EX"), 30, true},    {N_("Comment"), 100, true}, {N_("W"), 30, true},
 }};
 
 QColor TReadingsTable::EventRowColor() { return Bgr(0x46CCE7); }
@@ -137,9 +137,9 @@ TReadingsTable::TReadingsTable(TExamForm& form, QWidget* parent) : QWidget(paren
     addAction(a);
     return a;
   };
-  AddEventAction = action("AddEventAction", "+ Event", "Add event", "Ins", 0, [this] { AddEventActionExecute(); });
-  DelEventAction = action("DelEventAction", "- Event", "Delete Event", "Del", 1, [this] { DelEventActionExecute(); });
-  EditEventAction = action("EditEventAction", "Edit", "Edit current event", nullptr, 2, [this] { EditEventActionExecute(); });
+  AddEventAction = action("AddEventAction", N_("+ Event"), N_("Add event"), "Ins", 0, [this] { AddEventActionExecute(); });
+  DelEventAction = action("DelEventAction", N_("- Event"), N_("Delete Event"), "Del", 1, [this] { DelEventActionExecute(); });
+  EditEventAction = action("EditEventAction", N_("Edit"), N_("Edit current event"), nullptr, 2, [this] { EditEventActionExecute(); });
   auto button = [this, buttons](QAction* a, const char* name) {
     auto* b = new QPushButton(a->icon(), a->text(), this);
     b->setObjectName(QLatin1String(name));

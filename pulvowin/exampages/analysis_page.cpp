@@ -557,7 +557,7 @@ void TAnalysisPage::FillLoadPieCharts() {
   const int32_t fh = FFileHandle;
   const char* periodNames[] = {N_("day"), N_("night"), N_("total")};
   for (int i = 0; i < 6; ++i)
-    LimitTitles[static_cast<size_t>(i)]->setText(TranslateText(i < 3 ? "SYS" : "DIA") + QStringLiteral(" (") +
+    LimitTitles[static_cast<size_t>(i)]->setText((i < 3 ? TranslateText("SYS") : TranslateText("DIA")) + QStringLiteral(" (") +
                                                  TranslateText(periodNames[i % 3]) + u')');
   std::vector<TPieReading> readings;
   const int count = GetMeasCount(fh);

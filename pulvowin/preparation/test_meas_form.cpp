@@ -195,7 +195,7 @@ void TTestMeasForm::LoadTestMeas() {
 
 void TTestMeasForm::ShowTestDifferences() {
   const bool valid = GetTestCorrValid(FileHandle) != SFX_FALSE;
-  CorrectStatusLabel->setText(TranslateText(valid ? "Difference is significant" : "Difference is insignificant"));
+  CorrectStatusLabel->setText(valid ? TranslateText("Difference is significant") : TranslateText("Difference is insignificant"));
   CorrectCombo->setEnabled(valid);
   if (GetTestCorrExist(FileHandle) != SFX_FALSE) {
     SYSDifferenceEdit->setText(QString::number(GetTestMeasAdd(FileHandle, 1)));

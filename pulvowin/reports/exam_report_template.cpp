@@ -96,11 +96,11 @@ void AddFooterLine(TObjectList& objects, double y) {
 void AddSignatureFooter(TReportPage& page, const QString& name) {
   TReportBand* footer = page.AddBand(TBandKind::PageFooter, name, 79.4);
   TObjectList& o = footer->Objects;
-  AddMemo(o, QStringLiteral("[vrPhysicianLab]"), QRectF(0, 2, 120, kLineHeight));
+  AddMemo(o, QStringLiteral("[vrPhysicianLab]"), QRectF(0, 2, 120, kLineHeight))->FitWidthToText = true;
   AddMemo(o, QStringLiteral("[vrPhysician]"), QRectF(120, 2, 230, kLineHeight), true)->Frame.Bottom = true;
-  AddMemo(o, QStringLiteral("[vrDoctorLab]"), QRectF(370, 2, 90, kLineHeight));
+  AddMemo(o, QStringLiteral("[vrDoctorLab]"), QRectF(370, 2, 90, kLineHeight))->FitWidthToText = true;
   AddMemo(o, QStringLiteral("[vrDoctor]"), QRectF(460, 2, kBodyWidth - 460, kLineHeight), true)->Frame.Bottom = true;
-  AddMemo(o, QStringLiteral("[vrDateLab]"), QRectF(0, 28, 120, kLineHeight));
+  AddMemo(o, QStringLiteral("[vrDateLab]"), QRectF(0, 28, 120, kLineHeight))->FitWidthToText = true;
   AddMemo(o, QStringLiteral("[vrDate]"), QRectF(120, 28, 500, kLineHeight));
   AddFooterLine(o, 79.4 - kLineHeight);
 }

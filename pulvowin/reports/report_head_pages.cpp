@@ -33,7 +33,13 @@ TMemoObject* Value(TObjectList& o, const char* variable, const QRectF& rect, boo
   return AddMemo(o, QLatin1Char('[') + QLatin1String(variable) + QLatin1Char(']'), rect, bold);
 }
 
-TMemoObject* Label(TObjectList& o, const char* variable, const QRectF& rect) { return Value(o, variable, rect, false); }
+// A label: its box widens to its translated text where that is longer than the English one it was drawn
+// for, taking the room from the value beside it.
+TMemoObject* Label(TObjectList& o, const char* variable, const QRectF& rect) {
+  TMemoObject* label = Value(o, variable, rect, false);
+  label->FitWidthToText = true;
+  return label;
+}
 
 // The patient block of the overview pages from the organisation down to the line of counts; answers the
 // height it takes. The simple overview has a large name line and a smaller monitor line.
@@ -215,11 +221,11 @@ void TReportHeadPages::BuildPage14(TReportForm& form) {
   // Placed on the page itself, below the pictures.
   TObjectList& p = page->Objects;
   AddMemo(p, QStringLiteral("[vrCommentsLab]"), QRectF(0, 800, kBodyWidth, 21), true, kLarge);
-  AddMemo(p, QStringLiteral("[vrDoctorLab]"), QRectF(0, 975, 100, kLineHeight));
+  AddMemo(p, QStringLiteral("[vrDoctorLab]"), QRectF(0, 975, 100, kLineHeight))->FitWidthToText = true;
   AddMemo(p, QStringLiteral("[vrDoctor]"), QRectF(100, 975, 260, kLineHeight), true)->Frame.Bottom = true;
-  AddMemo(p, QStringLiteral("[vrDateLab]"), QRectF(0, 1000, 100, kLineHeight));
+  AddMemo(p, QStringLiteral("[vrDateLab]"), QRectF(0, 1000, 100, kLineHeight))->FitWidthToText = true;
   AddMemo(p, QString(), QRectF(100, 1000, 143.6, kLineHeight))->Frame.Bottom = true;
-  AddMemo(p, QStringLiteral("[vrSignLab]"), QRectF(400, 1000, 100, kLineHeight));
+  AddMemo(p, QStringLiteral("[vrSignLab]"), QRectF(400, 1000, 100, kLineHeight))->FitWidthToText = true;
   AddMemo(p, QString(), QRectF(500, 1000, kBodyWidth - 500, kLineHeight))->Frame.Bottom = true;
   AddFooterLine(p, 1046.9 - kLineHeight);
 }

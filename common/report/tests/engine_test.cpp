@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace pulvo::report {
@@ -302,6 +303,65 @@ TEST_F(EngineTest, APageBuiltByTheProgramPrintsOnlyTheBandsItShowsWhereItStartsP
   engine.ShowBand(*row);
   engine.NewPage();
   EXPECT_EQ(engine.Prepared()->PageCount(), 4);
+}
+
+TEST_F(EngineTest, ALabelFittedToItsTextTakesTheRoomItNeedsFromTheBoxesBesideIt) {
+  // Label and value on one row, and a box on the next row that must not move. The label's text is
+  // answered while the band is prepared, as the programs' translated labels are.
+  struct Case {
+    const char* text;
+    THAlign align;
+    bool grows;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Phone: ", THAlign::Left, false, "a text that fits keeps the box as drawn"},
+      {"Телефон: ", THAlign::Left, true, "a longer translation widens the label to the right"},
+      {"Время мониторирования: ", THAlign::Right, true, "a right-aligned label widens to the left"},
+  };
+  for (const Case& c : cases) {
+    TReportTemplate t;
+    TReportPage* page = t.AddPage(QStringLiteral("Page1"));
+    TReportBand* band = page->AddBand(TBandKind::ReportTitle, QStringLiteral("Head"), 60);
+    const bool right = c.align == THAlign::Right;
+    const QRectF labelDesign = right ? QRectF(300, 0, 60, 19) : QRectF(100, 0, 60, 19);
+    const QRectF valueDesign = right ? QRectF(100, 0, 200, 19) : QRectF(160, 0, 200, 19);
+    auto* label = band->Add<TMemoObject>(QStringLiteral("Lab"), labelDesign, QStringLiteral("[vrLab]"));
+    label->HAlign = c.align;
+    label->FitWidthToText = true;
+    band->Add<TMemoObject>(QStringLiteral("Val"), valueDesign, QStringLiteral("1234567"));
+    band->Add<TMemoObject>(QStringLiteral("Below"), QRectF(0, 20, 500, 19), QStringLiteral("next row"));
+
+    TReportEngine engine(t);
+    engine.OnGetValue = [&](const QString& name, QVariant& value) {
+      if (name == QLatin1String("vrLab")) value = QString::fromUtf8(c.text);
+    };
+    ASSERT_TRUE(engine.PrepareReport()) << c.why;
+    std::map<QString, TPreparedItem> items;
+    for (const TPreparedItem& item : engine.Prepared()->Pages.at(0).Items) items[item.Name] = item;
+    const TPreparedItem& lab = items.at(QStringLiteral("Lab"));
+    const TPreparedItem& val = items.at(QStringLiteral("Val"));
+    const TPreparedItem& below = items.at(QStringLiteral("Below"));
+    // The paper's rectangles stand inside the page margins; the box of the next row shows by how much.
+    const QPointF margin = below.Rect.topLeft() - QPointF(0, 20);
+    const QRectF labelOnPaper = labelDesign.translated(margin), valueOnPaper = valueDesign.translated(margin);
+    const double textWidth = ReportTextWidth(lab.Font, lab.Text);
+
+    EXPECT_EQ(lab.Lines.size(), 1u) << c.why << ": the label stays on one line";
+    EXPECT_GE(lab.Rect.width(), textWidth + 2 * label->Padding) << c.why;
+    EXPECT_EQ(lab.Rect.width() > labelDesign.width(), c.grows) << c.why;
+    if (right) {
+      EXPECT_DOUBLE_EQ(lab.Rect.right(), labelOnPaper.right()) << c.why << ": the aligned edge stays";
+      EXPECT_DOUBLE_EQ(val.Rect.left(), valueOnPaper.left()) << c.why << ": the value keeps its far edge";
+      EXPECT_LE(val.Rect.right(), lab.Rect.left() + 1e-6) << c.why << ": the value does not run under the label";
+    } else {
+      EXPECT_DOUBLE_EQ(lab.Rect.left(), labelOnPaper.left()) << c.why << ": the aligned edge stays";
+      EXPECT_DOUBLE_EQ(val.Rect.right(), valueOnPaper.right()) << c.why << ": the value keeps its far edge";
+      EXPECT_GE(val.Rect.left(), lab.Rect.right() - 1e-6) << c.why << ": the value does not run under the label";
+    }
+    EXPECT_EQ(val.Text, QStringLiteral("1234567")) << c.why;
+    EXPECT_EQ(below.Rect.size(), QSizeF(500, 19)) << c.why << ": the next row is untouched";
+  }
 }
 
 }  // namespace
