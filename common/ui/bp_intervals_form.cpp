@@ -100,8 +100,12 @@ QPixmap ClockPicture() {
 
 }  // namespace
 
-TfrBPIntervals::TfrBPIntervals(QWidget* parent) : QDialog(parent), FPeriods(new TBPPeriodsTable(this)) {
+TfrBPIntervals::TfrBPIntervals(QWidget* parent)
+    : TDeferredContents<QDialog>(parent), FPeriods(new TBPPeriodsTable(this)) {
   setWindowTitle(TranslateText("Additional special intervals"));
+}
+
+void TfrBPIntervals::BuildContents() {
   dbgPeriods = new QTableView(this);
   dbgPeriods->setObjectName(QStringLiteral("dbgPeriods"));
   dbgPeriods->setModel(FPeriods);
@@ -152,6 +156,7 @@ void TfrBPIntervals::SetIntervalBounds(uint16_t minInterval, uint16_t maxInterva
 }
 
 void TfrBPIntervals::SetBPInfoLib(TBPInfoLib* info) {
+  EnsureContents();
   FBPInfoLib = info;
   if (info) FPeriods->Load(*info);
   if (FPeriods->Count() > 0) dbgPeriods->setCurrentIndex(FPeriods->index(0, TBPPeriodsTable::colFrom));
@@ -169,7 +174,7 @@ void TfrBPIntervals::showEvent(QShowEvent* event) {
 }
 
 bool TfrBPIntervals::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dbgPeriods->viewport() && event->type() == QEvent::Wheel) return true;
+  if (dbgPeriods != nullptr && watched == dbgPeriods->viewport() && event->type() == QEvent::Wheel) return true;
   return QDialog::eventFilter(watched, event);
 }
 

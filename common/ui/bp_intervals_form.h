@@ -3,11 +3,13 @@
 // programming record as rows of one table, in which the user changes the start, the end and the interval
 // of each. The monitor exchange calls it through ExecuteSpecIntervals with the record it is about to
 // program and the range of intervals the monitor accepts; the editor knows nothing of monitors. It is
-// made at its first use and kept.
+// made at its first use and kept; a program that makes it at its start gets the window alone, its
+// widgets made when it is first shown or given a record (EnsureContents).
 #pragma once
 
 #include "records/lib_records.h"
 #include "ui/bp_periods_table.h"
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -17,12 +19,12 @@ class QTableView;
 
 namespace pulvo {
 
-class TfrBPIntervals : public QDialog {
+class TfrBPIntervals : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TfrBPIntervals(QWidget* parent = nullptr);
 
-  // Loads the record into the table (the record is changed only by UpdateBPInfoLib).
+  // Loads the record into the table (the record is changed only by UpdateBPInfoLib), making the widgets.
   void SetBPInfoLib(TBPInfoLib* info);
   TBPInfoLib* BPInfoLib() const { return FBPInfoLib; }
   void SetIntervalBounds(uint16_t minInterval, uint16_t maxInterval);
@@ -31,11 +33,13 @@ class TfrBPIntervals : public QDialog {
 
   TBPPeriodsTable* Periods() const { return FPeriods; }
 
-  QTableView* dbgPeriods;
-  QPushButton* BtnOK;
-  QPushButton* BtnCancel;
+  // The widgets, made on first show, by SetBPInfoLib or by EnsureContents.
+  QTableView* dbgPeriods = nullptr;
+  QPushButton* BtnOK = nullptr;
+  QPushButton* BtnCancel = nullptr;
 
  protected:
+  void BuildContents() override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

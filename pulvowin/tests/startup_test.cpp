@@ -2,6 +2,12 @@
 #include "program_fixture.h"
 
 #include "exampages/charts_setup_form.h"
+#include "preparation/exam_wizard.h"
+#include "examination/edit_meas_form.h"
+#include "report/report_preview_form.h"
+#include "preparation/test_meas_form.h"
+#include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/archive_browser.h"
 #include "settings/ini_file.h"
 #include "examination/exam_form.h"
 #include "settings/settings_batch.h"
@@ -98,6 +104,21 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndCreatesTheFormsInTheirOrder) {
   ASSERT_FALSE(Forms().FrmSpecInterv.isNull());
   EXPECT_EQ(Forms().FrmSpecInterv.data(), SpecIntervalsEditor());
   EXPECT_TRUE(Boxes.Boxes.empty());
+
+  // The dialogs most sessions never open made only their windows: their widgets come with the first show.
+  const struct {
+    const char* form;
+    bool built;
+  } deferred[] = {
+      {"TSelectFileFromArcForm", Forms().SelectFileFromArcForm->ContentsBuilt()},
+      {"TCDManagerForm", Forms().CDManagerForm->ContentsBuilt()},
+      {"TFrmSpecInterv", Forms().FrmSpecInterv->ContentsBuilt()},
+      {"TTestMeasForm", Forms().TestMeasForm->ContentsBuilt()},
+      {"TReportPreviewForm", Forms().ReportPreviewForm->ContentsBuilt()},
+      {"TEditMeasForm", Forms().EditMeasForm->ContentsBuilt()},
+      {"TExamWizard", Forms().ExamWizard->ContentsBuilt()},
+  };
+  for (const auto& d : deferred) EXPECT_FALSE(d.built) << d.form << " made its widgets at the start";
 }
 
 TEST_F(StartupTest, LanguageSavedInTheSettingsIsApplied) {

@@ -69,11 +69,17 @@ struct BusyCursor {
 
 }  // namespace
 
-TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent) {
+TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("SelectFileFromArcForm"));
   setWindowTitle(TranslateText("Archive"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  RunForm = [](QDialog* form) {
+    PlaceFormAtCursor(form, false, 0, 0, true);
+    return form->exec();
+  };
+}
 
+void TSelectFileFromArcForm::BuildContents() {
   ActOpen = new QAction(TranslateText("Open"), this);
   ActDelete = new QAction(TranslateText("Delete"), this);
   ActDelete->setShortcut(QKeySequence::Delete);
@@ -151,10 +157,12 @@ TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : QDialog(parent
   layout->addWidget(AltArcPanel);
   layout->addLayout(buttons);
 
-  RunForm = [](QDialog* form) {
-    PlaceFormAtCursor(form, false, 0, 0, true);
-    return form->exec();
-  };
+  // A variant asked for before the widgets were made.
+  if (FDeleteAndPackHidden) {
+    DeleteButton->hide();
+    PackButton->hide();
+  }
+  if (FExportHidden) ExportButton->hide();
 
   connect(ActOpen, &QAction::triggered, this, &TSelectFileFromArcForm::SelectFile);
   connect(OpenButton, &QPushButton::clicked, this, &TSelectFileFromArcForm::SelectFile);
@@ -180,13 +188,14 @@ TSelectFileFromArcForm::~TSelectFileFromArcForm() = default;
 
 void TSelectFileFromArcForm::HideDeleteAndPack() {
   FDeleteAndPackHidden = true;
+  if (!ContentsBuilt()) return;
   DeleteButton->hide();
   PackButton->hide();
 }
 
 void TSelectFileFromArcForm::HideExport() {
   FExportHidden = true;
-  ExportButton->hide();
+  if (ContentsBuilt()) ExportButton->hide();
 }
 
 void TSelectFileFromArcForm::PrepareArchFilter(const TBPInfoLib* info, const QString& fileName) {
@@ -208,6 +217,8 @@ QString TSelectFileFromArcForm::FileName() const {
 }
 
 const TPatientInfoItem* TSelectFileFromArcForm::CurrentPatientInfoItem() const {
+  // Rows exist only once the archive was listed, which makes the widgets.
+  if (!ContentsBuilt()) return nullptr;
   const QList<QTreeWidgetItem*> selected = FList->selectedItems();
   return selected.isEmpty() ? nullptr : &RowOf(selected.first())->Item;
 }
@@ -235,6 +246,7 @@ void TSelectFileFromArcForm::UpdateSwitchButton(bool cdDvd) {
 }
 
 void TSelectFileFromArcForm::FormShow() {
+  EnsureContents();
   BusyCursor busy;
   AltArcPanel->hide();
   const QString alt = SystemOptions.AltArcPath.trimmed();
@@ -280,6 +292,7 @@ void TSelectFileFromArcForm::SetListWidth() {
 }
 
 void TSelectFileFromArcForm::FillList(bool reset) {
+  EnsureContents();
   const TPatientInfoItem* selected = CurrentPatientInfoItem();
   const QString remembered = selected != nullptr ? selected->FFileName : QString();
   FList->setUpdatesEnabled(false);
@@ -308,6 +321,7 @@ void TSelectFileFromArcForm::FillList(bool reset) {
 }
 
 bool TSelectFileFromArcForm::SelectRow(const QString& fileName) {
+  EnsureContents();
   for (int i = 0; i < FList->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = FList->topLevelItem(i);
     if (RowOf(item)->Item.FFileName != fileName) continue;
@@ -328,6 +342,7 @@ void TSelectFileFromArcForm::SortAndScroll() {
 }
 
 void TSelectFileFromArcForm::HeaderClick(int column) {
+  EnsureContents();
   TArcSortState::Shared().Click(column);
   SortAndScroll();
 }
@@ -339,6 +354,7 @@ void TSelectFileFromArcForm::EnableActions() {
 }
 
 void TSelectFileFromArcForm::UnCheckNew(const QString& file) {
+  if (!ContentsBuilt()) return;
   const QString name = QFileInfo(file).fileName();
   for (int i = 0; i < FList->topLevelItemCount(); ++i) {
     TArcRow* row = RowOf(FList->topLevelItem(i));
@@ -363,6 +379,7 @@ void TSelectFileFromArcForm::OpenFileWarning(const QString& name, const QString&
 }
 
 void TSelectFileFromArcForm::SelectFile() {
+  EnsureContents();
   const TPatientInfoItem* item = CurrentPatientInfoItem();
   if (item == nullptr) return;
   if (item->Unusable()) {
@@ -380,6 +397,7 @@ void TSelectFileFromArcForm::SelectFile() {
 }
 
 void TSelectFileFromArcForm::DeleteFile() {
+  EnsureContents();
   if (FDeleteAndPackHidden) {
     FList->setFocus();
     return;
@@ -415,6 +433,7 @@ void TSelectFileFromArcForm::DeleteFile() {
 }
 
 void TSelectFileFromArcForm::ExportFile() {
+  EnsureContents();
   if (FExportHidden) {
     FList->setFocus();
     return;
@@ -432,6 +451,7 @@ void TSelectFileFromArcForm::ExportFile() {
 }
 
 void TSelectFileFromArcForm::PackFile() {
+  EnsureContents();
   if (FDeleteAndPackHidden) {
     FList->setFocus();
     return;

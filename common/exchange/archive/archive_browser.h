@@ -7,11 +7,15 @@
 // The comparison program uses it with Delete and Pack hidden and, once the newer record is chosen, a
 // filter that keeps only earlier records of the same patient; the vascular program lists only the files
 // with a vascular side file.
+//
+// Pulvowin makes it at its start and most sessions never open it: its widgets are made when it is first
+// shown or when a caller first needs them (EnsureContents); listing the archive makes them too.
 #pragma once
 
 #include "exchange/archive/archive_rows.h"
 #include "exchange/archive/export_form.h"
 #include "exchange/archive/pack_form.h"
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <QList>
@@ -31,7 +35,7 @@ namespace pulvo {
 
 class TBPInfoLib;
 
-class TSelectFileFromArcForm : public QDialog {
+class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TSelectFileFromArcForm(QWidget* parent = nullptr);
@@ -54,7 +58,8 @@ class TSelectFileFromArcForm : public QDialog {
   std::function<int(QDialog* form)> RunForm;
 
   // ---- The variants of the comparison and the vascular programs ----
-  // Hides "Delete" and "Pack"; their keys only give the focus back to the list.
+  // Hides "Delete" and "Pack"; their keys only give the focus back to the list. Before the widgets are
+  // made it is remembered and they are made without them.
   void HideDeleteAndPack();
   // Hides "Export..." as well (the vascular program opens exams only); its key gives the focus back too.
   void HideExport();
@@ -77,7 +82,8 @@ class TSelectFileFromArcForm : public QDialog {
   void FormShow();
   // Rebuilds the rows; reset sorts a fresh folder by code.
   void FillList(bool reset);
-  // The file (any folder, name compared without regard to case) is no longer new.
+  // The file (any folder, name compared without regard to case) is no longer new. Before the archive
+  // was first listed there is no row to change and the widgets stay unmade.
   void UnCheckNew(const QString& file);
 
   // The commands (buttons, keys, double click).
@@ -93,22 +99,24 @@ class TSelectFileFromArcForm : public QDialog {
   // Where the last deleted file went in the trash.
   QString LastTrashPath;
 
-  QTreeWidget* FList;
-  QFrame* AltArcPanel;
-  QPushButton* SwitchButton;
-  QPushButton* OpenButton;
-  QPushButton* CancelButton;
-  QToolButton* DeleteButton;
-  QToolButton* ExportButton;
-  QToolButton* PackButton;
-  QComboBox* GroupBox;
-  QAction* ActOpen;
-  QAction* ActDelete;
-  QAction* ActExport;
-  QAction* ActPack;
-  QAction* ActGroup;
+  // The widgets and actions, made on first show, by listing the archive or by EnsureContents.
+  QTreeWidget* FList = nullptr;
+  QFrame* AltArcPanel = nullptr;
+  QPushButton* SwitchButton = nullptr;
+  QPushButton* OpenButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QToolButton* DeleteButton = nullptr;
+  QToolButton* ExportButton = nullptr;
+  QToolButton* PackButton = nullptr;
+  QComboBox* GroupBox = nullptr;
+  QAction* ActOpen = nullptr;
+  QAction* ActDelete = nullptr;
+  QAction* ActExport = nullptr;
+  QAction* ActPack = nullptr;
+  QAction* ActGroup = nullptr;
 
  protected:
+  void BuildContents() override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

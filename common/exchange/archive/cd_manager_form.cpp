@@ -26,10 +26,16 @@ bool FolderHoldsFilesOf(const QString& folder, const QString& extension) {
   return false;
 }
 
-TCDManagerForm::TCDManagerForm(QWidget* parent) : QDialog(parent) {
+TCDManagerForm::TCDManagerForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("CDManagerForm"));
   setWindowTitle(TranslateText("CD/DVD Manager"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+  ChooseFolder = [this](const QString& start) {
+    return QFileDialog::getExistingDirectory(this, TranslateText("CD/DVD drive path:"), start);
+  };
+}
+
+void TCDManagerForm::BuildContents() {
   auto* label = new QLabel(TranslateText("CD/DVD drive path:"), this);
   PathEdit = new QComboBox(this);
   PathEdit->setEditable(true);
@@ -54,9 +60,6 @@ TCDManagerForm::TCDManagerForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(420, 120);
 
-  ChooseFolder = [this](const QString& start) {
-    return QFileDialog::getExistingDirectory(this, TranslateText("CD/DVD drive path:"), start);
-  };
   connect(BrowseButton, &QToolButton::clicked, this, [this] {
     const QStringList media = CdDvdMountPoints();
     const QString start = !PathEdit->currentText().isEmpty() ? PathEdit->currentText()
@@ -70,6 +73,7 @@ TCDManagerForm::TCDManagerForm(QWidget* parent) : QDialog(parent) {
 }
 
 int TCDManagerForm::Execute() {
+  EnsureContents();
   ApplyButton->setEnabled(true);
   PathEdit->clear();
   PathEdit->addItems(CdDvdMountPoints());
@@ -81,6 +85,7 @@ int TCDManagerForm::Execute() {
 }
 
 void TCDManagerForm::StoreFolder() {
+  EnsureContents();
   const QString folder = PathEdit->currentText().trimmed();
   SystemOptions.AltArcPath = !folder.isEmpty() && QDir(folder).exists() ? IncludeBackslash(folder) : QString();
   SystemOptions.AltArcPath_On = !SystemOptions.AltArcPath.isEmpty();
@@ -88,6 +93,7 @@ void TCDManagerForm::StoreFolder() {
 }
 
 void TCDManagerForm::ApplyButtonClick() {
+  EnsureContents();
   const QString folder = PathEdit->currentText().trimmed();
   if (!folder.isEmpty() && !FolderHoldsFilesOf(folder, Arvelo ? QStringLiteral(".arv") : QStringLiteral(".kvf"))) {
     ShowWarningBox(Arvelo ? TranslateText("Selected folder does not contain arv files")
@@ -98,6 +104,7 @@ void TCDManagerForm::ApplyButtonClick() {
 }
 
 void TCDManagerForm::ResetButtonClick() {
+  EnsureContents();
   PathEdit->setEditText(QString());
   accept();
 }
@@ -110,7 +117,7 @@ void TCDManagerForm::VerifyAltArcPath() {
     TSettingsBatch batch;
     SaveAllSettings();
   }
-  PathEdit->setEditText(QString());
+  if (ContentsBuilt()) PathEdit->setEditText(QString());
 }
 
 }  // namespace pulvo

@@ -1,7 +1,11 @@
 // The CD/DVD manager ("CD/DVD Manager"): chooses the folder of an alternative archive on a removable
 // medium (AltArcPath), which the archive browser can show instead of the main archive. The media now
-// mounted are offered by their mount points; any folder holding data files may be chosen.
+// mounted are offered by their mount points; any folder holding data files may be chosen. The programs
+// make it at their start and seldom open it: its widgets are made when it is first shown or when a caller
+// first needs them (EnsureContents).
 #pragma once
+
+#include "ui/deferred_contents.h"
 
 #include <QDialog>
 #include <functional>
@@ -12,7 +16,7 @@ class QToolButton;
 
 namespace pulvo {
 
-class TCDManagerForm : public QDialog {
+class TCDManagerForm : public TDeferredContents<QDialog> {
   Q_OBJECT
  public:
   explicit TCDManagerForm(QWidget* parent = nullptr);
@@ -24,7 +28,7 @@ class TCDManagerForm : public QDialog {
   // switched on when one was kept, and the ARCHIVE settings are saved. The dialog's result.
   int Execute();
   // Switches the alternative archive off (and saves the settings) when its folder can no longer be
-  // read: the disc was taken out.
+  // read: the disc was taken out. Widgets not made yet stay unmade: showing fills them from the settings.
   void VerifyAltArcPath();
 
   // OK: refuses a folder without data files and stays open.
@@ -37,11 +41,15 @@ class TCDManagerForm : public QDialog {
   // Chooses a folder; tests answer for the user.
   std::function<QString(const QString& start)> ChooseFolder;
 
-  QComboBox* PathEdit;  // "CD/DVD drive path:", editable, offering the mounted media
-  QToolButton* BrowseButton;
-  QPushButton* ResetButton;
-  QPushButton* ApplyButton;
-  QPushButton* CancelButton;
+  // The widgets, made on first show, by the members above or by EnsureContents.
+  QComboBox* PathEdit = nullptr;  // "CD/DVD drive path:", editable, offering the mounted media
+  QToolButton* BrowseButton = nullptr;
+  QPushButton* ResetButton = nullptr;
+  QPushButton* ApplyButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ protected:
+  void BuildContents() override;
 };
 
 // Whether the folder holds a file of the extension (".kvf", ".arv"; case not considered).

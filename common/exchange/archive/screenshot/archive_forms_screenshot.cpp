@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
   Save(&browser, name("browser"));
 
   pulvo::TCDManagerForm cd;
+  cd.EnsureContents();
   cd.PathEdit->setEditText(QStringLiteral("/media/cdrom/"));
   cd.show();
   Save(&cd, name("cd"));

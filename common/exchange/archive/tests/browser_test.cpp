@@ -289,6 +289,8 @@ TEST_F(BrowserTest, CdDvdManagerRefusesAFolderWithoutDataFiles) {
   QDir().mkpath(disc);
   WriteFile(disc + "readme.txt", "x");
   TCDManagerForm manager;
+  // The user types into the dialog's widgets, which are made when it is shown.
+  manager.EnsureContents();
   manager.PathEdit->setEditText(disc);
   manager.ApplyButtonClick();
   EXPECT_EQ(Boxes.Texts(), QStringList{"Selected folder does not contain kvf files"});
