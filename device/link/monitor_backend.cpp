@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
 #include "core/export_support.h"
+#include "link/info_block.h"
+#include "link/signature_record.h"
 #include "process/meas_process.h"
 #include "util/text.h"
 
@@ -80,8 +83,16 @@ bool16 MonitorBackend::ImportVendalDataToKVF(const char* sourceFolder, const cha
   return Refuse(SFX_SDK_NOT_BOUND);
 }
 
-bool16 MonitorBackend::SignatureFromInfoBlock(std::span<const uint8_t>, SfxSignatureRecord*) {
-  return Refuse(SFX_UNKNOWN_FIRMWARE);
+// A file keeps its monitor's information as the 227-byte record, whatever the generation; the signature is
+// that record in the 226-byte block layout, so it needs no monitor and no link.
+bool16 MonitorBackend::SignatureFromInfoBlock(std::span<const uint8_t> info, SfxSignatureRecord* rec) {
+  TMonInfo record{};
+  if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
+  if (info.size() != record.size()) return Refuse(SFX_DATA_DAMAGED);
+  std::copy(info.begin(), info.end(), record.begin());
+  const TInfoBlock block = InfoBlockOfRecord(record);
+  FillSignatureRecord(block, *rec);
+  return Done(SFX_TRUE);
 }
 
 uint8_t MonitorBackend::OnlineRecordState() { return SFX_NO_MONITOR; }

@@ -162,6 +162,41 @@ TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
   }
 }
 
+TEST_F(MonitorDownload, TheSignatureOfAFileIsTheSignatureOfItsMonitor) {
+  // A record keeps its monitor's information; its signature needs neither the monitor nor a link, and says
+  // what the monitor itself said.
+  for (const uint8_t model : {0, 4}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    recording_ = SampleRecording(Profile(1, 2), model);
+    image_ = monitorsim::BuildMemoryImage(recording_, {.model = model});
+    StartMonitor(image_);
+    sim_->model().SetSerialNumber(0x0A0B0C0D);
+    const std::array<uint8_t, 226> block = sim_->model().InfoBlock();
+    const std::string path = dir_ + "sig" + std::to_string(model) + ".kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    sim_->Stop();
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0) << int{GetCurrentWizardState()};
+    SfxSignatureRecord sig{};
+    ASSERT_TRUE(ReadSignatureFromKVF(h, &sig));
+    EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+    const struct {
+      std::size_t at;
+      uint8_t value;
+      const char* what;
+    } fields[] = {
+        {2, 0x0A, "serial number, first byte"},
+        {5, 0x0D, "serial number, last byte"},
+        {8, block[13], "the mode byte"},
+        {29, block[36], "the first text byte"},
+        {79, model, "the model byte"},
+        {80, block[91], "the channel count"},
+    };
+    for (const auto& f : fields) EXPECT_EQ(sig.Bytes[f.at], f.value) << f.what;
+    FreeKVFFile(h);
+  }
+}
+
 TEST_F(MonitorDownload, EveryFieldOfTheSimulatorsOwnRecordsComesThrough) {
   // Two days with a tones channel: every error code group, unknown codes with their comments, every cause
   // a model writes (and a cause byte no cause has), model 5's high bits, auscultatory values, and an

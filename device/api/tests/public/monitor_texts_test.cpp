@@ -83,9 +83,10 @@ TEST(ExportMonitorTexts, ExtendedInformationOfAFile) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_BAD_KVF_HANDLE);
   EXPECT_EQ(ReadSignatureFromKVF(f.h(), nullptr), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
-  // Without a monitor link the signature conversion is not available.
-  EXPECT_EQ(ReadSignatureFromKVF(f.h(), &sig), SFX_FALSE);
-  EXPECT_EQ(GetCurrentWizardState(), SFX_UNKNOWN_FIRMWARE);
+  // The signature comes from the file's monitor information alone: no monitor, no link.
+  EXPECT_EQ(ReadSignatureFromKVF(f.h(), &sig), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  EXPECT_EQ(0, std::memcmp(&sig.Bytes[2], "\x01\x02\x0A\xFF", 4)) << "the serial number, as the file's identification";
 }
 
 TEST(ExportMonitorTexts, AnalysisLibraryLoadCodeAndStamp) {
