@@ -10,10 +10,12 @@
 #include "core/export_support.h"
 #include "core/shim.h"
 #include "kvf/kvf_file.h"
+#include "link/info_block.h"
 #include "link/link_options.h"
 #include "link/monitor_backend.h"
 #include "link/programming_checks.h"
 #include "link/programming_records.h"
+#include "link/signature_record.h"
 #include "util/dates.h"
 
 using namespace sfygox;
@@ -140,7 +142,10 @@ SFX_API bool16 ReadSignatureFromKVF(int32_t h, SfxSignatureRecord* rec) {
   TKVFFile* file = FileOf(h);
   if (file == nullptr) return Fail(SFX_BAD_KVF_HANDLE, SFX_FALSE);
   if (rec == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
-  return Link().SignatureFromInfoBlock(file->MonInfo(), rec);
+  // A file keeps its monitor's information as the 227-byte record, whatever the generation; the signature is
+  // that record in the 226-byte block layout, so it needs no monitor and no link.
+  FillSignatureRecord(InfoBlockOfRecord(file->MonInfo()), *rec);
+  return Done(SFX_TRUE);
 }
 
 SFX_API bool16 RunClockTest(void) { return Link().RunClockTest(); }

@@ -2,13 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
 #include <string>
 
 #include "core/export_support.h"
-#include "link/info_block.h"
-#include "link/signature_record.h"
 #include "process/meas_process.h"
 #include "util/text.h"
 
@@ -81,18 +78,6 @@ bool16 MonitorBackend::ImportVendalDataToKVF(const char* sourceFolder, const cha
   if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Refuse(SFX_FILE_NOT_FOUND);
   // The newest generation's SDK is not bound.
   return Refuse(SFX_SDK_NOT_BOUND);
-}
-
-// A file keeps its monitor's information as the 227-byte record, whatever the generation; the signature is
-// that record in the 226-byte block layout, so it needs no monitor and no link.
-bool16 MonitorBackend::SignatureFromInfoBlock(std::span<const uint8_t> info, SfxSignatureRecord* rec) {
-  TMonInfo record{};
-  if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
-  if (info.size() != record.size()) return Refuse(SFX_DATA_DAMAGED);
-  std::copy(info.begin(), info.end(), record.begin());
-  const TInfoBlock block = InfoBlockOfRecord(record);
-  FillSignatureRecord(block, *rec);
-  return Done(SFX_TRUE);
 }
 
 uint8_t MonitorBackend::OnlineRecordState() { return SFX_NO_MONITOR; }

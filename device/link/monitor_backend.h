@@ -45,9 +45,6 @@ class MonitorBackend {
   virtual int32_t GetCurrentValidInfoCount();
   virtual bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targetPath);
 
-  // The signature record of a stored 227-byte monitor information block (a file's, for ReadSignatureFromKVF).
-  virtual bool16 SignatureFromInfoBlock(std::span<const uint8_t> info, SfxSignatureRecord* rec);
-
   // The raw record of the last online reading: 0 when there is one to copy, else the status (44 no monitor
   // open for online readings, 36 none read); and a copy of it owned by the caller (null when it fails).
   virtual uint8_t OnlineRecordState();

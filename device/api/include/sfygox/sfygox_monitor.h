@@ -103,7 +103,7 @@ SFX_API bool16 GetExtBPInfoFromKVF(int32_t h, SfxExtBPInfo* rec);
 SFX_API bool16 CalibrateMAP(SfxCalibrationRecord* rec);
 SFX_API bool16 ReadSignature(SfxSignatureRecord* rec);
 /* The signature of the monitor that recorded a file, from the monitor information the file keeps (no monitor
- * or link needed). 30; 42; 16 when that information is damaged; else 0, true. */
+ * or link needed). 30; 42; else 0, true. */
 SFX_API bool16 ReadSignatureFromKVF(int32_t h, SfxSignatureRecord* rec);
 SFX_API bool16 RunClockTest(void);
 /* Valid newest-generation data sets of the open monitor; 0 without one. No status. */
