@@ -40,9 +40,11 @@ function(pulvo_install_set)
       list(APPEND file_list "QStringLiteral(\"$<TARGET_FILE_NAME:${target}>\")")
     endif()
   endforeach()
-  set(program_files readme.txt readme_enu.txt pulvo.svg)
-  foreach(file IN LISTS program_files)
-    install(FILES ${data}/${file} DESTINATION ${PULVO_PROGRAM_FOLDER} COMPONENT programs)
+  # The files the programs open from their own folder come with them (the diary texts among them).
+  set(program_files ${data}/readme.txt ${data}/readme_enu.txt ${data}/pulvo.svg ${PROJECT_SOURCE_DIR}/pulvowin/PDiary.txt)
+  foreach(path IN LISTS program_files)
+    get_filename_component(file ${path} NAME)
+    install(FILES ${path} DESTINATION ${PULVO_PROGRAM_FOLDER} COMPONENT programs)
     list(APPEND file_list "QStringLiteral(\"${file}\")")
   endforeach()
   list(JOIN file_list ", " PULVO_SETUP_FILE_LIST)
@@ -61,7 +63,7 @@ function(pulvo_install_set)
   install(FILES ${PULVO_SAMPLE_DIR}/DIP00001.kvf DESTINATION ${PULVO_PROGRAM_FOLDER}/KVF RENAME sampl.kvf
           COMPONENT programdata)
   install(DIRECTORY DESTINATION ${PULVO_PROGRAM_FOLDER}/Templates COMPONENT programdata)
-  install(FILES ${data}/70-pulvo-monitors.rules DESTINATION lib/udev/rules.d COMPONENT desktop)
+  install(FILES ${PULVO_ADAPTER_RULE} DESTINATION lib/udev/rules.d COMPONENT desktop)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/package-root/ DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT desktop)
 
   install(TARGETS setup sfygox RUNTIME DESTINATION setup COMPONENT medium LIBRARY DESTINATION setup COMPONENT medium)
@@ -96,30 +98,78 @@ function(pulvo_install_set)
   add_custom_command(
     OUTPUT ${medium}/setup/kvinstw.kvz
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DMEDIUM=${medium} -DSAMPLE_DIR=${PULVO_SAMPLE_DIR}
-            -DDATA_DIR=${data} -DPROGRAM_FOLDER=${PULVO_PROGRAM_FOLDER} -P ${PROJECT_SOURCE_DIR}/setup/make_medium.cmake
+            -DDATA_DIR=${data} -DPROGRAM_FOLDER=${PULVO_PROGRAM_FOLDER} -DADAPTER_RULE=${PULVO_ADAPTER_RULE}
+            -P ${PROJECT_SOURCE_DIR}/setup/make_medium.cmake
     DEPENDS ${depends} ${files} ${PROJECT_SOURCE_DIR}/setup/make_medium.cmake ${CMAKE_BINARY_DIR}/cmake_install.cmake
-            ${data}/70-pulvo-monitors.rules
+            ${PULVO_ADAPTER_RULE}
             ${data}/readme.txt ${data}/readme_enu.txt ${data}/pulvo.svg ${bin}/Pulvo_UG_En.pdf ${bin}/Pulvo_UG_Ru.pdf
     COMMENT "Making the installation medium"
     VERBATIM)
   add_custom_target(pulvo_medium ALL DEPENDS ${medium}/setup/kvinstw.kvz)
+
+  # The package's documents: the copyright file, the changelog (compressed as Debian wants it, without a
+  # time stamp) and the notes for lintian on the program folder.
+  set(doc ${CMAKE_BINARY_DIR}/package-doc)
+  set(PULVO_PACKAGE_MAINTAINER_DEFAULT "Pulvo maintainers <maintainers@pulvo.invalid>")
+  if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+    set(PULVO_PACKAGE_MAINTAINER_DEFAULT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+  set(PULVO_PACKAGE_MAINTAINER "${PULVO_PACKAGE_MAINTAINER_DEFAULT}" CACHE STRING
+      "Maintainer field of the Debian package: who builds and answers for it (Name <address>)")
+  file(READ ${PROJECT_SOURCE_DIR}/setup/package/changelog changelog)
+  string(REPLACE "@VERSION@" "${PROJECT_VERSION}" changelog "${changelog}")
+  string(REPLACE "@MAINTAINER@" "${PULVO_PACKAGE_MAINTAINER}" changelog "${changelog}")
+  file(CONFIGURE OUTPUT ${doc}/changelog CONTENT "${changelog}" @ONLY)
+  add_custom_command(
+    OUTPUT ${doc}/changelog.gz
+    COMMAND gzip -9nfk ${doc}/changelog
+    DEPENDS ${doc}/changelog
+    VERBATIM)
+  add_custom_target(pulvo_package_doc ALL DEPENDS ${doc}/changelog.gz)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/package/copyright ${doc}/changelog.gz
+          DESTINATION usr/share/doc/pulvo COMPONENT desktop)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/package/lintian-overrides DESTINATION usr/share/lintian/overrides
+          RENAME pulvo COMPONENT desktop)
 
   # The Debian package: a system-wide installation into /opt/pulvo.
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME pulvo)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_VENDOR "The Pulvo authors")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ambulatory blood-pressure monitoring: monitor programming, download, evaluation and reports")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ambulatory blood-pressure monitoring for clinics")
+  # The extended description below the summary, in lines of at most 80 characters.
+  string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Pulvo programs a wearable blood-pressure monitor for a patient, reads its"
+      "memory after the monitoring, keeps every monitoring record as a KVF file in"
+      "an archive, evaluates it (valid readings, day and night periods, averages,"
+      "loads, variability, hourly means, cosinor, morning surge, pulse-wave values)"
+      "and lets the doctor review, edit, report and export it."
+      "."
+      "The package holds the main program Pulvowin, the viewer Pulvoview, the"
+      "vascular-stiffness program Arvelo with ArvGenerator, the comparison program"
+      "PulvoCompare, the quality check PulvoQuality and the archive merge tool"
+      "PulvoArc with the device library SfygoX, in /opt/pulvo, with their menu"
+      "entries, the file types of the records and the access rule of the monitors'"
+      "USB adapters.")
   set(CPACK_PACKAGING_INSTALL_PREFIX /)
   set(CPACK_COMPONENTS_ALL programs programdata desktop)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Pulvo authors <pulvo@localhost>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PULVO_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/setup/package/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils, dcmtk")
+  # What the programs load or use at run time beside the libraries they link (which shlibdeps finds):
+  # GStreamer's WAV decoder for the voice notes, Qt's TIFF writer for the report export, the report
+  # fonts; and the libraries of the HID, Bluetooth and direct FTDI interfaces, which the device library
+  # loads by name (without one that kind of monitor interface is off).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-image-formats-plugins, fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "libhidapi-hidraw0, libbluetooth3, libftdi1-2, xdg-utils, shared-mime-info, desktop-file-utils, dcmtk")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
   set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)

@@ -1,6 +1,7 @@
 #include "removal.h"
 
 #include "install/adapter_access.h"
+#include "install/created_folders.h"
 #include "install/folder_tree.h"
 #include "install/install_record.h"
 #include "install/program_names.h"
@@ -32,6 +33,9 @@ bool DeleteRegistrations(const TRemovalRequest& r) {
   }
   const TInstallPlaces user = TInstallPlaces::ForScope(false);
   ok = (!QFileInfo::exists(UninstallEntryFile(user)) || QFile::remove(UninstallEntryFile(user))) && ok;
+  // The file types with their icons and the user's defaults that name the suite's programs.
+  ok = DeleteFileTypes(user) && ok;
+  if (r.places.machine) ok = DeleteFileTypes(r.places) && ok;
   for (const char* program : {kPulvoCompare, kPulvowin, kPulvoview, kArvelo, kPulvoStat, kPulvoQuality, kTenvo}) {
     ok = DeleteAppPath(user, QLatin1String(program), r.progDir) && ok;
     if (r.places.machine) ok = DeleteAppPath(r.places, QLatin1String(program), r.progDir) && ok;
@@ -39,18 +43,30 @@ bool DeleteRegistrations(const TRemovalRequest& r) {
   return ok;
 }
 
+// The catalogues stay until the window closes: the uninstaller shows its texts through them.
+bool IsCatalogue(const QString& progDir, const QString& path) {
+  const QString locale = progDir + QStringLiteral("/LOCALE");
+  return path == locale || path.startsWith(locale + u'/');
+}
+
 bool DeleteProgramFiles(const TRemovalRequest& r, TRemovalOutcome& outcome) {
   bool ok = true;
   const QString base = r.progDir + u'/';
-  const QSet<QString> listed(r.record.begin(), r.record.end());
-  const QString self = QFileInfo(r.uninstaller).fileName();
-  for (const QFileInfo& file : QDir(r.progDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    const QString path = base + file.fileName();
-    if (file.fileName() == self) continue;
-    // A file the installation did not bring (the user's own) stays; the record itself goes.
-    if (!listed.contains(path) && file.fileName() != QLatin1String(kInstallLogName)) continue;
-    ok = QFile::remove(path) && ok;
+  const QString self = QDir::cleanPath(QFileInfo(r.uninstaller).absoluteFilePath());
+  // What the record lists, files first; a folder goes once it is empty (the user's own files keep theirs),
+  // the deepest first. The record lists a folder before its contents.
+  QStringList folders;
+  for (const QString& path : r.record) {
+    if (!path.startsWith(base) || path == self || IsCatalogue(r.progDir, path)) continue;
+    const QFileInfo entry(path);
+    if (entry.isDir() && !entry.isSymLink()) {
+      folders.prepend(path);
+    } else if (entry.exists() || entry.isSymLink()) {
+      ok = QFile::remove(path) && ok;
+    }
   }
+  for (const QString& folder : folders) QDir().rmdir(folder);
+  ok = RemoveFileIfPresent(base + QLatin1String(kInstallLogName)) && ok;
   const QString exportDir = base + QStringLiteral("EXPORT");
   if (QFileInfo(exportDir).isDir() && ExportHoldsOnlyBookkeeping(exportDir, r.record)) {
     outcome.expDirKept = false;
@@ -86,12 +102,15 @@ TRemovalOutcome RunRemoval(const TRemovalRequest& r) {
   if (!DeleteRegistrations(r)) StepFailed("DelRegSettings ER");
   if (!DeleteProgramFiles(r, outcome)) StepFailed("DelProgFiles ER");
   if (!DeleteLinks(r.places)) StepFailed("DelLinks ER");
-  RefreshDesktop(TInstallPlaces::ForScope(false));
+  const TInstallPlaces user = TInstallPlaces::ForScope(false);
+  RefreshDesktop(user);
   if (r.places.machine) RefreshDesktop(r.places);
+  RemoveCreatedFolders(r.createdFolders, r.places);
   return outcome;
 }
 
-bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const QStringList& record) {
+bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const QStringList& record,
+                     const QStringList& createdFolders, const TInstallPlaces& places) {
   // Only the uninstaller of this program folder removes itself.
   const bool own = QDir::cleanPath(QFileInfo(uninstaller).absolutePath()) == QDir::cleanPath(progDir);
   const bool selfRemoved = !own || !QFileInfo::exists(uninstaller) || QFile::remove(uninstaller);
@@ -106,6 +125,7 @@ bool RemoveLeftovers(const QString& progDir, const QString& uninstaller, const Q
       QFile::remove(line);
   }
   for (const QString& folder : folders) QDir().rmdir(folder);  // only empty ones go
+  RemoveCreatedFolders(createdFolders, places);
   return selfRemoved;
 }
 

@@ -1,6 +1,7 @@
 #include "uninst_form.h"
 
 #include "install/adapter_access.h"
+#include "install/created_folders.h"
 #include "install/install_record.h"
 #include "install/machine_scope.h"
 #include "install/running_programs.h"
@@ -82,6 +83,8 @@ void TFrmMain::FormCreate() {
     Terminated = true;
   }
   ExpDir = true;
+  // Read before the removal, which deletes the key that keeps them.
+  CreatedFolders_ = CreatedFolders(places_.machine);
 }
 
 void TFrmMain::BtnNextClick() {
@@ -92,6 +95,7 @@ void TFrmMain::BtnNextClick() {
   request.record = *Record;
   request.deleteAdapterRule = CBAdapterRule->isEnabled() && CBAdapterRule->isChecked();
   request.places = places_;
+  request.createdFolders = CreatedFolders_;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TRemovalOutcome outcome = RunRemoval(request);
   QApplication::restoreOverrideCursor();
@@ -101,7 +105,8 @@ void TFrmMain::BtnNextClick() {
   Line1->setText(TranslateText("Pulvo removed successfully."));
   Line2->setText(TranslateText("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:") +
                  u'\n' + ProgDir);
-  Line3->setText(TranslateText("Press \"Finish\" to exit."));
+  // The text names the button as it reads.
+  Line3->setText(TranslateText("Press \"Done\" to exit."));
   Line3->show();
   CBAdapterRule->hide();
   BtnNext->hide();
@@ -111,7 +116,7 @@ void TFrmMain::BtnNextClick() {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
   // The uninstaller removes its own file last: a program that runs may delete its file here.
-  if (Removed && Record && !RemoveLeftovers(ProgDir, UninstallerFile, *Record))
+  if (Removed && Record && !RemoveLeftovers(ProgDir, UninstallerFile, *Record, CreatedFolders_, places_))
     ShowMessageBox(TranslateText("Cannot delete file") + QStringLiteral(": ") + UninstallerFile, TranslateText("Error"),
                    MB_ICONERROR);
   event->accept();

@@ -48,6 +48,7 @@ class TFrmMain : public QWidget {
 
  private:
   TInstallPlaces places_;
+  QStringList CreatedFolders_;  // the folders the installation made
   TProcessSnapshot processes_;
 };
 

@@ -1,6 +1,7 @@
 #include "installation.h"
 
 #include "install/adapter_access.h"
+#include "install/created_folders.h"
 #include "install/folder_tree.h"
 #include "install/install_record.h"
 #include "install/program_names.h"
@@ -98,6 +99,8 @@ class TInstallation {
 
 TInstallOutcome TInstallation::Run() {
   Repaint();
+  // The folders this installation will have made, for the uninstaller to remove again.
+  const QStringList missingFolders = MissingInstallFolders(r_.places, r_.destDir);
   const QString archivePath = r_.setupDir + QLatin1String(kProgramArchiveName);
   if (!QFileInfo::exists(archivePath)) Fail(TranslateText("Cannot find the file in archive"));
 
@@ -105,6 +108,12 @@ TInstallOutcome TInstallation::Run() {
     Error(TranslateText("The installation directory is not selected"));
     ok_ = false;
   }
+  // The folder chosen may be another than the one Setup found at its start.
+  if (ok_ && PulvoProgramRunning(r_.processes(), r_.destDir)) {
+    Error(TranslateText("Exit all Pulvo applications."));
+    ok_ = false;
+  }
+
   if (ok_ && !r_.updateInstall && !QFileInfo(r_.destDir).isDir()) {
     const QString question = TranslateText("The directory") + QStringLiteral(" \"") + r_.destDir + u'\n' +
                              TranslateText("does not exist. Create it ?");
@@ -154,6 +163,7 @@ TInstallOutcome TInstallation::Run() {
     if (!WriteInstallLog(r_.destDir))
       Error(TranslateText("Cannot write file") + QStringLiteral(": ") + r_.destDir + QLatin1String(kInstallLogName));
     MakeShortcuts();
+    KeepCreatedFolders(r_.machine, missingFolders);
     ClearReadOnlyAttributes(r_.destDir);
     RefreshDesktop(r_.places);
   }
@@ -337,7 +347,9 @@ void TInstallation::MakeShortcuts() {
   request.desktop = r_.desktopIcons;
   request.startMenu = r_.startMenu;
   request.fileTypes = SuiteFileTypes(ViewerInstalled());
-  CreateShortcuts(r_.places, request, links_);
+  QString desktopProblem;
+  CreateShortcuts(r_.places, request, links_, &desktopProblem);
+  if (!desktopProblem.isEmpty()) Warning(desktopProblem);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "component_selection.h"
 #include "install/install_places.h"
+#include "install/running_programs.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,9 @@ struct TInstallRequest {
   std::function<bool(TExtComponentArr&)> selectComponents;
   // Lets the window repaint between steps.
   std::function<void()> processEvents;
+  // Where the running programs are looked up: a program of the suite running from the program folder
+  // stops the installation.
+  TProcessSnapshot processes = RunningProcesses;
 };
 
 struct TInstallOutcome {

@@ -1,6 +1,7 @@
 #include "setup_start.h"
 
 #include "install/machine_scope.h"
+#include "install/registrations.h"
 #include "install/running_programs.h"
 #include "language_form.h"
 #include "settings/bp_ini.h"
@@ -34,7 +35,9 @@ bool TSetupStart::Start(const QStringList& arguments) {
                    TranslateText("Error"), MB_ICONERROR);
     return false;
   }
-  if (PulvoProgramRunning(processes_())) {
+  // Only the programs of the installation this Setup would change hinder it.
+  const TInstallPlaces places = TInstallPlaces::ForScope(CanUseLocalMachine());
+  if (PulvoProgramRunning(processes_(), InstallationFolder(places))) {
     ShowMessageBox(TranslateText("Exit all Pulvo applications."), TranslateText("Error"), MB_ICONERROR);
     return false;
   }

@@ -57,15 +57,24 @@ void TBPIni::SetIniFileName(const QString& name) {
   if (!FRegIni) FIniFileName.clear();
 }
 
-const KeyStore& TBPIni::Store() const {
+const KeyStore& TBPIni::Store(KeyScope scope) const {
   // The store file of a scope is decided once per store object: a group of several hundred keys asks for
   // it with every value.
-  auto& cached = FStores[FRegistryKey == KeyScope::LocalMachine ? 1 : 0];
-  if (!cached) cached = KeyStore::ForScope(FRegistryKey);
+  auto& cached = FStores[scope == KeyScope::LocalMachine ? 1 : 0];
+  if (!cached) cached = KeyStore::ForScope(scope);
   return *cached;
 }
 
+bool TBPIni::UserKeepsMachineValues() const {
+  if (FRegistryKey != KeyScope::LocalMachine) return false;
+  if (!FMachineWritable) FMachineWritable = Store(KeyScope::LocalMachine).CanWrite();
+  return !*FMachineWritable;
+}
+
 std::optional<KeyValue> TBPIni::ReadRegistry(const QString& name, const QString& section) const {
+  if (UserKeepsMachineValues()) {
+    if (std::optional<KeyValue> own = Store(KeyScope::CurrentUser).Read(KeyPath(section), name)) return own;
+  }
   return Store().Read(KeyPath(section), name);
 }
 
@@ -115,6 +124,11 @@ bool TBPIni::WriteFile(const QString& name, const QString& section, const QStrin
 }
 
 bool TBPIni::WriteRegistry(const QString& name, const QString& section, const KeyValue& value) {
+  if (UserKeepsMachineValues()) {
+    if (ReadRegistry(name, section) == value) return true;  // as it reads already: nothing changes
+    KeyStore own = Store(KeyScope::CurrentUser);
+    return own.Write(KeyPath(section), name, value);
+  }
   KeyStore store = Store();
   return store.Write(KeyPath(section), name, value);
 }

@@ -13,6 +13,13 @@
 //   String        text value                        the text
 // A value of the other kind in the key store, or a text that is not a number, reads as the default.
 //
+// The machine's key store holds the settings every user shares; the administrator (root, or Setup's
+// installation for every user) writes it. A user who may not write it reads it, and keeps his own changes
+// of its values in his own key store under the same key: his value, where he has one, comes before the
+// machine's, and a write that leaves the value as it reads (the start-up writes every setting back) is no
+// change and writes nothing. So an ordinary user neither meets an error about the machine's store nor
+// copies the machine's values into his own.
+//
 // A store lives for one group of reads or writes (CreateBPIni ... destroyed); outside a settings batch
 // nothing is cached between stores. Inside one (settings_batch.h) the stores share the files' copies in
 // memory and the writes reach the files at the batch's end. Stores are used on the user-interface thread
@@ -78,7 +85,10 @@ class TBPIni {
  private:
   bool UsesFile() const { return (FSynchWithIniFile || FIniOnly) && FRegIni != nullptr; }
   QString KeyPath(const QString& section) const { return FRegistryPath + section; }
-  const KeyStore& Store() const;
+  const KeyStore& Store() const { return Store(FRegistryKey); }
+  const KeyStore& Store(KeyScope scope) const;
+  // The machine's scope is chosen and this process may not write the machine's store.
+  bool UserKeepsMachineValues() const;
   std::optional<KeyValue> ReadRegistry(const QString& name, const QString& section) const;
   // The file part of a write; true when the write ends there.
   bool WriteFile(const QString& name, const QString& section, const QString& text);
@@ -92,6 +102,7 @@ class TBPIni {
   bool FCommonSettings = false;
   bool FIniOnly = false;
   mutable std::optional<KeyStore> FStores[2];  // the user's and the machine's, once asked for
+  mutable std::optional<bool> FMachineWritable;  // asked once per store object
 };
 
 // A new store that synchronises with the settings file as the IniSinch flag says. FreeBPIni is the

@@ -292,6 +292,19 @@ bool KeyStore::Write(const QString& key, const QString& name, const KeyValue& va
   return SaveSettingsDocumentNow(DocumentKey(fileName_), *document, error);
 }
 
+bool KeyStore::CanWrite() const {
+  // Asked with the process's effective rights (AT_EACCESS), as the write itself will be made.
+  const auto allowed = [](const QString& path, int mode) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+  };
+  for (const QString& file : {fileName_, fileName_ + QStringLiteral(".lock")}) {
+    if (QFileInfo::exists(file) && !allowed(file, W_OK)) return false;
+  }
+  QFileInfo folder(QFileInfo(fileName_).absolutePath());
+  while (!folder.exists() && !folder.isRoot()) folder = QFileInfo(folder.absolutePath());
+  return folder.isDir() && allowed(folder.absoluteFilePath(), W_OK | X_OK);
+}
+
 bool KeyStore::DeleteKey(const QString& key) {
   const auto document = Document(fileName_);
   document->Remove(key);

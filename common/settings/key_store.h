@@ -55,6 +55,10 @@ class KeyStore {
   // Removes the key with its values and every key below it (a missing key is no failure). False when the
   // store cannot be written.
   bool DeleteKey(const QString& key);
+  // Whether this process may write the store: the folder that holds it (or, when it is missing, the
+  // nearest folder above it, in which the write would make it) and, where they exist, the file and its
+  // lock file. The machine's store is shared by every user; an ordinary user may only read it.
+  bool CanWrite() const;
 
  private:
   QString fileName_;

@@ -9,6 +9,7 @@
 
 #include <sfygox/sfygox.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -53,10 +54,22 @@ QString ProgramFolder() {
     QDir().mkpath(folder);
     return IncludeBackslash(folder);
   }
-  const QString exeDir = ExeDir();
-  if (access(QFile::encodeName(exeDir).constData(), W_OK) == 0) return exeDir;
+  return ProgramFolderBeside(ExeDir());
+}
+
+QString ProgramFolderBeside(const QString& exeDir) {
+  const QString installation = IncludeBackslash(exeDir);
+  // Judged with the process's effective rights, as its writes will be.
+  if (faccessat(AT_FDCWD, QFile::encodeName(installation).constData(), W_OK, AT_EACCESS) == 0) return installation;
   const QString data = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");
-  QDir().mkpath(data);
+  if (QFileInfo(data).isDir() || !QDir().mkpath(data)) return data;
+  // A new user: his archive starts with the installation's sample records (and their side files).
+  const QString samples = installation + QStringLiteral("KVF/");
+  const QString archive = data + QStringLiteral("KVF/");
+  const QFileInfoList files = QDir(samples).entryInfoList({QStringLiteral("*.kvf"), QStringLiteral("*.arv")}, QDir::Files);
+  if (!files.isEmpty() && QDir().mkpath(archive)) {
+    for (const QFileInfo& file : files) QFile::copy(file.absoluteFilePath(), archive + file.fileName());
+  }
   return data;
 }
 

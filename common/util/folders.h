@@ -23,6 +23,11 @@ QString ExeDir();
 // does not exist yet is created on first use. Decided anew at each call, so a test may point it
 // elsewhere.
 QString ProgramFolder();
+// The program folder of programs whose file lies in exeDir (ProgramFolder is that of ExeDir). When it
+// falls back to the per-user folder and makes it (a user's first start of an installation he may not
+// write), the user's archive "KVF" is made too, with a copy of the sample records the installation keeps
+// in its own "KVF" folder, so that a new user finds them in his archive.
+QString ProgramFolderBeside(const QString& exeDir);
 
 // The settings file in the program folder.
 QString SettingsFileName();

@@ -1,5 +1,7 @@
 #include "transport/bluez_driver.h"
 
+#include "transport/monitor_names.h"
+
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/hci.h>
 #include <bluetooth/rfcomm.h>
@@ -28,17 +30,11 @@ constexpr int kInquiryLength = 1;
 constexpr int kMaxResponses = 255;
 constexpr int kNameTimeoutMs = 5000;
 constexpr int kConnectTimeoutMs = 2000;
-constexpr char kProductWord[] = "PULVO";
 
 struct Found {
   bdaddr_t address{};
   std::string name;
 };
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -96,7 +92,7 @@ struct BluezBtDriver::Impl {
       if (dd < 0 || cancel) break;
       char name[248] = {};
       if (readRemoteName(dd, &a, sizeof name, name, kNameTimeoutMs) < 0) continue;
-      if (Upper(name).find(kProductWord) != std::string::npos) result.push_back({a, name});
+      if (HoldsMonitorName(name)) result.push_back({a, name});
     }
     if (dd >= 0) closeDev(dd);
     {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "transport/hid_binding.h"
+#include "transport/monitor_names.h"
 
 namespace sfygox {
 namespace {
 
-constexpr char kProductWord[] = "PULVO";
 
 struct OpenDevice {
   void* device = nullptr;
@@ -39,15 +39,7 @@ HidState& State() {
   return s;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool IsMonitor(const HidDeviceEntry& d) {
-  return Upper(d.manufacturer).find(kProductWord) != std::string::npos ||
-         Upper(d.product).find(kProductWord) != std::string::npos;
-}
+bool IsMonitor(const HidDeviceEntry& d) { return HoldsMonitorName(d.manufacturer) || HoldsMonitorName(d.product); }
 
 const HidDeviceEntry* EntryOfHandle(HidState& s, int32_t handle) {
   for (const HidDeviceEntry& d : s.devices) {

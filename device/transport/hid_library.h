@@ -6,8 +6,8 @@
 // follow (0 to 63), the bytes come next, and the rest of the report is zero. Bytes from the monitor wait in
 // an input buffer of the open device until they are read.
 //
-// A HID device is taken for a monitor when its manufacturer or product text holds the product word "Pulvo"
-// (case ignored). Its description is three texts of at most 23 characters: the product text, the serial
+// A HID device is taken for a monitor when its manufacturer or product text holds one of the monitor names
+// (monitor_names.h; "Pulvo"), case ignored. Its description is three texts of at most 23 characters: the product text, the serial
 // number and the manufacturer text.
 #pragma once
 

@@ -27,19 +27,27 @@ struct GuideCase {
 TEST(UserGuide, HoldsItsChaptersInItsLanguage) {
   const GuideCase cases[] = {
       {"Pulvo_UG_En.pdf", "Pulvo User's Guide",
-       {"1. Installation and start", "2. The archive", "3. Programming the monitor and reading its data",
-        "4. The examination window", "5. Reports", "6. Settings", "7. Troubleshooting"},
+       {"1. Installation, start and removal", "2. The archive", "3. Programming the monitor and reading its data",
+        "4. The examination window", "5. Reports", "6. Settings", "7. Pulvoview: viewing a record",
+        "8. PulvoCompare: comparing two records of a patient", "9. Arvelo: vascular stiffness",
+        "10. ArvGenerator: a vascular exam from a record", "11. PulvoQuality: one reading to check a monitor",
+        "12. PulvoArc: merging two archives", "13. Troubleshooting"},
        "the English guide F1 opens"},
       {"Pulvo_UG_Ru.pdf", "Pulvo. Руководство пользователя",
-       {"1. Установка и запуск", "2. Архив", "3. Программирование монитора и считывание данных",
-        "4. Окно исследования", "5. Отчёты", "6. Настройки", "7. Устранение неполадок"},
+       {"1. Установка, запуск и удаление", "2. Архив", "3. Программирование монитора и считывание данных",
+        "4. Окно исследования", "5. Отчёты", "6. Настройки", "7. Pulvoview: просмотр исследования",
+        "8. PulvoCompare: сравнение двух исследований пациента", "9. Arvelo: жёсткость сосудов",
+        "10. ArvGenerator: сосудистое исследование из записи СМАД",
+        "11. PulvoQuality: одно измерение для проверки монитора", "12. PulvoArc: объединение двух архивов",
+        "13. Устранение неполадок"},
        "the Russian guide, named by the Russian catalogue's translation of the English name"},
   };
   for (const GuideCase& c : cases) {
     const QString path = QStringLiteral(PULVO_BIN_DIR "/") + QLatin1String(c.file);
-    // A heading may wrap; the words count, not the line breaks.
-    const QString text =
-        Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}).simplified();
+    // A heading may wrap, and ligatures ("ff") come out as one sign: the words count.
+    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
     ASSERT_FALSE(text.isEmpty()) << c.file << ": " << c.why;
     qsizetype at = 0;
     for (const char* chapter : c.chapters) {
@@ -50,6 +58,22 @@ TEST(UserGuide, HoldsItsChaptersInItsLanguage) {
     const QString info = Output(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QString::fromUtf8(c.title))) << c.file << ": title in " << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Page size:")) && info.contains(QStringLiteral("(A4)"))) << c.file;
+  }
+}
+
+// Each program's chapter shows its main window, and the guide tells how each installation is removed: the
+// package with apt (it has no uninstaller), Setup's installation with its uninstaller.
+TEST(UserGuide, ShowsEachProgramsWindowAndEachInstallationsRemoval) {
+  for (const char* file : {"Pulvo_UG_En.pdf", "Pulvo_UG_Ru.pdf"}) {
+    const QString path = QStringLiteral(PULVO_BIN_DIR "/") + QLatin1String(file);
+    const QStringList images =
+        Output(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_EQ(images.size(), 7) << file << ": the windows of Pulvowin, Pulvoview, PulvoCompare, Arvelo, ArvGenerator, "
+                                           "PulvoQuality and PulvoArc";
+    const QString text =
+        Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}).simplified();
+    for (const char* removal : {"sudo apt-get remove pulvo", "sudo apt-get purge pulvo", "pulvouninst"})
+      EXPECT_TRUE(text.contains(QLatin1String(removal))) << file << ": " << removal;
   }
 }
 

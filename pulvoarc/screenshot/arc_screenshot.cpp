@@ -1,5 +1,5 @@
 // Takes pictures of the PulvoArc wizard as the user sees it: its three pages, the last after merging
-// three records of a folder into a main archive of one record.
+// three records of a folder into a main archive of one record, in the language of the settings.
 //
 //   pulvoarc_screenshot <folder of sample records> <picture.png>
 //
@@ -9,6 +9,7 @@
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
+#include "util/translate.h"
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
@@ -41,6 +42,9 @@ int main(int argc, char* argv[]) {
   for (const char* file : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"})
     QFile::copy(samples + QLatin1String(file), source + QLatin1String(file));
 
+  pulvo::InitTranslation();
+  pulvo::LoadLanguageSettings();
+  pulvo::UseLanguage(pulvo::LanguageCode);
   pulvo::LoadAllSettings();
   pulvo::SystemOptions.ArcPath = main;
   pulvo::TfrmMain wizard;

@@ -10,6 +10,7 @@
 #include "util/translate.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 
@@ -52,13 +53,14 @@ TEST_F(UninstTest, RemovesWhatTheRecordListsAndKeepsTheArchive) {
   form.BtnNextClick();
   EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
   EXPECT_EQ(form.BtnCancel->text(), QStringLiteral("Done"));
+  EXPECT_EQ(form.Line3->text(), QStringLiteral("Press \"Done\" to exit.")) << "the text names the button as it reads";
   EXPECT_TRUE(form.Line2->text().endsWith(Path("prog")));
 
   for (const char* gone : {"pulvowin", "pulvoview", "libsfygox.so", "readme_enu.txt", "pulvo.ini", "Pulvo_UG_En.pdf",
-                           "install.log", "EXPORT/newfiles.log", "EXPORT/kvfattr.ARCH"})
-    EXPECT_FALSE(QFileInfo::exists(Prog(gone))) << gone;
-  for (const char* kept : {"my notes.txt", "KVF/PAT00001.kvf", "KVF/sampl.kvf", "Templates/mine.rtf",
-                           "DICOM/dcm_shema.xml", "pulvouninst", "LOCALE/ru/LC_MESSAGES/Pulvo.mo"})
+                           "install.log", "EXPORT/newfiles.log", "EXPORT/kvfattr.ARCH", "DICOM/dcm_shema.xml", "DICOM"})
+    EXPECT_FALSE(QFileInfo::exists(Prog(gone))) << gone << ": the installation brought it";
+  for (const char* kept : {"my notes.txt", "KVF/PAT00001.kvf", "KVF/sampl.kvf", "Templates/mine.rtf", "pulvouninst",
+                           "LOCALE/ru/LC_MESSAGES/Pulvo.mo"})
     EXPECT_TRUE(QFileInfo::exists(Prog(kept))) << kept << ": the record does not list it, or it goes last";
   EXPECT_TRUE(QFileInfo(Prog("EXPORT")).isDir()) << "the export folder itself stays";
   EXPECT_FALSE(form.ExpDir) << "it held bookkeeping files only";
@@ -70,13 +72,43 @@ TEST_F(UninstTest, RemovesWhatTheRecordListsAndKeepsTheArchive) {
   EXPECT_FALSE(QFileInfo::exists(Path("home/Desktop/Pulvowin.desktop")));
   EXPECT_FALSE(QFileInfo::exists(UninstallEntryFile(places)));
   EXPECT_FALSE(KeyStore::ForScope(KeyScope::CurrentUser).KeyExists(QStringLiteral("Software\\PULVO")));
-  EXPECT_TRUE(QFileInfo::exists(places.mimeDir + QStringLiteral("packages/pulvo-kvf.xml")))
-      << "the file type stays, so the records keep their name";
+  EXPECT_FALSE(QFileInfo::exists(places.mimeDir + QStringLiteral("packages/pulvo-kvf.xml"))) << "the file type goes";
+  EXPECT_FALSE(QFileInfo::exists(places.iconsDir + QStringLiteral("scalable/mimetypes/application-x-pulvo-kvf.svg")));
+  EXPECT_FALSE(ReadFile(places.configDir + QStringLiteral("mimeapps.list")).contains("pulvo"))
+      << "no default program names a deleted entry";
+  EXPECT_FALSE(QFileInfo::exists(places.binDir)) << "the launcher folder the installation made, empty again";
 
   form.close();
   EXPECT_FALSE(QFileInfo::exists(Prog("pulvouninst"))) << "the uninstaller goes when its window closes";
   EXPECT_FALSE(QFileInfo::exists(Prog("LOCALE"))) << "the catalogues the record lists go, with their empty folders";
   EXPECT_TRUE(QFileInfo::exists(Prog("KVF/PAT00001.kvf")));
+  EXPECT_TRUE(QFileInfo::exists(Prog("Templates/mine.rtf"))) << "the user's own template keeps its folder";
+  for (const QString& folder : {places.mimeDir, places.applicationsDir, places.menusMergedDir})
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << ": made by the installation, nothing else in it";
+}
+
+// An installation into a folder of its own that the user never touched: its removal leaves the home as
+// the installation found it.
+TEST_F(UninstTest, LeavesNothingOfAnInstallationTheUserDidNotAddTo) {
+  Install(false);
+  ASSERT_TRUE(QFile::remove(Prog("KVF/sampl.kvf")));  // an archive the user emptied
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.BtnNextClick();
+  form.close();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  QStringList left;
+  QDirIterator it(Path("home"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) left << it.next();
+  // The user's settings store keeps the file it had (Setup's choice of scope is the user's setting).
+  left.removeIf([&](const QString& path) { return path.startsWith(Path("home/.config")); });
+  EXPECT_EQ(left, QStringList{Path("home/Desktop")}) << "the desktop folder was there before";
+  // The archive and the export folder stay, as the user's: empty here.
+  EXPECT_EQ(QDir(Prog()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("EXPORT"), QStringLiteral("KVF")}));
+  for (const char* folder : {"EXPORT", "KVF"})
+    EXPECT_TRUE(QDir(Prog(folder)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << folder;
 }
 
 TEST_F(UninstTest, EmptiesTheExportFolderOnlyWhenItHoldsBookkeeping) {

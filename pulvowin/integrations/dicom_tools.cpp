@@ -2,6 +2,7 @@
 
 #include "integrations/tool_process.h"
 #include "util/folders.h"
+#include "util/program_files.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -47,7 +48,7 @@ QStringList& DicomToolFolders() {
 }
 
 QString& DicomTemplateFile() {
-  static QString file = ExeDir() + QStringLiteral("DICOM/dcm_shema.xml");
+  static QString file = ExeDir() + QLatin1String(kDicomTemplateFile);
   return file;
 }
 

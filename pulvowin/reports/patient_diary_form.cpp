@@ -9,6 +9,7 @@
 #include "ui/about_prog_form.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
+#include "util/program_files.h"
 #include "util/translate.h"
 
 #include <QAction>
@@ -91,7 +92,7 @@ TFrmPDiary::TFrmPDiary(QWidget* parent) : QDialog(parent), FEngine(std::make_uni
   layout->addWidget(cbFillngPD);
   layout->addLayout(buttons);
 
-  DiaryFile = ExeDir() + QStringLiteral("PDiary.txt");
+  DiaryFile = ExeDir() + QLatin1String(kDiaryTextFile);
   BuildTemplate();
   FEngine->OnGetValue = [](const QString& name, QVariant& value) {
     if (name == QLatin1String("vrFootterPulvoLab")) value = TAboutProgForm::LogoStr();

@@ -232,6 +232,30 @@ TEST_F(StartupTest, AnUnwritableSettingsFileIsNamedAndTheProgramStartsWithItsSet
   }
 }
 
+// An ordinary user of an installation for every user may not write the machine's settings, which the
+// administrator wrote: the start reads them and shows no box (every start used to name the machine's
+// store it could not write).
+TEST_F(StartupTest, AUserWhoMayNotWriteTheMachinesSettingsStartsWithoutABox) {
+  KeyStore machine = MachineStore();
+  ASSERT_TRUE(machine.Write(QStringLiteral("SOFTWARE\\PULVO\\SYSTEM"), QStringLiteral("ComPort"), KeyValue::Integer(1)));
+  for (const bool storeExists : {true, false}) {
+    SCOPED_TRACE(storeExists ? "the administrator wrote the machine's settings" : "nobody wrote them yet");
+    if (!storeExists) QFile::remove(machine.fileName());
+    Boxes.Boxes.clear();
+    DropHeldSettingsDocuments();
+    ResetAllSettings();
+    std::unique_ptr<TStartup> startup;
+    {
+      ReadOnlyFolder readOnly(Path("machine"));
+      startup = std::make_unique<TStartup>(NotingServices(false));
+      ASSERT_TRUE(startup->Start());
+    }
+    EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(Forms().MainForm.isNull());
+    startup.reset();
+  }
+}
+
 // ---- What the start loads ----------------------------------------------------------------------------
 
 // The libraries of work few runs do (the office exports, the voice-note player, a monitor cable's USB

@@ -15,4 +15,6 @@ void ClearReadOnlyAttributes(const QString& folder) {
   }
 }
 
+bool RemoveFileIfPresent(const QString& file) { return !QFileInfo::exists(file) || QFile::remove(file); }
+
 }  // namespace pulvo

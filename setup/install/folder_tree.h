@@ -10,4 +10,7 @@ namespace pulvo {
 // removal delete them. Symbolic links are not followed.
 void ClearReadOnlyAttributes(const QString& folder);
 
+// Removes the file when it is there; true when it is not there afterwards.
+bool RemoveFileIfPresent(const QString& file);
+
 }  // namespace pulvo

@@ -1,6 +1,7 @@
 #include "install/registrations.h"
 
 #include "install/desktop_entry.h"
+#include "install/folder_tree.h"
 #include "install/desktop_tools.h"
 #include "install/program_names.h"
 #include "settings/key_store.h"
@@ -86,6 +87,11 @@ bool ReadAppPath(const TInstallPlaces& places, const QString& program, QString& 
   return true;
 }
 
+QString InstallationFolder(const TInstallPlaces& places) {
+  QString found;
+  return ReadAppPath(places, QLatin1String(programs::kPulvowin), found) ? found : places.defaultProgramDir;
+}
+
 bool RegisterAppPath(const TInstallPlaces& places, const QString& programFile) {
   const QString link = places.binDir + QFileInfo(programFile).fileName();
   const QFileInfo existing(link);
@@ -128,6 +134,58 @@ bool RegisterFileType(const TInstallPlaces& places, const QString& extension, co
     const TToolResult set =
         RunDesktopTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), handlerEntryId, FileTypeMimeType(ext)});
     ok = ok && set.ok;
+  }
+  return ok;
+}
+
+namespace {
+
+// A list of default programs without the suite's types and entries; false when nothing changed.
+bool WithoutSuiteDefaults(QString& text) {
+  QStringList kept;
+  bool changed = false;
+  for (const QString& line : text.split(u'\n')) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (line.startsWith(u'[') || equals < 0) {
+      kept << line;
+      continue;
+    }
+    const QString type = line.left(equals).trimmed();
+    if (type.startsWith(QStringLiteral("application/x-pulvo-"))) {
+      changed = true;
+      continue;
+    }
+    QStringList entries = line.mid(equals + 1).split(u';', Qt::SkipEmptyParts);
+    const qsizetype before = entries.size();
+    entries.removeIf([](const QString& entry) { return entry.trimmed().startsWith(QStringLiteral("pulvo-")); });
+    if (entries.size() == before) {
+      kept << line;
+      continue;
+    }
+    changed = true;
+    if (!entries.isEmpty()) kept << type + u'=' + entries.join(u';') + u';';
+  }
+  text = kept.join(u'\n');
+  return changed;
+}
+
+}  // namespace
+
+bool DeleteFileTypes(const TInstallPlaces& places) {
+  bool ok = true;
+  for (const QString ext : {QStringLiteral("kvf"), QStringLiteral("arv")}) {
+    ok = RemoveFileIfPresent(places.mimeDir + QStringLiteral("packages/pulvo-") + ext + QStringLiteral(".xml")) && ok;
+    ok = RemoveFileIfPresent(places.iconsDir + QStringLiteral("scalable/mimetypes/application-") + MimeSubtypeName(ext) +
+                         QStringLiteral(".svg")) &&
+         ok;
+  }
+  for (const QString& list : {places.configDir + QStringLiteral("mimeapps.list"),
+                              places.applicationsDir + QStringLiteral("mimeapps.list")}) {
+    QFile file(list);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    if (WithoutSuiteDefaults(text)) ok = WriteFileAtomically(list, text.toUtf8()) && ok;
   }
   return ok;
 }

@@ -22,6 +22,9 @@ QStringList AppPathPrograms();
 // True and the folder (with "/") when the launcher link of the program exists and points into an existing
 // folder; else false and an empty folder.
 bool ReadAppPath(const TInstallPlaces& places, const QString& program, QString& folder);
+// The program folder of the scope's installation: that of the installation its Pulvowin link names, else
+// the folder a new one goes to.
+QString InstallationFolder(const TInstallPlaces& places);
 // Links the program file from the launcher folder, replacing an older link; a file there that is not a
 // link is left alone (false).
 bool RegisterAppPath(const TInstallPlaces& places, const QString& programFile);
@@ -39,6 +42,12 @@ QString ProgramEntryId(const QString& program);
 // answers false. The handler's entry itself is written with the shortcuts (it lists the type).
 bool RegisterFileType(const TInstallPlaces& places, const QString& extension, const QString& description,
                       const QString& iconFile, const QString& handlerEntryId, const QByteArray& magic = {});
+
+// Removes what RegisterFileType wrote for the suite's file types ("kvf", "arv"): their MIME packages and
+// icons, and the defaults of the user's lists of default programs (mimeapps.list of the configuration and
+// of the entries' folder) that name the suite's types or entries. False when a file could not be removed
+// or rewritten.
+bool DeleteFileTypes(const TInstallPlaces& places);
 
 // The uninstall entry: a desktop entry "Pulvo Uninstall" that starts the uninstaller.
 QString UninstallEntryFile(const TInstallPlaces& places);

@@ -36,10 +36,10 @@ QList<TRunningProcess> RunningProcesses() {
     const pid_t pid = static_cast<pid_t>(entry.toLong(&number));
     if (!number) continue;
     const QString base = QStringLiteral("/proc/") + entry;
-    QString program = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
+    QString file = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
     // A program file replaced while it runs reads "… (deleted)".
-    if (program.endsWith(QLatin1String(" (deleted)"))) program.chop(10);
-    program = QFileInfo(program).fileName();
+    if (file.endsWith(QLatin1String(" (deleted)"))) file.chop(10);
+    QString program = QFileInfo(file).fileName();
     if (program.isEmpty()) {
       QFile comm(base + QStringLiteral("/comm"));
       if (!comm.open(QIODevice::ReadOnly)) continue;
@@ -54,13 +54,20 @@ QList<TRunningProcess> RunningProcesses() {
       const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
       if (fields.size() > 1) parent = static_cast<pid_t>(fields[1].toLong());
     }
-    list.append({pid, program, parent});
+    list.append({pid, program, parent, file});
   }
   return list;
 }
 
-bool PulvoProgramRunning(const QList<TRunningProcess>& processes) {
+bool PulvoProgramRunning(const QList<TRunningProcess>& processes, const QString& programFolder) {
+  // The folder as the processes' files name it: links followed where it exists.
+  const auto folderOf = [](const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? path : canonical);
+  };
+  const QString folder = folderOf(programFolder);
   for (const TRunningProcess& p : processes) {
+    if (p.file.isEmpty() || folderOf(QFileInfo(p.file).absolutePath()) != folder) continue;
     if (IsOneOf(p.program, {kPulvowin, kPulvoCompare, kPulvoview, kPulvoUninst, kPulvoQuality, kArvelo, kPulvoStat}))
       return true;
   }

@@ -1,6 +1,7 @@
 #include "install/shortcuts.h"
 
 #include "install/desktop_entry.h"
+#include "install/folder_tree.h"
 #include "install/program_names.h"
 #include "install/registrations.h"
 #include "util/atomic_file.h"
@@ -75,8 +76,6 @@ bool WriteSubmenu(const TInstallPlaces& places, const QStringList& entryIds, con
          WriteFileAtomically(places.desktopDirectoriesDir + kDirectoryFile, directory.toUtf8()) &&
          WriteFileAtomically(places.menusMergedDir + kMenuFile, MenuFileText(entryIds).toUtf8());
 }
-
-bool RemoveIfPresent(const QString& file) { return !QFileInfo::exists(file) || QFile::remove(file); }
 
 }  // namespace
 
@@ -187,21 +186,30 @@ bool WriteMenuEntries(const QString& menuFolder, const TShortcutRequest& request
   return true;
 }
 
-bool CreateShortcuts(const TInstallPlaces& places, const TShortcutRequest& request, const TLinkCorrection& found) {
+bool CreateShortcuts(const TInstallPlaces& places, const TShortcutRequest& request, const TLinkCorrection& found,
+                     QString* desktopProblem) {
   bool ok = true;
-  // The desktop exists on desktops only; a machine without one gets no launchers there.
-  if (request.desktop && QFileInfo(places.desktopFolder).isDir()) {
+  QString problem;
+  // A desktop that has not been used yet has no folder: it is made, as the desktop itself would.
+  if (request.desktop && !QFileInfo(places.desktopFolder).isDir() && !QDir().mkpath(places.desktopFolder))
+    problem = TranslateText("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(places.desktopFolder));
+  if (request.desktop && problem.isEmpty()) {
     for (const TShortcutRow& row : kDesktopRows) {
       const QString program = QLatin1String(row.target);
       if (!Present(request, program)) continue;
       if (row.onlyUnlessFound && (SameName(program, kPulvowin) ? found.mainProgramFound : found.comparisonFound))
         continue;
       const QString name = RowName(row);
-      if (!WriteDesktopEntry(places.desktopFolder + name + kEntrySuffix, ProgramEntry(request, program, name), true)) {
-        ok = false;
+      const QString file = places.desktopFolder + name + kEntrySuffix;
+      if (!WriteDesktopEntry(file, ProgramEntry(request, program, name), true)) {
+        problem = TranslateText("The file %1 cannot be written.").arg(QDir::toNativeSeparators(file));
         break;
       }
     }
+  }
+  if (!problem.isEmpty()) {
+    ok = false;
+    if (desktopProblem) *desktopProblem = TranslateText("The icons cannot be added to the desktop:") + u' ' + problem;
   }
   QStringList shown;
   ok = WriteMenuEntries(places.menuFolderDir, request, shown) && ok;
@@ -232,8 +240,8 @@ bool DeleteLinks(const TInstallPlaces& places) {
       for (const QString& file : EntriesIn(scope.menuFolderDir)) ok = QFile::remove(scope.menuFolderDir + file) && ok;
       ok = QDir().rmdir(scope.menuFolderDir) && ok;
     }
-    ok = RemoveIfPresent(scope.menusMergedDir + kMenuFile) && ok;
-    ok = RemoveIfPresent(scope.desktopDirectoriesDir + kDirectoryFile) && ok;
+    ok = RemoveFileIfPresent(scope.menusMergedDir + kMenuFile) && ok;
+    ok = RemoveFileIfPresent(scope.desktopDirectoriesDir + kDirectoryFile) && ok;
   }
   return ok;
 }

@@ -47,9 +47,11 @@ struct TShortcutRequest {
 };
 
 // Creates the desktop launchers and the menu folder's entries (see above); a failure skips the remaining
-// rows of its group. False when anything failed.
-bool CreateShortcuts(const TInstallPlaces& places, const TShortcutRequest& request,
-                     const TLinkCorrection& found);
+// rows of its group. The launchers go into the user's desktop folder (XDG's, ~/Desktop by default), which
+// is made when the desktop has not made it yet; when they cannot be made, desktopProblem (when given)
+// says why, naming the folder or the file. False when anything failed.
+bool CreateShortcuts(const TInstallPlaces& places, const TShortcutRequest& request, const TLinkCorrection& found,
+                     QString* desktopProblem = nullptr);
 
 // Writes the menu folder's entries into the folder (see above) and answers their identifiers; false
 // after a failure, which skips the remaining entries.

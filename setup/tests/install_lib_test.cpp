@@ -109,26 +109,33 @@ TEST_F(DesktopEntryTest, StartsAnyProgramPathAndReadsItBack) {
 
 TEST(RunningPrograms, NamesTheProgramsThatBlockSetupAndTheUninstaller) {
   const pid_t self = 100;
+  // A process of the installation Setup would change (/opt/pulvo), unless another folder is given.
+  const auto run = [](pid_t pid, const char* name, const char* folder = "/opt/pulvo/") {
+    return TRunningProcess{pid, QString::fromLatin1(name), 1, QString::fromLatin1(folder) + QLatin1String(name)};
+  };
   const struct {
     QList<TRunningProcess> processes;
     bool blocksSetup;
     bool blocksUninstaller;
     const char* why;
   } cases[] = {
-      {{{1, QStringLiteral("bash")}, {2, QStringLiteral("sleep")}}, false, false, "nothing of the suite"},
-      {{{1, QStringLiteral("PulvoWin")}}, true, true, "names compare without regard to case"},
-      {{{self, QStringLiteral("pulvouninst")}}, true, false,
+      {{run(1, "bash", "/usr/bin/"), run(2, "sleep", "/usr/bin/")}, false, false, "nothing of the suite"},
+      {{run(1, "PulvoWin")}, true, true, "names compare without regard to case"},
+      {{run(self, "pulvouninst")}, true, false,
        "an uninstaller blocks Setup; for the uninstaller its own process does not count"},
-      {{{self, QStringLiteral("pulvouninst")}, {7, QStringLiteral("pulvouninst")}}, true, true,
-       "a second uninstaller blocks both"},
-      {{{3, QStringLiteral("setup")}}, false, true, "Setup blocks the uninstaller, not itself"},
-      {{{3, QStringLiteral("pulvoarc")}}, false, true, "the archive merge tool only the uninstaller"},
-      {{{3, QStringLiteral("pulvoquality")}}, true, false, "the quality check only Setup"},
-      {{{3, QStringLiteral("arvgenerator")}}, false, true, "the exam generator only the uninstaller"},
-      {{{3, QStringLiteral("pulvowin2")}}, false, false, "a name that only begins alike"},
+      {{run(self, "pulvouninst"), run(7, "pulvouninst")}, true, true, "a second uninstaller blocks both"},
+      {{run(3, "setup", "/media/cdrom/setup/")}, false, true, "Setup blocks the uninstaller, not itself"},
+      {{run(3, "pulvoarc")}, false, true, "the archive merge tool only the uninstaller"},
+      {{run(3, "pulvoquality")}, true, false, "the quality check only Setup"},
+      {{run(3, "arvgenerator")}, false, true, "the exam generator only the uninstaller"},
+      {{run(3, "pulvowin2")}, false, false, "a name that only begins alike"},
+      {{run(4, "pulvowin", "/home/ann/.local/opt/pulvo/")}, false, true,
+       "another installation's program does not hinder Setup"},
+      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString()}}, false, true,
+       "another user's program, whose file cannot be read, neither"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PulvoProgramRunning(c.processes), c.blocksSetup) << c.why;
+    EXPECT_EQ(PulvoProgramRunning(c.processes, QStringLiteral("/opt/pulvo/")), c.blocksSetup) << c.why;
     EXPECT_EQ(!CheckPulvoComponentsOpened(c.processes, self), c.blocksUninstaller) << c.why;
   }
 }
@@ -136,12 +143,15 @@ TEST(RunningPrograms, NamesTheProgramsThatBlockSetupAndTheUninstaller) {
 class RunningProgramTest : public InstallSandbox {};
 
 TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
-  EXPECT_FALSE(PulvoProgramRunning(OwnProcesses()));
+  EXPECT_FALSE(PulvoProgramRunning(OwnProcesses(), Path("bin")));
   RunningProgram pulvowin(Path("bin"), QStringLiteral("pulvowin"));
   const QList<TRunningProcess> own = OwnProcesses();
   ASSERT_EQ(own.size(), 1) << "the snapshot names the program by its file and knows its parent";
   EXPECT_EQ(own[0].pid, pulvowin.pid());
-  EXPECT_TRUE(PulvoProgramRunning(own));
+  EXPECT_EQ(own[0].file, Path("bin/pulvowin"));
+  EXPECT_TRUE(PulvoProgramRunning(own, Path("bin")));
+  EXPECT_TRUE(PulvoProgramRunning(own, Path("bin/../bin/"))) << "the same folder, otherwise written";
+  EXPECT_FALSE(PulvoProgramRunning(own, Path("other"))) << "another installation's folder";
 }
 
 class PlacesTest : public InstallSandbox {};

@@ -5,6 +5,7 @@
 #include "install/install_record.h"
 #include "install/registrations.h"
 #include "install_sandbox.h"
+#include "../../common/util/tests/read_only_folder.h"
 #include "installation.h"
 #include "language_form.h"
 #include "settings/ini_file.h"
@@ -12,6 +13,7 @@
 #include "setup_files.h"
 #include "setup_form.h"
 #include "setup_start.h"
+#include "util/program_files.h"
 #include "util/translate.h"
 
 #include <QComboBox>
@@ -397,11 +399,62 @@ TEST_F(SetupStartTest, ALanguageArgumentOpensTheInstallationAndARunningProgramRe
     EXPECT_EQ(start.InstallWindow(), nullptr);
     start.LanguageWindow()->close();
   }
-  RunningProgram uninstaller(Path("other"), QStringLiteral("pulvouninst"));
+  {
+    // Another installation's program (another user's, the package's) does not hinder this one.
+    RunningProgram elsewhere(Path("other"), QStringLiteral("pulvowin"));
+    TSetupStart start(setup, OwnProcesses);
+    EXPECT_TRUE(start.Start({QStringLiteral("en")}));
+    EXPECT_FALSE(SaidSomething(QStringLiteral("Exit all Pulvo applications.")));
+    ASSERT_NE(start.InstallWindow(), nullptr);
+    start.InstallWindow()->close();
+  }
+  // The uninstaller of the installation Setup would change (the user's own folder) does.
+  RunningProgram uninstaller(Path("home/.local/opt/pulvo"), QStringLiteral("pulvouninst"));
   TSetupStart start(setup, OwnProcesses);
   EXPECT_FALSE(start.Start({QStringLiteral("en")}));
   EXPECT_TRUE(SaidSomething(QStringLiteral("Exit all Pulvo applications.")));
   UseLanguage(QStringLiteral("en"));
+}
+
+// The desktop launchers go into the desktop folder the XDG user folders name (~/Desktop by default); a
+// desktop never used yet has no folder, which the installation makes. One it cannot make is named.
+TEST_F(SetupTest, DesktopIconsGoIntoTheXdgDesktopFolderMadeWhenMissing) {
+  const QString setup = MakeMedium(ArchiveFiles());
+  ASSERT_TRUE(QDir(Path("home/Desktop")).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(Prog()));
+  struct Case {
+    const char* desktopDir;  // XDG_DESKTOP_DIR of user-dirs.dirs; none: the default
+    const char* folder;      // where the launchers land
+    const char* why;
+  } cases[] = {
+      {nullptr, "home/Desktop", "no desktop folder yet: ~/Desktop is made"},
+      {"$HOME/Рабочий стол", "home/Рабочий стол", "the folder the user's desktop names, in any alphabet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    boxes_.clear();
+    if (c.desktopDir)
+      ASSERT_TRUE(WriteFile(Path("home/.config/user-dirs.dirs"),
+                            QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(QString::fromUtf8(c.desktopDir)).toUtf8()));
+    const TInstallOutcome outcome = RunInstallation(Request(setup, QStringLiteral("en"), false));
+    ASSERT_TRUE(outcome.ok) << boxes_.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(QString::fromUtf8(c.folder)) + QStringLiteral("/Pulvowin.desktop")));
+    EXPECT_FALSE(SaidSomething(QStringLiteral("desktop:"))) << boxes_.join(u'\n').toStdString();
+  }
+
+  // A desktop folder that cannot be made: the installation goes on and says why there are no icons.
+  ASSERT_TRUE(QDir().mkpath(Path("home/locked")));
+  ASSERT_TRUE(WriteFile(Path("home/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/locked/Desktop\"\n"));
+  boxes_.clear();
+  TInstallOutcome outcome;
+  {
+    ReadOnlyFolder readOnly(Path("home/locked"));
+    outcome = RunInstallation(Request(setup, QStringLiteral("en"), false));
+  }
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_TRUE(SaidSomething(QStringLiteral("The icons cannot be added to the desktop: The folder ") +
+                            Path("home/locked/Desktop/") + QStringLiteral(" cannot be created.")))
+      << boxes_.join(u'\n').toStdString();
 }
 
 // ---- The medium this build made ----------------------------------------------------------------------
@@ -428,7 +481,9 @@ TEST_F(BuiltMediumTest, SetupInstallsTheBuildsProgramsThatRunFromTheProgramFolde
   EXPECT_TRUE(form.Button2->isHidden());
 
   for (const QString& file : ProgramFileList()) EXPECT_TRUE(QFileInfo::exists(Prog() + file)) << file.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(Prog("LOCALE/ru/LC_MESSAGES/Pulvo.mo")));
+  // Every file the programs open from their folder came with them (the diary texts among them).
+  for (const QString& file : ProgramFolderFiles())
+    EXPECT_TRUE(QFileInfo::exists(Prog() + file)) << file.toStdString() << " is opened from the program folder";
   EXPECT_TRUE(QFileInfo::exists(Prog("KVF/sampl.kvf")));
   EXPECT_TRUE(QFileInfo::exists(Prog("Pulvo_UG_En.pdf")));
   // The programs find the library beside them, wherever the folder is.

@@ -10,30 +10,12 @@
 namespace pulvo {
 namespace {
 
-class BatchTest : public SettingsSandbox {
+class BatchTest : public SettingsFailuresSandbox {
  protected:
-  void SetUp() override {
-    SettingsSandbox::SetUp();
-    previous_ = SetSettingsWriteErrorHandler(
-        [this](const QString& file, const QString& reason) { Failures << (file + u'|' + reason); });
-  }
-  void TearDown() override {
-    SetSettingsWriteErrorHandler(previous_);
-    SettingsSandbox::TearDown();
-  }
-
-  // The bytes of a file as they are on disk now (empty when it is missing).
-  static QByteArray OnDisk(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
   // The files of a folder, hidden ones (the atomic writer's temporary files) included.
   static QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
   }
-
-  QStringList Failures;
-  SettingsWriteErrorHandler previous_;
 };
 
 TEST_F(BatchTest, FilesStayAsTheyWereUntilTheOutermostBatchEnds) {

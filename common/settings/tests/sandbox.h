@@ -7,45 +7,14 @@
 #include "settings/key_store.h"
 #include "settings/settings_batch.h"
 #include "util/folders.h"
+#include "../../util/tests/read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace pulvo {
-
-// Makes a folder read-only for this thread while it lives, also when the tests run as root: root's
-// power to write anywhere (CAP_DAC_OVERRIDE and CAP_FOWNER) is set aside meanwhile and given back at
-// the end. Settings are written on the thread that made it.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(const QString& folder) : folder_(QFile::encodeName(folder)) {
-    ::chmod(folder_.constData(), 0555);
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~ReadOnlyFolder() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-    ::chmod(folder_.constData(), 0755);
-  }
-  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
- private:
-  QByteArray folder_;
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
-};
 
 class SettingsSandbox : public ::testing::Test {
  protected:
@@ -86,6 +55,31 @@ class SettingsSandbox : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+};
+
+// The sandbox with the files that settings batches could not write, each as "file|reason".
+class SettingsFailuresSandbox : public SettingsSandbox {
+ protected:
+  void SetUp() override {
+    SettingsSandbox::SetUp();
+    previous_ = SetSettingsWriteErrorHandler(
+        [this](const QString& file, const QString& reason) { Failures << (file + u'|' + reason); });
+  }
+  void TearDown() override {
+    SetSettingsWriteErrorHandler(previous_);
+    SettingsSandbox::TearDown();
+  }
+
+  // The bytes of a file as they are on disk now (empty when it is missing).
+  static QByteArray OnDisk(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QStringList Failures;
+
+ private:
+  SettingsWriteErrorHandler previous_;
 };
 
 }  // namespace pulvo

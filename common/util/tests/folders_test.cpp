@@ -1,5 +1,6 @@
 #include "util/folders.h"
 #include "util/version.h"
+#include "read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,39 @@ TEST(Folders, ANewProgramFolderIsMadeAndOnlyItsWorkFoldersAreMadeWhenNeeded) {
     EXPECT_EQ(QFileInfo(c.path).isDir(), c.made) << c.why;
   }
   qunsetenv("PULVO_PROGRAM_DIR");
+}
+
+// An installation for every user, which an ordinary user may not write: his program folder is his own
+// data folder, and the first start gives him an archive with the installation's sample records.
+TEST(Folders, ANewUserOfAnInstallationHeMayNotWriteFindsTheSamplesInHisArchive) {
+  QTemporaryDir dir;
+  const QString installation = dir.path() + QStringLiteral("/opt/pulvo/");
+  ASSERT_TRUE(QDir().mkpath(installation + QStringLiteral("KVF")));
+  for (const char* name : {"sampl.kvf", "VAS00001.kvf", "VAS00001.arv", "index6.kvx"}) {
+    QFile file(installation + QStringLiteral("KVF/") + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(name);
+  }
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home/.local/share")));
+  const QString own = dir.path() + QStringLiteral("/home/.local/share/pulvo/");
+  {
+    ReadOnlyFolder readOnly(installation);
+    EXPECT_EQ(ProgramFolderBeside(installation), own);
+  }
+  QStringList archive = QDir(own + QStringLiteral("KVF")).entryList(QDir::Files);
+  archive.sort();
+  EXPECT_EQ(archive, (QStringList{"VAS00001.arv", "VAS00001.kvf", "sampl.kvf"})) << "records only, not the index";
+
+  // A sample the user deleted does not come back at the next start.
+  ASSERT_TRUE(QFile::remove(own + QStringLiteral("KVF/sampl.kvf")));
+  {
+    ReadOnlyFolder readOnly(installation);
+    EXPECT_EQ(ProgramFolderBeside(installation), own);
+  }
+  EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("KVF/sampl.kvf")));
+  // A copy the user may write is its own program folder.
+  EXPECT_EQ(ProgramFolderBeside(installation), installation);
+  qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(Folders, ConfigurationFoldersFollowTheEnvironment) {

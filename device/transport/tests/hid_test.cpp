@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fnmatch.h>
+#include <fstream>
+#include <regex>
 
 #include "fake_hid.h"
 #include "transport/hid_binding.h"
@@ -107,6 +110,50 @@ TEST_F(HidLayer, OnlyMonitorsAreListedAndKeepTheirHandles) {
   EXPECT_EQ(HID_GetDeviceIndex(kestra), -1) << "a device that is gone";
   EXPECT_TRUE(HID_GetDescriptionByHandle(vendal, d));
   EXPECT_FALSE(HID_GetDescriptionByHandle(kestra, d));
+}
+
+// The udev rule that lets the user at the machine open the monitors' HID devices grants exactly the devices
+// the library takes for monitors: both come from one list of names. The rule's patterns are matched as
+// udev matches them (fnmatch), each on the manufacturer or product text it names.
+TEST_F(HidLayer, TheUdevRuleGrantsTheDevicesTheLibraryTakesForMonitors) {
+  std::ifstream rule(PULVO_ADAPTER_RULE);
+  ASSERT_TRUE(rule) << PULVO_ADAPTER_RULE;
+  const std::regex hidLine(R"re(SUBSYSTEM=="hidraw", ATTRS\{(manufacturer|product)\}=="([^"]*)")re");
+  std::vector<std::pair<std::string, std::string>> patterns;  // attribute, pattern
+  for (std::string line; std::getline(rule, line);) {
+    std::smatch m;
+    if (line.rfind("SUBSYSTEM==\"hidraw\"", 0) == 0) {
+      ASSERT_TRUE(std::regex_search(line, m, hidLine)) << "a HID line of another form: " << line;
+      patterns.emplace_back(m[1], m[2]);
+    }
+  }
+  ASSERT_FALSE(patterns.empty());
+  const auto granted = [&](const std::string& manufacturer, const std::string& product) {
+    return std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) {
+      const std::string& text = p.first == "manufacturer" ? manufacturer : product;
+      return fnmatch(p.second.c_str(), text.c_str(), 0) == 0;
+    });
+  };
+  const struct {
+    const char* manufacturer;
+    const char* product;
+    const char* why;
+  } cases[] = {
+      {"Pulvo Medical", "ABPM monitor", "the maker's name"},
+      {"ACME", "PULVO HID", "the product's name in capitals"},
+      {"acme", "mini-pulvo", "in small letters, inside a word"},
+      {"Kestra Devices", "Vendal HID", "monitor generations are no monitor names"},
+      {"Logitech", "USB Keyboard", "another device"},
+      {"", "", "a device without texts"},
+  };
+  for (const auto& c : cases) {
+    fake_.devices = {{{"/dev/hidraw7", 0x1234, 0x5678, "S1", c.manufacturer, c.product}, nullptr, true}};
+    HID_UpdateDevices();
+    const bool monitor = HID_GetDeviceCount() == 1;
+    EXPECT_EQ(granted(c.manufacturer, c.product), monitor)
+        << c.why << ": the library " << (monitor ? "takes" : "does not take") << " \"" << c.manufacturer << "\" / \""
+        << c.product << "\" for a monitor";
+  }
 }
 
 TEST_F(HidLayer, BytesTravelInReportsWithTheirCount) {
