@@ -1,6 +1,7 @@
 #include "integrations/bpconnect.h"
 
 #include "integrations/dicom_tools.h"
+#include "integrations/dicom_values.h"
 #include "integrations/json_utils.h"
 #include "settings/bp_config.h"
 #include "util/folders.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -246,12 +246,10 @@ bool TBPConnect::SaveKVF(const QString& fileName, const QJsonObject& params) {
       const QDateTime now = QDateTime::currentDateTime();
       p.StudyDate = DateToDicomDate(now.date());
       p.StudyTime = TimeToDicomTime(now.time());
-      QRandomGenerator* random = QRandomGenerator::global();
-      const QString suffix = QString::number(random->bounded(10000, 90000)) + u'.' +
-                             QString::number(random->bounded(100, 900)) + u'.' + QString::number(random->bounded(0, 9));
-      p.MediaStorageSOPInstanceUID = p.SOPInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.3.") + suffix;
-      p.StudyInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.4.") + suffix;
-      p.SeriesInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.5.") + suffix;
+      // Unique by construction: every object, study and series an identifier of its own.
+      p.MediaStorageSOPInstanceUID = p.SOPInstanceUID = NewDicomUid();
+      p.StudyInstanceUID = NewDicomUid();
+      p.SeriesInstanceUID = NewDicomUid();
       TDICOM_KVF converter;
       if (converter.kvf2dcm(kvf, dcm, p)) {
         QFile file(dcm);
