@@ -156,13 +156,22 @@ QString TBPConnect::TempFolder() { return ProgramFolder() + QStringLiteral("TEMP
 // ---- Requests of the information system (on the server's thread) -------------------------------------
 
 void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& response) {
-  // Every request is answered the same way, whatever became of it.
-  response = QStringLiteral("{\"error_code\": 0}");
+  // The answer tells what became of the request: 0 carried out, else the error it met and why.
+  QString error;
+  int code = 0;
+  const auto fail = [&](int c, const QString& why) {
+    if (code == 0) code = c, error = why;
+  };
   QString event;
   std::optional<QJsonObject> message;
   if (Scenario == scVIVOVI) {
     message = type == pdtTEXT ? JsonParseObject(text.toUtf8()) : std::nullopt;
-    if (!message) EventLog(QStringLiteral("Receive bad command (json incorrect)"));
+    if (!message) {
+      EventLog(QStringLiteral("Receive bad command (json incorrect)"));
+      fail(kErrorBadRequest, QStringLiteral("the request is no JSON object"));
+    }
+  } else {
+    fail(kErrorUnknownEvent, QStringLiteral("no scenario takes requests"));
   }
   if (message) event = JsonGetStr(*message, QStringLiteral("event"));
   QJsonObject params = message ? message->value(QStringLiteral("params")).toObject() : QJsonObject();
@@ -186,12 +195,18 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
       file.close();
     }
     TDICOM_KVF converter;
-    if (converter.dcm2kvf(dcm, kvf))
+    if (converter.dcm2kvf(dcm, kvf)) {
       command = cmKVFView;
-    else
+    } else {
       EventLog(QStringLiteral("Error convert dcm2kvf (") + converter.LastError() + u')');
+      fail(kErrorDicom, QStringLiteral("the DICOM file carries no monitoring record (") + converter.LastError() + u')');
+    }
     QFile::remove(dcm);
+  } else if (message) {
+    fail(kErrorUnknownEvent, QStringLiteral("unknown event \"") + event + u'"');
   }
+  response = code == 0 ? QStringLiteral("{\"error_code\": 0}")
+                       : TOrderedJson().Int(QStringLiteral("error_code"), code).Str(QStringLiteral("error_msg"), error).ToString();
   const bool known = command != cmUnknown || event == u"FileDicom";
   // The request's fields are taken over on the user-interface thread, where they are read.
   QMetaObject::invokeMethod(
