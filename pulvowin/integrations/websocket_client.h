@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <functional>
+#include <memory>
 
 namespace pulvo {
 
@@ -44,8 +45,13 @@ class TBPWebSockClient {
     if (OnEventLog) OnEventLog(line);
   }
 
+  // Made when first upgraded: a web socket brings the TLS backend (libcrypto) with it, which a start of the
+  // program has no use for.
+  QWebSocket& Socket();
+  bool Open() const { return FSocket && FSocket->state() == QAbstractSocket::ConnectedState; }
+
   QTcpSocket FProbe;
-  QWebSocket FSocket;
+  std::unique_ptr<QWebSocket> FSocket;
   TWorkMode FMode = wmHTTP;
   bool FReached = false;   // the peer took the connection (the upgrade request went out)
   QStringList FAnswers;    // messages received and not yet read
