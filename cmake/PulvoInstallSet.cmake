@@ -107,8 +107,8 @@ function(pulvo_install_set)
     VERBATIM)
   add_custom_target(pulvo_medium ALL DEPENDS ${medium}/setup/kvinstw.kvz)
 
-  # The package's documents: the copyright file and the changelog (compressed as Debian wants it, without a
-  # time stamp).
+  # The package's documents: the copyright file, the changelog (compressed as Debian wants it, without a
+  # time stamp) and the notes for lintian on the program folder.
   set(doc ${CMAKE_BINARY_DIR}/package-doc)
   set(PULVO_PACKAGE_MAINTAINER_DEFAULT "Pulvo maintainers <maintainers@pulvo.invalid>")
   if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
@@ -128,6 +128,8 @@ function(pulvo_install_set)
   add_custom_target(pulvo_package_doc ALL DEPENDS ${doc}/changelog.gz)
   install(FILES ${PROJECT_SOURCE_DIR}/setup/package/copyright ${doc}/changelog.gz
           DESTINATION usr/share/doc/pulvo COMPONENT desktop)
+  install(FILES ${PROJECT_SOURCE_DIR}/setup/package/lintian-overrides DESTINATION usr/share/lintian/overrides
+          RENAME pulvo COMPONENT desktop)
 
   # The Debian package: a system-wide installation into /opt/pulvo.
   set(CPACK_GENERATOR DEB)
