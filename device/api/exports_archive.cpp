@@ -15,6 +15,8 @@ SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder) {
   // list, or write its index file into, a folder the caller never named.
   std::string archive, index;
   if (!PathFromCaller(folder, archive) || !PathFromCaller(indexFolder, index)) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
+  // No folder is no archive: the working folder is never listed (nor its index written) in its place.
+  if (archive.empty()) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
   const int16_t n = ArcIndex().Build(archive, index);
   if (n < 0) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
   return Done(n);

@@ -370,8 +370,10 @@ bool BuildArcFileList(TArcFolder& entry) {
   std::vector<TArcFileEntry> files;
   std::vector<TListed> listed;
   if (!ScanFolder(folder, files, listed)) return false;
+  // Without an index folder the index is built from the files and not stored (never in the working folder).
+  const bool stored = !entry.indexFolder.empty();
   const std::string indexPath = entry.indexFolder + kArcIndexFileName;
-  if (!files.empty()) ReadIndexFile(indexPath, folder, files, listed);
+  if (stored && !files.empty()) ReadIndexFile(indexPath, folder, files, listed);
   std::vector<size_t> toRead;
   for (size_t i = 0; i < files.size(); ++i) {
     TArcFileEntry& e = files[i];
@@ -386,7 +388,7 @@ bool BuildArcFileList(TArcFolder& entry) {
   }
   ReadFiles(folder, files, listed, toRead);
   DropGone(files, listed);
-  WriteIndexFile(indexPath, files);
+  if (stored) WriteIndexFile(indexPath, files);
   for (TArcFileEntry& e : files) {
     if (!e.patId.empty()) continue;
     const auto dot = e.fileName.rfind('.');

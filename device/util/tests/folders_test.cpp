@@ -1,8 +1,13 @@
 // Folders, paths, media and the library's own texts and file name.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +16,7 @@
 #include "util/library_texts.h"
 #include "util/medium.h"
 #include "util/module_path.h"
+#include "util/tests/without_file_privileges.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +68,12 @@ TEST_F(TempFolder, DeleteFolderTreeWithReadOnlyEntries) {
   fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
   EXPECT_TRUE(IsReadOnly((tree / "readonly.txt").string()));
 
+  // As an ordinary user sees them, also when the suite runs as root: the read-only folders must be made
+  // writable before their entries can go.
+  testing::TWithoutFilePrivileges ordinary;
+  ASSERT_TRUE(ordinary.Bound());
+  EXPECT_FALSE(DeleteFolderTree(tree.string(), false, false, true)) << "kept read-only, they stay";
+  EXPECT_TRUE(fs::exists(tree / "sub" / "deeper" / "b.wav"));
   EXPECT_TRUE(DeleteFolderTree(tree.string(), true, false, true));
   EXPECT_FALSE(fs::exists(tree));
 }
@@ -101,11 +113,30 @@ TEST_F(TempFolder, WritableFolderIsNotOnCDROM) {
   EXPECT_TRUE(IsNotOnCDROM(""));
 }
 
-TEST(Medium, ReadOnlyMountCountsAsCDROM) {
-  // /proc/sys is mounted read-only in containers; elsewhere it is not, and then there is nothing to show.
-  struct statvfs info {};
-  if (statvfs("/proc/sys", &info) != 0 || (info.f_flag & ST_RDONLY) == 0) GTEST_SKIP() << "no read-only mount";
-  EXPECT_FALSE(IsNotOnCDROM("/proc/sys/kernel"));
+TEST_F(TempFolder, ReadOnlyMountCountsAsCDROM) {
+  // A read-only file system mounted on a folder of the test's own, in a mount namespace of a child process
+  // of its own (as root, or as an ordinary user through a user namespace): nothing outside sees it.
+  const fs::path mounted = root / "medium";
+  fs::create_directories(mounted);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    // Nothing mounted here may reach the parent's namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(78);
+    if (::mount("pulvo-medium", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) ::_exit(79);
+    const bool readOnly = !IsNotOnCDROM((mounted / "REC00001.kvf").string()) && !IsNotOnCDROM(mounted.string());
+    const bool outsideWritable = IsNotOnCDROM(root.string());
+    ::_exit(readOnly && outsideWritable ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) >= 77 && WEXITSTATUS(status) <= 79)
+    GTEST_SKIP() << "no mount namespace may be made here (a user namespace inside a chroot), step "
+                 << WEXITSTATUS(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file on a read-only mount is on a read-only medium";
+  EXPECT_TRUE(IsNotOnCDROM(mounted.string())) << "outside the child's namespace the folder is an ordinary one";
 }
 
 TEST(LibraryFile, IsTheModuleHoldingTheCode) {

@@ -9,8 +9,8 @@
 
 /* Builds the index of a folder anew and answers its entry number (the same for the same pair of folders,
  * with or without a trailing "/"). Files whose name and time match their index record are not read again.
- * 31 (-1) when the folder cannot be read or either folder is longer than 255 characters (refused, not cut);
- * status 0. */
+ * 31 (-1) when the folder is null or empty, cannot be read, or either folder is longer than 255 characters
+ * (refused, not cut); status 0. Without an index folder (null or empty) the index is not stored. */
 SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder);
 /* Number of files of an entry. 31 (0) for an entry that does not exist; status 0. */
 SFX_API int16_t GetArcFileCount(int16_t entry);
