@@ -101,7 +101,7 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
 TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   QFile sample(samples.filePath(QStringLiteral("NDP00002.kvf")));
-  if (!sample.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly)) << "the build writes the sample archive";
   const QByteArray head = sample.read(20000);
   SetExamLib(nullptr);  // the real device library
   for (const QByteArray& content : {QByteArray(), head}) {
@@ -186,7 +186,7 @@ TEST_F(OpenFileTest, ARefusedCloseStartsNoWorker) {
 TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QStringList files = samples.entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(files.isEmpty()) << "the build writes the sample archive";
   SetExamLib(nullptr);
   ASSERT_TRUE(OpenAndWait(samples.filePath(files.first())));
   TExamForm* exam = Main->ExamForm();
@@ -200,7 +200,7 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
 
 TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
   const QString copy = CopySample("DIP00001.kvf");
-  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(copy.isEmpty()) << "the build writes the sample archive";
   InterfaceSettings.ChPanelIndex[0] = true;
   ASSERT_TRUE(OpenAndWait(copy));
   TExamForm* exam = Main->ExamForm();
@@ -226,7 +226,7 @@ TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
 
 TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
   const QString copy = CopySample("NDP00002.kvf");
-  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(copy.isEmpty()) << "the build writes the sample archive";
   TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
   analysis->ShowModal = [analysis] {
     analysis->AortaEdit->SetIsEmpty(false);
@@ -246,7 +246,7 @@ TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
 
 TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
-  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(samples.exists(QStringLiteral("NDP00002.kvf"))) << "the build writes the sample archive";
   SetExamLib(nullptr);  // the real device library
   const QString warning = QStringLiteral("The value of the length of aorta for calculating PWVao is not specified.");
   for (const auto& [name, warns] : {std::pair{"DIP00001.kvf", false}, std::pair{"NDP00002.kvf", true}}) {
@@ -264,7 +264,7 @@ TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
 TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QString sample = samples.filePath(QStringLiteral("DIP00001.kvf"));
-  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(QFile::exists(sample)) << "the build writes the sample archive";
   struct Case {
     QString folder;     // below the sandbox
     QString file;

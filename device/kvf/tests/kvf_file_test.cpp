@@ -202,7 +202,12 @@ TEST(KVFRoundTrip, EveryChunkIsReadBackEqual) {
                      " bound_sys_day_h=145 addinfo='Rest|Anna|Maria|' extparams_cells=" +
                      std::to_string(a.header.trials) + " extparams_slots=2,12 rwtt_first=141";
   int rc = testing::RunIndependentReader(args);
-  if (rc < 0) GTEST_SKIP() << "no Python interpreter for the independent reader";
+  // Python comes with the project's packages: without it the check is skipped on a developer's machine only.
+  if (rc < 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "no Python interpreter for the independent reader";
+    GTEST_SKIP() << "no Python interpreter for the independent reader";
+  }
   EXPECT_EQ(rc, 0);
 }
 
