@@ -41,17 +41,21 @@ std::string Resolved(const std::string& path) {
 // A name beside the first choice that nothing holds now: the first choice with a random ending.
 std::string UniqueName(const std::string& base) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (;;) {
+  std::string name;
+  for (int attempt = 0; attempt < 64; ++attempt) {
     unsigned char r[6] = {};
     if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
-      const auto t = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock());
+      const auto t = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock()) ^
+                     (static_cast<unsigned long>(attempt) * 2654435761ul);
       for (std::size_t i = 0; i < sizeof r; ++i) r[i] = static_cast<unsigned char>(t >> (i * 5));
     }
-    std::string name = base + ".";
+    name = base + ".";
     for (unsigned char c : r) name += kLetters[c % (sizeof kLetters - 1)];
+    // A name that cannot even be looked at (a folder that may not be searched) fails when it is created.
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    if (::lstat(name.c_str(), &st) != 0) return name;
   }
+  return name;
 }
 
 // Removes a work file nobody writes: a regular file with one name, not a link (nothing is followed), whose

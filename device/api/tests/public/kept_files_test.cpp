@@ -17,8 +17,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "../../../util/tests/without_file_privileges.h"
 #include "caller.h"
 
 namespace {
@@ -270,7 +272,20 @@ TEST(KeptFiles, AFileChangedByAnotherProgramSinceItWasOpenedIsNotMixedInto) {
   }
 }
 
-TEST(KeptFiles, ReadingAndRefusedCallsChangeNothingOnDisk) {
+// As the user sees it, and as an ordinary user sees it (when the suite runs as root, without the powers that
+// let root open a read-only file for writing): the read-only attribute is dealt with either way.
+class ReadingAndRefusedCalls : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(KeptFiles, ReadingAndRefusedCalls, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AsAnOrdinaryUser" : "AsTheUser");
+                         });
+
+TEST_P(ReadingAndRefusedCalls, ChangeNothingOnDisk) {
+  std::optional<sfygox::testing::TWithoutFilePrivileges> ordinary;
+  if (GetParam()) {
+    ordinary.emplace();
+    ASSERT_TRUE(ordinary->Bound());
+  }
   TempDir dir;
   // A damaged record kept read-only: opened for reading it answers 16, and stays as it was.
   const std::string damaged = dir.Copy(kSamples / kPressureOnly, "damaged.kvf");
