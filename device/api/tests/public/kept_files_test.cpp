@@ -176,6 +176,9 @@ TEST(KeptFiles, AWrittenRecordKeepsItsExtendedAttributesAndAccessList) {
     const std::string f = probe.Copy(kSamples / kPressureOnly);
     if (::lsetxattr(f.c_str(), kNote, note.data(), note.size(), 0) != 0 && errno == ENOTSUP)
       GTEST_SKIP() << "the file system of the temporary folder keeps no extended attributes";
+    const Bytes acl = AccessList();
+    if (::lsetxattr(f.c_str(), kAcl, acl.data(), acl.size(), 0) != 0 && errno == ENOTSUP)
+      GTEST_SKIP() << "the file system of the temporary folder keeps no access control lists";
   }
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
