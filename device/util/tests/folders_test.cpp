@@ -1,8 +1,9 @@
 // Folders, paths, media and the library's own texts and file name.
 #include <gtest/gtest.h>
+#include <linux/mount.h>
 #include <sched.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,30 +114,31 @@ TEST_F(TempFolder, WritableFolderIsNotOnCDROM) {
   EXPECT_TRUE(IsNotOnCDROM(""));
 }
 
-TEST_F(TempFolder, ReadOnlyMountCountsAsCDROM) {
-  // A read-only file system mounted on a folder of the test's own, in a mount namespace of a child process
-  // of its own (as root, or as an ordinary user through a user namespace): nothing outside sees it.
-  const fs::path mounted = root / "medium";
-  fs::create_directories(mounted);
+TEST(Medium, ReadOnlyMountCountsAsCDROM) {
+  // A read-only file system made for the test and never attached anywhere (a detached mount, reached through
+  // its descriptor), in a child process: nothing outside it sees the mount. Root makes it as it is (also in
+  // a chroot); an ordinary user in a user namespace of the child's own.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
-    // Nothing mounted here may reach the parent's namespace.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(78);
-    if (::mount("pulvo-medium", mounted.c_str(), "tmpfs", MS_RDONLY, nullptr) != 0) ::_exit(79);
-    const bool readOnly = !IsNotOnCDROM((mounted / "REC00001.kvf").string()) && !IsNotOnCDROM(mounted.string());
-    const bool outsideWritable = IsNotOnCDROM(root.string());
-    ::_exit(readOnly && outsideWritable ? 0 : 1);
+    int fs = static_cast<int>(::syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
+    if (fs < 0 && errno == EPERM && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0)
+      fs = static_cast<int>(::syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
+    if (fs < 0) ::_exit(77);
+    if (::syscall(SYS_fsconfig, fs, FSCONFIG_CMD_CREATE, nullptr, nullptr, 0) != 0) ::_exit(78);
+    const int mounted = static_cast<int>(::syscall(SYS_fsmount, fs, FSMOUNT_CLOEXEC, MOUNT_ATTR_RDONLY));
+    if (mounted < 0) ::_exit(79);
+    const std::string root = "/proc/self/fd/" + std::to_string(mounted);
+    const bool readOnly = !IsNotOnCDROM(root) && !IsNotOnCDROM(root + "/REC00001.kvf");
+    ::_exit(readOnly ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) >= 77 && WEXITSTATUS(status) <= 79)
-    GTEST_SKIP() << "no mount namespace may be made here (a user namespace inside a chroot), step "
+    GTEST_SKIP() << "no file system may be mounted here (an ordinary user inside a chroot), step "
                  << WEXITSTATUS(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "a file on a read-only mount is on a read-only medium";
-  EXPECT_TRUE(IsNotOnCDROM(mounted.string())) << "outside the child's namespace the folder is an ordinary one";
 }
 
 TEST(LibraryFile, IsTheModuleHoldingTheCode) {
