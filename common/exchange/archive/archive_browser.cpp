@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pulvo {
 
@@ -257,7 +258,11 @@ void TSelectFileFromArcForm::showEvent(QShowEvent* event) {
     if (!FListPending) return;
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ListPending();
+    // The library reads the index in this turn of the event loop, the rows are made in the next: the
+    // window answers between the two.
+    // (A timer, not a posted call: posted calls run one after the other before the window's own events.)
+    if (FListPending) ReadIndexAhead();
+    QTimer::singleShot(1, this, [this] { ListPending(); });
   });
 }
 
@@ -337,20 +342,40 @@ void TSelectFileFromArcForm::SetListWidth() {
   resize(width + 2 * layout()->contentsMargins().left(), height);
 }
 
-QList<TPatientInfoItem> TSelectFileFromArcForm::ArchiveRows() {
-  const QString indexFolder = IndexFolder.isEmpty() ? ProgramFolder() : IndexFolder;
+QString TSelectFileFromArcForm::ShownIndexFolder() const { return IndexFolder.isEmpty() ? ProgramFolder() : IndexFolder; }
+
+bool TSelectFileFromArcForm::KeptRowsHold(const QByteArray& stamp) const {
+  return !stamp.isEmpty() && stamp == FKept.Stamp && FKept.Folder == FArcDir && FKept.IndexFolder == ShownIndexFolder() &&
+         FKept.OnlyArv == OnlyArvFiles;
+}
+
+void TSelectFileFromArcForm::ReadIndexAhead() {
   // What the folder is before it is read: a change while it is read makes the next showing read it again.
-  const QByteArray stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
-  if (!stamp.isEmpty() && stamp == FKept.Stamp && FKept.Folder == FArcDir && FKept.IndexFolder == indexFolder &&
-      FKept.OnlyArv == OnlyArvFiles) {
-    QList<TPatientInfoItem> rows = FKept.Rows;
-    for (TPatientInfoItem& row : rows) row.FIsNew = NewFileTest && NewFileTest(row.FFileName);
-    return rows;
-  }
-  QList<TPatientInfoItem> rows;
+  FAhead.Stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
+  FAhead.Read = !KeptRowsHold(FAhead.Stamp);
+  if (!FAhead.Read) return;
   ++FArchiveReads;
-  ReadArchiveRows(FArcDir, indexFolder, OnlyArvFiles, NewFileTest, rows);
-  if (KeepRowsWhileFolderUnchanged) FKept = {FArcDir, indexFolder, OnlyArvFiles, stamp, rows};
+  FAhead.Folder = FArcDir;
+  FAhead.IndexFolder = ShownIndexFolder();
+  FAhead.Entry = ReadArchiveIndex(FArcDir, ShownIndexFolder());
+}
+
+QList<TPatientInfoItem> TSelectFileFromArcForm::ArchiveRows() {
+  TAhead ahead = std::exchange(FAhead, TAhead{});
+  // Read for another folder (the archive was switched meanwhile): read again.
+  if (ahead.Folder != FArcDir || ahead.IndexFolder != ShownIndexFolder()) ahead.Read = false;
+  if (!ahead.Read) {
+    ahead.Stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
+    if (KeptRowsHold(ahead.Stamp)) {
+      QList<TPatientInfoItem> rows = FKept.Rows;
+      for (TPatientInfoItem& row : rows) row.FIsNew = NewFileTest && NewFileTest(row.FFileName);
+      return rows;
+    }
+    ++FArchiveReads;
+    ahead.Entry = ReadArchiveIndex(FArcDir, ShownIndexFolder());
+  }
+  QList<TPatientInfoItem> rows = ArchiveIndexRows(ahead.Entry, FArcDir, OnlyArvFiles, NewFileTest);
+  if (KeepRowsWhileFolderUnchanged) FKept = {FArcDir, ShownIndexFolder(), OnlyArvFiles, ahead.Stamp, rows};
   return rows;
 }
 

@@ -156,8 +156,12 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   // Lists the archive now when the shown window has not listed it yet: a caller that asks for the rows
   // gets them all.
   void ListPending() const;
-  // The rows of the shown folder: those kept while the folder is unchanged, else read from the index.
+  // The rows of the shown folder: those kept while the folder is unchanged, else read from the index
+  // (by ReadIndexAhead when it ran in an earlier turn of the event loop).
   QList<TPatientInfoItem> ArchiveRows();
+  void ReadIndexAhead();
+  bool KeptRowsHold(const QByteArray& stamp) const;
+  QString ShownIndexFolder() const;
 
   QString FArcDir;
   TArchFilter FArchFilter;
@@ -171,6 +175,13 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   bool FListOnShowReset = false;
   bool FListPending = false;  // shown, the listing not yet done
   int FArchiveReads = 0;
+  // The index read ahead of the rows: the folder's stamp before the read and the library's entry.
+  struct TAhead {
+    bool Read = false;
+    QString Folder, IndexFolder;
+    QByteArray Stamp;
+    int16_t Entry = -1;
+  } FAhead;
   // The rows last read and what the folder was when they were read (KeepRowsWhileFolderUnchanged).
   struct TKeptRows {
     QString Folder, IndexFolder;

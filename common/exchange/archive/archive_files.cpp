@@ -82,14 +82,16 @@ const std::array<TChronosFitTrend, 22> ChronosFitTrends = {{
     {viPPA, N_("PPA")},     {viSEVR, N_("SEVR")},
 }};
 
-bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
-                     const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows) {
-  rows.clear();
-  const QString dir = IncludeBackslash(folder);
-  const int16_t entry = GetArcIndex(ToLibPath(dir).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
-  if (entry < 0) return false;
+int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder) {
+  return GetArcIndex(ToLibPath(IncludeBackslash(folder)).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
+}
+
+QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
+                                         const std::function<bool(const QString& fileName)>& isNew) {
+  QList<TPatientInfoItem> rows;
+  if (entry < 0) return rows;
   const int32_t count = GetArcFileCount32(entry);
-  const std::unordered_set<std::string> sideFiles = SideFiles(dir);
+  const std::unordered_set<std::string> sideFiles = SideFiles(IncludeBackslash(folder));
   rows.reserve(count);
   TArcPatInfo info;
   char whole[kNameBufferSize];
@@ -116,7 +118,14 @@ bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onl
     item.FMeasTime = info._MeasTime;
     rows << item;
   }
-  return true;
+  return rows;
+}
+
+bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
+                     const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows) {
+  const int16_t entry = ReadArchiveIndex(folder, indexFolder);
+  rows = ArchiveIndexRows(entry, folder, onlyArv, isNew);
+  return entry >= 0;
 }
 
 QByteArray ArchiveFolderStamp(const QString& folder) {

@@ -20,6 +20,11 @@ namespace pulvo {
 // come whole from the index, the side files from one listing of the folder.
 bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
                      const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows);
+// The same in two steps, so that a window can answer between them: the library reads the folder's index
+// (its entry; -1 when the folder cannot be read), and the rows are made from the entry.
+int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder);
+QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
+                                         const std::function<bool(const QString& fileName)>& isNew);
 
 // What tells whether the folder has changed since: its device, inode and modification time to the
 // nanosecond (adding, removing or renaming a file, and every save, which replaces a file by renaming,
