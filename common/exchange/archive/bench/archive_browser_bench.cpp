@@ -4,7 +4,8 @@
 // the turns' ratios (browser / library; goal: at most 2 at the larger size) and the ratio of the browser's
 // medians at the two sizes (goal: at most 12 for 20000 against 2000 records, which a list built in linear
 // time keeps near 10). Shown modally, the time until its window is on the screen and the longest time the
-// window did not answer while it listed the archive are printed too.
+// window did not answer while it listed the archive are printed too, and the time the comparison
+// program's browser takes to show the unchanged archive again (it keeps the rows it read).
 //
 //   archive_browser_benchmark [--small=N] [--large=N] [--runs=N] [--folder=DIR]
 //
@@ -23,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sfygox/sfygox.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,7 +114,7 @@ double Median(std::vector<double> v) {
 }
 
 struct TSide {
-  std::vector<double> Library, Browser, Ratio;
+  std::vector<double> Library, Browser, Ratio, Kept;
   double Shown = 0, LongestBlock = 0;
   int Rows = 0;
 };
@@ -139,6 +143,22 @@ TSide Measure(const QString& root, int n, const std::vector<TBase>& bases, int r
     side.Library.push_back(library);
     side.Browser.push_back(list);
     side.Ratio.push_back(list / library);
+  }
+
+  // The comparison program's browser, shown again over the unchanged folder: the rows it read are kept.
+  {
+    const timespec past[2] = {{1700000000, 0}, {1700000000, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), past, 0);
+    pulvo::TSelectFileFromArcForm compare;
+    compare.IndexFolder = index;
+    compare.KeepRowsWhileFolderUnchanged = true;
+    compare.FormShow();
+    for (int r = 0; r < runs; ++r) {
+      clock.start();
+      compare.FormShow();
+      side.Kept.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    if (compare.ArchiveReads() != 1) Fail("the comparison program's browser read the unchanged archive again");
   }
 
   // Shown modally: when the window is first on the screen, and the longest gap between two turns of
@@ -193,6 +213,8 @@ int main(int argc, char* argv[]) {
                 n, side->Rows, Median(side->Library), Median(side->Browser), Median(side->Ratio), options.Runs);
     std::printf("        shown modally: window on the screen after %.1f ms, longest time without an answer %.1f ms\n",
                 side->Shown, side->LongestBlock);
+    std::printf("        the comparison program's browser shown again over the unchanged archive: %.1f ms\n",
+                Median(side->Kept));
   }
   std::printf("browser %d / %d records: %.2f (goal at most %.0f); browser / library at %d: %.2f (goal at most 2)\n",
               options.Large, options.Small, Median(large.Browser) / Median(small.Browser),
