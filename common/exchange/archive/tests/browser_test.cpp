@@ -311,35 +311,36 @@ TEST_F(BrowserTest, AnArchiveOfMoreThan32767RecordsIsListedWhole) {
 }
 
 // Shown modally, the window is on the screen, saying that it reads the archive, before the archive is
-// read; the rows follow.
+// read; it answers again between the library's reading of the index and the making of the rows, which
+// follow.
 TEST_F(BrowserTest, TheWindowIsShownBeforeTheArchiveIsRead) {
   AddSamples();
   struct Seen {
-    bool visible = false, saying = false;
+    bool visible = false, saying = false, answeredBetween = false;
     int readsWhenShown = -1, rows = -1;
-    bool stillSaying = true;
   } seen;
   QTimer poll;
   QTimer::singleShot(0, [&] {
     seen.visible = Browser->isVisible();
     seen.saying = Browser->FillLabel->isVisible();
     seen.readsWhenShown = Browser->ArchiveReads();
-    // The listing runs next, the window answering meanwhile; asked for nothing, it lists in its time.
+    // Asked for nothing, the window lists the archive in its own time.
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (Browser->ArchiveReads() == 0) return;
+      if (Browser->ArchiveReads() == 1 && Browser->FillLabel->isVisible()) seen.answeredBetween = true;
+      if (Browser->FillLabel->isVisible()) return;
       poll.stop();
-      seen.stillSaying = Browser->FillLabel->isVisible();
       seen.rows = Browser->RowCount();
       Browser->reject();
     });
     poll.start(0);
   });
+  QTimer::singleShot(10000, Browser.get(), [&] { Browser->reject(); });  // never listed: the test fails, not hangs
   EXPECT_EQ(Browser->ShowModal(), 2);
   EXPECT_TRUE(seen.visible);
   EXPECT_TRUE(seen.saying) << "\"Reading the archive...\"";
   EXPECT_EQ(seen.readsWhenShown, 0) << "nothing read before the window was shown";
+  EXPECT_TRUE(seen.answeredBetween);
   EXPECT_EQ(seen.rows, 5);
-  EXPECT_FALSE(seen.stillSaying);
   EXPECT_EQ(Browser->ArchiveReads(), 1);
 }
 
