@@ -266,6 +266,13 @@ void TSelectFileFromArcForm::showEvent(QShowEvent* event) {
   });
 }
 
+void TSelectFileFromArcForm::hideEvent(QHideEvent* event) {
+  // Closed before it listed the archive: nothing is to be listed any more.
+  FListPending = false;
+  FListOnShow = false;
+  TDeferredContents<QDialog>::hideEvent(event);
+}
+
 void TSelectFileFromArcForm::ListPending() const {
   if (!FListPending) return;
   auto* self = const_cast<TSelectFileFromArcForm*>(this);

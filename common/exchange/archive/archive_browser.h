@@ -136,6 +136,7 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   void BuildContents() override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void EnableActions();

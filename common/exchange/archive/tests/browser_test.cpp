@@ -344,6 +344,15 @@ TEST_F(BrowserTest, TheWindowIsShownBeforeTheArchiveIsRead) {
   EXPECT_EQ(Browser->ArchiveReads(), 1);
 }
 
+// Closed before it listed the archive (Esc at once), the browser reads nothing, then or later.
+TEST_F(BrowserTest, ClosedAtOnceItReadsNothing) {
+  AddSamples();
+  QTimer::singleShot(0, [this] { Browser->reject(); });
+  EXPECT_EQ(Browser->ShowModal(), 2);
+  EXPECT_EQ(Browser->CurrentPatientInfoItem(), nullptr);
+  EXPECT_EQ(Browser->ArchiveReads(), 0);
+}
+
 // The comparison program's browser keeps what it read while the archive folder does not change: opened
 // again, filtered or not, it lists the same rows without reading the archive; a new or removed file reads
 // it again.
