@@ -33,6 +33,13 @@ constexpr int kRunningNumberWidth = 5;
 // An identifier as the archive compares them: without blanks, in upper case.
 QString NormalId(const QString& id) { return id.simplified().remove(u' ').toUpper(); }
 
+// What tells a recording from another as the archive index lists it: the patient, the start and the
+// number of readings (the identifier is what a merge changes).
+QString RecordingKey(const TPatientInfoItem& row) {
+  return row.FName_ + u'|' + QString::number(row.FDate.toJulianDay()) + u'|' + QString::number(row.FMeasTime) + u'|' +
+         QString::number(row.FMeasNumber);
+}
+
 // Latin letters, digits, "-", "_" and "@": what an identifier may hold, and a file name can.
 bool NameableId(const QString& id) {
   static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_@-]{1,8}$"));
@@ -78,15 +85,21 @@ class OpenRecord {
 
 }  // namespace
 
-QString MergedIdentifier(const QString& code, const QString& id, const QSet<QString>& taken) {
+QString PreferredIdentifier(const QString& code, const QString& id) {
   const QString normal = NormalId(id);
-  const QString candidate = code.size() + normal.size() <= kPatientIdWidth
-                                ? code + normal
-                                : code + normal.right(kRunningNumberWidth);
-  if (!normal.isEmpty() && NameableId(candidate) && !taken.contains(candidate.toUpper())) return candidate;
+  if (normal.isEmpty()) return {};
+  const QString preferred =
+      code.size() + normal.size() <= kPatientIdWidth ? code + normal : code + normal.right(kRunningNumberWidth);
+  return NameableId(preferred) ? preferred : QString();
+}
+
+QString MergedIdentifier(const QString& code, const QString& id, const QSet<QString>& taken,
+                         const QSet<QString>& reserved) {
+  const QString preferred = PreferredIdentifier(code, id);
+  if (!preferred.isEmpty() && !taken.contains(preferred.toUpper())) return preferred;
   for (int n = 1; n < 100000; ++n) {
     const QString numbered = code + QString::number(n).rightJustified(kRunningNumberWidth, u'0');
-    if (!taken.contains(numbered.toUpper())) return numbered;
+    if (!taken.contains(numbered.toUpper()) && !reserved.contains(numbered.toUpper())) return numbered;
   }
   return {};
 }
@@ -173,18 +186,24 @@ bool TKVFArcMerge::SetMergeCode(const QString& mergeCode) {
 
 void TKVFArcMerge::CollectUsedIdentifiers() {
   FUsedIds.clear();
+  FMergedBefore.clear();
   QList<TPatientInfoItem> rows;
   ReadArchiveRows(FMainArcPath, ProgramFolder(), false, {}, rows);
-  // A file the index could not read carries no identifier it knows of.
-  for (const TPatientInfoItem& row : rows)
-    if (row.FReadState == 0) FUsedIds.insert(NormalId(row.FCode));
+  for (const TPatientInfoItem& row : rows) {
+    // The names of the data files count as identifiers too (a record is named by its identifier), also
+    // of a file the index could not read, which carries no identifier it knows of.
+    FUsedIds.insert(QFileInfo(row.FFileName).completeBaseName().toUpper());
+    if (row.FReadState != 0) continue;
+    FUsedIds.insert(NormalId(row.FCode));
+    if (NormalId(row.FCode).startsWith(FMergeCode.toUpper())) FMergedBefore.insert(RecordingKey(row), row.FFileName);
+  }
 }
 
 void TKVFArcMerge::Merge_Start() {
   if (!CopyFile) CopyFile = CopyKVFFile;
   FIsAllDone = false;
   FMerged = FSkipped = FFailed = 0;
-  FGiven.clear();
+  FPreferred.clear();
   CollectUsedIdentifiers();
   // The identifiers of the source records, from its archive index (kept in a folder of its own: the
   // source may be read-only, and the programs' index file is the main archive's).
@@ -200,6 +219,9 @@ void TKVFArcMerge::Merge_Start() {
                          (row.FReadState != 0 ? QStringLiteral(": ") + ArcReadStateText(row.FReadState) : QString());
       else
         source.Id = NormalId(row.FCode);
+      source.Recording = RecordingKey(row);
+      // A record that must take another number does not take the one another record prefers.
+      FPreferred.insert(PreferredIdentifier(FMergeCode, source.Id).toUpper());
     }
   }
   const QStringList files = DataFiles(FSecondArcPath);
@@ -228,29 +250,33 @@ void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
     ++FFailed;
     log(TranslateText("merging file error") + u'!' + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'));
   };
-  const auto skipped = [this, &log] {
+  const auto skipped = [this, &log, &logName](const QString& existing) {
     ++FSkipped;
+    logName = existing;
     log(TranslateText("already exists"));
   };
   if (source.Id.isEmpty()) {
     failed(source.Failure);
     return;
   }
-  const QString id = MergedIdentifier(FMergeCode, source.Id, FGiven);
-  FGiven.insert(id.toUpper());
+  // Merged before: the same recording under an identifier of this code, whatever its name (a merge run
+  // again, also of a source archive whose records have come and gone meanwhile), or a file of the code
+  // and its own name, as earlier versions of the tool named a merged record.
+  if (const auto before = FMergedBefore.constFind(source.Recording); before != FMergedBefore.cend()) {
+    skipped(*before + QStringLiteral(" (") + name + u')');
+    return;
+  }
+  if (QFileInfo::exists(FMainArcPath + FMergeCode + name)) {
+    skipped(FMergeCode + name);
+    return;
+  }
+  // An identifier no record of the main archive carries nor names its file by: two records of one
+  // identifier would be taken for one patient's.
+  const QString id = MergedIdentifier(FMergeCode, source.Id, FUsedIds, FPreferred);
+  FUsedIds.insert(id.toUpper());
   const QString targetName = id + QStringLiteral(".kvf");
   const QString target = FMainArcPath + targetName;
   logName = targetName + QStringLiteral(" (") + name + u')';
-  if (QFileInfo::exists(target) || QFileInfo::exists(FMainArcPath + id + QStringLiteral(".KVF"))) {
-    skipped();
-    return;
-  }
-  // Two records of one identifier would be taken for one patient's: the second is refused.
-  if (FUsedIds.contains(id.toUpper())) {
-    failed(TranslateText("the patient identifier") + QStringLiteral(" \"") + id + QStringLiteral("\" ") +
-           TranslateText("is already used in the main archive"));
-    return;
-  }
   // Hidden and without the data files' extension: no program lists it while it is made.
   const QString work = FMainArcPath + u'.' + targetName + QStringLiteral(".merging");
   try {
@@ -268,12 +294,11 @@ void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
     if (!RenameNoReplace(work, target)) {
       QFile::remove(work);
       if (QFileInfo::exists(target))
-        skipped();
+        skipped(logName);
       else
         failed(QString::fromLocal8Bit(std::strerror(errno)));
       return;
     }
-    FUsedIds.insert(id.toUpper());
     ++FMerged;
     log(TranslateText("merged"));
   } catch (const std::exception& e) {
