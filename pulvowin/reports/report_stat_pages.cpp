@@ -5,6 +5,7 @@
 #include "exam/text_grid.h"
 #include "reports/exam_report_template.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/translate.h"
 
 #include <QLocale>
@@ -260,7 +261,7 @@ QString TReportStatPages::ComparisonTitle(int32_t h) {
   const QDateTime second = first.addSecs(24 * 3600);
   const auto when = [](const QDateTime& t) {
     // Hour and minute as plain numbers: 9:5.
-    return QLocale().toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + QString::number(t.time().hour()) +
+    return ShortDateText(t.date()) + QLatin1Char(' ') + QString::number(t.time().hour()) +
            QLatin1Char(':') + QString::number(t.time().minute());
   };
   return TranslateText("Comparative estimation of monitoring results") + QStringLiteral(" -") + TranslateText(" Day") +
