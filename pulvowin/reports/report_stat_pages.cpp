@@ -29,6 +29,7 @@ TMemoObject* Cell(TObjectList& o, const QString& name, const QRectF& rect, THAli
   TMemoObject* memo = AddMemo(o, QString(), rect, false, kTableFont, align, name);
   memo->Text = name;  // the name stands until the page's routine writes the cell
   memo->WordWrap = false;
+  memo->ShrinkToFit = true;
   return memo;
 }
 
@@ -154,6 +155,7 @@ void TReportStatPages::BuildPage18(TReportForm& form) {
     TMemoObject* memo = AddMemo(o, text, rect, bold, size, THAlign::Center);
     memo->Frame = TFrameSpec::All(frame);
     memo->VAlign = TVAlign::Center;
+    memo->ShrinkToFit = true;
     return memo;
   };
   double y = 66;
