@@ -16,7 +16,7 @@ QStringList CutGridCells(const QWidget& window) {
   for (const QWidget* widget : window.findChildren<const QWidget*>()) {
     // Not qobject_cast: the grid declares no meta-object of its own.
     const auto* grid = dynamic_cast<const TResultGrid*>(widget);
-    if (!grid || !grid->isVisibleTo(&window) || grid->visibleRegion().isEmpty()) continue;
+    if (!grid || !grid->isVisibleTo(&window)) continue;
     const QFontMetrics fm(grid->font());
     const TResultTable& table = grid->Table();
     for (int r = 0; r < table.RowCount(); ++r)

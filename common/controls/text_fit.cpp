@@ -43,8 +43,10 @@ class TCollector {
   void Add(const QObject* widget, const QString& text, int has, int needs) {
     FFound << QStringLiteral("%1 \"%2\" (%3 of %4 px)").arg(NameOf(widget), Plain(text)).arg(has).arg(needs);
   }
+  // Shown in the window: not hidden (nor on a page behind another), and inside the window's area.
   bool Shown(const QWidget* widget) const {
-    return widget->isVisibleTo(FWindow) && widget->width() > 0 && !widget->visibleRegion().isEmpty();
+    if (!widget->isVisibleTo(FWindow) || widget->width() <= 0 || widget->height() <= 0) return false;
+    return QRect(widget->mapTo(FWindow, QPoint(0, 0)), widget->size()).intersects(FWindow->rect());
   }
   QStringList Found() const { return FFound; }
 
@@ -108,7 +110,11 @@ void CheckHeader(TCollector& found, const QHeaderView& header) {
     const QVariant sectionFont = header.model()->headerData(section, Qt::Horizontal, Qt::FontRole);
     const QFontMetrics metrics(sectionFont.isValid() ? sectionFont.value<QFont>() : font);
     const int needs = WidestLine(metrics, text) + margin;
-    if (header.sectionSize(section) < needs) found.Add(&header, text, header.sectionSize(section), needs);
+    // A section that runs past the view's edge shows only what is inside.
+    const int start = header.sectionViewportPosition(section);
+    if (start >= header.viewport()->width()) continue;
+    const int shown = std::min(header.sectionSize(section), header.viewport()->width() - std::max(start, 0));
+    if (shown < needs) found.Add(&header, text, shown, needs);
   }
 }
 
