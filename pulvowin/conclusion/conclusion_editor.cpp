@@ -239,15 +239,17 @@ void TConclusionEditor::UpdateTextStatus() {
   const int lines = LineCount();
   const int length = getResumeLen();
   if (lines > kResumeMaxLines) {
-    ShowMessageBox(TranslateText("Lines count") + u' ' + QString::number(lines) + u'/' +
-                       QString::number(kResumeMaxLines) + QStringLiteral(". ") +
-                       TranslateText("The conclusion is too big!"),
-                   TranslateText("Warning"), MB_ICONWARNING);
+    AppMessageBox(this,
+                  TranslateText("Lines count") + u' ' + QString::number(lines) + u'/' +
+                      QString::number(kResumeMaxLines) + QStringLiteral(". ") +
+                      TranslateText("The conclusion is too big!"),
+                  TranslateText("Warning"), MB_ICONWARNING);
   } else if (length > kResumeMaxChars) {
-    ShowMessageBox(TranslateText("Characters count") + u' ' + QString::number(length) + u'/' +
-                       QString::number(kResumeMaxChars) + QStringLiteral(". ") +
-                       TranslateText("The conclusion is too big!"),
-                   TranslateText("Warning"), MB_ICONWARNING);
+    AppMessageBox(this,
+                  TranslateText("Characters count") + u' ' + QString::number(length) + u'/' +
+                      QString::number(kResumeMaxChars) + QStringLiteral(". ") +
+                      TranslateText("The conclusion is too big!"),
+                  TranslateText("Warning"), MB_ICONWARNING);
   }
 
   if (length > kResumeMaxChars) {
