@@ -325,7 +325,9 @@ bool TSelectFileFromArcForm::SelectRow(const QString& fileName) {
   for (int i = 0; i < FList->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = FList->topLevelItem(i);
     if (RowOf(item)->Item.FFileName != fileName) continue;
-    FList->setCurrentItem(item);
+    // On a shown column: from the hidden first column the arrows would move the current row without
+    // the selection, and Enter would open the row left behind.
+    FList->setCurrentItem(item, acCode);
     item->setSelected(true);
     return true;
   }
@@ -419,7 +421,7 @@ void TSelectFileFromArcForm::DeleteFile() {
   QTreeWidgetItem* next = FList->topLevelItem(index > 0 ? index - 1 : index + 1);
   FList->clearSelection();
   if (next != nullptr) {
-    FList->setCurrentItem(next);
+    FList->setCurrentItem(next, acCode);
     next->setSelected(true);
   }
   QString inTrash;
