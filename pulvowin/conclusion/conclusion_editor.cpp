@@ -23,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -179,6 +181,20 @@ void TConclusionEditor::ShowContextMenu(const QPoint& position) {
   QMenu menu(this);
   menu.addActions({UndoAction, CutAction, CopyAction, PasteAction, SelectAllAction});
   menu.exec(ConclText->viewport()->mapToGlobal(position));
+}
+
+void TConclusionEditor::NoteFloatingPlace() {
+  if (isFloating() && isVisible() && !isMinimized()) FFloatingPlace = geometry();
+}
+
+void TConclusionEditor::moveEvent(QMoveEvent* event) {
+  TDeferredContents<QDockWidget>::moveEvent(event);
+  NoteFloatingPlace();
+}
+
+void TConclusionEditor::resizeEvent(QResizeEvent* event) {
+  TDeferredContents<QDockWidget>::resizeEvent(event);
+  NoteFloatingPlace();
 }
 
 void TConclusionEditor::closeEvent(QCloseEvent* event) {

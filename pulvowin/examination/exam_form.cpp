@@ -18,6 +18,7 @@
 #include "settings/bp_config.h"
 #include "integrations/micard.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"
 #include "util/library_texts.h"
@@ -568,8 +569,9 @@ void TExamForm::PlaceConclusionEditor() {
       frame.moveCenter(desktop.center());
       editor->setGeometry(frame);
     } else {
-      editor->setGeometry(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
-                          std::max(100, s.ResumeFormHeight));
+      // Never off the screen: a remembered place the screen no longer holds is moved into its work area.
+      editor->setGeometry(FitIntoScreen(QRect(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
+                                              std::max(100, s.ResumeFormHeight))));
     }
   } else if (s.ResumeFormHeight > 0) {
     DockHost->resizeDocks({editor}, {s.ResumeFormHeight}, Qt::Vertical);
@@ -585,7 +587,9 @@ void TExamForm::StoreConclusionPlacement() {
   // Shown as the user left it, whether or not the window itself is on the screen now.
   s.ResumeFormVisible = !editor->isHidden();
   if (editor->isFloating()) {
-    const QRect frame = editor->geometry();
+    // Where it last stood shown; a floating editor never shown keeps the place stored before.
+    const QRect frame = editor->FloatingPlace();
+    if (frame.isEmpty()) return;
     s.ResumeFormLeft = frame.left();
     s.ResumeFormTop = frame.top();
     s.ResumeFormWidth = frame.width();
