@@ -1,10 +1,12 @@
 // The scroll manager of an embedded window: a window laid out for 1024 x 768 pixels gets scroll bars
 // when it is shown smaller, sized to the controls it holds.
 //
-// Controls are measured where they stand. A control docked to a side of its parent (see SetDock) does
+// Content arranged by a layout needs the least size its layout allows. Otherwise controls are measured
+// where they stand. A control docked to a side of its parent (see SetDock) does
 // not set the content's extent along that side: a control docked to the client area, the top or the
 // bottom does not count for the width; one docked to the client area, the left or the right does not
-// count for the height. Invisible controls count for the width but not for the height.
+// count for the height. Invisible controls count for the width but not for the height. A control that
+// scrolls its own content counts with its own place only.
 #pragma once
 
 #include <QObject>

@@ -222,9 +222,14 @@ void TExamForm::BuildPages() {
   PatDataSheet = new QWidget;
   PatDataSheet->setObjectName(QStringLiteral("PatDataSheet"));
   PatientPage = new TPatientDataPage(*this, PatDataSheet);
+  auto* patientScroll = new QScrollArea(PatDataSheet);
+  patientScroll->setObjectName(QStringLiteral("PatDataScroll"));
+  patientScroll->setFrameShape(QFrame::NoFrame);
+  patientScroll->setWidgetResizable(true);
+  patientScroll->setWidget(PatientPage);
   auto* patientLayout = new QVBoxLayout(PatDataSheet);
   patientLayout->setContentsMargins(0, 0, 0, 0);
-  patientLayout->addWidget(PatientPage);
+  patientLayout->addWidget(patientScroll);
   FamilyNameEdit = PatientPage->FamilyNameEdit;
   SexEdit = PatientPage->SexEdit;
   ArmEdit = PatientPage->ArmEdit;
@@ -366,9 +371,11 @@ void TExamForm::Show(QWidget* parent) {
   if (parent == nullptr) return;
   MainPageControl->setFont(parent->font());
   Readings->SetTableFont();
-  setMinimumHeight(PatientPage->PanelSize().height() + (ExamStatusBar != nullptr ? ExamStatusBar->height() : 0) +
-                   MainPageControl->tabBar()->sizeHint().height() + 60);
-  setMinimumWidth(PatientPage->PanelSize().width() + 30);
+  // The patient page scrolls its panel when the window is lower than the panel (a 1280x800 screen, the
+  // docked conclusion editor), so the window need not be as high as the panel: a window higher than the
+  // screen would put the buttons at its bottom off the screen. Narrower than the panel it scrolls as a whole.
+  PatientPage->setMinimumSize(PatientPage->PanelSize());
+  widget()->setMinimumWidth(PatientPage->PanelSize().width() + 30);
   MainPageControl->setCurrentWidget(PatDataSheet);
   FormResize();
   GraphPageControl->setCurrentIndex(0);
