@@ -48,7 +48,8 @@ TFrxForm::TFrxForm(QObject* parent) : QObject(parent) {
     filter->OpenAfterExport = true;
   ExportXLS->OverwritePrompt = true;
   ExportODS->Language = QStringLiteral("en");
-  ExportDOCX->OnBeginExport = [](TReportExportFilter& f) { ReplaceEnding(f.FileName, QStringLiteral(".docx"), QStringLiteral(".doc")); };
+  // The Word export writes DOCX and keeps the ".docx" ending: a DOCX file named ".doc" is taken for the
+  // older format by the programs that open it.
   ExportXML->OnBeginExport = [](TReportExportFilter& f) { ReplaceEnding(f.FileName, QStringLiteral(".xls"), QStringLiteral(".xml")); };
 }
 

@@ -207,10 +207,43 @@ TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesDocxAndXml
   qunsetenv("PULVO_PROGRAM_DIR");
 
   module_.SetDefaultPathForExport(dir_.path());
-  const QString docx = Export(*module_.ExportDOCX, QStringLiteral("Report.DOCX"));
-  EXPECT_EQ(QFileInfo(docx).fileName(), QStringLiteral("Report.doc"));
   const QString xml = Export(*module_.ExportXML, QStringLiteral("table.xlsx"));
   EXPECT_EQ(QFileInfo(xml).fileName(), QStringLiteral("table.xml"));
+}
+
+// Each file gets the extension of the format it holds, whatever the user typed: a DOCX file is never
+// named ".doc" (the programs that open it would take it for the older format).
+TEST_F(ExportTest, TheFileGetsTheExtensionOfItsFormat) {
+  struct Case {
+    TReportExportFilter* filter;
+    const char* typed;
+    const char* written;
+  };
+  const Case cases[] = {
+      {module_.ExportDOCX, "name.docx", "name.docx"},
+      {module_.ExportDOCX, "Report.DOCX", "Report.DOCX"},
+      {module_.ExportDOCX, "name.doc", "name.docx"},
+      {module_.ExportDOCX, "name", "name.docx"},
+      {module_.ExportDOCX, "Ivanov.2024", "Ivanov.2024.docx"},
+      {module_.ExportPDF, "report.", "report.pdf"},
+      {module_.ExportPDF, "report.txt", "report.txt.pdf"},
+      {module_.ExportXLS, "sheet.xls", "sheet.xlsx"},
+      {module_.ExportJPEG, "page.jpeg", "page.jpeg"},
+      {module_.ExportXML, "table.xls", "table.xml"},
+  };
+  for (const Case& c : cases) {
+    // The way the user takes: the save dialog answers what was typed.
+    c.filter->ShowDialog = true;
+    c.filter->OpenAfterExport = false;
+    c.filter->ShowProgress = false;
+    TReportExportFilter::SaveDialogHook() = [&](const TReportExportFilter&, const QString&) {
+      return dir_.filePath(QString::fromUtf8(c.typed));
+    };
+    EXPECT_TRUE(c.filter->Export(*report_)) << c.typed << ": " << c.filter->LastError().toStdString();
+    EXPECT_EQ(QFileInfo(c.filter->WrittenFile()).fileName().toStdString(), c.written) << c.typed;
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QString::fromUtf8(c.written)))) << c.typed;
+  }
+  TReportExportFilter::SaveDialogHook() = nullptr;
 }
 
 TEST_F(ExportTest, TheLanguageResourceFileIsTakenOncePerNewCode) {

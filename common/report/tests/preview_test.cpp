@@ -138,8 +138,8 @@ TEST_F(PreviewTest, CtrlEOpensTheExportMenuAndWordExportsThroughTheDocxFilter) {
   word->trigger();
   report::TReportExportFilter::SaveDialogHook() = nullptr;
   EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("00012345.docx"));
-  EXPECT_EQ(module_.ExportDOCX->WrittenFile(), dir.filePath(QStringLiteral("chosen.doc")));
-  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("chosen.doc"))));
+  EXPECT_EQ(module_.ExportDOCX->WrittenFile(), dir.filePath(QStringLiteral("chosen.docx")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("chosen.docx"))));
 }
 
 TEST_F(PreviewTest, FindGoesToTheNextPageHoldingTheText) {
