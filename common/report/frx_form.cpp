@@ -63,6 +63,9 @@ void TFrxForm::DefaultFolder(TReportExportFilter& filter) const {
   if (path.isEmpty() || path.compare(QLatin1String(".\\EXPORT"), Qt::CaseInsensitive) == 0 ||
       path.compare(QLatin1String("./EXPORT"), Qt::CaseInsensitive) == 0)
     filter.DefaultPath = ProgramFolder() + QStringLiteral("EXPORT");
+  // The save dialog starts in the export folder: the program folder's EXPORT is made when first needed
+  // (a dialog given a missing folder would start in the working folder instead).
+  MakeWorkFolderWhenMissing(filter.DefaultPath);
 }
 
 void TFrxForm::SetDefaultPathForExport(const QString& path) {

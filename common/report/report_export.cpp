@@ -32,7 +32,9 @@ QString TReportExportFilter::ChooseFile(QWidget* dialogParent) {
   QString name = FileName;
   if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + FExtension;
   QString proposed = name;
-  if (QFileInfo(name).isRelative() && !DefaultPath.isEmpty()) proposed = QDir(DefaultPath).filePath(name);
+  // Without a name the dialog still starts in the folder.
+  if (QFileInfo(name).isRelative() && !DefaultPath.isEmpty())
+    proposed = name.isEmpty() ? QDir(DefaultPath).absolutePath() + QLatin1Char('/') : QDir(DefaultPath).filePath(name);
   if (!ShowDialog) return proposed;
   if (SaveDialogHook()) return SaveDialogHook()(*this, proposed);
   const QString filter =

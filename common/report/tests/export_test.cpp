@@ -173,7 +173,7 @@ TEST_F(ExportTest, TheGifWriterEncodesEveryPixelOfItsPalette) {
   EXPECT_EQ(far, 0) << "every pixel within half a step of the colour cube";
 }
 
-TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesDocxAndXmlEndings) {
+TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesTheXmlEnding) {
   module_.SetFileNameForExport(QStringLiteral("00012345"));
   module_.SetDefaultPathForExport(dir_.path());
   for (TReportExportFilter* filter : module_.Filters()) {
@@ -202,7 +202,19 @@ TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesDocxAndXml
     EXPECT_FALSE(module_.ExportHTML->Export(*report_)) << "cancelled";
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(c.expected + QStringLiteral("/x")).absolutePath()) << c.why;
     EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("00012345.html")) << c.why;
+    if (c.expected.startsWith(ProgramFolder()))
+      EXPECT_TRUE(QFileInfo(QFileInfo(proposed).absolutePath()).isDir()) << c.why << ": the dialog starts in it, made when missing";
   }
+  // Without a name the dialog starts in the export folder all the same.
+  module_.SetDefaultPathForExport(QString());
+  module_.SetFileNameForExport(QString());
+  QString proposed;
+  TReportExportFilter::SaveDialogHook() = [&](const TReportExportFilter&, const QString& p) {
+    proposed = p;
+    return QString();
+  };
+  module_.ExportPDF->Export(*report_);
+  EXPECT_EQ(proposed, ProgramFolder() + QStringLiteral("EXPORT/"));
   TReportExportFilter::SaveDialogHook() = nullptr;
   qunsetenv("PULVO_PROGRAM_DIR");
 
