@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimeEdit>
 #include <deque>
 #include <gtest/gtest.h>
@@ -86,6 +87,42 @@ TEST(EditAnaliseForm, IncorrectValuesKeepTheDialogAndASecondApplyStoresThem) {
   const TAnalyseSettings stored = RecordSettings(h);
   EXPECT_EQ(stored.DAY_From, 450);
   EXPECT_EQ(stored.HBnd_iSYS_Max_Day, 135);
+}
+
+// Enter confirms the dialog as "Apply" does, from a number field (its typed value applied first) and from
+// a time field alike.
+TEST(EditAnaliseForm, EnterInAFieldConfirmsTheDialog) {
+  testing::App();
+  OpenExam exam(ChartFixture("ten_hours.kvf"));
+  const int32_t h = exam.handle();
+  TEditAnaliseForm form;
+  form.PrepareFormData(h);
+  for (const bool inTimeField : {false, true}) {
+    SCOPED_TRACE(inTimeField ? "time field" : "number field");
+    form.ShowModal = [&] {
+      form.show();
+      QWidget* field = nullptr;
+      if (inTimeField) {
+        field = form.A_Day_ToDTP;
+        form.A_Day_ToDTP->setTime(QTime(22, 30));
+      } else {
+        auto* text = form.A_HBnd_iSYS_Max_DaySE->findChild<QLineEdit*>();
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("137"));
+        field = text;
+      }
+      form.setResult(-1);
+      QTest::keyClick(field, Qt::Key_Return);
+      const int result = form.result();
+      form.hide();
+      return result;
+    };
+    ASSERT_TRUE(form.EditAnalyse()) << "Enter closed the dialog with Apply";
+  }
+  const TAnalyseSettings stored = RecordSettings(h);
+  EXPECT_EQ(stored.HBnd_iSYS_Max_Day, 137) << "the typed value, applied before the dialog closed";
+  EXPECT_EQ(stored.DAY_To, 22 * 60 + 30);
 }
 
 TEST(EditAnaliseForm, CancelLeavesTheRecordAsItWas) {
