@@ -493,6 +493,8 @@ QString TReportTablePage::CellText(int column, int32_t idx, const TMeasRecLib& r
       // The central values go together: all or none.
       return IsValueValid(h, idx, viAIxao) ? ValueText(h, idx, kind) : QString();
     case colQ:
+      // An event has no quality of its own: its cell stays empty.
+      if (!isReading) return QString();
       return QString::fromLatin1(QualityMark(r._Quality).data(), static_cast<int>(QualityMark(r._Quality).size()));
     case colEX:
       return FromLibText(r._EditStatus);

@@ -172,6 +172,21 @@ TEST_F(TablePageTest, AnEventRowNamesItsTypeAcrossTheFivePressureCells) {
   for (const char* column : {"SYS", "SYS_A", "MBP", "DIA", "DIA_A", "PP"}) pressure += headers.contains(QLatin1String(column));
   EXPECT_EQ(pressure, 6) << headers.join(QLatin1Char(' ')).toStdString();
   EXPECT_NEAR(group->Rect.width(), pressure * sysHeader->Rect.width(), 0.01);
+
+  // An event has no quality: its Q cell stays empty, while a failed reading keeps its "#".
+  int events = 0, failed = 0;
+  for (const auto& row : Rows(pages)) {
+    const QString message = row.value(QStringLiteral("message"));
+    if (message.startsWith(QStringLiteral(" <"))) {
+      ++events;
+      EXPECT_EQ(row.value(QStringLiteral("Q")), QString()) << message.toStdString();
+    } else if (!message.isEmpty()) {
+      ++failed;
+      EXPECT_EQ(row.value(QStringLiteral("Q")), QStringLiteral("#")) << message.toStdString();
+    }
+  }
+  EXPECT_GT(events, 1);
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(TablePageTest, ARealValueOfMinusOnePrintsAndAValueTheReadingLacksPrintsEmpty) {
