@@ -21,6 +21,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -402,8 +403,23 @@ bool TAnalysisPage::SheetShown(QWidget* sheet) const {
   return index >= 0 && AnalysisPage->isTabVisible(index);
 }
 
-// The grids of a tables panel take its width less their inset on both sides; the label column is 200
-// pixels, the other columns share the rest.
+// The width of a grid's label column: 200 pixels, or as wide as its longest label (the pulse-wave and
+// central-pressure labels "AIxao, %, Set to HR=75 Beats/min" are longer), but never more than half the
+// width, so that the values keep room.
+namespace {
+int LabelColumnWidth(TBPGrid& grid, int width) {
+  int widest = kLabelColumnWidth;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const TControlFont* font = grid.CellFont(0, r);
+    const QFontMetrics metrics(font != nullptr ? font->Font : grid.font());
+    widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(0, r)) + 12);
+  }
+  return std::min(widest, width / 2);
+}
+}  // namespace
+
+// The grids of a tables panel take its width less their inset on both sides; the label column is as
+// wide as its labels (LabelColumnWidth), the other columns share the rest.
 void TAnalysisPage::FitTablesPanel(QWidget* panel) {
   const auto inset = FPanelInset.find(panel);
   if (inset == FPanelInset.end()) return;
@@ -413,8 +429,9 @@ void TAnalysisPage::FitTablesPanel(QWidget* panel) {
     // Two tables side by side share the panel.
     if (panel->objectName() == QLatin1String("TablesPanel6")) width = (panel->width() - 20) / 2 - 10;
     if (columns < 2 || width <= kLabelColumnWidth) continue;
-    grid->SetColWidths(0, kLabelColumnWidth);
-    for (int c = 1; c < columns; ++c) grid->SetColWidths(c, (width - kLabelColumnWidth) / (columns - 1));
+    const int labels = LabelColumnWidth(*grid, width);
+    grid->SetColWidths(0, labels);
+    for (int c = 1; c < columns; ++c) grid->SetColWidths(c, (width - labels) / (columns - 1));
   }
 }
 
