@@ -86,14 +86,19 @@ void TScrollMan::UpdateScrolls() {
   // layout put them for the room they have now, so measuring them would keep the content as large as it
   // once was. Content whose controls stand where they were put reaches as far as they do.
   const QLayout* arranged = content->layout();
-  if (FMyForm->width() < kDesignWidth) {
-    const int width = arranged != nullptr ? content->minimumSizeHint().width() : ContentRight(content, 0);
+  // A window as large as the design has no bar: one that an earlier, smaller size brought goes again.
+  {
+    const int width = FMyForm->width() >= kDesignWidth ? 0
+                      : arranged != nullptr         ? content->minimumSizeHint().width()
+                                                    : ContentRight(content, 0);
     const bool bar = FMyForm->width() < width;
     content->setMinimumWidth(bar ? width : 0);
     FMyForm->setHorizontalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   }
-  if (FMyForm->height() < kDesignHeight) {
-    const int height = arranged != nullptr ? content->minimumSizeHint().height() : ContentBottom(content, 0);
+  {
+    const int height = FMyForm->height() >= kDesignHeight ? 0
+                       : arranged != nullptr          ? content->minimumSizeHint().height()
+                                                      : ContentBottom(content, 0);
     const bool bar = FMyForm->height() < height;
     content->setMinimumHeight(bar ? height : 0);
     FMyForm->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -31,8 +31,8 @@ class TScrollMan : public QObject {
   QScrollArea* MyForm() const { return FMyForm; }
 
   // Below 1024 pixels of width (768 of height) the content is measured, and a window narrower (lower)
-  // than its content gets a scroll bar over the content; otherwise that bar is hidden. Both bars then
-  // go back to their start.
+  // than its content gets a scroll bar over the content; otherwise, and for a window of the design size
+  // or larger, that bar is hidden. Both bars then go back to their start.
   void UpdateScrolls();
   // Scrolls the bar back to its start, so that the content follows.
   static void ResetScroll(QScrollBar* bar);

@@ -9,6 +9,7 @@
 #include "exam/bp_param_manager.h"
 #include "exam/pulse_wave_tables.h"
 #include "records/lib_records.h"
+#include "records/value_presence.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "ui/design.h"
@@ -511,7 +512,7 @@ void TAnalysisPage::FillAnalysisPages() {
     Show(QStringLiteral("Table74"), summary);
     Show(QStringLiteral("Table79"), unused);
   }
-  const bool aortic = analysed && IsValueInFile(fh, viSYSao) != SFX_FALSE;
+  const bool aortic = analysed && HoldsValidValues(fh, viSYSao);
   AnalysisPage->setTabVisible(AnalysisPage->indexOf(TabSheet17), aortic);
   if (aortic) {
     const std::pair<const char*, TTimeArea> central[] = {{"Table81", taALL24}, {"Table82", taDAY}, {"Table83", taNight}, {"Table84", taSpec}};

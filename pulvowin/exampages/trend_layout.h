@@ -24,7 +24,7 @@ std::array<TSlotPlace, kTrendSlotCount> StackTrendSlots(const std::array<bool, k
                                                         int width, int height, bool allTimeLabels);
 
 // The least height of one trend chart: its title, the plot with a few value labels and its time labels.
-inline constexpr int kMinTrendChartHeight = 110;
+inline constexpr int kMinTrendChartHeight = 90;
 
 // The least height of a charts panel whose every visible slot keeps kMinTrendChartHeight, as
 // StackTrendSlots shares it out (the SYS/DIA chart's two thirds beside one other chart included).

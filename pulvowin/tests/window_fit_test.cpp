@@ -92,6 +92,8 @@ TEST_F(WindowFitTest, EveryPageFitsA1280x800Screen) {
       Main->resize(kWindow);
       Settle();
       QWidget* current = exam->MainPageControl->currentWidget();
+      EXPECT_FALSE(exam->horizontalScrollBar()->isVisible()) << "content " << exam->widget()->minimumSizeHint().width() << " min " << exam->widget()->minimumWidth() << " view " << exam->viewport()->width() << " dock " << exam->DockHost->minimumSizeHint().width();
+      EXPECT_FALSE(exam->verticalScrollBar()->isVisible());
       if (current == exam->ExamSheet) {
         for (QWidget* button : {static_cast<QWidget*>(exam->Readings->AddEventButton), static_cast<QWidget*>(exam->Readings->DelEventButton),
                                 static_cast<QWidget*>(exam->Readings->EditButton)})
