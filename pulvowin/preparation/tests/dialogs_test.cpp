@@ -251,6 +251,29 @@ class WizardTest : public ::testing::Test, private AppFirst {
   int Refreshed = 0;
 };
 
+// Enter is the forward action of every page, whichever button holds the focus: Next, and Finish on the
+// last page; never Back or Cancel.
+TEST_F(WizardTest, EnterGoesForwardWhereverTheFocusIs) {
+  Wizard.SetExamFields(Fields.Fields(Exam->handle()));
+  Wizard.show();
+  QApplication::processEvents();
+  const int first = Wizard.currentId();
+  Wizard.next();
+  const int second = Wizard.currentId();
+  ASSERT_NE(second, first);
+  for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::CancelButton}) {
+    QAbstractButton* focused = Wizard.button(which);
+    ASSERT_NE(focused, nullptr);
+    const int before = Wizard.currentId();
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_TRUE(Wizard.isVisible()) << "Enter on " << focused->text().toStdString() << " did not cancel";
+    EXPECT_NE(Wizard.currentId(), first) << "Enter on " << focused->text().toStdString() << " did not go back";
+    EXPECT_NE(Wizard.currentId(), before) << "Enter went forward";
+    if (!Wizard.isVisible()) return;
+  }
+}
+
 TEST_F(WizardTest, ABoyOf17And124cmGetsTheLimitsOfTheChildrensTable) {
   Fields.Patient(1, 17, 124);
   ToAnalysisPage();
