@@ -123,6 +123,8 @@ TSelectFileFromArcForm* TFrmFilesOpen::ArchiveBrowser() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     forms.ArchiveBrowser = new TSelectFileFromArcForm(this);
     forms.ArchiveBrowser->HideDeleteAndPack();
+    // Records are only read here: the rows are read again only when the archive folder changes.
+    forms.ArchiveBrowser->KeepRowsWhileFolderUnchanged = true;
     if (forms.FrmExport) forms.ArchiveBrowser->SetExportForm(forms.FrmExport);
     QApplication::restoreOverrideCursor();
   }

@@ -117,14 +117,15 @@ int main(int argc, char* argv[]) {
     Save(main, stem + QStringLiteral("-curve.png"));
     graphs->setCurrentWidget(pages->HemoGraphsSheet);
     Save(main, stem + QStringLiteral("-pulse.png"));
-    // The curve of every reading with a raw record, each as the user sees it after selecting its row.
+    // The curve of every reading with a raw record, each as the user sees it after selecting its row (a
+    // raw record stored without marks gets them when it is read).
     graphs->setCurrentWidget(pages->DomeSheet);
     const int32_t fh = exam->GetFileHandle();
     int curves = 0;
     for (int row = 1; row <= pulvo::ExamLib().GetMeasCount(fh); ++row) {
       if (pulvo::ExamLib().GetMeasType(fh, row) != 1 || !pulvo::ExamLib().WaveExist(fh, row)) continue;
       exam->Readings->SelectRow(row);
-      Save(main, stem + QStringLiteral("-curve-%1.png").arg(row, 3, 10, QLatin1Char('0')));
+      Save(main, stem + QStringLiteral("-curve-%1.png").arg(row));
       ++curves;
     }
     std::fprintf(stderr, "%d oscillometric curves pictured\n", curves);

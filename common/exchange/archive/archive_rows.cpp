@@ -29,7 +29,7 @@ QString ArcReadStateText(uint8_t state) {
     case 0: return {};
     case 16: return TranslateText("File damaged");
     case 27: return TranslateText("Unknown file version");
-    case 31: return TranslateText("File name too long for the archive index");
+    case 31: return TranslateText("File not found");
     case 32: return TranslateText("File cannot be read");
     default: return TranslateText("File reading error");
   }
