@@ -9,8 +9,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/file.h>
