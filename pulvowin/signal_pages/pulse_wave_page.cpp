@@ -46,10 +46,16 @@ void TPulseWavePage::FillSupraSystolicCharts() {
   } else {
     record = TRawRecord::Open(FFileHandle, FCurMeasNum);
     if (record.IsOpen() && ::EvaluateProcessMarkEdit(record.Handle()) == SFX_FALSE) record = TRawRecord();
-    why = TranslateText("No pulse wave: none was found in the reading's raw record.");
   }
   FillSupraSystolicChart(Chart_Arm, record.Handle(), 0);
   FillSupraSystolicChart(Chart_Aorta, record.Handle(), 1);
+  if (why.isEmpty()) {
+    // The waves come from the outside pulse-wave analysis library, which may not be installed.
+    const int16_t analysis = ::GetPttLoadResult();
+    why = analysis == 2 || analysis == -1
+              ? TranslateText("No pulse wave: the pulse-wave analysis library is not installed.")
+              : TranslateText("No pulse wave: none was found in the reading's raw record.");
+  }
   for (TPlotChart* chart : {Chart_Arm, Chart_Aorta}) chart->EmptyText = why;
 }
 
