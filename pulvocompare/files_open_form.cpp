@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,6 +69,9 @@ TFrmFilesOpen::TFrmFilesOpen(TMainForm* main, QWidget* parent) : QDialog(parent)
   StatusLine = new QLabel(this);
   StatusLine->setWordWrap(true);
   StatusLine->setFont(DesignFont(QStringLiteral("Tahoma"), 11, true));
+  // Room for three lines: a wrapped label does not make its window taller by itself, and the messages
+  // (two lines in English) wrap once more in other languages.
+  StatusLine->setMinimumHeight(3 * QFontMetrics(StatusLine->font()).lineSpacing());
   ButCompare = new QPushButton(TranslateText("Compare"), this);
   ButCompare->setDefault(true);
   ButCompare->setEnabled(false);

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 
+#include "util/dates.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -63,9 +64,9 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   EXPECT_EQ(exam->MainPageControl->currentWidget(), exam->PatDataSheet);
   EXPECT_EQ(exam->Readings->ExamResults->RowCount(), 4) << "the header row and three readings";
   EXPECT_EQ(exam->Readings->ExamResults->Cells(7, 1), QStringLiteral("132"));
-  // The start is the first reading's day and time, the day in the short date form of the locale.
+  // The start is the first reading's day and time, the day in the short date form of the interface language.
   EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: ") +
-                                     QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat) +
+                                     ShortDateText(QDate(2024, 3, 15)) +
                                      QStringLiteral(" (09:30)            "));
   EXPECT_TRUE(Main->CaptionPanel->isVisibleTo(Main));
   EXPECT_FALSE(Main->MenuPanel->isVisibleTo(Main));
