@@ -149,7 +149,9 @@ TExchDialogForm::TExchDialogForm(QWidget* parent, TMonitorLibrary* library)
                  ~Qt::WindowContextHelpButtonHint);
   AddSpecIntervals = DefaultAddBPInfo();
   DevFilter = {kAllPortKinds, kAllGenerations};
-  ChooseInterface = ExecuteInterfaceList;
+  ChooseInterface = [this](const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port) {
+    return ExecuteInterfaceList(filter, kind, port, this);
+  };
 
   Pages = new QStackedWidget(this);
   BuildMessagePage();
@@ -163,8 +165,11 @@ TExchDialogForm::TExchDialogForm(QWidget* parent, TMonitorLibrary* library)
   DiaryBtn->hide();
   BackBtn = new QPushButton(TranslateText("<<  Back"), this);
   NextBtn = new QPushButton(TranslateText("Next >>"), this);
-  NextBtn->setDefault(true);
   CancelBtn = new QPushButton(TranslateText("Cancel"), this);
+  // Enter always goes forward, wherever the focus is: a button other than Next never takes Enter, not
+  // even "<<  Back" when it holds the focus after Next was disabled during the operation.
+  for (QPushButton* b : {DiaryBtn, BackBtn, CancelBtn}) b->setAutoDefault(false);
+  NextBtn->setDefault(true);
   auto* bottom = new QHBoxLayout;
   auto* checks = new QVBoxLayout;
   checks->addWidget(CB_AutoSearch);
@@ -632,7 +637,7 @@ void TExchDialogForm::Next() {
     try {
       FMonitor->StandartingBPInfo();
     } catch (const TMonitorExchError& e) {
-      ShowMessageBox(TranslateText(e.what()), TranslateText("Error"), MB_ICONERROR);
+      AppMessageBox(this, TranslateText(e.what()), TranslateText("Error"), MB_ICONERROR);
     }
     EditBPInfo();
   } else if (FExchangeMode == emProgramming && FStep == 3) {
@@ -746,10 +751,10 @@ void TExchDialogForm::OnAppend(const QString& fileName, uint8_t& mode) {
   if (AskAppendMode) {
     mode = AskAppendMode(fileName);
   } else if (TSelectAppendModeForm* form = Forms().SelectAppendModeForm) {
-    mode = form->Execute(fileName);
+    mode = form->Execute(fileName, this);
   } else {
     TSelectAppendModeForm question(this);
-    mode = question.Execute(fileName);
+    mode = question.Execute(fileName, this);
   }
   if (mode == amCancel || (mode == amNewFile && !FOnGetNewID)) ShowError(StateText(kStateUserBreak));
 }
@@ -1081,7 +1086,7 @@ void TExchDialogForm::EditAddSpecIntervals() {
   record._MorningPeriodFrom = minutes(m.MorningPeriodFrom());
   record._MorningPeriodTo = minutes(m.MorningPeriodTo());
   record._MeasIntervMorning = m.MeasIntervMorning();
-  if (!ExecuteSpecIntervals(&record, m.MinMeasInterv(), m.MaxMeasInterv())) return;
+  if (!ExecuteSpecIntervals(&record, m.MinMeasInterv(), m.MaxMeasInterv(), this)) return;
   const auto time = [](int16_t v) { return QTime((v / 60) % 24, v % 60); };
   NightEdit->setValue(record._MeasIntervPassive);
   DayFromEdit->setTime(time(record._ActivePeriodFrom));

@@ -18,6 +18,7 @@
 #include "settings/bp_config.h"
 #include "integrations/micard.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"
 #include "util/library_texts.h"
@@ -221,9 +222,14 @@ void TExamForm::BuildPages() {
   PatDataSheet = new QWidget;
   PatDataSheet->setObjectName(QStringLiteral("PatDataSheet"));
   PatientPage = new TPatientDataPage(*this, PatDataSheet);
+  auto* patientScroll = new QScrollArea(PatDataSheet);
+  patientScroll->setObjectName(QStringLiteral("PatDataScroll"));
+  patientScroll->setFrameShape(QFrame::NoFrame);
+  patientScroll->setWidgetResizable(true);
+  patientScroll->setWidget(PatientPage);
   auto* patientLayout = new QVBoxLayout(PatDataSheet);
   patientLayout->setContentsMargins(0, 0, 0, 0);
-  patientLayout->addWidget(PatientPage);
+  patientLayout->addWidget(patientScroll);
   FamilyNameEdit = PatientPage->FamilyNameEdit;
   SexEdit = PatientPage->SexEdit;
   ArmEdit = PatientPage->ArmEdit;
@@ -365,9 +371,11 @@ void TExamForm::Show(QWidget* parent) {
   if (parent == nullptr) return;
   MainPageControl->setFont(parent->font());
   Readings->SetTableFont();
-  setMinimumHeight(PatientPage->PanelSize().height() + (ExamStatusBar != nullptr ? ExamStatusBar->height() : 0) +
-                   MainPageControl->tabBar()->sizeHint().height() + 60);
-  setMinimumWidth(PatientPage->PanelSize().width() + 30);
+  // The patient page scrolls its panel when the window is lower than the panel (a 1280x800 screen, the
+  // docked conclusion editor), so the window need not be as high as the panel: a window higher than the
+  // screen would put the buttons at its bottom off the screen. Narrower than the panel it scrolls as a whole.
+  PatientPage->setMinimumSize(PatientPage->PanelSize());
+  widget()->setMinimumWidth(PatientPage->PanelSize().width() + 30);
   MainPageControl->setCurrentWidget(PatDataSheet);
   FormResize();
   GraphPageControl->setCurrentIndex(0);
@@ -568,8 +576,9 @@ void TExamForm::PlaceConclusionEditor() {
       frame.moveCenter(desktop.center());
       editor->setGeometry(frame);
     } else {
-      editor->setGeometry(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
-                          std::max(100, s.ResumeFormHeight));
+      // Never off the screen: a remembered place the screen no longer holds is moved into its work area.
+      editor->setGeometry(FitIntoScreen(QRect(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
+                                              std::max(100, s.ResumeFormHeight))));
     }
   } else if (s.ResumeFormHeight > 0) {
     DockHost->resizeDocks({editor}, {s.ResumeFormHeight}, Qt::Vertical);
@@ -585,7 +594,9 @@ void TExamForm::StoreConclusionPlacement() {
   // Shown as the user left it, whether or not the window itself is on the screen now.
   s.ResumeFormVisible = !editor->isHidden();
   if (editor->isFloating()) {
-    const QRect frame = editor->geometry();
+    // Where it last stood shown; a floating editor never shown keeps the place stored before.
+    const QRect frame = editor->FloatingPlace();
+    if (frame.isEmpty()) return;
     s.ResumeFormLeft = frame.left();
     s.ResumeFormTop = frame.top();
     s.ResumeFormWidth = frame.width();

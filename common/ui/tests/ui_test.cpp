@@ -330,10 +330,12 @@ TEST_F(UiTest, TheScrollManagerMeasuresTheContent) {
   EXPECT_EQ(content->minimumHeight(), 310);
   EXPECT_EQ(form.verticalScrollBar()->value(), 0);
 
-  // A form of the design width or wider keeps its horizontal bar as it was.
+  // A form of the design width or wider is wider than the range an earlier, smaller size set: its bar
+  // goes (it stayed, a bar over nothing to scroll, at 1280 pixels).
   form.resize(1100, 400);
   manager.UpdateScrolls();
-  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(content->minimumWidth(), 0);
   EXPECT_EQ(content->minimumHeight(), 0);
 }
 

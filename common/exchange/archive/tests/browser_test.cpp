@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -222,6 +224,36 @@ TEST_F(BrowserTest, OpeningChoosesTheFileAndExportAndPackReachTheirForms) {
   Browser->SelectFile();
   EXPECT_EQ(Browser->result(), QDialog::Accepted);
   EXPECT_EQ(Browser->LastOpenedFile, Archive + "DIP00005.kvf");
+}
+
+// The second showing, with the record chosen the first time open: the arrows move the selection from
+// that record's row, and Enter opens the row selected then.
+TEST_F(BrowserTest, TheArrowsMoveTheSelectionAndEnterOpensTheSelectedRow) {
+  AddSamples();
+  Browser->FormShow();
+  Browser->show();
+  Select(QStringLiteral("DIP00001"));
+  Browser->SelectFile();
+  ASSERT_EQ(Browser->LastOpenedFile, Archive + "DIP00001.kvf");
+  Browser->LastOpenedFile = Archive + "DIP00001.kvf";
+
+  Browser->FormShow();
+  Browser->show();
+  QApplication::setActiveWindow(Browser.get());
+  ASSERT_EQ(Browser->FList->currentIndex().row(), RowOfCode(QStringLiteral("DIP00001")));
+  const QStringList codes = Codes();
+  const int first = static_cast<int>(codes.indexOf(QStringLiteral("DIP00001")));
+  ASSERT_GE(codes.size(), first + 4);
+  for (int step = 1; step <= 3; ++step) {
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Browser->FList;
+    QTest::keyClick(focus, Qt::Key_Down);
+    ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr) << "step " << step;
+    EXPECT_EQ(Browser->CurrentPatientInfoItem()->FFileName, codes[first + step] + ".kvf") << "step " << step;
+  }
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Browser->FList;
+  QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_EQ(Browser->result(), QDialog::Accepted);
+  EXPECT_EQ(Browser->LastOpenedFile, Archive + codes[first + 3] + ".kvf");
 }
 
 TEST_F(BrowserTest, ComparisonVariantHidesDeleteAndPackAndFiltersEarlierRecords) {
