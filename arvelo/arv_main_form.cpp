@@ -296,9 +296,14 @@ void TarvFrmMain::FormShow(const QStringList& arguments) {
   SetNewExamState();
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
     bool cancelled = false;
-    if (!OpenExam(arguments.first(), &cancelled) && !cancelled)
-      ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+    if (!OpenExam(arguments.first(), &cancelled) && !cancelled) ShowOpenFailure();
   }
+}
+
+void TarvFrmMain::ShowOpenFailure() {
+  // The exam says which file failed and why; the general text only when it could not tell.
+  const QString reason = FVI.LastError();
+  ShowErrorBox(reason.isEmpty() ? TranslateText("File reading error! File might be used by other software.") : reason);
 }
 
 bool TarvFrmMain::ConfirmSaveExam() {
@@ -377,8 +382,7 @@ void TarvFrmMain::ArchiveExecute() {
   const QString chosen = ChooseArchiveExam();
   if (chosen.isEmpty()) return;
   bool cancelled = false;
-  if (!OpenExam(ArvSideFileName(chosen), &cancelled) && !cancelled)
-    ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+  if (!OpenExam(ArvSideFileName(chosen), &cancelled) && !cancelled) ShowOpenFailure();
 }
 
 void TarvFrmMain::CloseExam() {

@@ -47,6 +47,43 @@ class ReadOnlyFolder {
   bool lowered_ = false;
 };
 
+// Makes a file one this process may read but not write while it lives, as a user meets another user's
+// file. Under root the file goes to another owner (nobody) and root's power to write or re-permit it
+// anyway is set aside for this thread and the threads it starts meanwhile; Foreign() is then true. Other
+// users can only take their own write permission away, which the device library, like any owner, may
+// give back: Foreign() is false.
+class UnwritableFile {
+ public:
+  explicit UnwritableFile(const QString& file) : file_(QFile::encodeName(file)) {
+    if (::geteuid() == 0 && ::chown(file_.constData(), 65534, 65534) == 0) {
+      chowned_ = true;
+      ::chmod(file_.constData(), 0644);
+      header_.version = _LINUX_CAPABILITY_VERSION_3;
+      if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+      __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+      lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+      lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    } else {
+      ::chmod(file_.constData(), 0444);
+    }
+  }
+  ~UnwritableFile() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    if (chowned_) (void)::chown(file_.constData(), 0, 0);
+    ::chmod(file_.constData(), 0644);
+  }
+  UnwritableFile(const UnwritableFile&) = delete;
+  UnwritableFile& operator=(const UnwritableFile&) = delete;
+  bool Foreign() const { return lowered_; }
+
+ private:
+  QByteArray file_;
+  bool chowned_ = false;
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
 class SettingsSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
