@@ -134,6 +134,8 @@ void TarvFrmMain::BuildActions() {
   connect(ActPrint, &QAction::triggered, this, &TarvFrmMain::ReportExecute);
   connect(ActSelectInterface, &QAction::triggered, this, [this] { SelectInterface(); });
   connect(ActOverallSettings, &QAction::triggered, this, [] {
+    // Arvelo's system settings are the archive folder and the language; nothing else is shown.
+    EnsureSystemSettingsForm().ShowOnlyArchiveAndLanguage();
     ShowSystemSettings(smSpecial);
     SaveAllSettings();
   });
