@@ -6,19 +6,23 @@
 //
 // Writes <picture>-start.png, <picture>-open.png, <picture>-<page>.png for the six pages
 // (statistics, load, fall, morning, hourly, parameters), <picture>-report.png and
-// <picture>-preview-1.png and -2.png. Messages go to the standard error output.
+// <picture>-preview-1.png and -2.png, the report made from the first page; <picture>-report-page-1.png and
+// -2.png are its pages whole. Messages go to the standard error output.
 #include "compare_forms.h"
 #include "compare_main_form.h"
 #include "compare_start.h"
 #include "files_open_form.h"
 #include "report_form.h"
 
+#include "report/prepared_report.h"
 #include "report/report_preview_form.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -74,6 +78,8 @@ int main(int argc, char* argv[]) {
   main->ShowHourlyView(hvDiff);
   Save(main, Name(picture, "hourly-difference"));
 
+  // The report is made from the first page, as from any other: it is the same from every page.
+  main->Tabs->setCurrentIndex(0);
   TFrmReport* report = CompareForms().FrmReport;
   QTimer::singleShot(0, [&] {
     Save(report, Name(picture, "report"));
@@ -88,5 +94,19 @@ int main(int argc, char* argv[]) {
     preview->close();
   });
   report->Execute();
+  // The report's pages whole, as they print.
+  const auto prepared = report->Engine().Prepared();
+  for (int i = 0; prepared && i < prepared->PageCount(); ++i) {
+    const pulvo::report::TPreparedPage& page = prepared->Pages[static_cast<size_t>(i)];
+    QImage image(page.Size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      pulvo::report::DrawPage(painter, page);
+    }
+    const QString path = Name(picture, QStringLiteral("report-page-%1").arg(i + 1).toLatin1().constData());
+    std::fprintf(stderr, "%s %s\n", image.save(path) ? "saved" : "could not save", qPrintable(path));
+  }
   return 0;
 }
