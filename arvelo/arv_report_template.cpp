@@ -95,8 +95,8 @@ void BuildPage1(TReportTemplate& t) {
   TMemoObject* monitor = Field(h, "vrMonitor", right, 128, 90, 228);
   monitor->Name = QLatin1String(kMonitorMemo);
   monitor->WordWrap = true;
-  monitor->Rect.setHeight(2 * kLine);
-  Field(h, "vrAortaLen", right, 128 + 2 * kLine, 160, 158);
+  monitor->Rect.setHeight(2 * kRow);
+  Field(h, "vrAortaLen", right, 128 + 2 * kRow, 160, 158);
 
   TReportBand* body = page.AddBand(TBandKind::ReportTitle, QStringLiteral("Page1Body"), 560);
   body->Stretched = true;

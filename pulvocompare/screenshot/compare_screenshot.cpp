@@ -7,7 +7,8 @@
 // Writes <picture>-start.png, <picture>-open.png, <picture>-<page>.png for the six pages
 // (statistics, load, fall, morning, hourly, parameters), <picture>-report.png and
 // <picture>-preview-1.png and -2.png, the report made from the first page; <picture>-report-page-1.png and
-// -2.png are its pages whole. Messages go to the standard error output.
+// -2.png are its pages whole; <picture>-open-failed.png the opening dialog after the newer record was
+// opened again from a damaged file. Messages go to the standard error output.
 #include "compare_forms.h"
 #include "compare_main_form.h"
 #include "compare_start.h"
@@ -20,12 +21,14 @@
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -108,5 +111,20 @@ int main(int argc, char* argv[]) {
     const QString path = Name(picture, QStringLiteral("report-page-%1").arg(i + 1).toLatin1().constData());
     std::fprintf(stderr, "%s %s\n", image.save(path) ? "saved" : "could not save", qPrintable(path));
   }
+
+  // The newer record opened again from a damaged file: the dialog keeps nothing of the record before.
+  QTemporaryDir scratch;
+  const QString damaged = scratch.filePath(QStringLiteral("DAMAGED.kvf"));
+  {
+    QFile file(damaged);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'Z'));
+  }
+  dialog->show();
+  QStringList again{newer, damaged};
+  dialog->ChooseFile = [again](const QString&) mutable { return again.takeFirst(); };
+  dialog->ButOpen2->click();
+  dialog->ButOpen2->click();
+  Save(dialog, Name(picture, "open-failed"));
+  dialog->hide();
   return 0;
 }
