@@ -47,6 +47,9 @@ TfrArvGeneratorMain::TfrArvGeneratorMain(QWidget* parent) : QMainWindow(parent) 
                           TranslateText("Arm") + u'/' + TranslateText("Ankle")});
   lvKVF->setToolTip(TranslateText("Double click on record for changinh Arm/Ankle"));
   lvKVF->header()->setSectionsClickable(false);
+  // Each column as wide as its heading (in the interface language) and its values, so that all five
+  // show side by side.
+  lvKVF->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   groupColumn->addWidget(lvKVF);
   column->addWidget(FileGroup, 1);
   auto* buttons = new QHBoxLayout;

@@ -215,6 +215,8 @@ QWidget* TMainForm::BuildStartPage() {
     connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
     layout->addWidget(button);
   }
+  // The panel widens to its title and note where their translations need more room.
+  StartPanel->setFixedSize(kStartPanelSize.expandedTo(StartPanel->sizeHint()));
   return page;
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,6 +69,9 @@ TFrmFilesOpen::TFrmFilesOpen(TMainForm* main, QWidget* parent) : QDialog(parent)
   StatusLine = new QLabel(this);
   StatusLine->setWordWrap(true);
   StatusLine->setFont(DesignFont(QStringLiteral("Tahoma"), 11, true));
+  // Room for three lines: a wrapped label does not make its window taller by itself, and the messages
+  // (two lines in English) wrap once more in other languages.
+  StatusLine->setMinimumHeight(3 * QFontMetrics(StatusLine->font()).lineSpacing());
   ButCompare = new QPushButton(TranslateText("Compare"), this);
   ButCompare->setDefault(true);
   ButCompare->setEnabled(false);
@@ -123,6 +127,8 @@ TSelectFileFromArcForm* TFrmFilesOpen::ArchiveBrowser() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     forms.ArchiveBrowser = new TSelectFileFromArcForm(this);
     forms.ArchiveBrowser->HideDeleteAndPack();
+    // Records are only read here: the rows are read again only when the archive folder changes.
+    forms.ArchiveBrowser->KeepRowsWhileFolderUnchanged = true;
     if (forms.FrmExport) forms.ArchiveBrowser->SetExportForm(forms.FrmExport);
     QApplication::restoreOverrideCursor();
   }

@@ -14,6 +14,7 @@
 #include "integrations/micard.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
+#include "util/dates.h"
 #include "util/folders.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
@@ -321,6 +322,8 @@ void TExchDialogForm::BuildProgPage() {
   hProgAge = Heading(N_("Age (years)"), patient);
   DateEdit = new QDateEdit(patient);
   DateEdit->setCalendarPopup(true);
+  DateEdit->setLocale(InterfaceLocale());
+  DateEdit->setDisplayFormat(ShortDateFormat());
   TimeEdit = new QTimeEdit(patient);
   TimeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
   pg->addWidget(Heading(N_("Test ID"), patient), 0, 0);
@@ -827,8 +830,8 @@ void TExchDialogForm::ShowBPInfoState(const QString& caption, const QColor& colo
   }
   const QDateTime start = m.DateTimeInit();
   if (start.isValid()) {
-    vDate->setText(QLocale().toString(start.date(), QLocale::ShortFormat));
-    vTime->setText(QLocale().toString(start.time(), QLocale::ShortFormat));
+    vDate->setText(ShortDateText(start.date()));
+    vTime->setText(InterfaceLocale().toString(start.time(), QLocale::ShortFormat));
   }
   vNTrial->setText(QString::number(m.NTrial()));
 

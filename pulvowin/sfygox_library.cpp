@@ -44,9 +44,10 @@ class TSfygoxLibrary final : public TExamLibrary {
   int GetArcIndex(const QString& folder, const QString& indexFolder) override {
     return ::GetArcIndex(ToLibPath(folder).c_str(), ToLibPath(indexFolder).c_str());
   }
-  int GetArcFileCount(int entry) override { return ::GetArcFileCount(static_cast<int16_t>(entry)); }
+  // Without the 16-bit limit: an archive may hold more than 32767 files.
+  int GetArcFileCount(int entry) override { return ::GetArcFileCount32(static_cast<int16_t>(entry)); }
   bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) override {
-    return Ok(::GetPatInfoFromArc(static_cast<int16_t>(entry), static_cast<int16_t>(file), &info));
+    return Ok(::GetPatInfoFromArc32(static_cast<int16_t>(entry), file, &info));
   }
 
   bool InitBTLib() override { return Ok(::InitBTLib()); }

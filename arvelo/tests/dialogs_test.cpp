@@ -43,7 +43,7 @@ TEST_F(ArveloTest, TheArchiveListsOnlyExamsWithASideFileAndOpensTheChosenOne) {
     auto* browser = qobject_cast<TSelectFileFromArcForm*>(QApplication::activeModalWidget());
     if (browser == nullptr) return;
     seen.shown = true;
-    seen.rows = browser->FList->topLevelItemCount();
+    seen.rows = browser->RowCount();
     seen.withoutSideFile = browser->SelectRow(QStringLiteral("ABPM0002.kvf")) ||
                            browser->SelectRow(QStringLiteral("ABPM0003.kvf"));
     seen.deleteShown = !browser->DeleteButton->isHidden();

@@ -48,7 +48,9 @@ uint8_t CalcExtParams(TExamData& exam) {
     TPttResults results;
     EvalMarks(*record->marks, exam, results);
     StoreValues(exam, *record->marks, results, row.number);
-    evaluated.push_back(std::move(record));
+    // Only evaluated marks go into the file: marks the reader built from the steps and peaks (when the
+    // outside analysis is missing) are built again by the next reader and change nothing in the file.
+    if (record->marks->evaluated) evaluated.push_back(std::move(record));
   }
 
   exam.InvalidateEvaluation();

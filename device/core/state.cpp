@@ -1,5 +1,7 @@
 #include "state.h"
 
+#include <sfygox/sfygox_types.h>
+
 namespace sfygox {
 namespace {
 
@@ -27,7 +29,51 @@ class Guarded {
   T value_;
 };
 
-constinit Guarded<uint8_t> g_wizardState{7};
+// The status byte: what callers read, and what the running operation reads. They differ only while a
+// worker runs and a call made meanwhile was refused as busy.
+class StatusByte {
+ public:
+  void Set(uint8_t code) {
+    std::lock_guard lock(mutex_);
+    if (code == SFX_BUSY) {
+      // Only ever a refusal of a call made while a worker runs. Once the worker has written its final
+      // state the refusal leaves it standing.
+      if (operationOpen_) shown_ = code;
+      return;
+    }
+    shown_ = operation_ = code;
+  }
+  uint8_t Shown() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+  uint8_t Operation() {
+    std::lock_guard lock(mutex_);
+    return operation_;
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    operationOpen_ = true;
+  }
+  void Close(uint8_t finalState) {
+    std::lock_guard lock(mutex_);
+    shown_ = operation_ = finalState;
+    operationOpen_ = false;
+  }
+  void Reset(uint8_t code) {
+    std::lock_guard lock(mutex_);
+    shown_ = operation_ = code;
+    operationOpen_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  uint8_t shown_ = 7;
+  uint8_t operation_ = 7;
+  bool operationOpen_ = false;
+};
+
+constinit StatusByte g_wizardState;
 constinit Guarded<int32_t> g_busy{0};
 constinit Guarded<uint8_t> g_userBreak{0};
 constinit Guarded<int32_t> g_percent{0};
@@ -36,7 +82,10 @@ constinit Guarded<uint8_t> g_onlineReady{0};
 }  // namespace
 
 void SetWizardState(uint8_t code) { g_wizardState.Set(code); }
-uint8_t ReadWizardState() { return g_wizardState.Get(); }
+uint8_t ReadWizardState() { return g_wizardState.Shown(); }
+uint8_t ReadOperationState() { return g_wizardState.Operation(); }
+void OpenOperationState() { g_wizardState.Open(); }
+void CloseOperationState(uint8_t finalState) { g_wizardState.Close(finalState); }
 
 void SetBusyState(int32_t value) { g_busy.Set(value); }
 bool IsLibraryIdle() { return g_busy.Get() == 0; }
@@ -65,7 +114,7 @@ void TProgress::SetDone(int32_t done) {
 }
 
 void ResetSharedState() {
-  g_wizardState.Set(7);
+  g_wizardState.Reset(7);
   g_busy.Set(0);
   g_userBreak.Set(0);
   g_percent.Set(0);

@@ -9,8 +9,16 @@
 namespace sfygox {
 
 // Status byte (WizardStateCode): the outcome of the last export call or of the running worker.
+// A call refused with 43 because a worker runs shows 43 to its caller but changes nothing else: the
+// worker still reads the state as its operation left it (ReadOperationState), and a refusal that comes
+// as the worker ends never covers the worker's final state.
 void SetWizardState(uint8_t code);
 uint8_t ReadWizardState();
+// The state as the operation sees it: the last one set by anything but a busy refusal.
+uint8_t ReadOperationState();
+// The frame of a worker: opened before it is launched, closed with its final state (before busy falls).
+void OpenOperationState();
+void CloseOperationState(uint8_t finalState);
 
 // Busy state: 0 idle, 1 while a worker thread runs.
 void SetBusyState(int32_t value);

@@ -14,6 +14,7 @@
 #include "kvf/file_replace.h"
 #include "kvf/resume_text.h"
 #include "process/ed_mark_list.h"
+#include "process/mark_building.h"
 #include "process/meas_process.h"
 #include "util/file_attributes.h"
 #include "util/medium.h"
@@ -649,7 +650,11 @@ std::unique_ptr<TMeasProcess> TKVFFile::LoadWave(int number) {
     if (list && (!list->GetPttMark(channel, stamp) || stamp != AnalysisVersionStamp())) list.reset();
     p->marks = std::move(list);
   }
-  if (!p->marks) p->marks = std::make_unique<TEdMarkList>();
+  // A record stored without marks (or with marks of another analysis) gets them built from its steps and
+  // peaks here, when it is read: the open of a file reads no raw record, so this costs nothing there. The
+  // list is only written into the file by a calculation that stores marks.
+  if (!p->marks) p->marks = CreateMarksFromProcess(*p);
+  if (!p->marks) p->marks = std::make_unique<TEdMarkList>();  // neither steps nor peaks: an empty list
   p->marks->process = p.get();
   code_ = kvfOk;
   return p;

@@ -8,18 +8,23 @@
 
 namespace sfygox {
 
+// The values after the library's start are those of the link that keeps and uses the options: nothing
+// optional happens until a caller asks for it (no raw records, no dump, the lock and the monitor's own mode
+// class respected, the decoded values as the monitor sent them). The programs hand over their settings at
+// start-up (their own defaults: raw records of every reading, dump level 1, ignore lock, forced clinical
+// mode and masked bits on), so what a stored setting says still decides there.
 struct LinkOptions {
-  uint8_t loadMode = 1;          // raw records downloaded: 0 none, 1 all, 2 those of doubtful readings
+  uint8_t loadMode = 0;          // raw records downloaded: 0 none, 1 all, 2 those of doubtful readings
   uint8_t debugMode = 0;         // 0..1
   bool appendMode = false;       // the save worker appends to an existing file
-  uint8_t dumpLevel = 1;         // 0..4
+  uint8_t dumpLevel = 0;         // 0..4
   uint8_t monTypeSelection = 0;  // 0 and 2 detect the older generations, 1 does not
   uint32_t userOptionWord = 0;
   uint32_t optionSet = 0;        // bit 1 from bit 0 of the user option word
-  bool ignoreLock = true;
-  bool forceClinMode = true;
+  bool ignoreLock = false;
+  bool forceClinMode = false;
   bool ignoreAVRFault = false;
-  bool maskUnusedBits = true;
+  bool maskUnusedBits = false;
   bool vesk1as2 = false;         // the oldest model is taken as the next one
   uint8_t protocolVersions = 7;  // bit value 4 allows the table-driven link, 2 the classic link
   uint8_t maxBaudIndex = 11;     // 9, 10, 11: 38400, 57600, 115200 baud

@@ -347,8 +347,7 @@ uint8_t TMemoryMonitor::ReadRecordBytes(uint32_t address, std::span<uint8_t> out
 
 std::unique_ptr<TExamData> TMemoryMonitor::ReadExam(TProgress*) {
   recordPages_.clear();
-  auto exam = std::make_unique<TExamData>(!Options().maskUnusedBits);
-  exam->header = *prog_;
+  std::unique_ptr<TExamData> exam = NewExam();
   if (FromMonitor() && !EnsureLink(kComm)) return nullptr;
   const uint8_t r = ReadReadings(*exam);
   // Any failed read is a failure: a page that did not come leaves no readings to hand out.

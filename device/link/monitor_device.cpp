@@ -5,7 +5,9 @@
 #include "kvf/exam_data.h"
 #include "kvf/voice_notes.h"
 #include "link/link_io.h"
+#include "link/link_options.h"
 #include "link/monitor_results.h"
+#include "link/programming_checks.h"
 #include "process/meas_process.h"
 #include "transport/port_device.h"
 
@@ -34,6 +36,14 @@ void TMonitorDevice::StopMonitoring() { lastResult_ = kRefused; }
 bool TMonitorDevice::CanRunOnline() { return false; }
 bool TMonitorDevice::ReadOnlineData(TOnlineReading&, TProgress*, std::unique_ptr<TMeasProcess>&) { return false; }
 std::unique_ptr<TExamData> TMonitorDevice::ReadExam(TProgress*) { return nullptr; }
+
+std::unique_ptr<TExamData> TMonitorDevice::NewExam() const {
+  auto exam = std::make_unique<TExamData>(!Options().maskUnusedBits);
+  exam->header = *prog_;
+  const uint8_t age = prog_->age;
+  if (age >= kMinPatientAge && age <= kMaxPatientAge) exam->patient.Set(TPatField::Age, std::to_string(age));
+  return exam;
+}
 bool TMonitorDevice::HasWave(int) { return false; }
 std::unique_ptr<TMeasProcess> TMonitorDevice::ReadWave(int) {
   lastResult_ = kRefused;

@@ -101,6 +101,10 @@ class TMonitorDevice {
   // Text slot k (1 or 2) of the revision record: emptied, or given its kind byte k and the text.
   void ClearTextSlot(int k);
   void SetTextSlot(int k, const std::string& text);
+  // The exam a read of the monitor's recording starts from: the programming record as its header, and the
+  // programmed age (when it is a patient's age, 3 to 120) also as the patient's age text, which is what
+  // the record shows as the patient's age.
+  std::unique_ptr<TExamData> NewExam() const;
 
   TMonInfo info_{};
   std::array<uint8_t, 14> ident_{};

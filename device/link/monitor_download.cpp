@@ -244,7 +244,7 @@ uint8_t RunSaveWorker(const TSaveRequest& request, TProgress& progress) {
   LinkOptions& options = Options();
   const bool closeAfter = options.closeAfterSave;
   options.closeAfterSave = true;
-  const uint8_t state = ReadWizardState();
+  const uint8_t state = ReadOperationState();  // a call refused meanwhile as busy changes nothing here
   TMonitorDevice* m = Session().monitor.get();
   uint8_t result = state;
   if ((state == SFX_OK || state == SFX_MONITOR_BLOCKED) && m != nullptr) {

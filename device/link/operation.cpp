@@ -19,7 +19,7 @@ void RunOperation(void* p) {
     work.reset();  // whatever the work holds is released before the caller can see the end
   }
   // The final state is written before busy falls: a caller that sees InProgress false reads it.
-  SetWizardState(finalState);
+  CloseOperationState(finalState);
   SetBusyState(0);
 }
 
@@ -37,6 +37,7 @@ bool BeginOperation(std::optional<uint8_t> stateBeforeLaunch, const OperationChe
       return false;
     }
   }
+  OpenOperationState();
   SetBusyState(1);
   SetUserBreakFlag(0);
   if (stateBeforeLaunch) SetWizardState(*stateBeforeLaunch);
@@ -44,7 +45,7 @@ bool BeginOperation(std::optional<uint8_t> stateBeforeLaunch, const OperationChe
   auto* heapWork = new (std::nothrow) OperationWork(std::move(work));
   if (heapWork == nullptr || !StartWorker(RunOperation, heapWork)) {
     delete heapWork;
-    SetWizardState(SFX_NOT_ENOUGH_MEMORY);
+    CloseOperationState(SFX_NOT_ENOUGH_MEMORY);
     SetBusyState(0);
     return false;
   }

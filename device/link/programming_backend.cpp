@@ -19,7 +19,6 @@ namespace sfygox {
 namespace {
 
 constexpr std::size_t kPathWidth = 255;
-constexpr int kFirstAdditionalRow = 4;
 
 bool OpenForData(const TMonitorDevice* m) {
   return m != nullptr && (m->OpenKind() == kOpenReading || m->OpenKind() == kOpenProgramming);
@@ -30,7 +29,7 @@ uint8_t RunSetupWorker(TProgress& progress) {
   LinkOptions& options = Options();
   const bool closeAfter = options.closeAfterInit;
   options.closeAfterInit = true;
-  const uint8_t state = ReadWizardState();
+  const uint8_t state = ReadOperationState();  // a call refused meanwhile as busy changes nothing here
   uint8_t result = state;
   TMonitorSession& s = Session();
   if (s.monitor && state == SFX_PROGRAMMING) {
@@ -50,12 +49,10 @@ bool16 LinkMonitorBackend::SetupMonitor(SfxBPInfoLib* rec, const char* archiveFo
     SetWizardState(SFX_OK);
     if (!CheckBPInfoLib(rec)) return SFX_NULL_ARGUMENT;
     // The checks work on a copy: a refused programming leaves the current programming record as it was.
+    // Without additional special intervals (a nil pointer) the record keeps the rows it holds: those the
+    // monitor was opened with, which the write then gives back to it.
     TProgRec scratch = CurrentProgRec();
     BPInfoToProgRec(*rec, scratch);
-    if (rec->_AddBPInfoP == nullptr) {
-      // No additional special intervals: the write carries none (not those the monitor held before).
-      for (int row = kFirstAdditionalRow; row < kScheduleRows; ++row) BPInfoSetRow(scratch, row, TScheduleRow{});
-    }
     const TScheduleBounds& b = s.bounds;
     const ScheduleBounds bounds{b.minInterval, b.maxInterval, b.Has(capSpecInterv), b.Has(capStoreAge)};
     const std::string folder = archiveFolder != nullptr ? std::string(archiveFolder).substr(0, kPathWidth) : std::string();

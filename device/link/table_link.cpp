@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "link/crc.h"
 #include "link/link_io.h"
@@ -23,10 +24,16 @@ enum class Attempt { kDone, kRefused, kFailed, kBreak };
 // The waits of an exchange also end as soon as the port reports itself not connected.
 constexpr WaitRules kUntilLost{.endWhenDisconnected = true};
 
-// A reply with a wrong CRC is accepted only as an erased memory page: the 512-byte page read of entry 3
-// whose bytes give the CRC of erased memory while its CRC bytes read 0xFF 0xFF.
+// A reply with a wrong CRC is accepted in two cases, both for the 512-byte memory read of entry 3 only: an
+// erased memory page (its bytes give the CRC of erased memory while its CRC bytes read 0xFF 0xFF), and a
+// block that arrives the same way twice: when a later attempt brings bytes whose computed CRC equals the one
+// computed for the last failed attempt, the monitor has sent what its memory holds twice over (its stored
+// CRC is what is wrong), and asking again would only bring the same block.
 bool IsErasedPage(int index, uint16_t computed, uint16_t received) {
   return index == kMemoryReadEntry && computed == kErasedPageCrc && received == 0xFFFF;
+}
+bool IsRepeatedBlock(int index, uint16_t computed, const std::optional<uint16_t>& lastFailed) {
+  return index == kMemoryReadEntry && lastFailed && *lastFailed == computed;
 }
 
 }  // namespace
@@ -87,6 +94,7 @@ uint8_t TableExchange(int index, std::span<uint8_t> buffer, TProgress* progress,
   const uint32_t pause = ActiveLinkPauses().tableBytePauseUs;
 
   uint8_t result = lr::kNoValidAnswer;
+  std::optional<uint16_t> lastFailedCrc;  // computed CRC of the last reply that failed its CRC
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     const uint32_t firstExtra = (attempt == 1 && port.Kind() == PortKind::pdt_BT) ? kBluetoothFirstAttemptExtraMs : 0;
     port.Purge();
@@ -130,9 +138,11 @@ uint8_t TableExchange(int index, std::span<uint8_t> buffer, TProgress* progress,
         } else if (r == ByteWait::kByte) {
           const uint16_t computed = Crc16(buffer.first(replyLength));
           const uint16_t received = ReadLe16(crcBytes.data());
-          // Only a reply whose CRC is right is taken (an erased page reads so); a block that arrives with
-          // the same wrong CRC twice is still a damaged block.
-          if (computed == received || IsErasedPage(index, computed, received)) outcome = Attempt::kDone;
+          if (computed == received || IsErasedPage(index, computed, received) ||
+              IsRepeatedBlock(index, computed, lastFailedCrc))
+            outcome = Attempt::kDone;
+          else
+            lastFailedCrc = computed;
         }
       }
     } else if (status == kStatusRefused) {

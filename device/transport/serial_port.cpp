@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::array<speed_t, 12> kSpeeds{B110,  B150,  B300,   B600,   B1200,  B2400,
                                           B4800, B9600, B19200, B38400, B57600, B115200};
+constexpr std::array<int64_t, 12> kBauds{110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 // A pseudo-terminal or a port without modem lines refuses these ioctls; that is no failure of the port.
 bool IsMissingLine(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EIO; }
@@ -101,6 +103,7 @@ void TComm::Open() {
     RaiseCommError(kErrAccess, EBUSY);
   }
   fd_ = fd;
+  savedValid_ = ::tcgetattr(fd, &savedTermios_) == 0;
   // A failure below leaves the device open; Close or destruction releases it.
   UpdateCommTimeouts();
   UpdateDCB();
@@ -109,6 +112,22 @@ void TComm::Open() {
 
 void TComm::Close() {
   if (!Enabled()) return;
+  if (savedValid_) {
+    // What was written goes out at the settings it was written for - as long as the line needs for it, and
+    // never longer than a write may take - then the port gets back the settings it had.
+    const int32_t queued = OutQueCount();
+    if (queued > 0) {
+      const int64_t lineMs = int64_t{queued} * 11 * 1000 / kBauds[static_cast<std::size_t>(baudRate_)] + 100;
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<int64_t>(lineMs, std::max(writeTimeout_, 0)));
+      while (OutQueCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        timespec ts{0, 1000000L};
+        nanosleep(&ts, nullptr);
+      }
+    }
+    ::tcsetattr(fd_, TCSANOW, &savedTermios_);
+    savedValid_ = false;
+  }
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // the result of the close is ignored
   fd_ = -1;

@@ -4,6 +4,8 @@
 // Error codes are errno values (or -1 where no system error applies).
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -61,7 +63,8 @@ class TComm {
 
   // Opens the device exclusively (TIOCEXCL, an exclusive flock and the port's UUCP lock file: a port
   // another program holds is refused as in use) and configures it: raw 8-bit line, reads that return at
-  // once.
+  // once. The line settings the port had are kept, and Close gives them back (also after a failed open),
+  // as serial programs do: the next program finds the port as it was.
   void Open();
   void Close();
   bool Enabled() const { return fd_ >= 0; }
@@ -112,6 +115,8 @@ class TComm {
   void SetModemLine(int line, bool on);
 
   int fd_ = -1;
+  bool savedValid_ = false;  // savedTermios_ holds the settings the port had before Open
+  termios savedTermios_{};
   std::string lockPath_;  // the lock file this port took, empty when none
   std::string deviceName_ = "Com2";
   int32_t readTimeout_ = 1000;

@@ -6,9 +6,7 @@
 #include "analysis/error_table.h"
 #include "kvf/byte_order.h"
 #include "kvf/exam_data.h"
-#include "link/link_options.h"
 #include "link/monitor_results.h"
-#include "link/programming_checks.h"
 #include "vendal/vdl_binding.h"
 #include "vendal/vendal_monitor.h"
 
@@ -103,10 +101,7 @@ int16_t TVendal::CountReadings() {
 }
 
 std::unique_ptr<TExamData> TVendal::ReadExam(TProgress*) {
-  auto exam = std::make_unique<TExamData>(!Options().maskUnusedBits);
-  exam->header = *prog_;
-  const uint8_t age = prog_->age;
-  if (age >= kMinPatientAge && age <= kMaxPatientAge) exam->patient.Set(TPatField::Age, std::to_string(age));
+  std::unique_ptr<TExamData> exam = NewExam();
   ReadReadings(*exam);
   // The windows decide the samples per array of the information record, which a new file takes over.
   BuildWindows();

@@ -9,6 +9,7 @@
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
+#include "util/translate.h"
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
@@ -41,6 +42,10 @@ int main(int argc, char* argv[]) {
   for (const char* file : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"})
     QFile::copy(samples + QLatin1String(file), source + QLatin1String(file));
 
+  // In the language of the settings (scripts/screenshot-programs ... ru).
+  pulvo::InitTranslation();
+  pulvo::LoadLanguageSettings();
+  pulvo::UseLanguage(pulvo::LanguageCode);
   pulvo::LoadAllSettings();
   pulvo::SystemOptions.ArcPath = main;
   pulvo::TfrmMain wizard;

@@ -33,6 +33,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace pulvo::compare::test {
 namespace {
@@ -278,13 +280,16 @@ TEST_F(WindowTest, TheOlderRecordFromTheArchiveIsAnEarlierOneOfThePatient) {
   Start();
   Copy(Fixture("newer12.kvf"), QStringLiteral("B.kvf"));
   Copy(Fixture("older.kvf"), QStringLiteral("A.kvf"));
+  // A folder that changed a while ago (a change within the last moments is not trusted to be seen).
+  const timespec past[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Records).constData(), past, 0), 0);
   Dialog->show();
   ASSERT_TRUE(Dialog->FromArchive->isChecked());
   QStringList listed;
   Dialog->RunArchiveBrowser = [&](TSelectFileFromArcForm* browser) {
     browser->FormShow();
     listed.clear();
-    for (int i = 0; i < browser->FList->topLevelItemCount(); ++i) listed << browser->FList->topLevelItem(i)->text(acCode);
+    for (int i = 0; i < browser->RowCount(); ++i) listed << browser->RowText(i, acCode);
     return browser->SelectRow(listed.isEmpty() ? QString() : QStringLiteral("B.kvf")) ? 1 : 2;
   };
   Dialog->ButOpen2->click();
@@ -296,6 +301,7 @@ TEST_F(WindowTest, TheOlderRecordFromTheArchiveIsAnEarlierOneOfThePatient) {
   Dialog->ButOpen1->click();
   EXPECT_TRUE(listed.isEmpty());
   EXPECT_EQ(Main->GetFHandler(1), 0);
+  EXPECT_EQ(Dialog->ArchiveBrowser()->ArchiveReads(), 1) << "the unchanged archive is read once, listed twice";
   Dialog->hide();
 }
 

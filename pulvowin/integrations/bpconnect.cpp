@@ -1,6 +1,7 @@
 #include "integrations/bpconnect.h"
 
 #include "integrations/dicom_tools.h"
+#include "integrations/dicom_values.h"
 #include "integrations/json_utils.h"
 #include "settings/bp_config.h"
 #include "util/folders.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -156,13 +156,22 @@ QString TBPConnect::TempFolder() { return ProgramFolder() + QStringLiteral("TEMP
 // ---- Requests of the information system (on the server's thread) -------------------------------------
 
 void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& response) {
-  // Every request is answered the same way, whatever became of it.
-  response = QStringLiteral("{\"error_code\": 0}");
+  // The answer tells what became of the request: 0 carried out, else the error it met and why.
+  QString error;
+  int code = 0;
+  const auto fail = [&](int c, const QString& why) {
+    if (code == 0) code = c, error = why;
+  };
   QString event;
   std::optional<QJsonObject> message;
   if (Scenario == scVIVOVI) {
     message = type == pdtTEXT ? JsonParseObject(text.toUtf8()) : std::nullopt;
-    if (!message) EventLog(QStringLiteral("Receive bad command (json incorrect)"));
+    if (!message) {
+      EventLog(QStringLiteral("Receive bad command (json incorrect)"));
+      fail(kErrorBadRequest, QStringLiteral("the request is no JSON object"));
+    }
+  } else {
+    fail(kErrorUnknownEvent, QStringLiteral("no scenario takes requests"));
   }
   if (message) event = JsonGetStr(*message, QStringLiteral("event"));
   QJsonObject params = message ? message->value(QStringLiteral("params")).toObject() : QJsonObject();
@@ -186,12 +195,18 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
       file.close();
     }
     TDICOM_KVF converter;
-    if (converter.dcm2kvf(dcm, kvf))
+    if (converter.dcm2kvf(dcm, kvf)) {
       command = cmKVFView;
-    else
+    } else {
       EventLog(QStringLiteral("Error convert dcm2kvf (") + converter.LastError() + u')');
+      fail(kErrorDicom, QStringLiteral("the DICOM file carries no monitoring record (") + converter.LastError() + u')');
+    }
     QFile::remove(dcm);
+  } else if (message) {
+    fail(kErrorUnknownEvent, QStringLiteral("unknown event \"") + event + u'"');
   }
+  response = code == 0 ? QStringLiteral("{\"error_code\": 0}")
+                       : TOrderedJson().Int(QStringLiteral("error_code"), code).Str(QStringLiteral("error_msg"), error).ToString();
   const bool known = command != cmUnknown || event == u"FileDicom";
   // The request's fields are taken over on the user-interface thread, where they are read.
   QMetaObject::invokeMethod(
@@ -246,12 +261,10 @@ bool TBPConnect::SaveKVF(const QString& fileName, const QJsonObject& params) {
       const QDateTime now = QDateTime::currentDateTime();
       p.StudyDate = DateToDicomDate(now.date());
       p.StudyTime = TimeToDicomTime(now.time());
-      QRandomGenerator* random = QRandomGenerator::global();
-      const QString suffix = QString::number(random->bounded(10000, 90000)) + u'.' +
-                             QString::number(random->bounded(100, 900)) + u'.' + QString::number(random->bounded(0, 9));
-      p.MediaStorageSOPInstanceUID = p.SOPInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.3.") + suffix;
-      p.StudyInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.4.") + suffix;
-      p.SeriesInstanceUID = QStringLiteral("2.3.6.1.4.1.6018.5.") + suffix;
+      // Unique by construction: every object, study and series an identifier of its own.
+      p.MediaStorageSOPInstanceUID = p.SOPInstanceUID = NewDicomUid();
+      p.StudyInstanceUID = NewDicomUid();
+      p.SeriesInstanceUID = NewDicomUid();
       TDICOM_KVF converter;
       if (converter.kvf2dcm(kvf, dcm, p)) {
         QFile file(dcm);

@@ -23,6 +23,11 @@
 namespace pulvo {
 
 enum TBPConnectScenary { scVIVOVI };
+// The "error_code" of the server's answer to a request: 0 when it was carried out; else the answer has an
+// "error_msg" too.
+inline constexpr int kErrorBadRequest = 1;    // the message is no JSON object
+inline constexpr int kErrorUnknownEvent = 2;  // an event the link does not know
+inline constexpr int kErrorDicom = 3;         // a "FileDicom" whose file carries no monitoring record
 enum TBPConnectCommand { cmUnknown, cmMonSelect, cmMonSetup, cmMonRead, cmKVFView };
 
 class TBPConnect : public QObject {

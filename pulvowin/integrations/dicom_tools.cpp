@@ -1,5 +1,6 @@
 #include "integrations/dicom_tools.h"
 
+#include "integrations/dicom_values.h"
 #include "integrations/tool_process.h"
 #include "util/folders.h"
 
@@ -7,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -31,6 +33,22 @@ bool Run(const QString& tool, const QStringList& arguments, const QString& folde
   const TToolRun run = RunTool(tool, arguments, folder, kDicomToolTimeoutMs);
   return run.Started && run.Finished;
 }
+
+// The first value of the list that does not fit its element; empty when all fit.
+struct TValueCheck {
+  TDicomVr Vr;
+  QString Value;
+  const char* Field;
+};
+QString FirstProblem(std::initializer_list<TValueCheck> checks) {
+  for (const TValueCheck& check : checks) {
+    const QString problem = DicomValueProblem(check.Vr, check.Value, QString::fromLatin1(check.Field));
+    if (!problem.isEmpty()) return problem;
+  }
+  return {};
+}
+
+const QString kUtf8CharacterSet = QStringLiteral("ISO_IR 192");
 
 // DICOM text values have an even length: one more when odd.
 int EvenLength(qint64 length) { return static_cast<int>(length + (length % 2)); }
@@ -60,6 +78,15 @@ bool TDICOM_Object::CreateDICOM_Object() {
   if (modifier.isEmpty()) return FLastError = QStringLiteral("Modifier not found"), false;
   if (!QFileInfo(PDF_FileName).isFile()) return FLastError = QStringLiteral("PDF not found"), false;
   if (DCM_FileName.isEmpty()) return FLastError = QStringLiteral("Invalid DCM Name"), false;
+  const QString problem = FirstProblem({{TDicomVr::ST, FInfo.DocumentTitle, "Document title"},
+                                        {TDicomVr::PN, FInfo.PatName, "Patient's name"},
+                                        {TDicomVr::LO, FInfo.PatID, "Patient ID"},
+                                        {TDicomVr::CS, FInfo.PatSex, "Patient's sex"},
+                                        {TDicomVr::DA, FInfo.StudyDate, "Study date"},
+                                        {TDicomVr::TM, FInfo.StudyTime, "Study time"},
+                                        {TDicomVr::LO, FInfo.Manufacturer, "Manufacturer"},
+                                        {TDicomVr::SH, FInfo.StudyID, "Study ID"}});
+  if (!problem.isEmpty()) return FLastError = problem, false;
   const auto folder = WorkFolder();
   if (!folder) return FLastError = QStringLiteral("Unknown exception"), false;
   const QString pdf = QFileInfo(PDF_FileName).absoluteFilePath();
@@ -74,8 +101,10 @@ bool TDICOM_Object::CreateDICOM_Object() {
       folder->path());
   if (!QFileInfo(dcm).isFile()) return FLastError = QStringLiteral("DCM file creation error"), false;
 
+  // The texts went in as UTF-8 bytes: the object says so (the converter declares Latin-1).
   Run(modifier,
-      {QStringLiteral("-m"), QStringLiteral("(0008,0020)=") + FInfo.StudyDate, QStringLiteral("-m"),
+      {QStringLiteral("-m"), QStringLiteral("(0008,0005)=") + kUtf8CharacterSet,
+       QStringLiteral("-m"), QStringLiteral("(0008,0020)=") + FInfo.StudyDate, QStringLiteral("-m"),
        QStringLiteral("(0008,0030)=") + FInfo.StudyTime, QStringLiteral("-m"),
        QStringLiteral("(0008,0070)=") + FInfo.Manufacturer, QStringLiteral("-m"),
        QStringLiteral("(0020,0010)=") + FInfo.StudyID, dcm},
@@ -90,6 +119,7 @@ bool TDICOM_Object::CreateDICOM_Object() {
 
 bool TDICOM_Sender::SendDICOM_Object() {
   FReport.clear();
+  FStatus.clear();
   const QString sender = Tool("dcmsend");
   if (sender.isEmpty()) return FLastError = QStringLiteral("Sender not found"), false;
   if (!QFileInfo(DCM_FileName).isFile()) return FLastError = QStringLiteral("DCM-file not found"), false;
@@ -98,16 +128,28 @@ bool TDICOM_Sender::SendDICOM_Object() {
   const QString log = folder->filePath(QStringLiteral("DCM_Send.log"));
   // An old report must never count for this send.
   QFile::remove(log);
-  Run(sender,
-      {QStringLiteral("-q"), QStringLiteral("-aet"), FInfo.AET_Caller, QStringLiteral("-aec"), FInfo.AET_Called,
-       QStringLiteral("-to"), QStringLiteral("10"), QStringLiteral("+crf"), log, FInfo.Peer, FInfo.Port,
-       QFileInfo(DCM_FileName).absoluteFilePath()},
-      folder->path());
+  // Errors are written (not "-q"): they tell a peer that let a time-out pass from one never reached.
+  const TToolRun run = RunTool(
+      sender,
+      {QStringLiteral("-ll"), QStringLiteral("error"), QStringLiteral("-aet"), FInfo.AET_Caller, QStringLiteral("-aec"),
+       FInfo.AET_Called, QStringLiteral("-to"), QString::number(ConnectTimeoutSec), QStringLiteral("-ta"),
+       QString::number(ConnectTimeoutSec), QStringLiteral("-td"), QString::number(AnswerTimeoutSec),
+       QStringLiteral("+crf"), log, FInfo.Peer, FInfo.Port, QFileInfo(DCM_FileName).absoluteFilePath()},
+      folder->path(), kDicomToolTimeoutMs);
   QFile report(log);
   if (report.open(QIODevice::ReadOnly)) FReport = QString::fromLocal8Bit(report.readAll());
-  if (FReport.trimmed().isEmpty()) return FLastError = QStringLiteral("Wrong settings"), false;
-  FLastError = QStringLiteral("Refused by server");
-  return FReport.contains(QStringLiteral("0x0000"));
+  // The status of the store response: the report's own line for it, not any text that happens to hold
+  // the digits (the file name, made of the typed identifier, is in the report too).
+  static const QRegularExpression statusLine(QStringLiteral("^DIMSE Status\\s*:\\s*(0x[0-9a-fA-F]{4})"),
+                                             QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch status = statusLine.match(FReport);
+  if (status.hasMatch()) FStatus = status.captured(1).toLower();
+  const bool stored = FStatus == u"0x0000" || FStatus.startsWith(u"0xb");
+  if (run.Started && run.Finished && run.ExitCode == 0 && stored) return FLastError.clear(), true;
+  if (!FStatus.isEmpty() && !stored) return FLastError = QStringLiteral("Refused by server"), false;
+  const bool silent = (run.Started && !run.Finished) || run.Errors.contains(QStringLiteral("timeout"), Qt::CaseInsensitive);
+  if (silent) return FLastError = QStringLiteral("The PACS did not answer"), false;
+  return FLastError = QStringLiteral("Wrong settings"), false;
 }
 
 // ---- The data file inside a DICOM object ------------------------------------------------------------
@@ -217,6 +259,16 @@ bool TDICOM_KVF::kvf2dcm(const QString& kvfFileName, const QString& dcmFileName,
   const auto folder = WorkFolder();
   if (!folder) return FLastError = QStringLiteral("Unknown exception"), false;
   const QString xml = folder->filePath(QStringLiteral("kvf.xml"));
+  const QString problem = FirstProblem({{TDicomVr::LO, params.Person_id, "Patient ID"},
+                                        {TDicomVr::PN, params.Person_name, "Patient's name"},
+                                        {TDicomVr::SH, params.EvnUslugaPar_id, "Study ID"},
+                                        {TDicomVr::UI, params.MediaStorageSOPInstanceUID, "Media Storage SOP Instance UID"},
+                                        {TDicomVr::UI, params.SOPInstanceUID, "SOP Instance UID"},
+                                        {TDicomVr::UI, params.StudyInstanceUID, "Study Instance UID"},
+                                        {TDicomVr::UI, params.SeriesInstanceUID, "Series Instance UID"},
+                                        {TDicomVr::DA, params.StudyDate, "Study date"},
+                                        {TDicomVr::TM, params.StudyTime, "Study time"}});
+  if (!problem.isEmpty()) return FLastError = problem, false;
   if (!KvfToXml(kvfFileName, xml, params)) return FLastError = QStringLiteral("Convert KVF to XML error"), false;
   const QString converter = Tool("xml2dcm");
   if (converter.isEmpty()) return FLastError = QStringLiteral("Converter not found"), false;

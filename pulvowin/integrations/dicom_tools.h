@@ -8,6 +8,10 @@
 // Each operation runs them in a private working folder of its own (their work files "kvf.xml",
 // "dcm.xml" and "DCM_Send.log" live there and go with it), with a time limit. The DICOM password of the
 // settings is never handed to a tool.
+//
+// Every value written into an object fits the value representation of its element, or the object is not
+// made (LastError names the field). Texts are UTF-8, declared as "ISO_IR 192". A send succeeds only by
+// the DIMSE status of the store response in the tool's report, with the tool ending without error.
 #pragma once
 
 #include <QString>
@@ -52,9 +56,15 @@ class TDICOM_Object {
 class TDICOM_Sender {
  public:
   void SetDICOM_Sender_Info(const TDICOM_Sender_Info& info) { FInfo = info; }
-  // dcmsend; true when its report names at least one store with status 0x0000. LastError is
-  // "Refused by server" even then; callers read it only after a failure.
+  // dcmsend; true when the tool ends without error and the store response's DIMSE status is success
+  // (0x0000, or a warning 0xBxxx: stored). Else LastError: "Refused by server" for another status, "The
+  // PACS did not answer" when the peer let a time-out pass, "Wrong settings" when no store took place.
   bool SendDICOM_Object();
+  // Seconds for the connection and the association, and for each answer of the peer after a request.
+  int ConnectTimeoutSec = 10;
+  int AnswerTimeoutSec = 30;
+  // The DIMSE status of the store response in the report, as "0xa700"; empty without one.
+  QString DimseStatus() const { return FStatus; }
   QString DCM_FileName;
   QString LastError() const { return FLastError; }
   // The report file's text of the last send.
@@ -64,6 +74,7 @@ class TDICOM_Sender {
   TDICOM_Sender_Info FInfo;
   QString FLastError;
   QString FReport;
+  QString FStatus;
 };
 
 class TDICOM_KVF {

@@ -170,11 +170,11 @@ void AddStdHeader(THL72XMessage& message, const THL72XHeader& header) {
   msh.AddField(TimeStamp(header.Now));
   msh.AddField(QString());
   msh.AddField(QString::fromLatin1(kTypes[message.MessType]));
-  msh.AddField(QString::number(header.MessageCounter));
+  msh.AddField(header.ControlId);
   msh.AddField(QStringLiteral("P"));
   msh.AddField(QStringLiteral("2.5"));
   for (int field = 13; field <= 17; ++field) msh.AddField(QString());
-  msh.AddField(header.Charset == 1 ? QStringLiteral("UNICODE UTF-8") : QString());
+  msh.AddField(header.CharacterSet);
   for (int field = 19; field <= 21; ++field) msh.AddField(QString());
 }
 

@@ -63,7 +63,8 @@ class THL72XMessage {
 // The header values of every message the link sends.
 struct THL72XHeader {
   QString SendingApplication, SendingFacility, ReceivingApplication, ReceivingFacility;
-  int Charset = 0;  // 0 the 8-bit code page, 1 UTF-8
+  QString CharacterSet;  // MSH-18
+  QString ControlId;     // MSH-10
   qint64 MessageCounter = 0;
   QDateTime Now;
 };

@@ -5,6 +5,11 @@
 // "type" (1 connection test, 2 add patient, 3 add exam), "PatID", "FamilyName", "FirstName",
 // "MiddleName", "Sex" ("M", "F", "U") and, for an exam, "data" (the report PDF in base64).
 //
+// A message never carries bytes its MSH-18 does not declare: with the ASCII setting a text outside ASCII
+// goes in ISO 8859-5 or UTF-8, named there. MSH-10, the message control id, is unique across program
+// starts and machines: a random part drawn at start and the message counter. The answer is read for at
+// most AnswerTimeoutMs and kMaxAnswerBytes.
+//
 // A send counts as accepted only when the answer is an acknowledgement (MSA) of this very message
 // (MSA-2 equals the MSH-10 sent) with MSA-1 "AA" or "CA"; "AE"/"AR"/"CE"/"CR" is a rejection with the
 // peer's reason; anything else, including an answer without MSA, is a bad answer.
@@ -22,7 +27,7 @@ namespace pulvo {
 
 // The messenger's settings, shared by every message of the process.
 struct THL7MessagerSettings {
-  int Charset = 0;  // 0 the 8-bit code page (Windows-1251), 1 UTF-8
+  int Charset = 0;  // 0 "ASCII": ASCII, or a declared set for other texts; 1 UTF-8
   QString RemoteHost;
   uint16_t RemotePort = 0;
   QString SendingApplication, SendingFacility, ReceivingApplication, ReceivingFacility;
@@ -34,6 +39,13 @@ class TSfygoMessager {
   // up by one after each message written to a connection.
   static THL7MessagerSettings& Settings();
   static qint64& MessageCounter();
+  // MSH-10 of the message with the counter: the start's random part (12 characters of 0-9 and A-Z) and the
+  // counter in base 36, at most 20 characters in all.
+  static QString ControlId(qint64 counter);
+  // Draws a new random part and sets the counter to 0, as a new start of the program does.
+  static void NewSession();
+  // The longest answer taken: an acknowledgement has a few hundred bytes.
+  static constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
   // The clock of the time stamps; tests set their own.
   static std::function<QDateTime()>& Clock();
 
@@ -43,7 +55,8 @@ class TSfygoMessager {
   static QString ConvertSfygoToHL72XMessage(const QString& message);
   // The HL7 text parsed and written again; empty when it is not a message.
   static QString ConvertHL72XToSfygoMessage(const QString& text);
-  // The message text as bytes of the charset setting.
+  // The MSH-18 under which the message text is sent with the charset setting, and its bytes.
+  static QString CharacterSet(const QString& text, int charset);
   static QByteArray Encode(const QString& text, int charset);
 
   // Converts, frames, sends and waits (the event loop keeps running, user input waits) for the answer:

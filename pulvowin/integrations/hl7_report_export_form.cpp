@@ -230,7 +230,7 @@ bool THL7ReportExportForm::CreateReportDICOM(const QString& pdfFileName, const Q
   object.DCM_FileName = dcmFileName;
   if (object.CreateDICOM_Object()) return true;
   Wait(QString());
-  ShowErrorBox(object.LastError());
+  ShowErrorBox(TranslateText(object.LastError()));
   return false;
 }
 
@@ -241,7 +241,7 @@ bool THL7ReportExportForm::SendReportDICOM(const QString& dcmFileName) {
   sender.DCM_FileName = dcmFileName;
   if (sender.SendDICOM_Object()) return true;
   Wait(QString());
-  ShowErrorBox(sender.LastError());
+  ShowErrorBox(TranslateText(sender.LastError()));
   return false;
 }
 

@@ -47,21 +47,21 @@ QString TMicard::TempKvfFile() {
 }
 
 bool TMicard::Init(const QStringList& arguments, const QString& libraryFile) {
-  if (FLibrary.Load(libraryFile.isEmpty() ? ExeDir() + QStringLiteral("libmint.so") : libraryFile)) {
-    for (const QString& argument : arguments) {
-      if (argument == u"--mode=1") mode = QStringLiteral("1");
-      else if (argument.startsWith(u"--integration_url=")) url = argument.mid(18);
-      else if (argument.startsWith(u"--mid=")) mid = argument.mid(6);
-    }
+  for (const QString& argument : arguments) {
+    if (argument == u"--mode=1") mode = QStringLiteral("1");
+    else if (argument.startsWith(u"--integration_url=")) url = argument.mid(18);
+    else if (argument.startsWith(u"--mid=")) mid = argument.mid(6);
   }
-  if (GetReady()) {
-    FLibrary.Initialize();
-    FLibrary.SetAddress(url.toUtf8());
-    read_timer = std::make_unique<QTimer>();
-    read_timer->setInterval(10);
-    read_timer->setSingleShot(true);
-    connect(read_timer.get(), &QTimer::timeout, this, &TMicard::ReadTimerTick);
-  }
+  // The outside library runs code as it loads: only a start in the integration mode, with its address and
+  // module identifier, loads it, so that an ordinary start never depends on it.
+  if (mode != u"1" || url.isEmpty() || mid.isEmpty()) return false;
+  if (!FLibrary.Load(libraryFile.isEmpty() ? ExeDir() + QStringLiteral("libmint.so") : libraryFile)) return false;
+  FLibrary.Initialize();
+  FLibrary.SetAddress(url.toUtf8());
+  read_timer = std::make_unique<QTimer>();
+  read_timer->setInterval(10);
+  read_timer->setSingleShot(true);
+  connect(read_timer.get(), &QTimer::timeout, this, &TMicard::ReadTimerTick);
   return GetReady();
 }
 
@@ -80,10 +80,21 @@ void TMicard::ReceiveMessage() {
 }
 
 void TMicard::ReadTimerTick() {
-  const QByteArray message = FLibrary.TakeMessage();
-  if (message.isEmpty()) {
-    read_timer->start();
-    return;
+  QByteArray message;
+  qint64 length = 0;
+  switch (FLibrary.TakeMessage(message, length)) {
+    case TMintLibrary::TTake::None:
+      read_timer->start();
+      return;
+    case TMintLibrary::TTake::TooLong:
+      // The message cannot be taken, and while it heads the library's queue no other can: the link stops
+      // waiting, and the user is told why.
+      ShowErrorBox(TranslateText("The information system sent a message of %1 bytes, more than the %2 bytes "
+                                 "the program takes; the link with the information system stops.")
+                       .arg(length)
+                       .arg(TMintLibrary::kMaxMessageLength));
+      return;
+    case TMintLibrary::TTake::Message: break;
   }
   // A text that is no JSON object is passed over, and the link waits for the next message.
   const std::optional<QJsonObject> io = JsonParseObject(message);

@@ -46,8 +46,8 @@ class TMicard : public QObject {
   TMicard();
   ~TMicard() override;
 
-  // Loads the library (default: "libmint.so" in the program's folder) and reads the switches of the
-  // command line; when ready, initialises the library with the address. Returns Ready.
+  // Reads the switches of the command line; only with all three (the integration mode) loads the library
+  // (default: "libmint.so" in the program's folder) and initialises it with the address. Returns Ready.
   bool Init(const QStringList& arguments, const QString& libraryFile = {});
   bool GetReady() const;
   // Announces the program ("ready") and waits for the first task.

@@ -38,15 +38,20 @@ void TMintLibrary::SendMessage(const QByteArray& message) const {
   if (FLoaded) mintSendMessage(message.constData(), static_cast<int>(message.size()));
 }
 
-QByteArray TMintLibrary::TakeMessage() const {
-  if (!FLoaded) return {};
-  const int length = mintGetFirstReceivedMessageLength();
-  if (length < 1) return {};
+TMintLibrary::TTake TMintLibrary::TakeMessage(QByteArray& message, qint64& length) const {
+  message.clear();
+  length = 0;
+  if (!FLoaded) return TTake::None;
+  length = mintGetFirstReceivedMessageLength();
+  if (length < 1) return TTake::None;
+  // A length past the bound is never allocated: the library would write that many bytes into the buffer.
+  if (length > kMaxMessageLength) return TTake::TooLong;
   // One byte more than the message, zero-filled, for a library that ends it with a zero.
-  QByteArray buffer(length + 1, '\0');
+  QByteArray buffer(static_cast<qsizetype>(length) + 1, '\0');
   mintGetFirstReceivedMessage(buffer.data());
-  buffer.truncate(length);
-  return buffer;
+  buffer.truncate(static_cast<qsizetype>(length));
+  message = buffer;
+  return TTake::Message;
 }
 
 }  // namespace pulvo

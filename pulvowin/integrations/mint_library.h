@@ -20,8 +20,14 @@ class TMintLibrary {
   void Initialize() const;
   void SetAddress(const QByteArray& address) const;
   void SendMessage(const QByteArray& message) const;
-  // The oldest received message, taken out of the library's queue; empty when there is none.
-  QByteArray TakeMessage() const;
+
+  // The longest message the link takes from the library: a task carries at most a monitoring record in
+  // base64, a few MiB.
+  static constexpr int kMaxMessageLength = 64 * 1024 * 1024;
+  enum class TTake { None, Message, TooLong };
+  // The oldest received message, taken out of the library's queue. None when there is none; TooLong when
+  // the library names a length above kMaxMessageLength (then nothing is fetched and the length is given).
+  TTake TakeMessage(QByteArray& message, qint64& length) const;
 
  private:
   using Procedure = void (*)();

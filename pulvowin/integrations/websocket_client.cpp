@@ -5,118 +5,115 @@
 namespace pulvo {
 
 TBPWebSockClient::TBPWebSockClient() {
-  QObject::connect(&FSocket, &QAbstractSocket::connected, [this] { Log(QStringLiteral("ClientTCP Connected")); });
-  QObject::connect(&FSocket, &QAbstractSocket::disconnected, [this] {
-    FMode = wmHTTP;
-    Log(QStringLiteral("ClientTCP Disconnected"));
-  });
+  QObject::connect(&FProbe, &QAbstractSocket::connected, [this] { Log(QStringLiteral("ClientTCP Connected")); });
 }
 
 TBPWebSockClient::~TBPWebSockClient() {
   // No log lines from a client being destroyed.
-  QObject::disconnect(&FSocket, nullptr, nullptr, nullptr);
-  FSocket.abort();
+  if (FSocket) {
+    QObject::disconnect(FSocket.get(), nullptr, nullptr, nullptr);
+    FSocket->abort();
+  }
+  QObject::disconnect(&FProbe, nullptr, nullptr, nullptr);
+  FProbe.abort();
 }
+
+QWebSocket& TBPWebSockClient::Socket() {
+  if (FSocket) return *FSocket;
+  FSocket = std::make_unique<QWebSocket>();
+  QWebSocket* socket = FSocket.get();
+  QObject::connect(socket, &QWebSocket::connected, [this] { Log(QStringLiteral("ClientTCP Connected")); });
+  QObject::connect(socket, &QWebSocket::disconnected, [this] {
+    if (FMode == wmWS) Log(QStringLiteral("ClientTCP Disconnected"));
+    FMode = wmHTTP;
+  });
+  QObject::connect(socket, &QWebSocket::bytesWritten, [this] { FReached = true; });
+  QObject::connect(socket, &QWebSocket::textMessageReceived, [this](const QString& text) { FAnswers << text; });
+  QObject::connect(socket, &QWebSocket::binaryMessageReceived,
+                   [this](const QByteArray& data) { FAnswers << QString::fromUtf8(data); });
+  return *socket;
+}
+
+bool TBPWebSockClient::Connected() const { return Open() || FProbe.state() == QAbstractSocket::ConnectedState; }
 
 bool TBPWebSockClient::Connect() {
   ErrorState = 0;
   if (Connected()) return true;
-  FSocket.abort();
-  FBuffer.clear();
-  FMode = wmHTTP;
-  FSocket.connectToHost(Host, static_cast<quint16>(Port));
-  WaitWithEvents([this] { return FSocket.state() == QAbstractSocket::ConnectedState ||
-                                 FSocket.state() == QAbstractSocket::UnconnectedState; },
+  FProbe.abort();
+  FProbe.connectToHost(Host, static_cast<quint16>(Port));
+  WaitWithEvents([this] { return FProbe.state() == QAbstractSocket::ConnectedState ||
+                                 FProbe.state() == QAbstractSocket::UnconnectedState; },
                  QDeadlineTimer(ConnectTimeOut));
-  if (Connected()) return true;
-  FSocket.abort();
+  if (FProbe.state() == QAbstractSocket::ConnectedState) return true;
+  FProbe.abort();
   ErrorState = 10;
   return false;
 }
 
 void TBPWebSockClient::Disconnect() {
-  if (FSocket.state() != QAbstractSocket::UnconnectedState) FSocket.disconnectFromHost();
-  if (FSocket.state() != QAbstractSocket::UnconnectedState) FSocket.abort();
+  FProbe.abort();
+  if (FSocket && FSocket->state() != QAbstractSocket::UnconnectedState) {
+    FSocket->close();
+    WaitWithEvents([this] { return FSocket->state() == QAbstractSocket::UnconnectedState; }, QDeadlineTimer(1000));
+    FSocket->abort();
+  }
   FMode = wmHTTP;
-  FBuffer.clear();
+  FAnswers.clear();
 }
 
 bool TBPWebSockClient::SwitchToHandShake() {
   ErrorState = 0;
-  if (!Connect()) return false;
-  const QByteArray address = Host.toUtf8() + ':' + QByteArray::number(Port);
-  FSocket.write("GET ws://" + address + "/?encoding=text HTTP/1.1\r\nHost: " + address +
-                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + WebSocketKey() +
-                "\r\nSec-WebSocket-Version: 13\r\n\r\n");
-  const QString answer = ReadAnswer(ResponseTimeOut);
-  if (!answer.isEmpty() && answer.section(u'\n', 0, 0).contains(QStringLiteral("101"))) {
+  FProbe.abort();
+  QWebSocket& socket = Socket();
+  socket.abort();
+  FAnswers.clear();
+  FReached = false;
+  bool failed = false;
+  const QMetaObject::Connection error =
+      QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [&failed](QAbstractSocket::SocketError) { failed = true; });
+  socket.open(QUrl(QStringLiteral("ws://%1:%2/?encoding=text").arg(Host).arg(Port)));
+  // First the connection (it stands once the socket has a local port or the request went out), then the
+  // answer to the upgrade request.
+  const auto done = [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; };
+  WaitWithEvents(
+      [&] {
+        if (socket.localPort() != 0) FReached = true;
+        return done() || FReached;
+      },
+      QDeadlineTimer(ConnectTimeOut));
+  if (FReached) WaitWithEvents(done, QDeadlineTimer(ResponseTimeOut));
+  QObject::disconnect(error);
+  if (!failed && socket.state() == QAbstractSocket::ConnectedState) {
     FMode = wmWS;
     Log(QStringLiteral("ClientTCP HandShake Mode is on"));
     return true;
   }
-  ErrorState = answer.isEmpty() ? 15 : 25;
-  Disconnect();
+  // Refused at once, or no connection in time: 10; connected but refused (an HTTP status other than 101, a
+  // wrong accept value): 25; connected and never answered: 15.
+  ErrorState = !FReached ? 10 : failed ? 25 : 15;
+  socket.abort();
+  FMode = wmHTTP;
   Log(QStringLiteral("ClientTCP Error Switching to HandShake Mode"));
   return false;
 }
 
 QString TBPWebSockClient::SendHSCommand(TPackDataType type, const QString& text, const QByteArray& data) {
-  QString result;
-  if (!Connected() || FMode != wmWS) {
-    const int saved = ErrorState;
-    if (!SwitchToHandShake()) return result;
-    ErrorState = saved;
+  if (!Open() || FMode != wmWS) {
+    if (!SwitchToHandShake()) return {};
   }
   ErrorState = 0;
-  TRFC6455Pack pack;
-  pack.FIN = 1;
-  pack.DataType = type;
-  pack.TData = text;
-  pack.BData = data;
-  FSocket.write(EncodePack(pack, true));
-  result = ReadAnswer(-1);
+  FAnswers.clear();
+  if (type == pdtBIN)
+    FSocket->sendBinaryMessage(data);
+  else
+    FSocket->sendTextMessage(text);
+  const bool answered = WaitWithEvents(
+      [this] { return !FAnswers.isEmpty() || FSocket->state() != QAbstractSocket::ConnectedState; },
+      QDeadlineTimer(ResponseTimeOut)) && !FAnswers.isEmpty();
+  const QString result = answered ? FAnswers.takeFirst() : QString();
+  if (!answered) ErrorState = 20;
   if (!KeepAlive) Disconnect();
   return result;
-}
-
-QString TBPWebSockClient::ReadAnswer(int timeout) {
-  ErrorState = 0;
-  const QDeadlineTimer deadline(timeout < 0 ? ResponseTimeOut : timeout);
-  if (FMode == wmHTTP) {
-    // The head of the answer ends with an empty line.
-    WaitWithEvents([this] {
-      FBuffer += FSocket.readAll();
-      return FBuffer.contains("\r\n\r\n") || FSocket.state() != QAbstractSocket::ConnectedState;
-    }, deadline);
-    FBuffer += FSocket.readAll();
-    if (FBuffer.isEmpty()) {
-      ErrorState = 20;
-      return {};
-    }
-    const qsizetype end = FBuffer.indexOf("\r\n\r\n");
-    const QByteArray head = end < 0 ? FBuffer : FBuffer.left(end + 4);
-    FBuffer.remove(0, head.size());
-    return QString::fromUtf8(head);
-  }
-  // One whole data frame; control frames on the way are passed over.
-  TRFC6455Pack frame;
-  bool got = false;
-  WaitWithEvents([&] {
-    FBuffer += FSocket.readAll();
-    while (true) {
-      const qsizetype used = DecodePack(frame, FBuffer, pdtUNKN);
-      if (!frame.Eof) break;
-      FBuffer.remove(0, used);
-      if (frame.DataType != pdtCOMM) return got = true;
-      if (frame.Command == pcCLOSE) return true;
-    }
-    return FSocket.state() != QAbstractSocket::ConnectedState;
-  }, deadline);
-  if (!got) {
-    ErrorState = 20;
-    return {};
-  }
-  return frame.TData;
 }
 
 }  // namespace pulvo

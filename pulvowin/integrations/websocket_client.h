@@ -1,13 +1,15 @@
-// The web-socket client of the information-system link: it connects to the peer, upgrades the connection
-// and sends one message and reads one answer at a time, on the caller's thread (its event loop keeps
-// running while it waits; user input waits). Without KeepAlive every request runs on a connection of its
-// own: connect, upgrade, one message, one answer, close.
+// The web-socket client of the information-system link, over Qt WebSockets: it connects to the peer,
+// upgrades the connection and sends one message and reads one answer at a time, on the caller's thread
+// (its event loop keeps running while it waits; user input waits). Without KeepAlive every request runs
+// on a connection of its own: connect, upgrade, one message, one answer, close.
 #pragma once
 
 #include "integrations/websocket_frame.h"
 
 #include <QTcpSocket>
+#include <QWebSocket>
 #include <functional>
+#include <memory>
 
 namespace pulvo {
 
@@ -28,11 +30,12 @@ class TBPWebSockClient {
   int ErrorState = 0;
   void ResetErrState() { ErrorState = 0; }
 
-  // True when connected (at once when it already is); else error state 10.
+  // A TCP connection to the peer (at once true when the client is connected); else error state 10. It
+  // tells that the peer can be reached; the upgrade opens the web socket on a connection of its own.
   bool Connect();
-  bool Connected() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
+  bool Connected() const;
   void Disconnect();
-  // Sends the upgrade request and reads the answer; true when the peer switched protocols.
+  // Opens the web socket; true when the peer switched protocols.
   bool SwitchToHandShake();
   // One request and its answer; empty when there was no connection, no upgrade or no answer in time.
   QString SendHSCommand(TPackDataType type, const QString& text, const QByteArray& data = {});
@@ -41,13 +44,17 @@ class TBPWebSockClient {
   void Log(const QString& line) {
     if (OnEventLog) OnEventLog(line);
   }
-  // The first answer within the time-out (negative: ResponseTimeOut): in web-socket mode the text of one
-  // whole frame, before the upgrade the HTTP head.
-  QString ReadAnswer(int timeout);
 
-  QTcpSocket FSocket;
+  // Made when first upgraded: a web socket brings the TLS backend (libcrypto) with it, which a start of the
+  // program has no use for.
+  QWebSocket& Socket();
+  bool Open() const { return FSocket && FSocket->state() == QAbstractSocket::ConnectedState; }
+
+  QTcpSocket FProbe;
+  std::unique_ptr<QWebSocket> FSocket;
   TWorkMode FMode = wmHTTP;
-  QByteArray FBuffer;
+  bool FReached = false;   // the peer took the connection (the upgrade request went out)
+  QStringList FAnswers;    // messages received and not yet read
 };
 
 }  // namespace pulvo

@@ -1,118 +1,66 @@
 #include "integrations/websocket_frame.h"
 
-#include <QCryptographicHash>
-#include <QRandomGenerator>
-
 namespace pulvo {
 
 void ClearPack(TRFC6455Pack& pack) { pack = TRFC6455Pack{}; }
 
-QByteArray EncodePack(const TRFC6455Pack& pack, bool masked) {
-  uint8_t code = 0;
-  QByteArray payload;
-  switch (pack.DataType) {
-    case pdtTEXT:
-      code = 1;
-      payload = pack.TData.toUtf8();
-      break;
-    case pdtBIN:
-      code = 2;
-      payload = pack.BData;
-      break;
-    case pdtCOMM:
-      code = pack.Command == pcCLOSE ? 8 : pack.Command == pcPING ? 9 : 10;
-      payload = pack.BData;
-      break;
-    default: break;
-  }
-  QByteArray frame;
-  frame.append(static_cast<char>((pack.FIN == 1 ? 0x80 : 0) | code));
-  const uint8_t maskBit = masked ? 0x80 : 0;
-  const quint64 n = static_cast<quint64>(payload.size());
-  if (n <= 125) {
-    frame.append(static_cast<char>(maskBit | n));
-  } else if (n <= 65535) {
-    frame.append(static_cast<char>(maskBit | 126));
-    for (int shift = 8; shift >= 0; shift -= 8) frame.append(static_cast<char>((n >> shift) & 0xFF));
-  } else {
-    frame.append(static_cast<char>(maskBit | 127));
-    for (int shift = 56; shift >= 0; shift -= 8) frame.append(static_cast<char>((n >> shift) & 0xFF));
-  }
-  if (masked) {
-    const quint32 key = QRandomGenerator::system()->generate();
-    const char mask[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
-                          static_cast<char>(key)};
-    frame.append(mask, 4);
-    for (qsizetype i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
-  }
-  frame.append(payload);
-  return frame;
-}
-
-qsizetype DecodePack(TRFC6455Pack& pack, const QByteArray& bytes, TPackDataType defaultType, qsizetype start) {
-  ClearPack(pack);
-  const auto byte = [&bytes](qsizetype i) { return static_cast<uint8_t>(bytes[i]); };
-  qsizetype pos = start;
-  if (pos >= bytes.size()) return 0;
-  pack.FIN = (byte(pos) & 0x80) ? 1 : 0;
-  pack.OpCode = byte(pos) & 0x0F;
-  ++pos;
-  if (pos >= bytes.size()) return pos - start;
-  pack.MaskOn = (byte(pos) & 0x80) != 0;
-  pack.Len = byte(pos) & 0x7F;
-  ++pos;
-  const int lengthBytes = pack.Len == 126 ? 2 : pack.Len == 127 ? 8 : 0;
+quint16 TFrameGate::Header() {
+  const auto byte = [this](int i) { return static_cast<uint8_t>(FHeaderBytes[i]); };
+  ClearPack(FHeader);
+  FHeader.FIN = (byte(0) & 0x80) ? 1 : 0;
+  FHeader.RSV1 = (byte(0) >> 6) & 1;
+  FHeader.RSV2 = (byte(0) >> 5) & 1;
+  FHeader.RSV3 = (byte(0) >> 4) & 1;
+  FHeader.OpCode = byte(0) & 0x0F;
+  FHeader.MaskOn = (byte(1) & 0x80) != 0;
+  const int code = byte(1) & 0x7F;
+  const int lengthBytes = code == 126 ? 2 : code == 127 ? 8 : 0;
+  quint64 length = static_cast<quint64>(code);
   if (lengthBytes > 0) {
-    if (bytes.size() - pos < lengthBytes) return pos - start;
-    quint64 length = 0;
-    for (int i = 0; i < lengthBytes; ++i) length = (length << 8) | byte(pos + i);
-    pos += lengthBytes;
-    // The top bit of a 64-bit length is never set in a valid frame; such a length is read as too long.
-    pack.Len = length > static_cast<quint64>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(length);
+    length = 0;
+    for (int i = 0; i < lengthBytes; ++i) length = (length << 8) | byte(2 + i);
   }
-  if (pack.MaskOn) {
-    if (bytes.size() - pos < 4) return pos - start;
-    for (int i = 0; i < 4; ++i) pack.Mask[i] = byte(pos + i);
-    pos += 4;
-  }
-  pack.HeaderComplete = true;
-
-  switch (pack.OpCode) {
-    case 1: pack.DataType = pdtTEXT; break;
-    case 2: pack.DataType = pdtBIN; break;
-    case 8:
-    case 9:
-    case 10: pack.DataType = pdtCOMM; break;
-    default: pack.DataType = defaultType; break;
-  }
-  if (pack.DataType == pdtUNKN || pack.DataType == pdtFRAG) return pos - start;
-  if (bytes.size() - pos < pack.Len) return pos - start;
-
-  QByteArray payload = bytes.mid(pos, static_cast<qsizetype>(pack.Len));
-  if (pack.MaskOn)
-    for (qsizetype i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ pack.Mask[i % 4]);
-  pack.Eof = true;
-  if (pack.DataType == pdtCOMM) {
-    pack.Command = pack.OpCode == 8 ? pcCLOSE : pack.OpCode == 9 ? pcPING : pcPONG;
-    pack.BData = payload;
-  } else if (pack.DataType == pdtTEXT) {
-    pack.BData = payload;
-    pack.TData = QString::fromUtf8(payload);
-  } else {
-    pack.BData = payload;
-  }
-  return pos - start + static_cast<qsizetype>(pack.Len);
+  if (FHeader.MaskOn)
+    for (int i = 0; i < 4; ++i) FHeader.Mask[static_cast<size_t>(i)] = byte(2 + lengthBytes + i);
+  FHeader.Len = length > static_cast<quint64>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(length);
+  FHeader.DataType = FHeader.OpCode == 0   ? pdtFRAG
+                     : FHeader.OpCode == 1 ? pdtTEXT
+                     : FHeader.OpCode == 2 ? pdtBIN
+                     : FHeader.OpCode >= 8 ? pdtCOMM
+                                           : pdtUNKN;
+  // A client masks every frame it sends; a server closes on one that is not.
+  if (!FHeader.MaskOn) return kCloseProtocolError;
+  if (FHeader.Len > FMaxFrame) return kCloseTooBig;
+  FDataFrame = FHeader.OpCode < 3;
+  if (FDataFrame && FMessage + FHeader.Len > FMaxMessage) return kCloseTooBig;
+  FPayloadLeft = FHeader.Len;
+  FInPayload = true;
+  return 0;
 }
 
-QByteArray WebSocketAccept(const QByteArray& key) {
-  return QCryptographicHash::hash(key.trimmed() + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
-      .toBase64();
-}
-
-QByteArray WebSocketKey() {
-  QByteArray nonce(16, Qt::Uninitialized);
-  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(nonce.data()), 4);
-  return nonce.toBase64();
+quint16 TFrameGate::Feed(const QByteArray& bytes) {
+  qsizetype pos = 0;
+  while (true) {
+    if (FInPayload) {
+      const qint64 take = std::min<qint64>(FPayloadLeft, bytes.size() - pos);
+      pos += take;
+      FPayloadLeft -= take;
+      if (FDataFrame) FMessage += take;
+      if (FPayloadLeft > 0) return 0;
+      FInPayload = false;
+      FHeaderBytes.clear();
+      // A data frame with FIN ends its message.
+      if (FDataFrame && FHeader.FIN == 1) FMessage = 0;
+    }
+    if (pos >= bytes.size()) return 0;
+    // Gather the header: 2 bytes, then the length's 2 or 8, then the mask's 4.
+    FHeaderBytes += bytes[pos++];
+    if (FHeaderBytes.size() < 2) continue;
+    const int code = static_cast<uint8_t>(FHeaderBytes[1]) & 0x7F;
+    const int need = 2 + (code == 126 ? 2 : code == 127 ? 8 : 0) + ((static_cast<uint8_t>(FHeaderBytes[1]) & 0x80) ? 4 : 0);
+    if (FHeaderBytes.size() < need) continue;
+    if (const quint16 close = Header()) return close;
+  }
 }
 
 }  // namespace pulvo

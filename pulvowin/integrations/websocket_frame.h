@@ -1,6 +1,9 @@
-// The frame layer of the web-socket protocol (RFC 6455), the one place where frames are written and
-// read, for the link's server and client alike: one frame is encoded whole; a frame is decoded from the
-// front of the bytes received so far, or found incomplete so that the caller waits for more.
+// The frame layer of the link's web socket. The protocol itself (RFC 6455: handshake, framing, masking,
+// fragments, control frames, UTF-8, close codes) is Qt WebSockets'; this file holds what the link's
+// classes exchange with it (a message as a pack) and the one check RFC 6455 asks of a server that Qt's
+// server side leaves out, made on the bytes a client sends before they reach Qt: every client frame is
+// masked (section 5.1). The same gate keeps frames and messages within their size limits before any of
+// their bytes are held, and tells how many bytes of an unfinished message a connection holds.
 #pragma once
 
 #include <QByteArray>
@@ -23,27 +26,43 @@ struct TRFC6455Pack {
   std::array<uint8_t, 4> Mask{};
   int64_t Len = 0;
   TPackDataType DataType = pdtUNKN;
-  QString TData;     // text payload, UTF-8 decoded
-  QByteArray BData;  // binary payload; for a text message being assembled, its UTF-8 bytes so far
+  QString TData;     // text payload
+  QByteArray BData;  // binary payload (a text message's UTF-8 bytes)
   TPackCommand Command = pcCLOSE;
   uint8_t En1 = 0;
-  bool HeaderComplete = false;  // the whole header (and so Len) was in the bytes given
-  bool Eof = false;             // the whole payload was in the bytes given
+  bool Eof = false;  // the whole payload is there
 };
 
 void ClearPack(TRFC6455Pack& pack);
 
-// The frame's bytes; a client's frames are masked with a random key, a server's are not.
-QByteArray EncodePack(const TRFC6455Pack& pack, bool masked);
-// Fills the pack from the frame at the start offset and returns the bytes it took: header and payload
-// when Eof, else only what of the header was there. Continuation frames, and frames of an unknown code,
-// take the default type (the kind of the message being assembled).
-qsizetype DecodePack(TRFC6455Pack& pack, const QByteArray& bytes, TPackDataType defaultType, qsizetype start = 0);
+// Close codes of RFC 6455, section 7.4.1.
+inline constexpr quint16 kCloseProtocolError = 1002;
+inline constexpr quint16 kCloseTooBig = 1009;
 
-// The "Sec-WebSocket-Accept" value for a key: base64 of the SHA-1 of the trimmed key joined with the
-// protocol's GUID.
-QByteArray WebSocketAccept(const QByteArray& key);
-// A fresh random handshake key: 16 random bytes in base64.
-QByteArray WebSocketKey();
+// Reads the headers of the frames in a client's byte stream, stepping over their payloads.
+class TFrameGate {
+ public:
+  TFrameGate(qint64 maxFrame, qint64 maxMessage) : FMaxFrame(maxFrame), FMaxMessage(maxMessage) {}
+  // Takes the next bytes of the stream: 0 while they may go on to the protocol layer, else the close code
+  // the connection ends with (an unmasked frame: 1002; a frame or message above its limit: 1009).
+  quint16 Feed(const QByteArray& bytes);
+  // The bytes of the data message not yet ended (its frames so far, the current one's payload as far as
+  // it has come).
+  qint64 Pending() const { return FMessage; }
+  // The header of the last frame whose header was read whole (its payload is not kept).
+  const TRFC6455Pack& LastHeader() const { return FHeader; }
+
+ private:
+  quint16 Header();
+
+  qint64 FMaxFrame;
+  qint64 FMaxMessage;
+  QByteArray FHeaderBytes;  // of the frame being read, until its header is whole
+  qint64 FPayloadLeft = 0;  // bytes of the current frame's payload still to come
+  bool FInPayload = false;
+  bool FDataFrame = false;
+  qint64 FMessage = 0;
+  TRFC6455Pack FHeader;
+};
 
 }  // namespace pulvo

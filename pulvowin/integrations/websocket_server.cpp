@@ -1,16 +1,26 @@
 #include "integrations/websocket_server.h"
 
+#include "integrations/peer_user.h"
+
 #include <QCryptographicHash>
+#include <QLocalSocket>
+#include <QMutex>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace pulvo {
 
 bool WebSockPeerAllowed(const TWebSockAccess& access, const QByteArray& target,
-                        const QList<std::pair<QByteArray, QByteArray>>& headers, bool loopback) {
+                        const QList<std::pair<QByteArray, QByteArray>>& headers, bool loopback,
+                        std::optional<uid_t> peerUser, uid_t ownUser) {
   QByteArray origin;
   QByteArray bearer;
   for (const auto& [name, value] : headers) {
@@ -32,158 +42,71 @@ bool WebSockPeerAllowed(const TWebSockAccess& access, const QByteArray& target,
     }
     return false;
   }
-  if (!loopback) return false;
+  // Without a token: only this machine, and on it only the programs of the user running the server (another
+  // account's program, a page in another account's browser, a peer whose owner the kernel does not tell).
+  if (!loopback || !peerUser || *peerUser != ownUser) return false;
   if (origin.isEmpty()) return true;
   for (const QString& allowed : access.Origins)
     if (allowed.trimmed().compare(QString::fromUtf8(origin), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
+namespace {
+
+// Whether an upgrade request is one RFC 6455 (section 4.2.1) lets a server take: GET over HTTP/1.1, the
+// upgrade to "websocket", a key of 16 bytes in base64 and version 13.
+bool ValidUpgrade(const QList<QByteArray>& requestLine, const std::function<QByteArray(const char*)>& header) {
+  if (requestLine.size() != 3 || requestLine[0] != "GET" || !requestLine[2].startsWith("HTTP/1.1")) return false;
+  if (header("upgrade").trimmed().toLower() != "websocket") return false;
+  const QByteArray key = header("sec-websocket-key").trimmed();
+  const auto decoded = QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() != 16) return false;
+  return header("sec-websocket-version").trimmed() == "13";
+}
+
+}  // namespace
+
 // ---- One connection --------------------------------------------------------------------------------
+//
+// Until its request head is whole the connection reads it (without taking it off the socket) and decides.
+// A peer let in is joined to Qt WebSockets through a socket pair: every byte the peer sends passes the
+// frame gate on its way in, every byte Qt sends goes out as it is.
 
 class TWebSockConnection : public QObject {
  public:
-  TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& owner, bool loopback)
-      : QObject(socket), FSocket(socket), FOwner(owner), FLoopback(loopback) {
-    connect(socket, &QTcpSocket::readyRead, this, &TWebSockConnection::Receive);
-  }
+  TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& owner, TWebSockListener& listener, bool loopback);
+  ~TWebSockConnection() override;
+
+  bool Established() const { return FWebSocket != nullptr; }
+  bool Closing() const { return FClosed; }
+  qint64 Pending() const { return FGate.Pending(); }
+  // Ends the connection at once.
+  void Abort();
 
  private:
   void Log(const QString& line) {
     if (FOwner.OnEventLog) FOwner.OnEventLog(line);
   }
-  void Close() {
-    FClosed = true;
-    FSocket->disconnectFromHost();
-  }
-
-  void Receive() {
-    if (FClosed) {
-      FSocket->readAll();
-      return;
-    }
-    FBuffer += FSocket->readAll();
-    if (FMode == wmHTTP) ReceiveRequest();
-    if (FMode == wmWS) ReceiveFrames();
-  }
-
-  void ReceiveRequest() {
-    const qsizetype end = FBuffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-      // A request head has a few hundred bytes; a peer that keeps sending without ending one is cut off.
-      if (FBuffer.size() > 16384) Close();
-      return;
-    }
-    const QByteArray head = FBuffer.left(end);
-    FBuffer.remove(0, end + 4);
-    const QList<QByteArray> lines = head.split('\n');
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    QStringList request;
-    for (const QByteArray& raw : lines) {
-      const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-      request << QString::fromUtf8(line);
-      const qsizetype colon = line.indexOf(':');
-      if (colon > 0) headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
-    }
-    const auto header = [&headers](const char* name) {
-      for (const auto& [key, value] : headers)
-        if (key == name) return value;
-      return QByteArray();
-    };
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    bool upgrade = false;
-    for (const QByteArray& token : header("connection").split(','))
-      upgrade = upgrade || token.trimmed().toLower() == "upgrade";
-    if (!upgrade) {
-      QStringList response;
-      if (FOwner.OnGetCommand) FOwner.OnGetCommand(request, response);
-      for (const QString& line : response) FSocket->write(line.toUtf8() + "\r\n");
-      Close();
-      return;
-    }
-    if (!WebSockPeerAllowed(FOwner.Access, requestLine.value(1), headers, FLoopback)) {
-      Log(QStringLiteral("ServerTCP Peer refused: ") + FSocket->peerAddress().toString());
-      FSocket->write("HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-      Close();
-      return;
-    }
-    FSocket->write("HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
-                   "Sec-WebSocket-Accept: " +
-                   WebSocketAccept(header("sec-websocket-key")) + "\r\n\r\n");
-    FMode = wmWS;
-    ClearPack(FCurrPack);
-    FMessage.clear();
-    Log(QStringLiteral("ServerTCP HandShake Mode is on"));
-  }
-
-  void ReceiveFrames() {
-    while (!FBuffer.isEmpty() && !FClosed) {
-      TRFC6455Pack frame;
-      const qsizetype used = DecodePack(frame, FBuffer, FCurrPack.DataType);
-      if (frame.HeaderComplete && frame.Len > FOwner.MaxFrameSize) {
-        Log(QStringLiteral("ServerTCP Frame too large"));
-        SendClose(1009);
-        return;
-      }
-      if (!frame.Eof) {
-        // An unknown code outside a message can never be read on: the connection ends.
-        if (frame.HeaderComplete && (frame.DataType == pdtUNKN || frame.DataType == pdtFRAG)) {
-          SendClose(1002);
-        }
-        return;
-      }
-      FBuffer.remove(0, used);
-      if (frame.DataType == pdtCOMM) {
-        if (frame.Command == pcCLOSE) {
-          SendClose(1000);
-          return;
-        }
-        // Pings and pongs are taken without an answer; they do not break a message being assembled.
-        continue;
-      }
-      if (FCurrPack.DataType == pdtUNKN) FCurrPack.DataType = frame.DataType;
-      FMessage += frame.BData;
-      if (FMessage.size() > FOwner.MaxMessageSize) {
-        Log(QStringLiteral("ServerTCP Message too large"));
-        SendClose(1009);
-        return;
-      }
-      if (frame.FIN != 1) continue;
-      const TPackDataType type = FCurrPack.DataType;
-      const QByteArray message = FMessage;
-      ClearPack(FCurrPack);
-      FMessage.clear();
-      QString response;
-      if (FOwner.OnWebSockCommand)
-        FOwner.OnWebSockCommand(type, type == pdtTEXT ? QString::fromUtf8(message) : QString(), message, response);
-      if (!response.isEmpty()) {
-        TRFC6455Pack answer;
-        answer.FIN = 1;
-        answer.DataType = pdtTEXT;
-        answer.TData = response;
-        FSocket->write(EncodePack(answer, false));
-      }
-    }
-  }
-
-  void SendClose(quint16 code) {
-    TRFC6455Pack close;
-    close.FIN = 1;
-    close.DataType = pdtCOMM;
-    close.Command = pcCLOSE;
-    close.BData = QByteArray(1, static_cast<char>(code >> 8)) + QByteArray(1, static_cast<char>(code & 0xFF));
-    FSocket->write(EncodePack(close, false));
-    Close();
-  }
+  void Receive();
+  void ReceiveRequest();
+  void Refuse(const QByteArray& status, const QString& why);
+  bool JoinProtocol();
+  void Relay(const QByteArray& bytes);
+  void Fail(quint16 code, const QString& why);
+  void Upgraded();
 
   QTcpSocket* FSocket;
   TBPWebSockServer& FOwner;
+  TWebSockListener& FListener;
   bool FLoopback;
-  TWorkMode FMode = wmHTTP;
-  QByteArray FBuffer;
-  TRFC6455Pack FCurrPack;
-  QByteArray FMessage;
   bool FClosed = false;
+  bool FJoined = false;
+  QTimer FHandshakeTimer;
+  TFrameGate FGate;
+  QLocalSocket* FRelay = nullptr;               // our end of the socket pair
+  QPointer<QTcpSocket> FInner;                  // Qt's end
+  std::unique_ptr<QWebSocketServer> FProtocol;  // Qt's handshake for this connection
+  QWebSocket* FWebSocket = nullptr;
 };
 
 // ---- The listener on the server's thread -------------------------------------------------------------
@@ -202,46 +125,246 @@ class TWebSockListener : public QObject {
   }
   void Stop() {
     if (FServer) FServer->close();
-    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+    for (TWebSockConnection* connection : QList<TWebSockConnection*>(FConnections)) connection->Abort();
   }
   int Count() const {
     QMutexLocker lock(&FMutex);
     return FCount;
   }
+  int Established() const {
+    int count = 0;
+    for (const TWebSockConnection* c : FConnections) count += c->Established() && !c->Closing() ? 1 : 0;
+    return count;
+  }
+  // The bytes of unfinished messages all connections hold.
+  qint64 Buffered() const {
+    qint64 total = 0;
+    for (const TWebSockConnection* c : FConnections) total += c->Pending();
+    return total;
+  }
+  void Gone(TWebSockConnection* connection) {
+    FConnections.removeOne(connection);
+    {
+      QMutexLocker lock(&FMutex);
+      --FCount;
+    }
+    if (FOwner.OnEventLog) FOwner.OnEventLog(QStringLiteral("ServerTCP Disconnect"));
+    if (FOwner.OnDisconnected) FOwner.OnDisconnected(0);
+  }
 
  private:
   void Accept() {
     while (QTcpSocket* socket = FServer->nextPendingConnection()) {
-      socket->setParent(this);
-      new TWebSockConnection(socket, FOwner, FLoopback);
+      // The oldest of the connections still waiting for their handshake makes room: a peer holding half a
+      // request cannot keep out one whose request comes whole.
+      int waiting = 0;
+      TWebSockConnection* oldest = nullptr;
+      for (TWebSockConnection* c : FConnections) {
+        if (c->Established() || c->Closing()) continue;
+        ++waiting;
+        if (oldest == nullptr) oldest = c;
+      }
+      if (waiting >= FOwner.MaxPendingHandshakes && oldest != nullptr) oldest->Abort();
+      auto* connection = new TWebSockConnection(socket, FOwner, *this, FLoopback);
+      FConnections << connection;
       {
         QMutexLocker lock(&FMutex);
         ++FCount;
       }
       if (FOwner.OnEventLog) FOwner.OnEventLog(QStringLiteral("ServerTCP Connect"));
       if (FOwner.OnConnected) FOwner.OnConnected();
-      connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        {
-          QMutexLocker lock(&FMutex);
-          --FCount;
-        }
-        if (FOwner.OnEventLog) FOwner.OnEventLog(QStringLiteral("ServerTCP Disconnect"));
-        if (FOwner.OnDisconnected) FOwner.OnDisconnected(0);
-        socket->deleteLater();
-      });
     }
   }
 
   TBPWebSockServer& FOwner;
   QTcpServer* FServer = nullptr;
   bool FLoopback = true;
+  QList<TWebSockConnection*> FConnections;  // in the order they came
   mutable QMutex FMutex;
   int FCount = 0;
 };
 
+TWebSockConnection::TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& owner, TWebSockListener& listener,
+                                       bool loopback)
+    : QObject(&listener), FSocket(socket), FOwner(owner), FListener(listener), FLoopback(loopback),
+      FGate(owner.MaxFrameSize, owner.MaxMessageSize) {
+  socket->setParent(this);
+  connect(socket, &QTcpSocket::readyRead, this, &TWebSockConnection::Receive);
+  connect(socket, &QTcpSocket::disconnected, this, [this] {
+    FClosed = true;
+    if (FRelay) FRelay->abort();
+    if (FWebSocket) FWebSocket->abort();
+    if (FInner) FInner->abort();
+    FListener.Gone(this);
+    deleteLater();
+  });
+  FHandshakeTimer.setSingleShot(true);
+  connect(&FHandshakeTimer, &QTimer::timeout, this, [this] {
+    Log(QStringLiteral("ServerTCP Handshake not completed in time"));
+    Abort();
+  });
+  FHandshakeTimer.start(owner.HandshakeTimeoutMs);
+}
+
+TWebSockConnection::~TWebSockConnection() {
+  // Qt's side goes first, while the socket pair it reads is still there.
+  if (FWebSocket) {
+    FWebSocket->disconnect(this);
+    FWebSocket->abort();
+    delete FWebSocket;
+  }
+  FProtocol.reset();
+}
+
+void TWebSockConnection::Abort() {
+  if (FSocket->state() == QAbstractSocket::UnconnectedState) return;
+  FClosed = true;
+  FSocket->abort();
+}
+
+void TWebSockConnection::Receive() {
+  if (FClosed) {
+    FSocket->readAll();
+    return;
+  }
+  if (!FJoined) ReceiveRequest();
+  if (FJoined && !FClosed) Relay(FSocket->readAll());
+}
+
+void TWebSockConnection::ReceiveRequest() {
+  const QByteArray buffered = FSocket->peek(FSocket->bytesAvailable());
+  const qsizetype end = buffered.indexOf("\r\n\r\n");
+  if (end < 0) {
+    // A request head has a few hundred bytes; a peer that keeps sending without ending one is cut off.
+    if (buffered.size() > 16384) Refuse("431 Request Header Fields Too Large", QStringLiteral("request head too long"));
+    return;
+  }
+  const QByteArray head = buffered.left(end);
+  const QList<QByteArray> lines = head.split('\n');
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  QStringList request;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+    request << QString::fromUtf8(line);
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0) headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+  }
+  const std::function<QByteArray(const char*)> header = [&headers](const char* name) {
+    for (const auto& [key, value] : headers)
+      if (key == name) return value;
+    return QByteArray();
+  };
+  const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+  bool upgrade = false;
+  for (const QByteArray& token : header("connection").split(','))
+    upgrade = upgrade || token.trimmed().toLower() == "upgrade";
+  if (!upgrade) {
+    FSocket->skip(end + 4);
+    QStringList response;
+    if (FOwner.OnGetCommand) FOwner.OnGetCommand(request, response);
+    for (const QString& line : response) FSocket->write(line.toUtf8() + "\r\n");
+    FClosed = true;
+    FSocket->disconnectFromHost();
+    return;
+  }
+  if (!ValidUpgrade(requestLine, header)) return Refuse("400 Bad Request", QStringLiteral("no valid upgrade request"));
+  const std::optional<uid_t> peerUser =
+      FLoopback ? LocalPeerUser(FSocket->peerAddress(), FSocket->peerPort(), FSocket->localAddress(), FSocket->localPort())
+                : std::nullopt;
+  if (!WebSockPeerAllowed(FOwner.Access, requestLine.value(1), headers, FLoopback, peerUser, FOwner.OwnUser))
+    return Refuse("403 Forbidden", QStringLiteral("peer refused: ") + FSocket->peerAddress().toString());
+  if (FListener.Established() >= FOwner.MaxConnections)
+    return Refuse("503 Service Unavailable", QStringLiteral("too many connections"));
+  if (!JoinProtocol()) return Refuse("500 Internal Server Error", QStringLiteral("no socket pair"));
+}
+
+void TWebSockConnection::Refuse(const QByteArray& status, const QString& why) {
+  Log(QStringLiteral("ServerTCP Upgrade refused (") + why + u')');
+  FClosed = true;
+  FSocket->readAll();
+  FSocket->write("HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+  FSocket->disconnectFromHost();
+}
+
+bool TWebSockConnection::JoinProtocol() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  FRelay = new QLocalSocket(this);
+  auto* inner = new QTcpSocket;  // Qt's server deletes it with the connection
+  if (!FRelay->setSocketDescriptor(pair[0]) || !inner->setSocketDescriptor(pair[1])) {
+    ::close(pair[0]);
+    ::close(pair[1]);
+    delete inner;
+    return false;
+  }
+  FInner = inner;
+  FProtocol = std::make_unique<QWebSocketServer>(QStringLiteral("Pulvo"), QWebSocketServer::NonSecureMode);
+  FProtocol->setHandshakeTimeout(FOwner.HandshakeTimeoutMs);
+  connect(FProtocol.get(), &QWebSocketServer::newConnection, this, &TWebSockConnection::Upgraded);
+  connect(FRelay, &QLocalSocket::readyRead, this, [this] {
+    if (!FClosed) FSocket->write(FRelay->readAll());
+  });
+  // Qt ended the connection (a close handshake, a protocol error it found): the peer's goes too, once
+  // Qt's last bytes are out.
+  connect(FRelay, &QLocalSocket::disconnected, this, [this] {
+    if (FClosed) return;
+    FSocket->write(FRelay->readAll());
+    FClosed = true;
+    FSocket->disconnectFromHost();
+  });
+  FJoined = true;
+  FProtocol->handleConnection(inner);
+  // The request head goes to Qt as it came; what follows it is frames.
+  const qsizetype head = FSocket->peek(FSocket->bytesAvailable()).indexOf("\r\n\r\n") + 4;
+  FRelay->write(FSocket->read(head));
+  return true;
+}
+
+void TWebSockConnection::Relay(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  if (const quint16 code = FGate.Feed(bytes)) {
+    const TRFC6455Pack& frame = FGate.LastHeader();
+    return Fail(code, code == kCloseProtocolError ? QStringLiteral("unmasked client frame")
+                                                  : QStringLiteral("frame or message too large (%1 bytes)").arg(frame.Len));
+  }
+  if (FListener.Buffered() > FOwner.MaxBufferedBytes)
+    return Fail(kCloseTooBig, QStringLiteral("the connections hold too many bytes of unfinished messages"));
+  FRelay->write(bytes);
+}
+
+void TWebSockConnection::Fail(quint16 code, const QString& why) {
+  Log(QStringLiteral("ServerTCP Closing a connection (") + why + u')');
+  FClosed = true;
+  if (FRelay) {
+    FRelay->disconnect(this);
+    FRelay->abort();
+  }
+  const char close[4] = {static_cast<char>(0x88), 2, static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  FSocket->write(close, 4);
+  FSocket->disconnectFromHost();
+}
+
+void TWebSockConnection::Upgraded() {
+  FWebSocket = FProtocol->nextPendingConnection();
+  if (FWebSocket == nullptr) return;
+  FHandshakeTimer.stop();
+  FWebSocket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(FOwner.MaxFrameSize));
+  FWebSocket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(FOwner.MaxMessageSize));
+  Log(QStringLiteral("ServerTCP HandShake Mode is on"));
+  const auto answer = [this](TPackDataType type, const QString& text, const QByteArray& data) {
+    QString response;
+    if (FOwner.OnWebSockCommand) FOwner.OnWebSockCommand(type, text, data, response);
+    if (!response.isEmpty() && FWebSocket) FWebSocket->sendTextMessage(response);
+  };
+  connect(FWebSocket, &QWebSocket::textMessageReceived, this,
+          [answer](const QString& text) { answer(pdtTEXT, text, text.toUtf8()); });
+  connect(FWebSocket, &QWebSocket::binaryMessageReceived, this,
+          [answer](const QByteArray& data) { answer(pdtBIN, QString(), data); });
+}
+
 // ---- The server ----------------------------------------------------------------------------------------
 
-TBPWebSockServer::TBPWebSockServer() = default;
+TBPWebSockServer::TBPWebSockServer() : OwnUser(::getuid()) {}
 
 TBPWebSockServer::~TBPWebSockServer() { SetActive(false); }
 

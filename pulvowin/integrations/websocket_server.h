@@ -1,23 +1,31 @@
-// The web-socket server of the information-system link: it listens on a configured address, answers the
-// upgrade request of a peer it accepts, and hands every complete text or binary message to its handler,
-// whose answer goes back as one text frame. Connections are served on a thread of the server's own, each
-// with its own state (handshake, bytes not yet decoded, the message being assembled), so peers cannot
-// mix up one another's frames; the handlers run on that thread.
+// The web-socket server of the information-system link: it listens on a configured address, decides
+// before the upgrade who may connect, and hands every complete text or binary message to its handler,
+// whose answer goes back as one text message. The protocol (handshake, frames, pings, close codes) is Qt
+// WebSockets'; in front of it each connection passes a gate that refuses what Qt's server side lets
+// through (unmasked client frames) and keeps sizes within their limits. Connections are served on a
+// thread of the server's own, each with its own state; the handlers run on that thread.
 //
 // Who may connect: with a shared token set, only a peer that presents it (the query parameter "token" of
 // the request, or "Authorization: Bearer <token>"); without one, only peers on a server bound to the
-// loopback address, and of those only non-browser peers or pages of an allowed origin. Everyone else gets
-// "403 Forbidden" before the upgrade. Frames and messages above their size limits end the connection.
+// loopback address, and of those only programs of the user that runs the server (the kernel tells the
+// owner of the peer's socket), either no browser or a page of an allowed origin. Everyone else gets
+// "403 Forbidden" before the upgrade; a request that is no valid upgrade gets "400 Bad Request".
+//
+// Bounds: a handshake must be whole within HandshakeTimeoutMs; at most MaxPendingHandshakes connections
+// wait for theirs (a new one pushes out the oldest, so that a peer whose request comes whole gets in
+// however many others hold half a request), at most MaxConnections are upgraded; frames and messages above
+// their limits, and bytes of unfinished messages of all connections together above MaxBufferedBytes, end
+// their connection with close code 1009.
 #pragma once
 
 #include "integrations/websocket_frame.h"
 
 #include <QHostAddress>
-#include <QMutex>
-#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 class QThread;
 
@@ -29,9 +37,11 @@ struct TWebSockAccess {
 };
 
 // Whether a peer's upgrade request may pass: the request target ("/path?query"), its headers (names in
-// lower case) and whether the server listens on a loopback address.
+// lower case), whether the server listens on a loopback address, the owner of the peer's socket where the
+// kernel tells it, and the user that runs the server.
 bool WebSockPeerAllowed(const TWebSockAccess& access, const QByteArray& target,
-                        const QList<std::pair<QByteArray, QByteArray>>& headers, bool loopback);
+                        const QList<std::pair<QByteArray, QByteArray>>& headers, bool loopback,
+                        std::optional<uid_t> peerUser, uid_t ownUser);
 
 class TWebSockListener;
 
@@ -58,8 +68,14 @@ class TBPWebSockServer {
   // The port to listen on; after a successful start with port 0, the port the system chose.
   int Port = 80;
   TWebSockAccess Access;
+  // The user whose programs get in on the loopback address without a token: the one running the server.
+  uid_t OwnUser;
   qint64 MaxFrameSize = 64 * 1024 * 1024;
   qint64 MaxMessageSize = 64 * 1024 * 1024;
+  qint64 MaxBufferedBytes = 160 * 1024 * 1024;
+  int HandshakeTimeoutMs = 10000;
+  int MaxPendingHandshakes = 32;
+  int MaxConnections = 16;
 
   // Starts or stops listening; starting answers whether the address and port could be bound.
   bool SetActive(bool active);

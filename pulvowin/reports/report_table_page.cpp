@@ -125,6 +125,7 @@ void TReportTablePage::BuildPage7(TReportForm& form) {
     memo->Frame = TFrameSpec::All();
     memo->VAlign = TVAlign::Center;
     memo->WordWrap = false;
+    memo->ShrinkToFit = true;
   };
   framed(QStringLiteral("Pg7Tb1H1"), QRectF(0, 30, 359.1, 18));
   framed(QStringLiteral("Pg7Tb1H2"), QRectF(359.1, 30, 359.1, 18));
@@ -155,6 +156,7 @@ void TReportTablePage::BuildPage7(TReportForm& form) {
     cell->Fill = Qt::white;
     cell->VAlign = TVAlign::Bottom;
     cell->WordWrap = false;
+    cell->ShrinkToFit = true;
     cell->Visible = j == 1;
   }
   // Over the upper half of the pressure columns' headers (added last: drawn over them).

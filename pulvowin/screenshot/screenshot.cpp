@@ -6,7 +6,7 @@
 //
 // Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page), the
 // graph pages of a record with raw records (<picture>-signals.png, <picture>-signals-marks.png with a
-// 22-second window, <picture>-curve.png, <picture>-pulse.png), <picture>-conclusion.png (the table beside
+// 22-second window, <picture>-curve.png and <picture>-curve-2.png of the next reading, <picture>-pulse.png), <picture>-conclusion.png (the table beside
 // the charts, the conclusion editor docked), the reading and event dialogs (<picture>-reading.png,
 // <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png), the
 // analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png) and
@@ -25,8 +25,10 @@
 #include "conclusion/resume_wizard.h"
 #include "exam_library.h"
 #include "examination/edit_event_form.h"
+#include "examination/readings_table.h"
 #include "examination/edit_meas_form.h"
 #include "examination/exam_form.h"
+#include "examination/readings_table.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
 #include "ui/wait_dlg_form.h"
@@ -113,6 +115,13 @@ int main(int argc, char* argv[]) {
     Save(main, stem + QStringLiteral("-signals-marks.png"));
     graphs->setCurrentWidget(pages->DomeSheet);
     Save(main, stem + QStringLiteral("-curve.png"));
+    // The next reading's curve: its raw record is stored without marks, which are built when it is read.
+    const int current = exam->FCurMeasNum;
+    exam->Readings->SelectRow(current + 1);
+    QCoreApplication::processEvents();
+    Save(main, stem + QStringLiteral("-curve-2.png"));
+    exam->Readings->SelectRow(current);
+    QCoreApplication::processEvents();
     graphs->setCurrentWidget(pages->HemoGraphsSheet);
     Save(main, stem + QStringLiteral("-pulse.png"));
     graphs->setCurrentIndex(0);

@@ -33,6 +33,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "util/dates.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -69,9 +70,9 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   EXPECT_EQ(exam->MainPageControl->currentWidget(), exam->PatDataSheet);
   EXPECT_EQ(exam->Readings->ExamResults->RowCount(), 4) << "the header row and three readings";
   EXPECT_EQ(exam->Readings->ExamResults->Cells(7, 1), QStringLiteral("132"));
-  // The start is the first reading's day and time, the day in the short date form of the locale.
+  // The start is the first reading's day and time, the day in the short date form of the interface language.
   EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: ") +
-                                     QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat) +
+                                     ShortDateText(QDate(2024, 3, 15)) +
                                      QStringLiteral(" (09:30)            "));
   EXPECT_TRUE(Main->CaptionPanel->isVisibleTo(Main));
   EXPECT_FALSE(Main->MenuPanel->isVisibleTo(Main));
@@ -318,14 +319,14 @@ TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
   struct Case {
     QString folder;     // below the sandbox
     QString file;
-    bool indexedByName; // the archive index keeps names of up to 12 bytes (8.3)
     const char* why;
   };
   const Case cases[] = {
-      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"), true,
+      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"),
        "a Cyrillic archive folder with a blank"},
-      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), true, "a Cyrillic file name that fits the index"},
-      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"), false, "a long Cyrillic file name"},
+      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), "a Cyrillic file name that fits the index"},
+      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"),
+       "a long Cyrillic file name: longer than the index file keeps, read under its own name"},
   };
   SetExamLib(nullptr);  // the real device library
   for (const Case& c : cases) {
@@ -341,21 +342,15 @@ TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
     QFile::remove(ProgramFolder() + QStringLiteral("index6.kvx"));
     TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
     browser->FormShow();
-    ASSERT_EQ(browser->FList->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = browser->FList->topLevelItem(0);
-    browser->FList->setCurrentItem(row);
-    row->setSelected(true);
+    ASSERT_EQ(browser->RowCount(), 1);
+    browser->SelectRowAt(0);
     ASSERT_NE(browser->CurrentPatientInfoItem(), nullptr);
     EXPECT_EQ(browser->CurrentPatientInfoItem()->FFileName, c.file);
     EXPECT_EQ(browser->FileName(), path);
     EXPECT_FALSE(browser->CurrentPatientInfoItem()->Unusable()) << "the file opens under its own name";
-    if (c.indexedByName) {
-      EXPECT_EQ(row->text(acName), QStringLiteral("Lindqvist"));
-      EXPECT_EQ(row->text(acCode), QStringLiteral("DIP00001"));
-      EXPECT_FALSE(row->text(acDate).isEmpty());
-    } else {
-      EXPECT_EQ(row->text(acName), QStringLiteral("? (File name too long for the archive index)"));
-    }
+    EXPECT_EQ(browser->RowText(0, acName), QStringLiteral("Lindqvist"));
+    EXPECT_EQ(browser->RowText(0, acCode), QStringLiteral("DIP00001"));
+    EXPECT_NE(browser->RowText(0, acDate), QStringLiteral("?"));
     const QFileInfo index(ProgramFolder() + QStringLiteral("index6.kvx"));
     EXPECT_TRUE(index.exists());
     EXPECT_EQ(index.size(), 87);

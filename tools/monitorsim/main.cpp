@@ -2,10 +2,12 @@
 // interrupted. Point the library's COM port map at the path (SFYGOX_COM_PORTS="n=<path>").
 //
 //   monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] [--record N] [--hours H]
+//              [--measure MS] [--bad-crc QUARTER]
 //
 // With --record the memory holds the simulator's recording N (0..4), laid out as the model keeps it (--hours
 // shortens or lengthens it); otherwise it holds a pattern of --memory bytes. --measure sets how long an
-// online measurement takes.
+// online measurement takes. --bad-crc (table-driven models) sends the 512-byte memory quarter QUARTER with
+// the same wrong CRC every time it is read, as a monitor does whose memory holds a damaged block.
 #include <signal.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "classic_monitor.h"
 #include "memory_image.h"
 #include "monitor_sim.h"
+#include "sim_protocol.h"
 #include "sim_recording.h"
 #include "tabled_monitor.h"
 
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
   int record = -1;
   int hours = 0;
   int measureMs = 2000;
+  int badCrcQuarter = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--model") == 0)
       model = std::atoi(argv[i + 1]);
@@ -42,10 +46,12 @@ int main(int argc, char** argv) {
       hours = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--measure") == 0)
       measureMs = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--bad-crc") == 0)
+      badCrcQuarter = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr,
                    "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] "
-                   "[--record N] [--hours H] [--measure MS]\n");
+                   "[--record N] [--hours H] [--measure MS] [--bad-crc QUARTER]\n");
       return 2;
     }
   }
@@ -76,6 +82,9 @@ int main(int argc, char** argv) {
   }
   if (lock >= 0) monitor->SetLockByte(static_cast<uint8_t>(lock));
   monitor->SetMeasurementMs(measureMs);
+  if (badCrcQuarter >= 0 && model >= 3) {
+    monitor->AddFault({monitorsim::FaultKind::kCorruptCrc, monitorsim::table::kReadQuarter, 1 << 30, badCrcQuarter});
+  }
 
   monitorsim::MonitorSim sim(std::move(monitor));
   sim.SetPaceBaud(pace);

@@ -31,10 +31,11 @@ void MonitorModel::ClearFaults() {
   faults_.clear();
 }
 
-bool MonitorModel::TakeFault(FaultKind kind, int target) {
+bool MonitorModel::TakeFault(FaultKind kind, int target, int word) {
   std::lock_guard guard(mutex_);
   for (Fault& f : faults_) {
-    if (f.kind == kind && f.count > 0 && (f.target == kAnyCommand || f.target == target)) {
+    if (f.kind == kind && f.count > 0 && (f.target == kAnyCommand || f.target == target) &&
+        (f.word == kAnyWord || f.word == word)) {
       --f.count;
       return true;
     }

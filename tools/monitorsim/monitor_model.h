@@ -23,6 +23,7 @@ class Wire;
 enum class FaultKind {
   kCorruptCrc,    // the reply's CRC is wrong
   kCorruptData,   // a reply byte is changed after the CRC was computed (the same change every time)
+  kCorruptDataVarying,  // table-driven: a reply byte is changed after the CRC, another byte each time
   kRefuse,        // the monitor refuses (classic echo 0xFF 0xFF, table status 2)
   kSilence,       // no answer at all
   kWrongPattern,  // the synchronisation pattern differs in one byte
@@ -34,6 +35,7 @@ enum class FaultKind {
 };
 
 inline constexpr int kAnyCommand = -1;
+inline constexpr int kAnyWord = -1;
 // Fault targets: a classic request byte, a classic frame (FrameTarget of its command byte), or a table
 // entry index (0 is the connect).
 constexpr int FrameTarget(uint8_t command) { return 0xCC00 | command; }
@@ -42,6 +44,9 @@ struct Fault {
   FaultKind kind;
   int target = kAnyCommand;
   int count = 1;
+  // Table commands only: the first payload word of the commands it applies to (the quarter of a memory
+  // read), so that one block of the memory can come damaged while the others come whole.
+  int word = kAnyWord;
 };
 
 struct Stats {
@@ -78,8 +83,9 @@ class MonitorModel {
 
   void AddFault(const Fault& fault);
   void ClearFaults();
-  // Consumes one use of the first armed fault of this kind for the target.
-  bool TakeFault(FaultKind kind, int target);
+  // Consumes one use of the first armed fault of this kind for the target (and, for a table command with a
+  // payload, its first payload word).
+  bool TakeFault(FaultKind kind, int target, int word = kAnyWord);
 
   Stats& stats() { return stats_; }
 

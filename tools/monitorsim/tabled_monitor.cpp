@@ -167,12 +167,17 @@ void TabledMonitor::Command(Wire& wire, int index, uint64_t firstByteNs) {
     uint16_t crc = Crc16(reply);
     const bool erased = std::all_of(reply.begin(), reply.end(), [](uint8_t v) { return v == 0xFF; });
     if (index == table::kReadQuarter && erased) crc = 0xFFFF;  // erased memory holds no CRC either
-    if (TakeFault(FaultKind::kErasedReply, index)) {
+    const int word = n >= 2 ? Word(request, 0) : kAnyWord;
+    if (TakeFault(FaultKind::kErasedReply, index, word)) {
       std::fill(reply.begin(), reply.end(), uint8_t{0xFF});
       crc = 0xFFFF;
     }
-    if (TakeFault(FaultKind::kCorruptCrc, index)) crc ^= 0x0101;
-    if (TakeFault(FaultKind::kCorruptData, index)) reply[reply.size() / 2] ^= 0x10;
+    if (TakeFault(FaultKind::kCorruptCrc, index, word)) crc ^= 0x0101;
+    if (TakeFault(FaultKind::kCorruptData, index, word)) reply[reply.size() / 2] ^= 0x10;
+    if (TakeFault(FaultKind::kCorruptDataVarying, index, word)) {
+      // One bit of another byte each time: no two of these replies are alike, nor has any the CRC of another.
+      reply[static_cast<std::size_t>(varyingDamage_++ * 7 + 1) % reply.size()] ^= 0x10;
+    }
     out.insert(out.end(), reply.begin(), reply.end());
     out.push_back(static_cast<uint8_t>(crc));
     out.push_back(static_cast<uint8_t>(crc >> 8));

@@ -32,6 +32,7 @@ class TabledMonitor : public MonitorModel {
 
   bool connected_ = false;
   int restartMs_ = 300;
+  int varyingDamage_ = 0;  // replies damaged by kCorruptDataVarying so far
   std::chrono::steady_clock::time_point deafUntil_{};
 };
 

@@ -14,10 +14,17 @@
 #include "kvf/resume_text.h"
 #include "kvf_test_util.h"
 #include "process/ed_mark_list.h"
+#include "process/mark_building.h"
 #include "process/meas_process.h"
 
 namespace sfygox {
 namespace {
+
+// The number of marks this analysis builds for a raw record from its steps and peaks (0 without either).
+uint16_t BuiltMarkCount(TMeasProcess& p) {
+  const auto built = CreateMarksFromProcess(p);
+  return built ? built->count : 0;
+}
 
 using namespace pulvo::samplegen;
 using testing::ReadFileBytes;
@@ -189,7 +196,8 @@ TEST(KVFRoundTrip, EveryChunkIsReadBackEqual) {
     EXPECT_EQ(p->NumOfSamples(), orig->NumOfSamples());
     ASSERT_TRUE(p->marks);
     EXPECT_EQ(p->marks->process, p.get());
-    EXPECT_EQ(p->marks->count, orig->marks->count);
+    // Stored marks come back; a record stored without them gets them built from its steps and peaks.
+    EXPECT_EQ(p->marks->count, orig->marks->count ? orig->marks->count : BuiltMarkCount(*p));
     EXPECT_EQ(f->WaveEntry(orig->readingNumber).state, orig->marks->count ? 2 : 1);
   }
   f.reset();
@@ -302,7 +310,11 @@ TEST(KVFRawRecords, StoreAnswers) {
   auto back = f->LoadWave(5);
   ASSERT_TRUE(back);
   ASSERT_TRUE(back->marks);
-  EXPECT_EQ(back->marks->count, 0);  // a WAVE without MARK gets a new, empty list
+  // A WAVE without MARK gets its list built from its steps and peaks.
+  EXPECT_GT(back->marks->count, 0);
+  EXPECT_EQ(back->marks->count, BuiltMarkCount(*back));
+  EXPECT_EQ(back->marks->process, back.get());
+  EXPECT_EQ(f->WaveEntry(5).state, 1) << "reading stores nothing";
 }
 
 TEST(KVFRawRecords, MarksAreRewrittenInPlaceAndForeignMarksDropped) {
@@ -324,13 +336,19 @@ TEST(KVFRawRecords, MarksAreRewrittenInPlaceAndForeignMarksDropped) {
   EXPECT_EQ(f->WaveEntry(1).markOffset, markAt);
   EXPECT_EQ(f->LoadWave(1)->marks->evaluated, 1);
 
-  // Marks of another analysis (a different stamp in the property mark) are computed again.
+  // Marks of another analysis (a different stamp in the property mark) are computed again, from the
+  // record's steps and peaks, as this analysis builds them.
   for (size_t i = 0; i < w->marks->count; ++i)
     if (w->marks->marks[i].Kind() == mtProperty) w->marks->marks[i].SetStamp(12345);
   ASSERT_EQ(f->StoreMarks(*w), kvfOk);
   auto back = f->LoadWave(1);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->marks->count, 0);
+  EXPECT_EQ(back->marks->count, BuiltMarkCount(*back));
+  EXPECT_EQ(back->marks->evaluated, 0);
+  uint8_t channel = 0;
+  int32_t stamp = 0;
+  ASSERT_TRUE(back->marks->GetPttMark(channel, stamp));
+  EXPECT_EQ(stamp, AnalysisVersionStamp());
 }
 
 TEST(KVFOpen, RefusedFiles) {

@@ -10,6 +10,7 @@
 #include "link/protocol.h"
 #include "monitor_fixture.h"
 #include "process/meas_process.h"
+#include "sim_protocol.h"
 #include "sim_recording.h"
 
 namespace sfygox {
@@ -162,6 +163,39 @@ TEST_F(MonitorDownload, ReadingsOfTheFileEqualTheMonitorsDirectory) {
   }
 }
 
+TEST_F(MonitorDownload, TheProgrammedAgeComesBackInTheRecord) {
+  // The age the monitor was programmed with is the record's: in its header (the archive's column) and as the
+  // patient's age text (the patient page); an age that is no patient's leaves the text empty.
+  struct Case {
+    uint8_t model;
+    uint8_t age;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 52, "52"}, Case{3, 52, "52"}, Case{5, 7, "7"}, Case{3, 2, ""}}) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", age " + std::to_string(c.age));
+    recording_ = SampleRecording(Profile(1, 1), c.model);
+    recording_.prog.age = c.age;
+    recording_.prog.child = c.age <= 14;
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = c.model}));
+    ASSERT_EQ(Open(), SFX_OK);
+    BPInfoBuffers shown;
+    ASSERT_TRUE(GetCurrentBPInfo(&shown.rec));
+    EXPECT_EQ(shown.rec._PatAge, c.age >= 3 ? c.age : 0) << "the monitor's programming as read back";
+    const std::string path = dir_ + "age" + std::to_string(c.model) + "_" + std::to_string(c.age) + ".kvf";
+    ASSERT_EQ(Save(path), SFX_DATA_SAVED);
+    sim_->Stop();
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0) << int{GetCurrentWizardState()};
+    BPInfoBuffers info;
+    ASSERT_TRUE(GetMeasInfo(h, &info.rec));
+    EXPECT_EQ(info.rec._PatAge, shown.rec._PatAge);
+    caller::PatData patient;
+    ASSERT_TRUE(GetPatData(h, &patient.rec));
+    EXPECT_STREQ(patient.rec._Age, c.text);
+    FreeKVFFile(h);
+  }
+}
+
 TEST_F(MonitorDownload, TheSignatureOfAFileIsTheSignatureOfItsMonitor) {
   // A record keeps its monitor's information; its signature needs neither the monitor nor a link, and says
   // what the monitor itself said.
@@ -283,6 +317,27 @@ TEST_F(MonitorDownload, RawRecordsFollowTheLoadMode) {
   const auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
   EXPECT_GT(count(stored[2]), 0) << "some readings are doubtful";
   EXPECT_LT(count(stored[2]), count(stored[1])) << "and some are not";
+}
+
+TEST_F(MonitorDownload, BlocksSentTwiceWithTheSameBadCrcAreTakenAndTheDownloadIsWhole) {
+  // A table-driven monitor whose memory blocks come with a wrong CRC, the same one each time a block is
+  // asked for: the second alike answer is taken instead of asking until the attempts run out and failing
+  // the whole download.
+  recording_ = SampleRecording(Profile(1, 2), 3);
+  StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 3}));
+  constexpr int kDamagedReads = 40;  // twenty blocks, each sent twice with its wrong CRC
+  sim_->model().AddFault({monitorsim::FaultKind::kCorruptCrc, monitorsim::table::kReadQuarter, kDamagedReads});
+  SetLoadMode(1);
+  const std::string path = dir_ + "badcrc.kvf";
+  ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+  EXPECT_FALSE(sim_->model().TakeFault(monitorsim::FaultKind::kCorruptCrc, monitorsim::table::kReadQuarter))
+      << "every damaged answer was asked for";
+  const int32_t h = OpenKVFFile(path.c_str());
+  ASSERT_GT(h, 0) << int{GetCurrentWizardState()};
+  ExpectReadings(h, image_.readings, 3);
+  FreeKVFFile(h);
+  for (std::size_t i = 0; i < image_.readings.size(); ++i)
+    if (image_.readings[i].raw) ExpectRawRecord(path, static_cast<int>(i + 1), *image_.readings[i].raw);
 }
 
 TEST_F(MonitorDownload, AppendingAddsTheNewReadingsAndKeepsThePatient) {
@@ -473,6 +528,18 @@ TEST_F(MonitorDownload, ADownloadThatFailsNeverReplacesTheTarget) {
     EXPECT_EQ(EntriesOf(dir_), c.oldFile ? 1u : 0u) << "no work file is left";
     sim_->Stop();
   }
+}
+
+TEST_F(MonitorDownload, ASecondSaveRefusedAsBusyLeavesTheFirstToComplete) {
+  StartRecording(3, Profile(1, 2));
+  ASSERT_EQ(Open(), SFX_OK);
+  const std::string path = dir_ + "first.kvf";
+  ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
+  EXPECT_FALSE(SaveMonitorDataToFile((dir_ + "second.kvf").c_str()));
+  EXPECT_EQ(GetCurrentWizardState(), SFX_BUSY);
+  EXPECT_EQ(Wait(), SFX_DATA_SAVED) << "the accepted download completes";
+  EXPECT_TRUE(Exists(path));
+  EXPECT_FALSE(Exists(dir_ + "second.kvf"));
 }
 
 TEST_F(MonitorDownload, ASecondSaveThatWritesNothingIsNoSave) {

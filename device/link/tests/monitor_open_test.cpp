@@ -1,6 +1,10 @@
 // Opening simulated monitors through the exports: each model is detected and hands out its programming
 // block and schedule bounds; the states of monitors that are not programmed, damaged, blocked, unknown or
 // absent.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "link/monitor_open.h"
@@ -173,6 +177,52 @@ TEST_F(MonitorOpen, NoMonitorOnThePort) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_COM_PORT_ABSENT);
   EXPECT_EQ(SetInterfaceAndPort(7, -1), 0);
   EXPECT_EQ(GetCurrentWizardState(), SFX_INVALID_INTERFACE_KIND);
+}
+
+TEST_F(MonitorOpen, ThePortGetsBackTheSettingsItHadWhenTheLibraryIsDone) {
+  // A terminal program left the port at 9600 baud, 7 data bits, even parity, two stop bits, canonical input:
+  // after a download, and after an open that found nothing, the port is at those settings again.
+  auto terminalSettings = [this]() {
+    const int fd = ::open(sim_->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    termios t{};
+    ::tcgetattr(fd, &t);
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARODD)) | CS7 | PARENB | CSTOPB;
+    t.c_lflag |= ICANON | ECHO;
+    cfsetspeed(&t, B9600);
+    ::tcsetattr(fd, TCSANOW, &t);
+    termios stored{};
+    ::tcgetattr(fd, &stored);
+    ::close(fd);
+    return stored;
+  };
+  auto expectSettings = [this](const termios& want) {
+    const int fd = ::open(sim_->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios got{};
+    ::tcgetattr(fd, &got);
+    ::close(fd);
+    EXPECT_EQ(got.c_cflag, want.c_cflag);
+    EXPECT_EQ(got.c_lflag, want.c_lflag);
+    EXPECT_EQ(got.c_iflag, want.c_iflag);
+    EXPECT_EQ(cfgetospeed(&got), static_cast<speed_t>(B9600));
+  };
+
+  StartRecording(3, Profile(1, 1));
+  const termios before = terminalSettings();
+  ASSERT_EQ(Download(dir_ + "port.kvf"), SFX_DATA_SAVED);
+  {
+    SCOPED_TRACE("after a download");
+    expectSettings(before);
+  }
+  // The monitor refuses to hand out its information block: the open fails.
+  sim_->model().AddFault({monitorsim::FaultKind::kRefuse, 2, 1000});
+  terminalSettings();
+  EXPECT_NE(Open(), SFX_OK);
+  {
+    SCOPED_TRACE("after an open that failed");
+    expectSettings(before);
+  }
 }
 
 TEST_F(MonitorOpen, AMissingTransportIsNamedByItsStateButNotForOnlineWorkOverHid) {

@@ -258,5 +258,103 @@ TEST_F(MonitorProgramming, AWriteWithoutTheBytePausesIsRefusedByTheMonitor) {
   }
 }
 
+TEST_F(MonitorProgramming, ASecondSetupRefusedAsBusyLeavesTheFirstToComplete) {
+  OpenMonitor(4);
+  Edit(info_);
+  BPInfoBuffers other(info_);
+  std::snprintf(other.rec._PatID, SFX_BPINFO_PATID_SIZE, "%s", "OTHER01");
+  ASSERT_TRUE(SetupMonitorCheckingID(&info_.rec, dir_.c_str()));
+  // Right away, before the worker has begun: refused, and nothing else changes.
+  EXPECT_FALSE(SetupMonitor(&other.rec));
+  EXPECT_EQ(GetCurrentWizardState(), SFX_BUSY) << "the refused caller is told why";
+  EXPECT_EQ(Wait(), SFX_MONITOR_PROGRAMMED) << "the accepted programming completes";
+  EXPECT_EQ(sim_->model().stats().programmingWrites, 1);
+  EXPECT_EQ(Held().patId, "NEW0042") << "with the accepted call's record";
+}
+
+TEST_F(MonitorProgramming, WithoutAdditionalIntervalsTheMonitorKeepsItsOwn) {
+  // Models 4 and 5 hold twelve additional special intervals. A record without them (a nil pointer) leaves
+  // those the monitor holds; a record with them replaces them.
+  for (const uint8_t model : {5}) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    OpenMonitor(model);
+    Edit(info_);
+    for (int k = 0; k < SFX_ADD_SPEC_INTERVAL_COUNT; ++k)
+      info_.add.AddSpecIntervals[k] = {static_cast<int16_t>(5 + k), static_cast<int16_t>(60 * k + 30),
+                                       static_cast<int16_t>(60 * k + 50)};
+    ASSERT_EQ(Program(info_), SFX_MONITOR_PROGRAMMED);
+    const monitorsim::SimProgramming first = Held();
+
+    ASSERT_EQ(Open(), SFX_OK);
+    BPInfoBuffers shown;
+    shown.rec._AddBPInfoP = &shown.add;
+    ASSERT_TRUE(GetCurrentBPInfo(&shown.rec));
+    for (int k = 0; k < SFX_ADD_SPEC_INTERVAL_COUNT; ++k) {
+      EXPECT_EQ(shown.add.AddSpecIntervals[k].MeasInterval, 5 + k) << "row " << k + 4;
+      EXPECT_EQ(shown.add.AddSpecIntervals[k].PeriodFrom, 60 * k + 30) << "row " << k + 4;
+    }
+
+    // The next programming leaves the intervals out: a new patient with the monitor's schedule.
+    shown.rec._AddBPInfoP = nullptr;
+    std::snprintf(shown.rec._PatID, SFX_BPINFO_PATID_SIZE, "%s", "NEXT0001");
+    std::snprintf(shown.rec._PatName, SFX_BPINFO_PATNAME_SIZE, "%s", "Next Patient");
+    ASSERT_EQ(Program(shown), SFX_MONITOR_PROGRAMMED);
+    const monitorsim::SimProgramming second = Held();
+    EXPECT_EQ(second.patId, "NEXT0001");
+    for (std::size_t r = 4; r < 16; ++r) EXPECT_EQ(second.rows[r], first.rows[r]) << "row " << r << " kept";
+    EXPECT_NE(second.rows[15], (monitorsim::SimRow{0, 0, 0}));
+
+    // With the pointer set, the caller's intervals are written, empty ones included.
+    ASSERT_EQ(Open(), SFX_OK);
+    BPInfoBuffers cleared;
+    ASSERT_TRUE(GetCurrentBPInfo(&cleared.rec));
+    cleared.add = TAddBPInfo{};
+    cleared.rec._AddBPInfoP = &cleared.add;
+    ASSERT_EQ(Program(cleared), SFX_MONITOR_PROGRAMMED);
+    for (std::size_t r = 4; r < 16; ++r) EXPECT_EQ(Held().rows[r].interval, 0) << "row " << r;
+    sim_->Stop();
+  }
+}
+
+TEST_F(MonitorProgramming, TheOptionsAskForNothingUntilACallerSetsThem) {
+  // The link's options as the library starts: no raw records are downloaded, the monitor's lock counts, and
+  // a programming without a mode class writes none (no forced clinical mode). The programs set all of them
+  // from their settings at start-up.
+  StartLibraryForTests();  // the fixture had set some options
+  SetWizardState(SFX_OK);
+  {
+    SCOPED_TRACE("lock: a model-2 monitor locked with 0x82");
+    recording_ = SampleRecording(Profile(1, 1), 2);
+    StartMonitor(image_ = monitorsim::BuildMemoryImage(recording_, {.model = 2}));
+    sim_->model().SetLockByte(0x82);
+    ASSERT_EQ(Open(), SFX_OK);
+    BPInfoBuffers b;
+    ASSERT_TRUE(GetCurrentBPInfo(&b.rec));
+    EXPECT_EQ(b.rec._LockState, 4) << "the lock is not ignored";
+    CloseCurrMonitor();
+    sim_->Stop();
+  }
+  {
+    SCOPED_TRACE("load mode: a download keeps the readings only");
+    StartRecording(3, Profile(1, 1));
+    const std::string path = dir_ + "defaults.kvf";
+    ASSERT_EQ(Download(path), SFX_DATA_SAVED);
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_GT(GetMeasCount(h), 0);
+    for (int32_t i = 1; i <= GetMeasCount(h); ++i) EXPECT_EQ(WaveExist(h, i), SFX_FALSE) << "reading " << i;
+    FreeKVFFile(h);
+    sim_->Stop();
+  }
+  {
+    SCOPED_TRACE("forced clinical mode: a record without a mode class is written without one");
+    OpenMonitor(4);
+    Edit(info_);
+    for (int bit : {9, 10, 11}) info_.rec._ModeFlags[bit] = SFX_FALSE;
+    ASSERT_EQ(Program(info_), SFX_MONITOR_PROGRAMMED);
+    EXPECT_EQ(Held().modeCode, 0);
+  }
+}
+
 }  // namespace
 }  // namespace sfygox

@@ -66,6 +66,40 @@ TEST(Operation, SecondStartWhileAWorkerRunsIsBusy) {
   EXPECT_EQ(ReadWizardState(), SFX_OK);
 }
 
+TEST(Operation, ARefusedStartChangesNothingTheWorkerReads) {
+  // The worker reads the state only after the refusal: it still sees the state its start left, and ends
+  // with its own final state.
+  ResetSharedState();
+  std::atomic<bool> go{false};
+  std::atomic<int> seen{-1};
+  ASSERT_TRUE(BeginOperation(uint8_t{SFX_PROGRAMMING}, nullptr, [&](TProgress&) -> uint8_t {
+    while (!go) std::this_thread::sleep_for(1ms);
+    seen = ReadOperationState();
+    return seen == SFX_PROGRAMMING ? SFX_MONITOR_PROGRAMMED : seen.load();
+  }));
+  EXPECT_FALSE(BeginOperation(uint8_t{SFX_PROGRAMMING}, nullptr, [](TProgress&) -> uint8_t { return SFX_OK; }));
+  EXPECT_EQ(ReadWizardState(), SFX_BUSY) << "the refused caller is told";
+  go = true;
+  WaitIdle();
+  EXPECT_EQ(seen, SFX_PROGRAMMING);
+  EXPECT_EQ(ReadWizardState(), SFX_MONITOR_PROGRAMMED);
+
+  // Another export that sets a state while the worker runs does change what the worker reads.
+  go = false;
+  ASSERT_TRUE(BeginOperation(uint8_t{SFX_PROGRAMMING}, nullptr, [&](TProgress&) -> uint8_t {
+    while (!go) std::this_thread::sleep_for(1ms);
+    return ReadOperationState();
+  }));
+  SetWizardState(SFX_OK);
+  go = true;
+  WaitIdle();
+  EXPECT_EQ(ReadWizardState(), SFX_OK);
+
+  // A refusal that comes after the worker has written its final state leaves that state.
+  SetWizardState(SFX_BUSY);
+  EXPECT_EQ(ReadWizardState(), SFX_OK);
+}
+
 TEST(Operation, FailedCheckLeavesItsStateAndStartsNothing) {
   ResetSharedState();
   SetUserBreakFlag(1);

@@ -1,6 +1,6 @@
 // The table-driven link against a simulated monitor of model byte 3: connect (also late, on the 520th
-// send), the information block, retries, refusal without retry, the erased-page rule, and a block that
-// keeps arriving damaged.
+// send), the information block, retries, refusal without retry, the erased-page rule, and the rule for a
+// memory block that arrives the same way twice with a wrong CRC.
 #include "link/table_link.h"
 
 #include <vector>
@@ -65,11 +65,13 @@ TEST_F(TableLinkTest, MemoryQuarterArrivesWithItsCrc) {
 
 TEST_F(TableLinkTest, BadCrcIsRetriedWithAReconnection) {
   ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
-  monitor().AddFault({FaultKind::kCorruptCrc, tb::kMemoryReadEntry, 2});
+  const int connects = stats().connectPairs;
+  monitor().AddFault({FaultKind::kCorruptCrc, tb::kMemoryReadEntry, 1});
   uint8_t result = 0;
   const auto data = ReadQuarter(1, result);
   ASSERT_EQ(result, lr::kDone);
-  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 3);
+  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 2);
+  EXPECT_EQ(stats().connectPairs, connects + 1) << "a reconnection after the failed attempt";
   const auto expect = monitor().MemoryRange(512, 512);
   EXPECT_TRUE(std::equal(expect.begin(), expect.end(), data.begin()));
 }
@@ -122,14 +124,58 @@ TEST_F(TableLinkTest, ErasedPageIsAcceptedForTheMemoryReadOnly) {
   EXPECT_EQ(TableExchange(tb::kText1Entry, text, nullptr, 2, 1, 0), lr::kNoValidAnswer);
 }
 
-TEST_F(TableLinkTest, BlockDamagedTheSameWayEveryTimeIsNeverTaken) {
-  // The monitor sends the same wrong block on every attempt: equal wrong CRCs do not make it good.
+TEST_F(TableLinkTest, MemoryBlockSentTwiceWithTheSameBadCrcIsTaken) {
+  // A later attempt whose computed CRC equals that of the last failed one brings the block the monitor
+  // holds: it is taken as it came instead of asking until the attempts run out.
   ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
-  monitor().AddFault({FaultKind::kCorruptData, tb::kMemoryReadEntry, 3});
+  const auto memory = monitor().MemoryRange(3 * 512, 512);
+  struct Case {
+    const char* why;
+    std::vector<monitorsim::Fault> faults;
+    int attempts;  // the attempt that takes the block
+    int damagedByte;  // the byte that differs from the memory, -1 none
+  };
+  const Case cases[] = {
+      {"a damaged stored CRC: the bytes are right, their CRC bytes wrong every time",
+       {{FaultKind::kCorruptCrc, tb::kMemoryReadEntry, 100}}, 2, -1},
+      {"the same damaged byte every time", {{FaultKind::kCorruptData, tb::kMemoryReadEntry, 100}}, 2, 256},
+      {"damaged another way first, then twice the same way: taken on the third attempt",
+       {{FaultKind::kCorruptDataVarying, tb::kMemoryReadEntry, 1}, {FaultKind::kCorruptData, tb::kMemoryReadEntry, 100}},
+       3, 256},
+      {"an unanswered attempt, then two alike",
+       {{FaultKind::kCorruptData, tb::kMemoryReadEntry, 100}, {FaultKind::kSilence, tb::kMemoryReadEntry, 1}}, 3, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    monitor().ClearFaults();
+    for (const monitorsim::Fault& f : c.faults) monitor().AddFault(f);
+    const int before = stats().tableCommands[tb::kMemoryReadEntry];
+    uint8_t result = 0;
+    const auto data = ReadQuarter(3, result);
+    ASSERT_EQ(result, lr::kDone);
+    EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry] - before, c.attempts);
+    for (std::size_t i = 0; i < 512; ++i) {
+      const uint8_t want = static_cast<int>(i) == c.damagedByte ? static_cast<uint8_t>(memory[i] ^ 0x10) : memory[i];
+      ASSERT_EQ(data[i], want) << "byte " << i << ": the block as the monitor sent it";
+    }
+  }
+}
+
+TEST_F(TableLinkTest, DamagedBlocksThatDifferAreNeverTaken) {
+  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
+  // Every attempt brings another damaged block: no two share a CRC, the attempts run out.
+  monitor().AddFault({FaultKind::kCorruptDataVarying, tb::kMemoryReadEntry, 100});
   uint8_t result = 0;
-  ReadQuarter(3, result, 3);
+  ReadQuarter(3, result, 4);
   EXPECT_EQ(result, lr::kNoValidAnswer);
-  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 3);
+  EXPECT_EQ(stats().tableCommands[tb::kMemoryReadEntry], 4);
+
+  // The rule belongs to the memory read alone: the information block damaged the same way is refused.
+  monitor().ClearFaults();
+  monitor().AddFault({FaultKind::kCorruptData, tb::kSignatureEntry, 100});
+  std::vector<uint8_t> block(tb::BufferNeed(tb::kSignatureEntry));
+  EXPECT_EQ(TableExchange(tb::kSignatureEntry, block, nullptr, 3, 1, 0), lr::kNoValidAnswer);
+  EXPECT_EQ(stats().tableCommands[tb::kSignatureEntry], 3);
 }
 
 TEST_F(TableLinkTest, UserBreakEndsTheConnect) {

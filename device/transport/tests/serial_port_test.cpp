@@ -1,7 +1,11 @@
-// The serial-port component on termios: error texts, exclusive use, and reads that never wait.
+// The serial-port component on termios: error texts, exclusive use, reads that never wait, and the port's
+// own line settings given back when it is closed.
 #include "transport/serial_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -97,6 +101,71 @@ TEST_F(SerialPortTest, ClosingReleasesTheDeviceForTheNextOpener) {
   TComm second;
   second.SetDeviceName(sim.DevicePath());
   EXPECT_EQ(ErrorOf([&] { second.Open(); }), "(no error)");
+}
+
+// A terminal program's settings on the port: 9600 baud, 7 data bits, even parity, two stop bits, canonical
+// input with echo.
+termios TerminalSettings(int fd) {
+  termios t{};
+  EXPECT_EQ(::tcgetattr(fd, &t), 0);
+  t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARODD)) | CS7 | PARENB | CSTOPB | CREAD;
+  t.c_iflag |= ICRNL | IXON;
+  t.c_oflag |= OPOST;
+  t.c_lflag |= ICANON | ECHO | ISIG;
+  cfsetispeed(&t, B9600);
+  cfsetospeed(&t, B9600);
+  return t;
+}
+
+void ExpectSameLine(const termios& got, const termios& want) {
+  EXPECT_EQ(got.c_cflag, want.c_cflag);
+  EXPECT_EQ(got.c_iflag, want.c_iflag);
+  EXPECT_EQ(got.c_oflag, want.c_oflag);
+  EXPECT_EQ(got.c_lflag, want.c_lflag);
+  EXPECT_EQ(cfgetospeed(&got), cfgetospeed(&want));
+  EXPECT_EQ(got.c_cc[VMIN], want.c_cc[VMIN]);
+  EXPECT_EQ(got.c_cc[VTIME], want.c_cc[VTIME]);
+}
+
+TEST_F(SerialPortTest, ClosingGivesThePortBackItsOwnSettings) {
+  const int fd = ::open(sim.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const termios before = TerminalSettings(fd);
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &before), 0);
+  termios stored{};
+  ASSERT_EQ(::tcgetattr(fd, &stored), 0);
+
+  {
+    SCOPED_TRACE("an open that succeeded");
+    TComm comm;
+    comm.SetDeviceName(sim.DevicePath());
+    comm.SetBaudRate(TBaudRate::br115200);
+    comm.SetFlowControl(TFlowControl::fcNone);
+    comm.Open();
+    termios during{};
+    ASSERT_EQ(::tcgetattr(fd, &during), 0);
+    EXPECT_EQ(during.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << "the port's own settings while it is open";
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);
+    EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B115200));
+    const uint8_t bytes[] = {0x0D, 0x00, 0x41};
+    EXPECT_EQ(comm.Write(bytes, sizeof bytes), 3);
+    comm.Close();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(fd, &after), 0);
+    ExpectSameLine(after, stored);
+  }
+  {
+    SCOPED_TRACE("an open that failed while configuring the line");
+    TComm comm;
+    comm.SetDeviceName(sim.DevicePath());
+    comm.SetDatabits(TDatabits::da4);
+    EXPECT_THROW(comm.Open(), ECommError);
+    comm.Close();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(fd, &after), 0);
+    ExpectSameLine(after, stored);
+  }
+  ::close(fd);
 }
 
 }  // namespace

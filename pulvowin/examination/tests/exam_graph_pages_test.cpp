@@ -91,7 +91,8 @@ TEST_F(ExamGraphPagesTest, ThePagesOfTheRawRecordsFollowTrendsOnlyWhenTheRecordH
 }
 
 TEST_F(ExamGraphPagesTest, ARowChangeShowsThatReadingOnEveryPage) {
-  OpenWindow(QStringLiteral("night4.kvf"));
+  // One raw record of this recording holds neither steps nor peaks, and so no marks.
+  OpenWindow(QStringLiteral("nosteps.kvf"));
   // What each reading's raw record holds: its samples and the deflation steps of its marks.
   struct Reading {
     int row, samples, steps;

@@ -4,12 +4,16 @@
 #include "frame_fixture.h"
 #include "outside_peer.h"
 
+#include "integrations/hl7_charset.h"
 #include "integrations/hl7_link.h"
 #include "settings/bp_config.h"
 #include "util/codepage.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <limits>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,7 +69,8 @@ class Hl7Test : public ::testing::Test {
 // ---- Texts ----------------------------------------------------------------------------------------
 
 TEST_F(Hl7Test, BuildsTheThreeMessagesFieldForField) {
-  const QString msh = QStringLiteral("MSH|^~\\&|PULVO|CLINIC|HIS|WARD|20240315093005||%1|0|P|2.5|||||||||\r");
+  const QString msh = QStringLiteral("MSH|^~\\&|PULVO|CLINIC|HIS|WARD|20240315093005||%1|") + TSfygoMessager::ControlId(0) +
+                      QStringLiteral("|P|2.5|||||||||\r");
   const QString pid = QStringLiteral("PID|||Y3F01||Ivanova^Anna^Petrovna|||F\r");
   struct Case {
     QString request;
@@ -104,7 +109,8 @@ TEST_F(Hl7Test, BuildsTheThreeMessagesFieldForField) {
   HL7Settings.HL7SendingApplication = QStringLiteral("PULVO|X");
   Link.UpdateSettings();
   EXPECT_TRUE(TSfygoMessager::ConvertSfygoToHL72XMessage(Request(mtNOOP, {}))
-                  .startsWith(QStringLiteral("MSH|^~\\&|PULVO\\F\\X|CLINIC|HIS|WARD|20240315093005||QRY^A19|0|P|2.5||||||UNICODE UTF-8|||\r")))
+                  .startsWith(QStringLiteral("MSH|^~\\&|PULVO\\F\\X|CLINIC|HIS|WARD|20240315093005||QRY^A19|") +
+                              TSfygoMessager::ControlId(0) + QStringLiteral("|P|2.5||||||UNICODE UTF-8|||\r")))
       << "UTF-8 is named in MSH-18; a delimiter in a setting is escaped too";
 }
 
@@ -161,7 +167,7 @@ print(json.dumps(out))
   const QJsonObject seen = QJsonDocument::fromJson(parser.readAllStandardOutput()).object();
   ASSERT_FALSE(seen.isEmpty()) << parser.readAllStandardError().toStdString();
   EXPECT_EQ(seen[u"type"].toString(), QStringLiteral("ORU^R01"));
-  EXPECT_EQ(seen[u"control"].toString(), QStringLiteral("0"));
+  EXPECT_EQ(seen[u"control"].toString(), TSfygoMessager::ControlId(0));
   EXPECT_EQ(seen[u"version"].toString(), QStringLiteral("2.5"));
   EXPECT_EQ(seen[u"charset"].toString(), QStringLiteral("UNICODE UTF-8"));
   EXPECT_EQ(seen[u"sending"].toString(), QStringLiteral("Pulvo|2^x"));
@@ -189,7 +195,7 @@ TEST_F(Hl7Test, TheOutsidePeerAcceptsOrRejectsOurMessages) {
       EXPECT_TRUE(Link.SendStatusError.isEmpty());
       const QJsonObject seen = peer.NextObject();
       EXPECT_EQ(seen[u"type"].toString() + u'^' + seen[u"event"].toString(), QStringLiteral("ORU^R01"));
-      EXPECT_EQ(seen[u"controlId"].toString(), QString::number(round)) << "the counter goes up per written message";
+      EXPECT_EQ(seen[u"controlId"].toString(), TSfygoMessager::ControlId(round)) << "the counter goes up per written message";
       EXPECT_EQ(seen[u"patientId"].toString(), QStringLiteral("Y3F01"));
       EXPECT_EQ(seen[u"family"].toString() + seen[u"first"].toString() + seen[u"middle"].toString(),
                 QStringLiteral("IvanovaAnnaPetrovna"));
@@ -210,6 +216,16 @@ TEST_F(Hl7Test, TheOutsidePeerAcceptsOrRejectsOurMessages) {
     EXPECT_EQ(Link.SendStatusError, QStringLiteral("Unknown patient")) << "MSA-3 when there is no ERR segment";
     EXPECT_EQ(peer.NextObject()[u"type"].toString(), QStringLiteral("ADT"));
   }
+  {
+    // The HL7 2.5 way: MSA-3 empty, the reason in ERR.
+    TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("reject-err"), QStringLiteral("PID-3 | patient id missing")});
+    const quint16 port = peer.Port();
+    ASSERT_NE(port, 0);
+    UsePort(port);
+    Link.SendMessage(Patient(mtAddPatient), hl7_current);
+    EXPECT_EQ(Link.SendStatus, ssServerRejectedError);
+    EXPECT_EQ(Link.SendStatusError, QStringLiteral("PID-3 | patient id missing"));
+  }
 }
 
 TEST_F(Hl7Test, Utf8NamesReachThePeerIntact) {
@@ -229,10 +245,118 @@ TEST_F(Hl7Test, Utf8NamesReachThePeerIntact) {
   EXPECT_EQ(seen[u"charset"].toString(), QStringLiteral("UNICODE UTF-8"));
 }
 
-TEST(Hl7Encoding, TheEightBitCharsetIsWindows1251) {
-  const QByteArray bytes = TSfygoMessager::Encode(QStringLiteral("Иван"), 0);
-  EXPECT_EQ(bytes, QByteArray("\xc8\xe2\xe0\xed"));
-  EXPECT_EQ(TSfygoMessager::Encode(QStringLiteral("Иван"), 1), QStringLiteral("Иван").toUtf8());
+TEST_F(Hl7Test, AMessageCarriesOnlyBytesItsHeaderDeclares) {
+  // The strict peer reads every message in the set its MSH-18 names and refuses a byte outside it.
+  REQUIRE_PEER("hl7_peer.py");
+  TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("accept"), QString(), QStringLiteral("declared")});
+  const quint16 port = peer.Port();
+  ASSERT_NE(port, 0) << peer.ErrorText().toStdString();
+  struct Case {
+    int setting;
+    QString family;
+    QString first;
+    QString charset;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, QStringLiteral("Ivanova"), QStringLiteral("Anna"), QString(), "ASCII texts under the ASCII setting: MSH-18 empty"},
+      {0, QStringLiteral("Иванова"), QStringLiteral("Анна-Мария №5"), QStringLiteral("8859/5"),
+       "Cyrillic under the ASCII setting: the 8-bit Cyrillic set, declared"},
+      {0, QStringLiteral("Соколова"), QStringLiteral("Žofie"), QStringLiteral("UNICODE UTF-8"),
+       "a text no 8-bit set holds: UTF-8, declared"},
+      {1, QStringLiteral("Иванова"), QStringLiteral("Anna"), QStringLiteral("UNICODE UTF-8"), "the UTF-8 setting"},
+  };
+  for (const Case& c : cases) {
+    HL7Settings.HL7Charset = c.setting;
+    UsePort(port);
+    Link.SendMessage(Request(mtAddPatient, {{"PatID", QStringLiteral("1")}, {"FamilyName", c.family}, {"FirstName", c.first}}),
+                     hl7_current);
+    EXPECT_EQ(Link.SendStatus, ssOK) << c.why;
+    const QJsonObject seen = peer.NextObject();
+    EXPECT_FALSE(seen.contains(u"charsetError")) << c.why << ": " << seen[u"charsetError"].toString().toStdString();
+    EXPECT_EQ(seen[u"charset"].toString(), c.charset) << c.why;
+    EXPECT_EQ(seen[u"family"].toString(), c.family) << c.why;
+    EXPECT_EQ(seen[u"first"].toString(), c.first) << c.why;
+  }
+}
+
+TEST(Hl7Encoding, TheCyrillicSetIsIso8859_5AsIconvHasIt) {
+  // Every character of the Cyrillic block and a few others, against iconv's table.
+  QString all;
+  for (char16_t c = 0x0400; c <= 0x045F; ++c) all += QChar(c);
+  all += QStringLiteral("A z~\u00A7\u00A0\u00AD\u2116\u00E9\u20AC");
+  for (const QChar c : all) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("ISO-8859-5")});
+    iconv.write(QString(c).toUtf8());
+    iconv.closeWriteChannel();
+    ASSERT_TRUE(iconv.waitForFinished(10000));
+    const bool mapped = iconv.exitCode() == 0;
+    const QString set = Hl7CharacterSet(QString(c), false);
+    if (c.unicode() < 0x80) {
+      EXPECT_EQ(set, kHl7Ascii);
+    } else if (mapped) {
+      EXPECT_EQ(set, kHl7Cyrillic) << std::hex << static_cast<int>(c.unicode());
+      EXPECT_EQ(Hl7Encode(QString(c), kHl7Cyrillic), iconv.readAllStandardOutput()) << std::hex << static_cast<int>(c.unicode());
+      EXPECT_EQ(Hl7Decode(Hl7Encode(QString(c), kHl7Cyrillic), kHl7Cyrillic), QString(c)) << std::hex << static_cast<int>(c.unicode());
+    } else {
+      EXPECT_EQ(set, kHl7Utf8) << "no place in ISO 8859-5: " << std::hex << static_cast<int>(c.unicode());
+    }
+  }
+  EXPECT_EQ(Hl7CharacterSet(QStringLiteral("Ivanova"), true), kHl7Utf8) << "the UTF-8 setting always";
+}
+
+TEST_F(Hl7Test, ControlIdsDifferAcrossStartsAndFitTheirField) {
+  REQUIRE_PEER("hl7_peer.py");
+  TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("accept")});
+  const quint16 port = peer.Port();
+  ASSERT_NE(port, 0);
+  UsePort(port);
+  // Two starts of the program, each sending its first message: a receiver that drops a control id it has
+  // seen before must get both.
+  QStringList seen;
+  for (int start = 0; start < 2; ++start) {
+    TSfygoMessager::NewSession();
+    Link.SendMessage(Patient(mtAddPatient), hl7_current);
+    EXPECT_EQ(Link.SendStatus, ssOK) << "the acknowledgement names the id sent";
+    seen << peer.NextObject()[u"controlId"].toString();
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  QSet<QString> firsts;
+  for (int start = 0; start < 10000; ++start) {
+    TSfygoMessager::NewSession();
+    const QString id = TSfygoMessager::ControlId(0);
+    firsts.insert(id);
+    ASSERT_LE(id.size(), 20) << "MSH-10 holds at most 20 characters";
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Z]+$")).match(id).hasMatch()) << id.toStdString();
+  }
+  EXPECT_EQ(firsts.size(), 10000) << "the first id of every start differs";
+  EXPECT_LE(TSfygoMessager::ControlId(std::numeric_limits<qint32>::max()).size(), 20);
+}
+
+TEST_F(Hl7Test, AnEndlessAnswerIsCutOffAtItsBound) {
+  REQUIRE_PEER("hl7_flood.py");
+  TOutsidePeer peer(QStringLiteral("hl7_flood.py"), {});
+  const quint16 port = peer.Port();
+  ASSERT_NE(port, 0) << peer.ErrorText().toStdString();
+  UsePort(port);
+  Link.Messager.AnswerTimeoutMs = 60000;
+  const auto peak = [] {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0LL;
+  };
+  const qint64 before = peak();
+  QElapsedTimer clock;
+  clock.start();
+  Link.SendMessage(Patient(mtAddPatient), hl7_current);
+  EXPECT_LT(clock.elapsed(), 20000) << "the send ends at the bound, long before its time is up";
+  EXPECT_EQ(Link.SendStatus, ssBadAnswer);
+  EXPECT_TRUE(Link.SendStatusError.contains(QStringLiteral("longer than"))) << Link.SendStatusError.toStdString();
+  EXPECT_LT(peak() - before, 32 * 1024) << "kB: the stream is not held in memory";
+  EXPECT_LT(peer.NextObject()[u"sent"].toDouble(), 256.0 * 1024 * 1024) << "the connection was dropped";
 }
 
 // ---- Peers of the test's own: answers in pieces, wrong answers, silence ----------------------------
@@ -293,6 +417,12 @@ TEST_F(Hl7Test, JudgesTheAnswerByItsAcknowledgementOfThisMessage) {
        ssServerRejectedError, "Field | too long", "an error with an empty ERR-1 gives MSA-3, unescaped"},
       {[](const QByteArray& id) { return QList<QByteArray>{Ack("AR", id, "|ignored\rERR|Not allowed\r")}; },
        ssServerRejectedError, "Not allowed", "ERR-1 comes before MSA-3"},
+      {[](const QByteArray& id) {
+         return QList<QByteArray>{Ack("AE", id, "|\rERR|||207^Application internal error^HL70357|E\r")};
+       },
+       ssServerRejectedError, "Application internal error (207)", "HL7 2.5: only ERR-3, the code and its text"},
+      {[](const QByteArray& id) { return QList<QByteArray>{Ack("AE", id, "\rERR|||101|E||||PID-3 \\T\\ PID-5 missing\r")}; },
+       ssServerRejectedError, "PID-3 & PID-5 missing", "HL7 2.5: ERR-8, the user message, comes first"},
       {[](const QByteArray& id) { return QList<QByteArray>{Ack("XX", id)}; }, ssBadAnswer, "",
        "an unknown acknowledgement code"},
       {[](const QByteArray&) { return QList<QByteArray>{"\x0bthis is no HL7\r\x1c\r"}; }, ssBadAnswer, "",

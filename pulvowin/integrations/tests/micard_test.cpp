@@ -14,7 +14,9 @@
 #include <QLibrary>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
+#include <limits>
 
 namespace pulvo::test {
 namespace {
@@ -30,6 +32,7 @@ class MintStandin {
     sentCount = reinterpret_cast<int (*)()>(FLibrary.resolve("standinSentCount"));
     sent = reinterpret_cast<int (*)(int, char*, int)>(FLibrary.resolve("standinSent"));
     deliver = reinterpret_cast<void (*)(const char*, int)>(FLibrary.resolve("standinDeliver"));
+    forceLength = reinterpret_cast<void (*)(int)>(FLibrary.resolve("standinForceLength"));
     reset();
   }
   QByteArray Address() const {
@@ -58,6 +61,7 @@ class MintStandin {
 
   void (*reset)() = nullptr;
   int (*initialized)() = nullptr;
+  void (*forceLength)(int) = nullptr;
 
  private:
   QLibrary FLibrary;
@@ -113,6 +117,30 @@ TEST(MicardSwitches, TheLinkIsReadyOnlyWithItsLibraryAndAllThreeSwitches) {
   EXPECT_EQ(standin.RawSent(0),
             QByteArray("{\"mid\":\"77\",\"application\":{\"name\":\"Pulvowin\",\"version\":\"1.0.0\",\"services\":"
                        "[\"exam\",\"view\"]},\"result\":{\"code\":\"0\"},\"type\":\"ready\"}"));
+}
+
+TEST(MicardSwitches, ABrokenLibraryIsLoadedOnlyInTheIntegrationMode) {
+  App();
+  // The library ends the process that loads it: a start without the integration mode must not load it.
+  const QStringList starts[] = {
+      {QStringLiteral("pulvowin")},
+      {QStringLiteral("pulvowin"), QStringLiteral("/tmp/record.kvf")},
+      {QStringLiteral("--mode=2"), QStringLiteral("--integration_url=x"), QStringLiteral("--mid=1")},
+      {QStringLiteral("--mode=1"), QStringLiteral("--mid=1")},
+      {QStringLiteral("--mode=1"), QStringLiteral("--integration_url=x")},
+  };
+  for (const QStringList& arguments : starts) {
+    TMicard link;
+    EXPECT_FALSE(link.Init(arguments, QStringLiteral(PULVO_MINT_CRASHING))) << arguments.join(u' ').toStdString();
+  }
+  // In the integration mode it is loaded, and it does what it does.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TMicard link;
+        link.Init(kSwitches, QStringLiteral(PULVO_MINT_CRASHING));
+      },
+      "");
 }
 
 class MicardTest : public ProgramTest {
@@ -256,6 +284,23 @@ TEST_F(MicardTest, AnErrorWhileNoResultIsAwaitedIsShownWithItsCodeAndText) {
   EXPECT_EQ(Boxes.Boxes.back().Text, QStringLiteral("Communication error (code=1000) (text=\"no queue\")"));
   EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Error"));
   EXPECT_EQ(Standin.Sent().size(), 1) << "nothing is sent again";
+}
+
+TEST_F(MicardTest, AMessageLongerThanTheBoundIsRefusedAndStopsTheLink) {
+  for (const int length : {std::numeric_limits<int>::max(), TMintLibrary::kMaxMessageLength + 1}) {
+    Boxes.Boxes.clear();
+    Link->Start();
+    Standin.forceLength(length);
+    ASSERT_TRUE(Eventually([&] { return !Boxes.Boxes.empty(); })) << length;
+    EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Error"));
+    EXPECT_TRUE(Boxes.Boxes.back().Text.contains(QString::number(length))) << Boxes.Boxes.back().Text.toStdString();
+    // The link no longer polls: a message delivered now stays in the library's queue.
+    Standin.forceLength(0);
+    Standin.Deliver(Json(R"({"type":"error","result":{"code":"7"}})"));
+    QTest::qWait(100);
+    EXPECT_EQ(Boxes.Boxes.size(), 1u) << "nothing more was taken";
+    Standin.reset();
+  }
 }
 
 TEST_F(MicardTest, AViewTaskOpensTheRecordWithTheTasksDataAndTheConclusionGoesBackTwice) {

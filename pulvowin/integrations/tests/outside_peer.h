@@ -1,6 +1,8 @@
 // The outside peers of the integration tests: programs on packages nobody here wrote, all of them Debian
 // packages, so the tests need no network: web-socket clients and servers on the "ws" package under node
-// (node-ws), and an HL7 MLLP server on Python's hl7 package (python3-hl7). A test whose peer's interpreter
+// (node-ws) and a client on Python's websockets package (python3-websockets), an HL7 MLLP server on
+// Python's hl7 package (python3-hl7), a DICOM reader on pydicom (python3-pydicom); hostile peers of the
+// test's own in plain Python (dicom_silent_peer.py, hl7_flood.py). A test whose peer's interpreter
 // or package is missing is skipped with the reason; under CI (CI=true) that is a failure instead.
 #pragma once
 
@@ -38,15 +40,22 @@ inline TPeerRuntime PeerRuntime(const QString& script) {
   env.remove(QStringLiteral("PYTHONPATH"));
   env.remove(QStringLiteral("PYTHONHOME"));
   env.insert(QStringLiteral("PYTHONNOUSERSITE"), QStringLiteral("1"));
-  return {QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import hl7.mllp")},
-          QStringLiteral("python3, python3-hl7"), env};
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (script.startsWith(QLatin1String("ws_")))
+    return {python, {QStringLiteral("-c"), QStringLiteral("import websockets.client")}, QStringLiteral("python3, python3-websockets"), env};
+  if (script == QLatin1String("dicom_read.py"))
+    return {python, {QStringLiteral("-c"), QStringLiteral("import pydicom")}, QStringLiteral("python3, python3-pydicom"), env};
+  if (!script.startsWith(QLatin1String("hl7_peer")))
+    return {python, {QStringLiteral("-c"), QStringLiteral("import socket")}, QStringLiteral("python3"), env};
+  return {python, {QStringLiteral("-c"), QStringLiteral("import hl7.mllp")}, QStringLiteral("python3, python3-hl7"), env};
 }
 
 // Why the script's peer cannot run here; empty when it can. Probed once per interpreter.
 inline QString PeerUnavailable(const QString& script) {
   static QHash<QString, QString> reasons;
   const TPeerRuntime runtime = PeerRuntime(script);
-  if (const auto known = reasons.constFind(runtime.Program); known != reasons.cend()) return *known;
+  const QString key = runtime.Program + runtime.Probe.join(u' ');
+  if (const auto known = reasons.constFind(key); known != reasons.cend()) return *known;
   QProcess probe;
   probe.setProcessEnvironment(runtime.Environment);
   probe.start(runtime.Program, runtime.Probe);
@@ -62,7 +71,7 @@ inline QString PeerUnavailable(const QString& script) {
              QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().section(u'\n', -1);
   }
   if (!reason.isEmpty()) reason += QStringLiteral(" (Debian packages ") + runtime.Packages + u')';
-  reasons.insert(runtime.Program, reason);
+  reasons.insert(key, reason);
   return reason;
 }
 

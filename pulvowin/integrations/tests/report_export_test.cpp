@@ -3,6 +3,7 @@
 // the report as a DICOM object sent to storescp under a typed identifier that cannot leave the export
 // folder.
 #include "frame_fixture.h"
+#include "orthanc_peer.h"
 #include "outside_peer.h"
 
 #include "integrations/dicom_tools.h"
@@ -167,6 +168,29 @@ TEST_F(ReportExportTest, TheReportGoesToTheDicomPeerAsAnObjectInTheExportFolder)
   Boxes.Boxes.clear();
   FormPtr->Button2->click();
   EXPECT_EQ(Boxes.Texts(), (QStringList{QStringLiteral("Wrong settings"), QStringLiteral("Sending report error")}));
+}
+
+TEST_F(ReportExportTest, APacsThatRefusesTheStoreIsNeverReportedAsSuccess) {
+  REQUIRE_ORTHANC();
+  TOrthancPeer pacs(Path("pacs"), true);
+  ASSERT_TRUE(pacs.Started()) << pacs.Log().toStdString();
+  DICOMSettings.DICOM_Hostname = QStringLiteral("127.0.0.1");
+  DICOMSettings.DICOM_PortNum = QString::number(pacs.DicomPort);
+  DICOMSettings.DICOM_AET1 = QStringLiteral("PULVO");
+  DICOMSettings.DICOM_AET2 = QStringLiteral("PACS");
+  FormPtr->Prepare(Handle, true);
+  FormPtr->Edit1->setText(QStringLiteral("ORDER-0x0000"));
+  FormPtr->Button2->click();
+  EXPECT_EQ(Boxes.Texts(), (QStringList{QStringLiteral("Refused by server"), QStringLiteral("Sending report error")}));
+  EXPECT_TRUE(pacs.StoredFiles().isEmpty());
+
+  // A typed identifier that is no single DICOM value: refused before anything is sent, naming the field.
+  Boxes.Boxes.clear();
+  FormPtr->Edit1->setText(QStringLiteral("ID\\2"));
+  FormPtr->Button2->click();
+  ASSERT_EQ(Boxes.Texts().size(), 2);
+  EXPECT_TRUE(Boxes.Texts()[0].contains(QStringLiteral("\"Patient ID\""))) << Boxes.Texts()[0].toStdString();
+  EXPECT_EQ(Boxes.Texts()[1], QStringLiteral("Sending report error"));
 }
 
 }  // namespace

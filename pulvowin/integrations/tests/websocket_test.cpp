@@ -1,8 +1,10 @@
-// The web-socket layer and the information-system link: the frame coding; our server with the "ws"
-// package's client (handshake, masked and fragmented frames, refused peers); our client with the "ws"
-// package's server; and the link's flows through the main window: a service request leads to the
-// programming command on the user-interface thread, a received DICOM file is opened, a read record is
-// sent back as DICOM.
+// The web-socket layer and the information-system link: the frame gate; our server with the "ws"
+// package's client and Python's websockets client (handshake, masked and fragmented frames, keep-alive
+// pings, refused peers and users), with raw frames of a hostile client (each breach of RFC 6455 closed
+// with its code) and a flood of half-sent requests; our client with the "ws" package's server; and the
+// link's flows through the main window: a service request leads to the programming command on the
+// user-interface thread, a received DICOM file is opened, a read record is sent back as DICOM, and every
+// request is answered with what became of it.
 #include "outside_peer.h"
 #include "program_fixture.h"
 
@@ -12,9 +14,13 @@
 #include "integrations/websocket_client.h"
 #include "integrations/websocket_server.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QProcess>
+#include <unistd.h>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -37,45 +43,60 @@ bool Eventually(const std::function<bool()>& condition, int ms = 5000) {
 
 // ---- Frames ---------------------------------------------------------------------------------------------
 
-TEST(WebSocketFrames, TheHandshakeAcceptValueIsTheOneOfTheProtocol) {
-  // The sample of RFC 6455, section 1.3; blanks around the key do not count.
-  EXPECT_EQ(WebSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
-  EXPECT_EQ(WebSocketAccept("  dGhlIHNhbXBsZSBub25jZQ== "), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
-  const QByteArray key = WebSocketKey();
-  EXPECT_EQ(QByteArray::fromBase64(key).size(), 16) << "a fresh 16-byte nonce";
-  EXPECT_NE(key, WebSocketKey());
+// A frame as a client writes it (masked with a fixed key unless told not to), built here from RFC 6455's
+// section 5.2, apart from the code under test.
+QByteArray Frame(int opcode, const QByteArray& payload, bool fin = true, bool masked = true, int rsv = 0) {
+  QByteArray frame;
+  frame.append(static_cast<char>((fin ? 0x80 : 0) | (rsv << 4) | opcode));
+  const quint64 n = static_cast<quint64>(payload.size());
+  const char maskBit = masked ? static_cast<char>(0x80) : 0;
+  if (n <= 125) {
+    frame.append(static_cast<char>(maskBit | static_cast<char>(n)));
+  } else if (n <= 65535) {
+    frame.append(static_cast<char>(maskBit | 126));
+    for (int shift = 8; shift >= 0; shift -= 8) frame.append(static_cast<char>((n >> shift) & 0xFF));
+  } else {
+    frame.append(static_cast<char>(maskBit | 127));
+    for (int shift = 56; shift >= 0; shift -= 8) frame.append(static_cast<char>((n >> shift) & 0xFF));
+  }
+  QByteArray body = payload;
+  if (masked) {
+    const char key[4] = {0x12, 0x34, 0x56, 0x78};
+    frame.append(key, 4);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>(body[i] ^ key[i % 4]);
+  }
+  return frame + body;
 }
 
-TEST(WebSocketFrames, LengthCodesAndMaskingRoundTrip) {
+TEST(WebSocketFrameGate, ReadsEveryLengthCodeAndStepsOverPayloads) {
   struct Case {
     qsizetype size;
     int code;
-    int header;
   };
-  const Case cases[] = {{0, 0, 2}, {125, 125, 2}, {126, 126, 4}, {65535, 126, 4}, {65536, 127, 10}};
+  const Case cases[] = {{0, 0}, {125, 125}, {126, 126}, {65535, 126}, {65536, 127}};
   for (const Case& c : cases) {
-    for (const bool masked : {false, true}) {
-      TRFC6455Pack pack;
-      pack.FIN = 1;
-      pack.DataType = pdtTEXT;
-      pack.TData = QString(c.size, u'x');
-      const QByteArray frame = EncodePack(pack, masked);
-      EXPECT_EQ(static_cast<uint8_t>(frame[0]), 0x81);
-      EXPECT_EQ(static_cast<uint8_t>(frame[1]) & 0x7F, c.code) << c.size;
-      EXPECT_EQ((static_cast<uint8_t>(frame[1]) & 0x80) != 0, masked);
-      EXPECT_EQ(frame.size(), c.header + (masked ? 4 : 0) + c.size);
-      TRFC6455Pack back;
-      if (c.size > 0) {
-        EXPECT_EQ(DecodePack(back, frame.left(frame.size() - 1), pdtUNKN), c.header + (masked ? 4 : 0))
-            << "a frame one byte short is not taken whole, only its header";
-        EXPECT_TRUE(back.HeaderComplete);
-      }
-      EXPECT_EQ(back.Eof, false);
-      EXPECT_EQ(DecodePack(back, frame + "tail", pdtUNKN), frame.size());
-      EXPECT_TRUE(back.Eof);
-      EXPECT_EQ(back.TData.size(), c.size);
-    }
+    TFrameGate gate(1 << 20, 1 << 20);
+    const QByteArray frame = Frame(1, QByteArray(c.size, 'x'));
+    EXPECT_EQ(static_cast<uint8_t>(frame[1]) & 0x7F, c.code) << c.size;
+    // Byte by byte, then the next frame whole: both headers read, the payloads stepped over.
+    for (const char b : frame) ASSERT_EQ(gate.Feed(QByteArray(1, b)), 0) << c.size;
+    EXPECT_EQ(gate.LastHeader().Len, c.size);
+    EXPECT_EQ(gate.Pending(), 0) << "a final frame ends its message";
+    ASSERT_EQ(gate.Feed(Frame(2, "ab", false) + Frame(0, "cd", false)), 0);
+    EXPECT_EQ(gate.LastHeader().DataType, pdtFRAG);
+    EXPECT_EQ(gate.Pending(), 4) << "two fragments of an unfinished message";
   }
+}
+
+TEST(WebSocketFrameGate, RefusesUnmaskedFramesAndSizesAboveTheLimits) {
+  TFrameGate gate(100, 150);
+  EXPECT_EQ(gate.Feed(Frame(1, "hello", true, false)), kCloseProtocolError) << "a client frame must be masked";
+  TFrameGate sized(100, 150);
+  EXPECT_EQ(sized.Feed(Frame(1, QByteArray(101, 'x')).left(8)), kCloseTooBig) << "its header is enough";
+  TFrameGate message(100, 150);
+  EXPECT_EQ(message.Feed(Frame(1, QByteArray(100, 'x'), false)), 0);
+  EXPECT_EQ(message.Feed(Frame(9, "ping")), 0) << "a control frame inside a message does not count";
+  EXPECT_EQ(message.Feed(Frame(0, QByteArray(51, 'x'))), kCloseTooBig) << "the message's fragments together";
 }
 
 // ---- Our server, the "ws" package's client ----------------------------------------------------------------
@@ -142,20 +163,12 @@ TEST_F(ServerTest, AnswersTheRawHandshakeWithTheAcceptValue) {
   EXPECT_TRUE(answer.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"));
 
   // A masked frame split over two reads, then two frames in one read.
-  TRFC6455Pack pack;
-  pack.FIN = 1;
-  pack.DataType = pdtTEXT;
-  pack.TData = QStringLiteral("первый");
-  const QByteArray first = EncodePack(pack, true);
+  const QByteArray first = Frame(1, QStringLiteral("первый").toUtf8());
   socket.write(first.left(5));
   socket.waitForBytesWritten();
   QThread::msleep(50);
   socket.write(first.mid(5));
-  pack.TData = QStringLiteral("second");
-  QByteArray two = EncodePack(pack, true);
-  pack.TData = QStringLiteral("third");
-  two += EncodePack(pack, true);
-  socket.write(two);
+  socket.write(Frame(1, "second") + Frame(1, "third"));
   QByteArray replies;
   for (int i = 0; i < 50 && replies.count("echo:") < 3; ++i)
     if (socket.waitForReadyRead(100)) replies += socket.readAll();
@@ -218,11 +231,15 @@ TEST_F(ServerTest, OnlyConfiguredPeersGetIn) {
   EXPECT_EQ(Received.size(), 4) << "only the allowed peers' messages reached the handler";
 }
 
-TEST(WebSocketAccess, AServerOffTheLoopbackNeedsAToken) {
+TEST(WebSocketAccess, WithoutATokenOnlyTheOwnUserOnTheLoopbackGetsIn) {
   const QList<std::pair<QByteArray, QByteArray>> none;
-  EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, false));
-  EXPECT_TRUE(WebSockPeerAllowed({QStringLiteral("t")}, "/?token=t", none, false));
-  EXPECT_TRUE(WebSockPeerAllowed({}, "/", none, true));
+  const uid_t me = 1000;
+  EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, false, me, me)) << "off the loopback";
+  EXPECT_TRUE(WebSockPeerAllowed({QStringLiteral("t")}, "/?token=t", none, false, std::nullopt, me)) << "the token";
+  EXPECT_TRUE(WebSockPeerAllowed({}, "/", none, true, me, me)) << "a program of the own user";
+  EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, true, 1001, me)) << "another user's program";
+  EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, true, std::nullopt, me)) << "a peer whose user is unknown";
+  EXPECT_FALSE(WebSockPeerAllowed({QStringLiteral("t")}, "/", none, true, me, me)) << "with a token set, it is needed";
 }
 
 TEST_F(ServerTest, OversizedFramesEndTheConnection) {
@@ -240,6 +257,253 @@ TEST_F(ServerTest, OversizedFramesEndTheConnection) {
   EXPECT_TRUE(socket.waitForDisconnected(3000));
   std::lock_guard lock(Mutex);
   EXPECT_TRUE(Received.isEmpty());
+}
+
+// A hostile client of raw bytes: it upgrades (or tries to), writes what it is told and reads the server's
+// frames (never masked, so read here from section 5.2 directly).
+class RawClient {
+ public:
+  explicit RawClient(quint16 port) { FSocket.connectToHost(QHostAddress::LocalHost, port); }
+  // Sends the request head and returns the answer's head ("" when none came).
+  QByteArray Upgrade(const QByteArray& head = "GET /?encoding=text HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                               "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                               "Sec-WebSocket-Version: 13\r\n\r\n") {
+    if (!FSocket.waitForConnected(3000)) return {};
+    FSocket.write(head);
+    const QDeadlineTimer deadline(5000);
+    while (!FBuffer.contains("\r\n\r\n") && !deadline.hasExpired() && FSocket.state() == QAbstractSocket::ConnectedState)
+      if (FSocket.waitForReadyRead(50)) FBuffer += FSocket.readAll();
+    FBuffer += FSocket.readAll();
+    const qsizetype end = FBuffer.indexOf("\r\n\r\n");
+    if (end < 0) return FBuffer;
+    const QByteArray answer = FBuffer.left(end + 4);
+    FBuffer.remove(0, end + 4);
+    return answer;
+  }
+  void Write(const QByteArray& bytes) {
+    FSocket.write(bytes);
+    FSocket.waitForBytesWritten(3000);
+  }
+  // The next frame of the server: its operation code and payload; code -1 when none came in time.
+  std::pair<int, QByteArray> Next(int ms = 5000) {
+    const QDeadlineTimer deadline(ms);
+    while (true) {
+      if (FBuffer.size() >= 2) {
+        const int code = static_cast<uint8_t>(FBuffer[1]) & 0x7F;
+        const int lengthBytes = code == 126 ? 2 : code == 127 ? 8 : 0;
+        if (FBuffer.size() >= 2 + lengthBytes) {
+          quint64 length = static_cast<quint64>(code);
+          if (lengthBytes > 0) {
+            length = 0;
+            for (int i = 0; i < lengthBytes; ++i) length = (length << 8) | static_cast<uint8_t>(FBuffer[2 + i]);
+          }
+          const qsizetype total = 2 + lengthBytes + static_cast<qsizetype>(length);
+          if (FBuffer.size() >= total) {
+            const std::pair<int, QByteArray> frame{static_cast<uint8_t>(FBuffer[0]) & 0x0F, FBuffer.mid(2 + lengthBytes, length)};
+            FBuffer.remove(0, total);
+            return frame;
+          }
+        }
+      }
+      if (deadline.hasExpired() || (FSocket.state() != QAbstractSocket::ConnectedState && FSocket.bytesAvailable() == 0))
+        return {-1, {}};
+      if (FSocket.waitForReadyRead(50) || FSocket.bytesAvailable() > 0) FBuffer += FSocket.readAll();
+    }
+  }
+  // The code of the server's close frame (0 when none came).
+  int CloseCode(int ms = 5000) {
+    for (auto frame = Next(ms); frame.first != -1; frame = Next(ms))
+      if (frame.first == 8) return frame.second.size() >= 2 ? (static_cast<uint8_t>(frame.second[0]) << 8) | static_cast<uint8_t>(frame.second[1]) : 1005;
+    return 0;
+  }
+  bool Closed(int ms = 5000) {
+    const QDeadlineTimer deadline(ms);
+    while (FSocket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+      FSocket.waitForReadyRead(50);
+      FSocket.readAll();
+    }
+    return FSocket.state() != QAbstractSocket::ConnectedState;
+  }
+
+ private:
+  QTcpSocket FSocket;
+  QByteArray FBuffer;
+};
+
+TEST_F(ServerTest, EachBreachOfTheProtocolIsClosedWithItsCode) {
+  ASSERT_TRUE(Server.SetActive(true));
+  struct Case {
+    QByteArray frames;
+    int code;
+    const char* why;
+  };
+  const Case cases[] = {
+      {Frame(1, "hello", true, false), 1002, "an unmasked client frame"},
+      {Frame(1, "hello", true, true, 4), 1002, "RSV1 set without an extension"},
+      {Frame(1, "Ivan\xc3\x28ov"), 1007, "a text frame that is no UTF-8"},
+      {Frame(1, "first ", false) + Frame(1, "second"), 1002, "a new data frame inside a fragmented message"},
+      {Frame(9, QByteArray(126, 'p')), 1002, "a control frame above 125 bytes"},
+      {Frame(9, "ping", false), 1002, "a fragmented control frame"},
+      {Frame(3, "x"), 1002, "a reserved operation code"},
+      {Frame(1, QByteArray(2000, 'x')), 1009, "a frame above the limit"},
+  };
+  Server.SetActive(false);
+  Server.MaxFrameSize = 1000;
+  ASSERT_TRUE(Server.SetActive(true));
+  for (const Case& c : cases) {
+    RawClient client(static_cast<quint16>(Server.Port));
+    ASSERT_TRUE(client.Upgrade().startsWith("HTTP/1.1 101")) << c.why;
+    client.Write(c.frames);
+    EXPECT_EQ(client.CloseCode(), c.code) << c.why;
+    EXPECT_TRUE(client.Closed()) << c.why;
+  }
+  std::lock_guard lock(Mutex);
+  EXPECT_TRUE(Received.isEmpty()) << "no broken message reached the handler";
+}
+
+TEST_F(ServerTest, AnUpgradeRequestWithoutItsKeyIsABadRequest) {
+  ASSERT_TRUE(Server.SetActive(true));
+  const QByteArray heads[] = {
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: c2hvcnQ=\r\n"
+      "Sec-WebSocket-Version: 13\r\n\r\n",
+      "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+      "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+  };
+  for (const QByteArray& head : heads) {
+    RawClient client(static_cast<quint16>(Server.Port));
+    EXPECT_TRUE(client.Upgrade(head).startsWith("HTTP/1.1 400 Bad Request")) << head.toStdString();
+    EXPECT_TRUE(client.Closed());
+  }
+}
+
+TEST_F(ServerTest, PingsAreAnsweredAndAKeepAliveClientStaysConnected) {
+  ASSERT_TRUE(Server.SetActive(true));
+  RawClient raw(static_cast<quint16>(Server.Port));
+  ASSERT_TRUE(raw.Upgrade().startsWith("HTTP/1.1 101"));
+  raw.Write(Frame(9, "are you there"));
+  EXPECT_EQ(raw.Next(), (std::pair<int, QByteArray>{10, "are you there"})) << "a pong with the ping's payload";
+  raw.Write(Frame(1, "after the ping"));
+  EXPECT_EQ(raw.Next(), (std::pair<int, QByteArray>{1, "echo:after the ping"}));
+
+  // Python's websockets client pings every 0.3 s and gives up on a ping not answered within 0.3 s; it
+  // waits 2 s before it sends.
+  REQUIRE_PEER("ws_client.py");
+  TOutsidePeer client(QStringLiteral("ws_client.py"), {Url(), QStringLiteral("{}"), QStringLiteral("0.3"),
+                                                       QStringLiteral("2"), QStringLiteral("[\"still here\"]")});
+  QStringList events;
+  for (QJsonObject line = client.NextObject(15000); !line.isEmpty(); line = client.NextObject(15000)) {
+    events << line[u"event"].toString() + (line.contains(u"text") ? u':' + line[u"text"].toString() : QString()) +
+                  (line.contains(u"code") ? u':' + QString::number(line[u"code"].toInt()) : QString());
+    if (line[u"event"].toString() != u"open" && line[u"event"].toString() != u"message") break;
+  }
+  EXPECT_EQ(events, (QStringList{"open", "message:echo:still here", "close:1000"})) << client.ErrorText().toStdString();
+}
+
+// Runs Python's websockets client once; its first event after opening, or the refusal.
+QJsonObject PythonClient(const QString& url, const QStringList& prefix = {}) {
+  QStringList arguments = {url, QStringLiteral("{}"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("[\"hello\"]")};
+  const TPeerRuntime runtime = PeerRuntime(QStringLiteral("ws_client.py"));
+  QProcess process;
+  process.setProcessEnvironment(runtime.Environment);
+  // Run as another account, the script must be readable to it wherever the checkout lies.
+  QTemporaryDir copy;
+  QString script = QStringLiteral(PULVO_PEERS) + QStringLiteral("/ws_client.py");
+  if (!prefix.isEmpty()) {
+    QFile::setPermissions(copy.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                           QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    QFile::copy(script, copy.filePath(QStringLiteral("ws_client.py")));
+    script = copy.filePath(QStringLiteral("ws_client.py"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
+  }
+  const QStringList command = QStringList{runtime.Program, script} + arguments;
+  const QStringList full = prefix + command;
+  process.start(full.first(), full.mid(1));
+  process.waitForFinished(20000);
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    if (!object.isEmpty() && object[u"event"].toString() != u"open") return object;
+  }
+  return {{"event", "none"}, {"stderr", QString::fromUtf8(process.readAllStandardError())}};
+}
+
+TEST_F(ServerTest, WithoutATokenOnlyTheUserRunningTheServerGetsIn) {
+  REQUIRE_PEER("ws_client.py");
+  ASSERT_TRUE(Server.SetActive(true));
+  EXPECT_EQ(PythonClient(Url())[u"text"].toString(), QStringLiteral("echo:hello")) << "the own user's program";
+
+  if (::getuid() == 0) {
+    // Another account's program: the client run as "nobody".
+    const QStringList asNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    const QJsonObject other = PythonClient(Url(), asNobody);
+    EXPECT_EQ(other[u"event"].toString(), QStringLiteral("refused")) << QJsonDocument(other).toJson().toStdString();
+    EXPECT_EQ(other[u"status"].toInt(), 403);
+    Server.SetActive(false);
+    Server.Port = 0;
+    Server.Access.Token = QStringLiteral("s3cret");
+    ASSERT_TRUE(Server.SetActive(true));
+    EXPECT_EQ(PythonClient(Url(QStringLiteral("?token=s3cret")), asNobody)[u"text"].toString(), QStringLiteral("echo:hello"))
+        << "with the token any account gets in";
+    Server.SetActive(false);
+    Server.Access.Token.clear();
+  }
+  // The server taken for another user's: our own client is now the other account's program.
+  Server.SetActive(false);
+  Server.Port = 0;
+  Server.OwnUser = ::getuid() + 1;
+  ASSERT_TRUE(Server.SetActive(true));
+  const QJsonObject refused = PythonClient(Url());
+  EXPECT_EQ(refused[u"event"].toString(), QStringLiteral("refused"));
+  EXPECT_EQ(refused[u"status"].toInt(), 403);
+  std::lock_guard lock(Mutex);
+  EXPECT_EQ(Received.size(), ::getuid() == 0 ? 2 : 1);
+}
+
+int OpenFiles() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+
+TEST_F(ServerTest, AFloodOfHalfSentRequestsKeepsNeitherTheTokenHolderOutNorItsHandles) {
+  REQUIRE_PEER("ws_client.py");
+  Server.Access.Token = QStringLiteral("s3cret");
+  Server.HandshakeTimeoutMs = 3000;
+  Server.MaxPendingHandshakes = 16;
+  ASSERT_TRUE(Server.SetActive(true));
+  const int before = OpenFiles();
+  TOutsidePeer flood(QStringLiteral("ws_hold.py"), {QStringLiteral("127.0.0.1"), QString::number(Server.Port), QStringLiteral("400")});
+  ASSERT_EQ(flood.NextObject(30000)[u"held"].toInt(), 400) << flood.ErrorText().toStdString();
+  EXPECT_LE(Server.ConnectionCount(), 16 + 1) << "the half-sent requests beyond the bound were dropped";
+  EXPECT_LE(OpenFiles() - before, 16 * 2 + 8) << "the process's handles stay bounded";
+  // While the flood holds its connections, the client with the token connects and is answered.
+  EXPECT_EQ(PythonClient(Url(QStringLiteral("?token=s3cret")))[u"text"].toString(), QStringLiteral("echo:hello"));
+  // The rest go when their time is up.
+  int closed = 0;
+  for (QJsonObject line = flood.NextObject(15000); !line.isEmpty() && closed < 400; line = flood.NextObject(15000))
+    closed = line[u"closed"].toInt();
+  EXPECT_EQ(closed, 400);
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0; }));
+}
+
+TEST_F(ServerTest, TheBytesOfUnfinishedMessagesAreBoundedInTotal) {
+  Server.MaxFrameSize = 4 * 1024 * 1024;
+  Server.MaxMessageSize = 4 * 1024 * 1024;
+  Server.MaxBufferedBytes = 8 * 1024 * 1024;
+  ASSERT_TRUE(Server.SetActive(true));
+  // Three peers each send all but the last byte of a 3 MiB frame: the third passes the bound.
+  std::vector<std::unique_ptr<RawClient>> clients;
+  const QByteArray frame = Frame(2, QByteArray(3 * 1024 * 1024, 'z'));
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(std::make_unique<RawClient>(static_cast<quint16>(Server.Port)));
+    ASSERT_TRUE(clients.back()->Upgrade().startsWith("HTTP/1.1 101"));
+    clients.back()->Write(frame.chopped(1));
+  }
+  EXPECT_EQ(clients[2]->CloseCode(), 1009) << "the connection that passed the bound ends";
+  // The first two finish their messages and are answered.
+  for (int i = 0; i < 2; ++i) {
+    clients[static_cast<size_t>(i)]->Write(frame.right(1));
+    EXPECT_EQ(clients[static_cast<size_t>(i)]->Next(10000).first, 1) << i;
+  }
+  std::lock_guard lock(Mutex);
+  EXPECT_EQ(Types, (QList<TPackDataType>{pdtBIN, pdtBIN}));
 }
 
 // ---- Our client, the "ws" package's server ----------------------------------------------------------------
@@ -361,8 +625,9 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
       "\"Person_Sex_id\":\"2\",\"PersonBirthDay_BirthDay\":\"1970-05-20\"}}");
   EXPECT_EQ(Deliver({QJsonObject{{"text", request}}, QJsonObject{{"text", "not json"}},
                      QJsonObject{{"text", "{\"event\":\"Other\",\"params\":{}}"}}}),
-            (QStringList{"{\"error_code\": 0}", "{\"error_code\": 0}", "{\"error_code\": 0}"}))
-      << "every request is answered, a bad one too";
+            (QStringList{"{\"error_code\": 0}", "{\"error_code\":1,\"error_msg\":\"the request is no JSON object\"}",
+                         "{\"error_code\":2,\"error_msg\":\"unknown event \\\"Other\\\"\"}"}))
+      << "every request is answered with what became of it";
   ASSERT_TRUE(Eventually([&] { return !commands.isEmpty(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(commands, QList<TBPConnectCommand>{cmMonSetup}) << "the bad and the unknown request give no command";
@@ -418,7 +683,11 @@ TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
                             .Str(QStringLiteral("event"), QStringLiteral("FileDicom"))
                             .Object(QStringLiteral("params"), TOrderedJson().Str(QStringLiteral("FileDicom"), QStringLiteral("AAAA")))
                             .ToString();
-  Deliver({QJsonObject{{"text", empty}}});
+  const QStringList answers = Deliver({QJsonObject{{"text", empty}}});
+  ASSERT_EQ(answers.size(), 1);
+  const QJsonObject answer = QJsonDocument::fromJson(answers[0].toUtf8()).object();
+  EXPECT_EQ(answer[u"error_code"].toInt(), 3) << "the failure is answered as one";
+  EXPECT_TRUE(answer[u"error_msg"].toString().contains(QStringLiteral("carries no monitoring record"))) << answers[0].toStdString();
   EXPECT_TRUE(Eventually([&] { return log.filter(QStringLiteral("Error convert dcm2kvf (")).size() == 1; }));
   EXPECT_TRUE(Eventually([&] { return Link->Command == cmUnknown; })) << "and no command";
 }

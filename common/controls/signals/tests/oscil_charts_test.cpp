@@ -99,9 +99,14 @@ TEST_F(OscilChartsTest, ThePressureAxisOfACurveFrom180To40IsLabelledEvery20) {
 }
 
 TEST_F(OscilChartsTest, ARecordWithoutMarksShowsTheCurveAsNotAvailable) {
+  // Every raw record with steps has its marks (built when it is read): a reading without a raw record is
+  // one without marks.
   OpenRecord record(SamplePath("NDP00002.kvf"));
-  const int row = record.FindReading([](int32_t p) { return ::CountEdMarks(p, mtStepAmpl) == 0; });
-  ASSERT_GT(row, 0);
+  int row = 1;
+  while (row <= ::GetMeasCount(record.Handle()) &&
+         (::GetMeasType(record.Handle(), row) != 1 || ::WaveExist(record.Handle(), row) != SFX_FALSE))
+    ++row;
+  ASSERT_LE(row, ::GetMeasCount(record.Handle()));
   int step = 4;
   ShowOscilCurveStep(record.Handle(), &Curve, Steps, step, row, Derivs);
   EXPECT_EQ(Curve.Title, "Oscil. curve is not available.");

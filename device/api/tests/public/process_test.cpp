@@ -224,4 +224,35 @@ TEST_F(ExportProcess, MarksEvaluationAndWaveforms) {
   EXPECT_FLOAT_EQ(aorta[5], 0.9f * GetSampleR(p_, 1, 5));
 }
 
+TEST(ExportProcessMarks, EveryRawRecordOfTheSamplesHasItsMarks) {
+  // The sample archive stores a mark list for some readings only; every other raw record gets its list
+  // built from its steps and peaks when it is opened, so that each one shows its steps and curve.
+  for (const char* name : {"DIP00005.kvf", "NPK00003.kvf"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    OpenFile f(dir.Copy(kSamples / name));
+    ASSERT_GT(f.h(), 0);
+    int records = 0, withMarks = 0;
+    for (int32_t i = 1; i <= GetMeasCount(f.h()); ++i) {
+      if (!WaveExist(f.h(), i)) continue;
+      const int32_t p = OpenMeasProcess(f.h(), i);
+      ASSERT_GT(p, 0) << "row " << i;
+      ++records;
+      const int steps = GetNumOfSteps(p);
+      const int16_t peaks = GetNumOfPeaks(p);
+      if (CountEdMarks(p, mtIndefined) > 0) ++withMarks;
+      if (steps > 0 || peaks > 0) {
+        EXPECT_EQ(CountEdMarks(p, mtStepStart) + CountEdMarks(p, mtEmptStepStart), steps) << "row " << i;
+        EXPECT_EQ(CountEdMarks(p, mtInstRaiseMax), peaks) << "row " << i;
+        EXPECT_EQ(CountEdMarks(p, mtProperty), 1) << "row " << i;
+      }
+      FreeMeasProcess(p);
+    }
+    std::printf("%s: %d raw records, %d with marks\n", name, records, withMarks);
+    EXPECT_GT(records, 100);
+    EXPECT_EQ(withMarks, records) << "every raw record of the samples has steps and peaks";
+    EXPECT_EQ(KVFDataChanged(f.h()), SFX_FALSE) << "marks built on reading change nothing in the record";
+  }
+}
+
 }  // namespace

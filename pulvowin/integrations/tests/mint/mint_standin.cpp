@@ -14,6 +14,7 @@ std::string g_address;
 int g_initialized = 0;
 std::vector<std::string> g_sent;
 std::deque<std::string> g_incoming;
+int g_forced_length = 0;
 }  // namespace
 
 extern "C" {
@@ -37,6 +38,7 @@ __attribute__((visibility("default"))) int getReceivedMessagesCount() {
 }
 __attribute__((visibility("default"))) int getFirstReceivedMessageLength() {
   std::lock_guard lock(g_mutex);
+  if (g_forced_length != 0) return g_forced_length;
   return g_incoming.empty() ? 0 : static_cast<int>(g_incoming.front().size());
 }
 __attribute__((visibility("default"))) void getFirstReceivedMessage(char* buffer) {
@@ -54,6 +56,12 @@ __attribute__((visibility("default"))) void standinReset() {
   g_initialized = 0;
   g_sent.clear();
   g_incoming.clear();
+  g_forced_length = 0;
+}
+// From now on the library names this length for its first message, whatever it holds (0: the true one).
+__attribute__((visibility("default"))) void standinForceLength(int length) {
+  std::lock_guard lock(g_mutex);
+  g_forced_length = length;
 }
 __attribute__((visibility("default"))) int standinInitialized() {
   std::lock_guard lock(g_mutex);

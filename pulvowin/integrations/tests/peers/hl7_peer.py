@@ -2,8 +2,12 @@
 # port and prints "port N"; for every message it parses it prints one JSON line with what it read (the
 # values as the package's accessor reads them: unescaped, the first component of a field that has
 # several), and answers with the package's own acknowledgement: AA, or AR with the reason in MSA-3 when
-# started as "reject REASON". Messages are read and answers written in the encoding named by the third
-# argument (utf-8 by default). A block it cannot read gets an {"error": ...} line and no answer.
+# started as "reject REASON"; started as "reject-err REASON" it answers AE the HL7 2.5 way, MSA-3 empty and
+# the reason in ERR-3 (code 207, application internal error) and ERR-8. Messages are read and answers
+# written in the encoding named by the third argument (utf-8 by default); "declared" reads each message
+# strictly in the character set its MSH-18 names (HL7 table 0211: empty is ASCII), and a message with a
+# byte outside that set is refused (AR, and a {"charsetError": ...} line) as a strict receiver does.
+# A block it cannot read gets an {"error": ...} line and no answer.
 import asyncio
 import json
 import sys
@@ -14,6 +18,10 @@ import hl7.mllp
 mode = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] else "accept"
 reason = sys.argv[2] if len(sys.argv) > 2 else ""
 encoding = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] else "utf-8"
+declared = encoding == "declared"
+
+# HL7 table 0211, the names MSH-18 may hold, and the codecs they mean.
+CHARSETS = {"": "ascii", "ASCII": "ascii", "8859/1": "iso8859_1", "8859/5": "iso8859_5", "UNICODE UTF-8": "utf-8"}
 
 # A report travels as a PDF inside one message: far more than asyncio's default 64 KiB line limit.
 LIMIT = 64 * 1024 * 1024
@@ -61,10 +69,31 @@ async def serve(reader, writer):
         while True:
             try:
                 message = await reader.readmessage()
+                if declared:
+                    # Read as Latin-1, every byte is one character: the bytes as they came.
+                    raw = str(message).encode("latin-1")
+                    name = value(message, "MSH", 18) or ""
+                    codec = CHARSETS.get(name.upper())
+                    try:
+                        if codec is None:
+                            raise ValueError("unknown character set %r" % name)
+                        message = hl7.parse(raw.decode(codec, errors="strict"))
+                    except (UnicodeError, ValueError) as error:
+                        out({"charsetError": str(error), "charset": name})
+                        ack = message.create_ack("AR")
+                        ack.segment("MSA").assign_field("bytes outside the declared character set", 3)
+                        writer.writemessage(ack)
+                        await writer.drain()
+                        continue
                 line = seen(message)
-                ack = message.create_ack("AR" if mode == "reject" else "AA")
+                rejecting = mode in ("reject", "reject-err")
+                ack = message.create_ack(("AE" if mode == "reject-err" else "AR") if rejecting else "AA")
                 if mode == "reject":
                     ack.segment("MSA").assign_field(reason, 3)
+                if mode == "reject-err":
+                    err = hl7.parse("MSH|^~\\&|X\rERR|||207^Application internal error^HL70357|E||||" +
+                                    ack.escape(reason)).segment("ERR")
+                    ack.append(err)
             except asyncio.IncompleteReadError:
                 break  # the sender closed the connection
             except Exception as error:  # noqa: BLE001 - every unreadable block is reported, none ends the peer
@@ -82,7 +111,8 @@ async def serve(reader, writer):
 
 
 async def main():
-    server = await hl7.mllp.start_hl7_server(serve, "127.0.0.1", 0, encoding=encoding, limit=LIMIT)
+    wire = "latin-1" if declared else encoding
+    server = await hl7.mllp.start_hl7_server(serve, "127.0.0.1", 0, encoding=wire, limit=LIMIT)
     out_port = server.sockets[0].getsockname()[1]
     sys.stdout.write("port %d\n" % out_port)
     sys.stdout.flush()
