@@ -881,7 +881,8 @@ void TMainForm::FileSaveasExecute() {
   if (!FExamForm) return;
   TExamLibrary& lib = ExamLib();
   const int32_t fh = FExamForm->GetFileHandle();
-  if (lib.ExtParamsCalculated(fh)) {
+  // The calculated values go into the file first, unless the file is open for reading only.
+  if (lib.ExtParamsCalculated(fh) && !FExamForm->ReadOnly()) {
     lib.UpdateKVFFile(fh);
     ShowWizardStateError();
   }

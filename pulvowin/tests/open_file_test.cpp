@@ -16,6 +16,7 @@
 #include "controls/charts/bp_chart.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/export_form.h"
 #include "util/file_use.h"
 #include "util/folders.h"
 #include "integrations/bpconnect.h"
@@ -133,6 +134,14 @@ TEST_F(OpenFileTest, ARecordTheUserMayNotWriteOpensForReadingOnly) {
   EXPECT_TRUE(Lib.Updated.empty());
   form->SetModified(false);
   EXPECT_FALSE(form->HasChanges()) << "what the library computed for it is no change to ask about";
+  // "Save as" exports it without trying to write it first.
+  Boxes.Boxes.clear();
+  const QPointer<TFrmExport> exporter = Forms().FrmExport;
+  Forms().FrmExport = nullptr;
+  Main->FileSaveasExecute();
+  Forms().FrmExport = exporter;
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Lib.Updated.empty());
 }
 
 TEST_F(OpenFileTest, PulseWaveValuesThatCannotBeStoredDoNotKeepARecordFromOpening) {
