@@ -51,6 +51,13 @@ class TProfileText {
     return *value;
   }
 
+  // The number of keys of the first section of that name.
+  int KeyCount(const QString& section) const {
+    if (!FIndexed) Index();
+    const auto values = FIndex.constFind(section.trimmed().toLower());
+    return values == FIndex.cend() ? 0 : static_cast<int>(values->size());
+  }
+
   bool HasSection(const QString& section) const {
     if (!FIndexed) Index();
     return FIndex.contains(section.trimmed().toLower());
@@ -224,7 +231,9 @@ bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error,
     if (leg != -1) out.Entries.push_back({leg, vmLeg, vsUnknown});
   } else if (out.Version.Major == 2) {
     const int32_t count = text.ReadInt(kMeasures, QStringLiteral("MeasCount"), 0);
-    if (count < 0 || count > kArvMaxEntries) return fail();
+    // An entry takes a key of its own at least: a count beyond the section's keys, or beyond the rows of
+    // a data file, is no count the exam ever had.
+    if (count < 0 || count > kArvMaxEntries || count > text.KeyCount(kMeasures)) return fail();
     for (int32_t i = 0; i < count; ++i) {
       const QString n = QString::number(i);
       const int32_t num = text.ReadInt(kMeasures, QStringLiteral("MeasNum") + n, -1);

@@ -9,8 +9,8 @@
 // Section and key names compare without regard to case; values are decimal integers. A key that is
 // missing, or whose value is no whole number, reads as its default. A file that is no such text (a line
 // that is neither a section, a key, a comment nor blank; control characters; more than kArvMaxFileSize
-// bytes), that has none of the three sections, or whose MeasCount is negative or more than an exam's
-// data file can hold, is damaged: none of it is read. Writing replaces the two measurement
+// bytes), that has none of the three sections, or whose MeasCount is negative, more than the keys of its
+// section or more than an exam's data file can hold, is damaged: none of it is read. Writing replaces the two measurement
 // sections and the version and keeps every other line of an existing file; the file is replaced in one
 // atomic step, so a failed write leaves the old file as it was.
 #pragma once

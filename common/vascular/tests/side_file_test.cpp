@@ -89,14 +89,22 @@ TEST_F(SideFileTest, ADamagedFileIsRefusedWithNothingRead) {
       {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2000000000\nMeasNum0=1\n", true, "more entries than a data file has rows"},
       {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=1025\n", true, "one entry more than a data file has rows"},
       {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=-1\n", true, "a negative count"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=3\nMeasNum0=4\n", true, "more entries than the section has keys"},
       {QByteArray("[Version]\nMajor=2\0\x01\x02", 15), true, "control characters"},
       {"just some words\n[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=1\n", true, "a line of no settings text"},
       {"", true, "an empty file"},
       {"[Notes]\nBy=hand\n", true, "none of the three sections"},
       {QByteArray(kArvMaxFileSize + 1, ' '), true, "larger than any side file"},
-      {"; written by hand\n\n[Version]\nMajor=2\n[MEASURES]\nMeasCount=1024\nMeasNum0=1\n", false,
-       "comments, blank lines and the largest count"},
+      {"; written by hand\n\n[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=1\n", false,
+       "comments, blank lines, and a count the keys allow"},
   };
+  // The largest list a data file allows, every entry written, is read whole.
+  QByteArray largest = "[Version]\nMajor=2\n[MEASURES]\nMeasCount=1024\n";
+  for (int i = 0; i < 1024; ++i) largest += QStringLiteral("MeasNum%1=%2\n").arg(i).arg(i + 1).toLatin1();
+  testing::VascularSandbox::WriteAll(Path("largest.arv"), largest);
+  TArvSideFile whole;
+  ASSERT_TRUE(ReadArvSideFile(Path("largest.arv"), whole));
+  EXPECT_EQ(whole.Entries.size(), 1024u);
   for (const Case& c : cases) {
     const QString file = Path("damaged.arv");
     testing::VascularSandbox::WriteAll(file, c.text);
