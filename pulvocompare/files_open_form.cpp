@@ -187,7 +187,10 @@ void TFrmFilesOpen::OpenInto(int slot) {
     WriteSettingsText(QStringLiteral("PULVOCOMPAR"), QStringLiteral("OpenDialog"),
                       IncludeBackslash(QFileInfo(path).absolutePath()));
   }
-  if (!FMain->OpenSlot(slot, path)) return;
+  if (!FMain->OpenSlot(slot, path)) {
+    ForgetSlot(slot);
+    return;
+  }
   FillLabels(slot);
   if (slot == 2) browser->PrepareArchFilter(&records.Slot(2).BpInfo, records.Slot(2).FileName);
   (slot == 1 ? FMain->ActViewTest1 : FMain->ActViewTest2)->setEnabled(true);
@@ -208,6 +211,19 @@ void TFrmFilesOpen::OpenInto(int slot) {
       ButCompare->setEnabled(true);
     }
   }
+}
+
+void TFrmFilesOpen::ForgetSlot(int slot) {
+  // The record that was in the slot has gone with the failed open: nothing of it stays on show or at hand.
+  for (QLabel* label : Values[slot - 1]) label->clear();
+  (slot == 1 ? FMain->ActViewTest1 : FMain->ActViewTest2)->setEnabled(false);
+  (slot == 1 ? ButView1 : ButView2)->setEnabled(false);
+  ButCompare->setEnabled(false);
+  FMain->ActReport->setEnabled(false);
+  // The older record is chosen against the newer one: without it, it cannot be chosen.
+  if (slot == 2) ButOpen1->setEnabled(false);
+  SetStatus(TranslateText("Open two ABPM test files of the selected patient according to chronological sequence."),
+            false);
 }
 
 void TFrmFilesOpen::CheckFilesOpenedStatus() {

@@ -60,6 +60,8 @@ class TSfygoxLibrary final : public TExamLibrary {
 
 // ---- The examination window's calls: SfygoX itself unless a test library overrides them --------------
 
+int32_t TExamLibrary::OpenKVFFileReadOnly(const QString& path) { return ::OpenKVFFileReadOnly(ToLibPath(path).c_str()); }
+
 bool TExamLibrary::GetResumeData(int32_t h, QString& text) {
   std::string buffer(4096, '\0');
   if (!Ok(::GetResumeData(h, buffer.data()))) return false;

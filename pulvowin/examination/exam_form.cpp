@@ -21,12 +21,14 @@
 #include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"
+#include "util/file_use.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextEdit>
 #include <QLabel>
@@ -89,12 +91,13 @@ void TExamForm::HostPage(TExamPageId sheet, QWidget* page) {
 
 // ---- Creation and destruction -------------------------------------------------------------------------
 
-TExamForm* TExamForm::CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle) {
-  return new TExamForm(owner, statusBar, fileHandle);
+TExamForm* TExamForm::CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle,
+                                     bool readOnly) {
+  return new TExamForm(owner, statusBar, fileHandle, readOnly);
 }
 
-TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle)
-    : QScrollArea(owner), ExamStatusBar(statusBar), FFileHandle(fileHandle) {
+TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle, bool readOnly)
+    : QScrollArea(owner), ExamStatusBar(statusBar), FFileHandle(fileHandle), FReadOnly(readOnly) {
   setObjectName(QStringLiteral("ExamForm"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
@@ -112,10 +115,15 @@ TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHand
   GraphPageControl->setCurrentWidget(SYSDIASheet);
   FShowFlag = false;
 
-  // The extended pulse-wave values are worked out once and kept in the file.
+  // The extended pulse-wave values are worked out once and kept in the file. A file that cannot take
+  // them (read-only, a full disk) is shown all the same, with the values in memory and a notice.
   if (!lib.ExtParamsCalculated(FFileHandle)) {
-    lib.CalcExtParams(FFileHandle);
-    lib.UpdateKVFFile(FFileHandle);
+    bool stored = lib.CalcExtParams(FFileHandle);
+    if (stored && !FReadOnly) stored = lib.UpdateKVFFile(FFileHandle);
+    if (!stored && !FReadOnly) {
+      const uint8_t state = lib.GetCurrentWizardState();
+      FExtValuesNotStored = state != 0 ? state : 19;
+    }
   }
   ExamParser = std::make_unique<TExamParser>();
 
@@ -404,7 +412,10 @@ void TExamForm::SetModified(bool modified) {
   if (ExamStatusBar != nullptr) ExamStatusBar->SetPanelText(0, modified ? TranslateText("Updated") : QString());
 }
 
-bool TExamForm::HasChanges() const { return FDataModified || ExamLib().KVFDataChanged(FFileHandle); }
+bool TExamForm::HasChanges() const {
+  // What the library computes for a record it may not write stays in memory: only the user's edits count.
+  return FDataModified || (!FReadOnly && ExamLib().KVFDataChanged(FFileHandle));
+}
 
 void TExamForm::ApplySpinEdits() { PatientPage->ApplySpinEdits(); }
 
@@ -426,6 +437,10 @@ bool TExamForm::CopyDataToExam() {
 }
 
 bool TExamForm::SaveExam() {
+  if (FReadOnly) {
+    ShowErrorBox(ReadOnlyFileNotice() + u'\n' + QDir::toNativeSeparators(FFileName));
+    return false;
+  }
   ApplySpinEdits();
   const bool copied = CopyDataToExam();
   TExamLibrary& lib = ExamLib();
@@ -437,6 +452,8 @@ bool TExamForm::SaveExam() {
     return false;
   }
   if (copied) SetModified(false);
+  // The saved file holds the calculated values too.
+  FExtValuesNotStored = 0;
   UpdateAortaLengthInFile();
   RefreshNotice();
   return copied;
@@ -484,9 +501,20 @@ void TExamForm::RefreshData(int row) {
 }
 
 void TExamForm::RefreshNotice() {
+  const QString text = NoticeText();
+  NoticeLabel->setText(text);
+  NoticeLabel->setVisible(!text.isEmpty());
+}
+
+QString TExamForm::NoticeText() const {
+  QStringList lines;
+  if (FReadOnly) lines << ReadOnlyFileNotice();
+  if (FExtValuesNotStored != 0)
+    lines << TranslateText("The calculated pulse-wave values could not be stored in the file") + QStringLiteral(": ") +
+                 TranslateText(DeviceResultText(FExtValuesNotStored));
   const QString reason = UnevaluatedReason();
-  NoticeLabel->setText(reason);
-  NoticeLabel->setVisible(!reason.isEmpty());
+  if (!reason.isEmpty()) lines << reason;
+  return lines.join(u'\n');
 }
 
 QString TExamForm::UnevaluatedReason() const {

@@ -16,6 +16,8 @@
 #include "controls/charts/bp_chart.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/export_form.h"
+#include "util/file_use.h"
 #include "util/folders.h"
 #include "integrations/bpconnect.h"
 #include "integrations/json_utils.h"
@@ -25,7 +27,12 @@
 #include <QJsonObject>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QLineEdit>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "util/dates.h"
 #include "util/library_texts.h"
@@ -77,19 +84,25 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
 TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
   struct Case {
     uint8_t state;
+    bool held;  // another program holds the file for writing, as the suite's programs hold an open record
     QString message;
   };
   const Case cases[] = {
-      {16, QStringLiteral("File damaged!")},
-      {27, QStringLiteral("File damaged!")},
-      {32, QStringLiteral("File reading error! File might be used by other software.")},
-      {31, TranslateText(DeviceResultText(31))},
+      {16, false, QStringLiteral("File damaged!")},
+      {27, false, QStringLiteral("File damaged!")},
+      {32, true, QStringLiteral("File reading error! File might be used by other software.")},
+      {32, false, QStringLiteral("File reading error")},
+      {31, false, TranslateText(DeviceResultText(31))},
   };
   for (const Case& c : cases) {
-    const QString file = AddExam(QStringLiteral("F%1.KVF").arg(c.state));
+    const QString file = AddExam(QStringLiteral("F%1%2.KVF").arg(c.state).arg(c.held ? "H" : ""));
     Lib.OpenFailures[file] = c.state;
     Boxes.Boxes.clear();
-    ASSERT_TRUE(OpenAndWait(file));
+    const int holder = c.held ? ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC) : -1;
+    if (c.held) ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const bool opened = OpenAndWait(file);
+    if (holder >= 0) ::close(holder);
+    ASSERT_TRUE(opened);
     ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
     EXPECT_EQ(Boxes.Boxes[0].Text, c.message + u'\n' + file) << int(c.state) << ": the message names the file";
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
@@ -97,6 +110,52 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
     EXPECT_EQ(Main->ExamForm(), nullptr);
     EXPECT_TRUE(Main->isEnabled());
   }
+}
+
+TEST_F(OpenFileTest, ARecordTheUserMayNotWriteOpensForReadingOnly) {
+  FakeExam exam;
+  exam.ExtCalculated = false;
+  const QString file = AddExam(QStringLiteral("RO.KVF"), exam);
+  Lib.OpenFailures[file] = 32;  // the open for writing is refused, as for any file the user may not write
+  {
+    UnwritableFile unwritable(file);
+    ASSERT_TRUE(OpenAndWait(file));
+  }
+  TExamForm* form = Main->ExamForm();
+  ASSERT_NE(form, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(form->ReadOnly());
+  EXPECT_TRUE(Lib.Calls.contains(QStringLiteral("OpenKVFFileReadOnly ") + file));
+  EXPECT_EQ(form->NoticeText(), ReadOnlyFileNotice()) << "the calculated values stay in memory, unannounced";
+  EXPECT_TRUE(Lib.Updated.empty()) << "nothing is written into a record opened for reading only";
+  form->SetModified(true);
+  EXPECT_FALSE(form->SaveExam());
+  EXPECT_EQ(Boxes.Texts(), QStringList{ReadOnlyFileNotice() + u'\n' + QDir::toNativeSeparators(file)});
+  EXPECT_TRUE(Lib.Updated.empty());
+  form->SetModified(false);
+  EXPECT_FALSE(form->HasChanges()) << "what the library computed for it is no change to ask about";
+  // "Save as" exports it without trying to write it first.
+  Boxes.Boxes.clear();
+  const QPointer<TFrmExport> exporter = Forms().FrmExport;
+  Forms().FrmExport = nullptr;
+  Main->FileSaveasExecute();
+  Forms().FrmExport = exporter;
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Lib.Updated.empty());
+}
+
+TEST_F(OpenFileTest, PulseWaveValuesThatCannotBeStoredDoNotKeepARecordFromOpening) {
+  FakeExam exam;
+  exam.ExtCalculated = false;
+  exam.Writable = false;  // a full disk, a folder that takes no file
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("FULL.KVF"), exam)));
+  TExamForm* form = Main->ExamForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_FALSE(form->ReadOnly());
+  EXPECT_EQ(form->NoticeText(), QStringLiteral("The calculated pulse-wave values could not be stored in the file: ") +
+                                    TranslateText(DeviceResultText(19)));
+  EXPECT_TRUE(form->NoticeLabel->isVisibleTo(form));
 }
 
 TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
