@@ -134,6 +134,8 @@ void TarvFrmMain::BuildActions() {
   connect(ActPrint, &QAction::triggered, this, &TarvFrmMain::ReportExecute);
   connect(ActSelectInterface, &QAction::triggered, this, [this] { SelectInterface(); });
   connect(ActOverallSettings, &QAction::triggered, this, [] {
+    // Arvelo's system settings are the archive folder and the language; nothing else is shown.
+    EnsureSystemSettingsForm().ShowOnlyArchiveAndLanguage();
     ShowSystemSettings(smSpecial);
     SaveAllSettings();
   });
@@ -296,9 +298,14 @@ void TarvFrmMain::FormShow(const QStringList& arguments) {
   SetNewExamState();
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
     bool cancelled = false;
-    if (!OpenExam(arguments.first(), &cancelled) && !cancelled)
-      ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+    if (!OpenExam(arguments.first(), &cancelled) && !cancelled) ShowOpenFailure();
   }
+}
+
+void TarvFrmMain::ShowOpenFailure() {
+  // The exam says which file failed and why; the general text only when it could not tell.
+  const QString reason = FVI.LastError();
+  ShowErrorBox(reason.isEmpty() ? TranslateText("File reading error! File might be used by other software.") : reason);
 }
 
 bool TarvFrmMain::ConfirmSaveExam() {
@@ -377,8 +384,7 @@ void TarvFrmMain::ArchiveExecute() {
   const QString chosen = ChooseArchiveExam();
   if (chosen.isEmpty()) return;
   bool cancelled = false;
-  if (!OpenExam(ArvSideFileName(chosen), &cancelled) && !cancelled)
-    ShowErrorBox(TranslateText("File reading error! File might be used by other software."));
+  if (!OpenExam(ArvSideFileName(chosen), &cancelled) && !cancelled) ShowOpenFailure();
 }
 
 void TarvFrmMain::CloseExam() {

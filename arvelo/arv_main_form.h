@@ -56,6 +56,8 @@ class TarvFrmMain : public QMainWindow {
   TArvSaveResult SaveExam();
   // Opens an exam by its data or side file; false when it could not be read (cancelled: no new exam).
   bool OpenExam(const QString& name, bool* cancelled = nullptr);
+  // The error box of an exam that did not open: the file and the reason.
+  void ShowOpenFailure();
   void CloseExam();
   // One measurement at the arm or at the ankle.
   void MeasureBP(TArvMeasMode mode);

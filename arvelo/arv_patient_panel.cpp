@@ -127,11 +127,14 @@ TArvPatientPanel::TArvPatientPanel(QWidget* parent) : QWidget(parent) {
   for (QLineEdit* e : {AddressEdit, InstitutionEdit, NotesEdit, TherapyEdit, ReasonsEdit, FamilyNameEdit})
     e->setMinimumWidth(260);
 
-  for (QLineEdit* e : {FamilyNameEdit, FirstNameEdit, MiddleNameEdit, CardEdit, AddressEdit, PhysicianEdit, DoctorEdit})
+  // Every field the exam's data file keeps is a change of the exam: an edit of any of them is saved, or
+  // asked about before it would be lost. (The institution is shown, not edited here.)
+  for (QLineEdit* e : {FamilyNameEdit, FirstNameEdit, MiddleNameEdit, CardEdit, AddressEdit, PhysicianEdit, DoctorEdit,
+                       DepartmentEdit, WardEdit, PhoneEdit, NotesEdit, TherapyEdit, ReasonsEdit})
     connect(e, &QLineEdit::textChanged, this, &TArvPatientPanel::Changed);
   for (TBPSpinEdit* s : {AgeEdit, HeightEdit, WeightEdit, ArmCircumEdit})
     connect(s, &TBPSpinEdit::Change, this, &TArvPatientPanel::Changed);
-  for (QComboBox* c : {SexEdit, ArmEdit, CuffEdit})
+  for (QComboBox* c : {SexEdit, ArmEdit, CuffEdit, SleepEdit})
     connect(c, &QComboBox::currentIndexChanged, this, &TArvPatientPanel::Changed);
   connect(AortaButton, &QToolButton::clicked, this, [this] {
     if (OnAortaButton) OnAortaButton();

@@ -25,6 +25,19 @@ namespace {
 
 QString Label(const char* text) { return TranslateText(text) + QStringLiteral(": "); }
 
+// The monitor's short type and its firmware text.
+QString MonitorText(const TarvReportSetupData& d) { return TranslateText(FromLibText(d.BPInfo._MonTypeShrt)) + d.MonVersion; }
+
+// The monitor's memo holds two lines; a text that two lines of the template's font do not hold is set
+// smaller, so that it is printed whole within its column.
+void FitMonitorMemo(TMemoObject& memo, const QString& text, double designSize) {
+  constexpr double kSmallest = 7;
+  // Wrapping at blanks leaves the end of a line empty now and then: a tenth of the room is kept for it.
+  const double room = 2 * (memo.Rect.width() - 2 * memo.Padding) * 0.9;
+  memo.Font.Size = designSize;
+  while (memo.Font.Size > kSmallest && ReportTextWidth(memo.Font, text) > room) memo.Font.Size -= 0.5;
+}
+
 }  // namespace
 
 TarvFrmReport::TarvFrmReport(QWidget* parent) : QDialog(parent), FEngine(std::make_unique<TReportEngine>(FTemplate)) {
@@ -57,6 +70,7 @@ TarvFrmReport::TarvFrmReport(QWidget* parent) : QDialog(parent), FEngine(std::ma
   layout->addWidget(sbRepInfo);
 
   BuildArvReportTemplate(FTemplate);
+  if (const auto* monitor = FTemplate.Find<TMemoObject>(QLatin1String(kMonitorMemo))) FMonitorFontSize = monitor->Font.Size;
   FEngine->OnGetValue = [this](const QString& name, QVariant& value) { FastReportGetValue(name, value); };
 }
 
@@ -108,6 +122,8 @@ void TarvFrmReport::FillTemplate() {
   TableToMemos(d.Table1, 1, kTab1LastRow, QStringLiteral("Pg1_Tab1_C"));
   TableToMemos(d.Table2, 0, kTab2LastRow, QStringLiteral("Pg1_Tab2_C"));
   TableToMemos(d.Table3, 1, kPg2Tab1LastRow, QStringLiteral("Pg2_Tab1_C"));
+  if (auto* monitor = FTemplate.Find<TMemoObject>(QLatin1String(kMonitorMemo)))
+    FitMonitorMemo(*monitor, MonitorText(d), FMonitorFontSize);
   if (auto* rich = FTemplate.Find<TRichObject>(QStringLiteral("RichInterpretation")))
     rich->Html = d.RichInterpretation.toHtmlEscaped();
   if (chbCentralAorticPressure->isChecked()) {
@@ -180,7 +196,7 @@ void TarvFrmReport::FastReportGetValue(const QString& name, QVariant& value) {
       {"vrAortaLenLab", [] { return Label(N_("Length of aorta (cm)")); }},
       {"vrAortaLen", [&] { return d.PatAortaLen; }},
       {"vrMonitorLab", [] { return Label(N_("Monitor")); }},
-      {"vrMonitor", [&] { return TranslateText(FromLibText(d.BPInfo._MonTypeShrt)) + d.MonVersion; }},
+      {"vrMonitor", [&] { return MonitorText(d); }},
       {"vrExamDateLab", [] { return Label(N_("Date")); }},
       {"vrExamDate", [&] { return start; }},
       {"vrInterpretation", [] { return Label(N_("Interpretation")); }},

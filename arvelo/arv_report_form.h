@@ -61,6 +61,8 @@ class TarvFrmReport : public QDialog {
   report::TReportTemplate FTemplate;
   std::unique_ptr<report::TReportEngine> FEngine;
   const TarvReportSetupData* FData = nullptr;
+  // The monitor memo's font size as the template draws it (a long text is set smaller).
+  double FMonitorFontSize = 10;
 };
 
 }  // namespace pulvo

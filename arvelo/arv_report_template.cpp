@@ -31,10 +31,10 @@ TMemoObject* Text(TObjectList& o, const QString& text, double x, double y, doubl
 
 // A label memo and its value memo beside it. The label widens to a translated text longer than the
 // English one it was drawn for, taking the room from its value.
-void Field(TObjectList& o, const char* variable, double x, double y, double labelWidth, double valueWidth) {
+TMemoObject* Field(TObjectList& o, const char* variable, double x, double y, double labelWidth, double valueWidth) {
   const QString v = QLatin1String(variable);
   Text(o, u'[' + v + QStringLiteral("Lab]"), x, y, labelWidth)->FitWidthToText = true;
-  Text(o, u'[' + v + u']', x + labelWidth, y, valueWidth, true);
+  return Text(o, u'[' + v + u']', x + labelWidth, y, valueWidth, true);
 }
 
 // The framed memos of a table: prefix + "C" + column + "R" + row.
@@ -91,8 +91,12 @@ void BuildPage1(TReportTemplate& t) {
   Field(h, "vrPatHand", left, 182, 270, 448);
   Field(h, "vrTestID", right, 92, 90, 228);
   Field(h, "vrExamDate", right, 110, 90, 228);
-  Field(h, "vrMonitor", right, 128, 90, 228);
-  Field(h, "vrAortaLen", right, 146, 160, 158);
+  // A monitor's name and firmware text may be longer than the column: it takes two lines.
+  TMemoObject* monitor = Field(h, "vrMonitor", right, 128, 90, 228);
+  monitor->Name = QLatin1String(kMonitorMemo);
+  monitor->WordWrap = true;
+  monitor->Rect.setHeight(2 * kRow);
+  Field(h, "vrAortaLen", right, 128 + 2 * kRow, 160, 158);
 
   TReportBand* body = page.AddBand(TBandKind::ReportTitle, QStringLiteral("Page1Body"), 560);
   body->Stretched = true;

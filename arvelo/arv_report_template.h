@@ -15,6 +15,9 @@ inline constexpr int kTab1FirstRow = 2, kTab1LastRow = 16, kTab1Cols = 2;
 inline constexpr int kTab2FirstRow = 1, kTab2LastRow = 6, kTab2Cols = 3;
 inline constexpr int kPg2Tab1FirstRow = 2, kPg2Tab1LastRow = 9, kPg2Tab1Cols = 2;
 
+// The memo of the monitor's name and firmware, two lines high.
+inline constexpr char kMonitorMemo[] = "vrMonitorMemo";
+
 void BuildArvReportTemplate(report::TReportTemplate& t);
 
 }  // namespace pulvo

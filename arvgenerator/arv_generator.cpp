@@ -2,6 +2,7 @@
 
 #include "records/lib_records.h"
 #include "util/codepage.h"
+#include "util/file_use.h"
 
 #include <QFileInfo>
 
@@ -17,7 +18,11 @@ TLoadResult LoadKVF(const QString& fileName) {
     r.Outcome = TLoadOutcome::SideFileExists;
     return r;
   }
-  const int32_t h = ::OpenKVFFile(ToLibPath(fileName).c_str());
+  int32_t h = ::OpenKVFFile(ToLibPath(fileName).c_str());
+  if (h <= 0 && ::GetCurrentWizardState() == 32 && ProbeFileUse(fileName).ReadOnly()) {
+    h = ::OpenKVFFileReadOnly(ToLibPath(fileName).c_str());
+    r.ReadOnly = h > 0;
+  }
   if (h <= 0) {
     r.Outcome = TLoadOutcome::OpenFailed;
     r.State = ::GetCurrentWizardState();

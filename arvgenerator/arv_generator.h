@@ -27,12 +27,14 @@ enum class TLoadOutcome { Loaded, FileNotFound, SideFileExists, OpenFailed };
 struct TLoadResult {
   TLoadOutcome Outcome = TLoadOutcome::Loaded;
   uint8_t State = 0;  // the device library's state when the file did not open
+  bool ReadOnly = false;  // the user may read the data file but not write it
   TArvRecordArr Rows;
 };
 
 // The good blood-pressure readings of a data file (those without a device error). Refused when the file
 // does not exist, when its side file already exists (an exam is never generated twice by loading), or
-// when the library cannot open it.
+// when the library cannot open it. The data file is only read: one the user may not write is opened for
+// reading only.
 TLoadResult LoadKVF(const QString& fileName);
 
 // "hh:mm" of a reading's minutes, the hours not wrapped at 24 ("25:10").

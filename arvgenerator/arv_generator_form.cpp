@@ -2,6 +2,7 @@
 
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
+#include "util/file_use.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -46,6 +47,9 @@ TfrArvGeneratorMain::TfrArvGeneratorMain(QWidget* parent) : QMainWindow(parent) 
                           TranslateText("Arm") + u'/' + TranslateText("Ankle")});
   lvKVF->setToolTip(TranslateText("Double click on record for changinh Arm/Ankle"));
   lvKVF->header()->setSectionsClickable(false);
+  // Each column as wide as its heading (in the interface language) and its values, so that all five
+  // show side by side.
+  lvKVF->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   groupColumn->addWidget(lvKVF);
   column->addWidget(FileGroup, 1);
   auto* buttons = new QHBoxLayout;
@@ -85,13 +89,14 @@ bool TfrArvGeneratorMain::LoadKVF(const QString& fileName) {
                      TranslateText("Error"), MB_ICONERROR);
       return false;
     case TLoadOutcome::OpenFailed:
-      ShowMessageBox(TranslateText(DeviceResultText(r.State)), TranslateText("File open error"), MB_ICONERROR);
+      ShowMessageBox(OpenFailureText(fileName, r.State), TranslateText("File open error"), MB_ICONERROR);
       return false;
     case TLoadOutcome::Loaded:
       break;
   }
   FArvRecordArr = std::move(r.Rows);
   FCurrentKVFFileName = fileName;
+  FReadOnly = r.ReadOnly;
   FillForm();
   UpdateActions();
   return true;
@@ -105,7 +110,9 @@ void TfrArvGeneratorMain::FillForm() {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     FillRow(static_cast<int>(i));
   }
-  FileGroup->setTitle(TranslateText("File ") + Quoted(FCurrentKVFFileName));
+  // The data file is never written here; one the user may not write is named so.
+  FileGroup->setTitle(TranslateText("File ") + Quoted(FCurrentKVFFileName) +
+                      (FReadOnly ? QStringLiteral(" (") + TranslateText("read only") + u')' : QString()));
   FFilling = false;
 }
 

@@ -48,6 +48,7 @@ class TfrArvGeneratorMain : public QMainWindow {
   void UpdateActions();
 
   QString FCurrentKVFFileName;
+  bool FReadOnly = false;
   TArvRecordArr FArvRecordArr;
   bool FFilling = false;
 };

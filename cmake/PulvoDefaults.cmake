@@ -27,8 +27,8 @@ if(NOT PULVO_SANITIZE AND NOT PULVO_FUZZ)
       if(kind STREQUAL "LDFLAGS")
         add_link_options(${flags})
       else()
-        # Fortified functions need the optimiser; a debug build goes without them.
-        list(TRANSFORM flags REPLACE "^-D_FORTIFY_SOURCE=[0-9]+$" "$<$<NOT:$<CONFIG:Debug>>:\\0>")
+        # Fortified functions need the optimiser: only the optimised build types have them.
+        list(TRANSFORM flags REPLACE "^-D_FORTIFY_SOURCE=[0-9]+$" "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:\\0>")
         add_compile_options(${flags})
       endif()
     endforeach()

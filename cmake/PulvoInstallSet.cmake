@@ -168,8 +168,8 @@ function(pulvo_install_set)
   # loads by name (without one that kind of monitor interface is off).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-image-formats-plugins, fonts-liberation2")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-      "libhidapi-hidraw0, libbluetooth3, libftdi1-2, xdg-utils, shared-mime-info, desktop-file-utils, dcmtk")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhidapi-hidraw0, libbluetooth3, libftdi1-2, xdg-utils, shared-mime-info, \
+desktop-file-utils, dcmtk, qt6-translations-l10n")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
   set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)

@@ -1,5 +1,6 @@
 #include "kvf_arc_merge.h"
 
+#include "exchange/archive/archive_files.h"
 #include "records/lib_records.h"
 #include "util/codepage.h"
 #include "util/folders.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sfygox/sfygox.h>
 
 #include <cerrno>
@@ -24,6 +28,23 @@ namespace {
 
 constexpr qint64 kBlockSize = 1024;
 constexpr int kPatientIdWidth = 8;
+constexpr int kRunningNumberWidth = 5;
+
+// An identifier as the archive compares them: without blanks, in upper case.
+QString NormalId(const QString& id) { return id.simplified().remove(u' ').toUpper(); }
+
+// What tells a recording from another as the archive index lists it: the patient, the start and the
+// number of readings (the identifier is what a merge changes).
+QString RecordingKey(const TPatientInfoItem& row) {
+  return row.FName_ + u'|' + QString::number(row.FDate.toJulianDay()) + u'|' + QString::number(row.FMeasTime) + u'|' +
+         QString::number(row.FMeasNumber);
+}
+
+// Latin letters, digits, "-", "_" and "@": what an identifier may hold, and a file name can.
+bool NameableId(const QString& id) {
+  static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_@-]{1,8}$"));
+  return valid.match(id).hasMatch();
+}
 
 bool FolderWithDataFiles(const QString& folder) {
   return !folder.isEmpty() && QFileInfo(folder).isDir() && !TKVFArcMerge::DataFiles(folder).isEmpty();
@@ -63,6 +84,25 @@ class OpenRecord {
 };
 
 }  // namespace
+
+QString PreferredIdentifier(const QString& code, const QString& id) {
+  const QString normal = NormalId(id);
+  if (normal.isEmpty()) return {};
+  const QString preferred =
+      code.size() + normal.size() <= kPatientIdWidth ? code + normal : code + normal.right(kRunningNumberWidth);
+  return NameableId(preferred) ? preferred : QString();
+}
+
+QString MergedIdentifier(const QString& code, const QString& id, const QSet<QString>& taken,
+                         const QSet<QString>& reserved) {
+  const QString preferred = PreferredIdentifier(code, id);
+  if (!preferred.isEmpty() && !taken.contains(preferred.toUpper())) return preferred;
+  for (int n = 1; n < 100000; ++n) {
+    const QString numbered = code + QString::number(n).rightJustified(kRunningNumberWidth, u'0');
+    if (!taken.contains(numbered.toUpper()) && !reserved.contains(numbered.toUpper())) return numbered;
+  }
+  return {};
+}
 
 int MergePercent(int done, int total) {
   if (total <= 0) return 100;
@@ -146,26 +186,49 @@ bool TKVFArcMerge::SetMergeCode(const QString& mergeCode) {
 
 void TKVFArcMerge::CollectUsedIdentifiers() {
   FUsedIds.clear();
-  const int16_t entry = GetArcIndex(ToLibPath(FMainArcPath).c_str(), ToLibPath(ProgramFolder()).c_str());
-  if (entry < 0) return;
-  for (int i = 0; i < GetArcFileCount(entry); ++i) {
-    TArcPatInfo info;
-    uint8_t state = 0;
-    if (GetPatInfoFromArc(entry, static_cast<int16_t>(i), &info) == SFX_FALSE) continue;
-    // A file the index could not read carries no identifier it knows of.
-    if (GetArcFileState(entry, static_cast<int16_t>(i), &state) != SFX_FALSE && state != 0) continue;
-    FUsedIds.insert(FromLibText(info._PatID).trimmed().toUpper());
+  FMergedBefore.clear();
+  QList<TPatientInfoItem> rows;
+  ReadArchiveRows(FMainArcPath, ProgramFolder(), false, {}, rows);
+  for (const TPatientInfoItem& row : rows) {
+    // The names of the data files count as identifiers too (a record is named by its identifier), also
+    // of a file the index could not read, which carries no identifier it knows of.
+    FUsedIds.insert(QFileInfo(row.FFileName).completeBaseName().toUpper());
+    if (row.FReadState != 0) continue;
+    FUsedIds.insert(NormalId(row.FCode));
+    if (NormalId(row.FCode).startsWith(FMergeCode.toUpper())) FMergedBefore.insert(RecordingKey(row), row.FFileName);
   }
 }
 
 void TKVFArcMerge::Merge_Start() {
   if (!CopyFile) CopyFile = CopyKVFFile;
   FIsAllDone = false;
+  FMerged = FSkipped = FFailed = 0;
+  FPreferred.clear();
   CollectUsedIdentifiers();
+  // The identifiers of the source records, from its archive index (kept in a folder of its own: the
+  // source may be read-only, and the programs' index file is the main archive's).
+  QHash<QString, TSourceRecord> sources;
+  {
+    QTemporaryDir indexFolder;
+    QList<TPatientInfoItem> rows;
+    ReadArchiveRows(FSecondArcPath, indexFolder.path(), false, {}, rows);
+    for (const TPatientInfoItem& row : rows) {
+      TSourceRecord& source = sources[row.FFileName];
+      if (row.FReadState != 0 || NormalId(row.FCode).isEmpty())
+        source.Failure = TranslateText("the record cannot be read") +
+                         (row.FReadState != 0 ? QStringLiteral(": ") + ArcReadStateText(row.FReadState) : QString());
+      else
+        source.Id = NormalId(row.FCode);
+      source.Recording = RecordingKey(row);
+      // A record that must take another number does not take the one another record prefers.
+      FPreferred.insert(PreferredIdentifier(FMergeCode, source.Id).toUpper());
+    }
+  }
   const QStringList files = DataFiles(FSecondArcPath);
   const int n = static_cast<int>(files.size());
   for (int k = 1; k <= n; ++k) {
-    MergeFile(files[k - 1]);
+    const auto found = sources.constFind(files[k - 1]);
+    MergeFile(files[k - 1], found != sources.cend() ? *found : TSourceRecord{{}, TranslateText("the record cannot be read")});
     if (OnProgress) OnProgress(MergePercent(k, n));
     if (OnStep) OnStep();
   }
@@ -173,25 +236,49 @@ void TKVFArcMerge::Merge_Start() {
   if (OnLog) {
     OnLog(QString());
     OnLog(QString());
-    OnLog(TranslateText("All done!"));
+    OnLog(TranslateText("Merged: %1, skipped: %2, failed: %3.").arg(FMerged).arg(FSkipped).arg(FFailed));
+    OnLog(FFailed == 0 ? TranslateText("All done!") : TranslateText("Done, but some files could not be merged!"));
   }
 }
 
-void TKVFArcMerge::MergeFile(const QString& name) {
-  const QString logName = FMergeCode + name;
-  const QString target = FMainArcPath + logName;
+void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
+  QString logName = name;
   const auto log = [this, &logName](const QString& text) {
     if (OnLog) OnLog(logName + u' ' + text);
   };
-  const auto failed = [&log](const QString& reason) {
+  const auto failed = [this, &log](const QString& reason) {
+    ++FFailed;
     log(TranslateText("merging file error") + u'!' + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'));
   };
-  if (QFileInfo::exists(target)) {
+  const auto skipped = [this, &log, &logName](const QString& existing) {
+    ++FSkipped;
+    logName = existing;
     log(TranslateText("already exists"));
+  };
+  if (source.Id.isEmpty()) {
+    failed(source.Failure);
     return;
   }
+  // Merged before: the same recording under an identifier of this code, whatever its name (a merge run
+  // again, also of a source archive whose records have come and gone meanwhile), or a file of the code
+  // and its own name, as earlier versions of the tool named a merged record.
+  if (const auto before = FMergedBefore.constFind(source.Recording); before != FMergedBefore.cend()) {
+    skipped(*before + QStringLiteral(" (") + name + u')');
+    return;
+  }
+  if (QFileInfo::exists(FMainArcPath + FMergeCode + name)) {
+    skipped(FMergeCode + name);
+    return;
+  }
+  // An identifier no record of the main archive carries nor names its file by: two records of one
+  // identifier would be taken for one patient's.
+  const QString id = MergedIdentifier(FMergeCode, source.Id, FUsedIds, FPreferred);
+  FUsedIds.insert(id.toUpper());
+  const QString targetName = id + QStringLiteral(".kvf");
+  const QString target = FMainArcPath + targetName;
+  logName = targetName + QStringLiteral(" (") + name + u')';
   // Hidden and without the data files' extension: no program lists it while it is made.
-  const QString work = FMainArcPath + u'.' + logName + QStringLiteral(".merging");
+  const QString work = FMainArcPath + u'.' + targetName + QStringLiteral(".merging");
   try {
     QString failure;
     if (!CopyFile(FSecondArcPath + name, work, failure)) {
@@ -199,7 +286,7 @@ void TKVFArcMerge::MergeFile(const QString& name) {
       failed(failure);
       return;
     }
-    if (!GiveIdentifier(work, failure)) {
+    if (!GiveIdentifier(work, source.Id, id, failure)) {
       QFile::remove(work);
       failed(failure);
       return;
@@ -207,11 +294,12 @@ void TKVFArcMerge::MergeFile(const QString& name) {
     if (!RenameNoReplace(work, target)) {
       QFile::remove(work);
       if (QFileInfo::exists(target))
-        log(TranslateText("already exists"));
+        skipped(logName);
       else
         failed(QString::fromLocal8Bit(std::strerror(errno)));
       return;
     }
+    ++FMerged;
     log(TranslateText("merged"));
   } catch (const std::exception& e) {
     QFile::remove(work);
@@ -222,7 +310,7 @@ void TKVFArcMerge::MergeFile(const QString& name) {
   }
 }
 
-bool TKVFArcMerge::GiveIdentifier(const QString& file, QString& failure) {
+bool TKVFArcMerge::GiveIdentifier(const QString& file, const QString& sourceId, const QString& id, QString& failure) {
   OpenRecord record(file);
   if (record.h() <= 0) {
     failure = TranslateText("the record cannot be opened");
@@ -233,11 +321,10 @@ bool TKVFArcMerge::GiveIdentifier(const QString& file, QString& failure) {
     failure = TranslateText("the record's header cannot be read");
     return false;
   }
-  const QString id = (FMergeCode + FromLibText(info._PatID).trimmed()).left(kPatientIdWidth);
-  // Two records of one identifier would be taken for one patient's: the second is refused.
-  if (FUsedIds.contains(id.toUpper())) {
-    failure = TranslateText("the patient identifier") + QStringLiteral(" \"") + id + QStringLiteral("\" ") +
-              TranslateText("is already used in the main archive");
+  // The identifier was chosen for the record the source archive listed: a file changed since is not the
+  // one it was chosen for.
+  if (NormalId(FromLibText(info._PatID)) != sourceId) {
+    failure = TranslateText("the record changed while it was merged");
     return false;
   }
   if (SetPatientId(record.h(), ToLibText(id).c_str()) == SFX_FALSE || UpdateKVFFile(record.h()) == SFX_FALSE) {
@@ -248,7 +335,6 @@ bool TKVFArcMerge::GiveIdentifier(const QString& file, QString& failure) {
     failure = TranslateText("the record cannot be closed");
     return false;
   }
-  FUsedIds.insert(id.toUpper());
   return true;
 }
 

@@ -1,13 +1,17 @@
 // The merge of a source archive of monitoring records into the main archive (TKVFArcMerge): every data
-// file X.kvf of the source folder becomes CODE + X.kvf in the main folder, its patient identifier CODE +
-// the old one (cut to the identifier's 8 characters), so that the records of the two archives can no
-// longer be confused. Nothing in the main folder is overwritten or left half written: each file is copied
-// and given its identifier under a hidden name first and takes its own name only when whole; a target
-// that exists, or an identifier another record of the main folder already carries, is refused and
-// logged. Runs on the calling thread; OnStep lets the window repaint after each file.
+// file of the source folder is copied into the main folder with a patient identifier that begins with the
+// three-letter code and that no record of the main folder carries (MergedIdentifier), under the name of
+// that identifier, as every record of an archive is named, so that the records of the two archives can
+// no longer be confused and the archive index lists the copy with its details (it keeps names of up to
+// 12 bytes). Nothing in the main folder is overwritten or left half written: each file is copied and
+// given its identifier under a hidden name first and takes its own name only when whole. A recording
+// merged under the code before (the same patient, start and number of readings) is skipped, so that a
+// merge run again adds nothing twice; each file is logged, and the end of the log counts the merged,
+// skipped and failed files. Runs on the calling thread; OnStep lets the window repaint after each file.
 #pragma once
 
 #include <QIODevice>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,24 +40,52 @@ class TKVFArcMerge {
   // Copies one file; the block copy of CopyKVFFile by default. Tests put a failing one here.
   std::function<bool(const QString& from, const QString& to, QString& failure)> CopyFile;
 
-  // Merges every data file of the source folder, in name order, logging each and "All done!" at the end.
+  // Merges every data file of the source folder, in name order, logging each, then the counts and "All
+  // done!" (when no file failed).
   void Merge_Start();
+  int MergedCount() const { return FMerged; }
+  int SkippedCount() const { return FSkipped; }
+  int FailedCount() const { return FFailed; }
 
   // The data files (".kvf", any case) of a folder, by name.
   static QStringList DataFiles(const QString& folder);
 
  private:
-  void MergeFile(const QString& name);
-  bool GiveIdentifier(const QString& file, QString& failure);
-  // The identifiers the records of the main folder carry.
+  // The file's identifier in the source archive: as the archive index lists it; empty with the reason
+  // when the index could not read the file.
+  struct TSourceRecord {
+    QString Id;
+    QString Failure;
+    QString Recording;  // RecordingKey
+  };
+  void MergeFile(const QString& name, const TSourceRecord& source);
+  bool GiveIdentifier(const QString& file, const QString& sourceId, const QString& id, QString& failure);
+  // The identifiers the records of the main folder carry, and the recordings of its records merged
+  // under this code before.
   void CollectUsedIdentifiers();
 
   QString FMainArcPath;
   QString FSecondArcPath;
   QString FMergeCode;
   bool FIsAllDone = false;
-  QSet<QString> FUsedIds;
+  QSet<QString> FUsedIds;  // carried or named by the records of the main archive, and given by this merge
+  // The main archive's records whose identifier begins with the code, by recording: merged before (under
+  // whatever name), they are not merged again.
+  QHash<QString, QString> FMergedBefore;
+  QSet<QString> FPreferred;  // the identifiers the source records would take first
+  int FMerged = 0, FSkipped = 0, FFailed = 0;
 };
+
+// The identifier a merged record takes first: the code followed by the record's identifier when both fit
+// the 8 characters of an identifier (the identifiers the monitors give have 5); else the code followed by
+// the identifier's last 5 characters, its running number (DIP00001 and DIP00005 become ABC00001 and
+// ABC00005, not both ABCDIP00). Empty when that is no identifier a file can be named by (Latin letters,
+// digits, "-", "_" and "@").
+QString PreferredIdentifier(const QString& code, const QString& id);
+// The identifier of a merged record: the preferred one unless it is taken (upper case); else the code
+// followed by the first five-digit number neither taken nor reserved (preferred by another record).
+QString MergedIdentifier(const QString& code, const QString& id, const QSet<QString>& taken,
+                         const QSet<QString>& reserved);
 
 // Copies the source device into the target in blocks of 1 024 bytes; false with the reason when a read
 // fails or a write takes fewer bytes than it was given.

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -78,6 +80,8 @@ TBPChart* NewBarChart(QWidget* parent, int pairs = 1) {
   }
   chart->SetLegendVisible(true);
   chart->setMinimumHeight(220);
+  // Falls, rises and differences go below zero: that part of the axis is labelled too.
+  chart->Left().SetLabels(TAxisLabels::SignedValue);
   return chart;
 }
 
@@ -211,6 +215,8 @@ QWidget* TMainForm::BuildStartPage() {
     connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
     layout->addWidget(button);
   }
+  // The panel widens to its title and note where their translations need more room.
+  StartPanel->setFixedSize(kStartPanelSize.expandedTo(StartPanel->sizeHint()));
   return page;
 }
 
@@ -402,6 +408,7 @@ QWidget* TMainForm::BuildHourlyPage() {
   }
   HourlyChart->SetLegendVisible(true);
   HourlyChart->Bottom().SetTitle(TranslateText("Hours"));
+  HourlyChart->Left().SetLabels(TAxisLabels::SignedValue);
   auto* right = new QVBoxLayout;
   right->addLayout(buttons);
   right->addWidget(HourlyChart, 1);
@@ -616,21 +623,32 @@ std::shared_ptr<const QPicture> TMainForm::HourlyPicture(THourlyView view, const
   HourlyChart->Commit();
 
   // The chart is laid out larger than the picture and drawn scaled down, so that its titles, legend and
-  // labels leave the plot most of a picture that is only a fifth of a page high.
+  // labels leave the plot most of a picture that is only a fifth of a page high. The chart itself is laid
+  // out and drawn, not its view: a view whose page is not the one shown keeps a new size to itself until
+  // it is shown, and would draw the chart as it was laid out last, with another view's lines and axes.
   constexpr double kLayoutScale = 1.8;
   const QSize pixels(static_cast<int>(size.width()), static_cast<int>(size.height()));
-  const QSize screenSize = HourlyChart->size();
-  HourlyChart->resize(QSize(qRound(pixels.width() * kLayoutScale), qRound(pixels.height() * kLayoutScale)));
+  QChart* chart = HourlyChart->chart();
+  const QRectF screenGeometry = chart->geometry();
+  const QRectF layoutRect(QPointF(0, 0), QSizeF(pixels.width() * kLayoutScale, pixels.height() * kLayoutScale));
+  chart->setGeometry(layoutRect);
+  // The chart's layout, legend and series take the view and the size before it is drawn (only the
+  // requests to lay out: other waiting events keep their turn).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (QGraphicsLayout* layout = chart->layout()) layout->activate();
   auto* picture = new QPicture;
   {
     QPainter painter(picture);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels)), Qt::white);
-    HourlyChart->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)), HourlyChart->rect());
+    // Nothing of the chart reaches out of its picture onto the report's other objects.
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(pixels)));
+    chart->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)), layoutRect, Qt::IgnoreAspectRatio);
   }
   picture->setBoundingRect(QRect(QPoint(0, 0), pixels));
+  chart->setGeometry(screenGeometry);
 
   // The screen's look again; the chart keeps the data of this view.
-  HourlyChart->resize(screenSize);
   first.SetLine(first.Color(), first.Pen().widthF(), screenStyle);
   first.SetMarker(TMarkerShape::Circle, 6);
   HourlyChart->Series(2).SetLine(HourlyChart->Series(2).Color(), screenWidth);

@@ -1,6 +1,7 @@
 #include "comparison.h"
 
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/library_texts.h"
 #include "util/rounding.h"
 #include "util/translate.h"
@@ -159,7 +160,7 @@ QString TestStartText(const TBPInfoLib& info, std::optional<int> firstReadingMin
   const int days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
   const int ofDay = minutes - days * 1440;
   const QDate date = QDate(info._DateInit._Year, info._DateInit._Month, info._DateInit._Day).addDays(days);
-  return QLocale().toString(date, QLocale::ShortFormat) + QStringLiteral(" (") +
+  return ShortDateText(date) + QStringLiteral(" (") +
          QStringLiteral("%1:%2").arg(ofDay / 60, 2, 10, QLatin1Char('0')).arg(ofDay % 60, 2, 10, QLatin1Char('0')) +
          u')';
 }

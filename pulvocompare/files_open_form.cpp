@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,6 +69,9 @@ TFrmFilesOpen::TFrmFilesOpen(TMainForm* main, QWidget* parent) : QDialog(parent)
   StatusLine = new QLabel(this);
   StatusLine->setWordWrap(true);
   StatusLine->setFont(DesignFont(QStringLiteral("Tahoma"), 11, true));
+  // Room for three lines: a wrapped label does not make its window taller by itself, and the messages
+  // (two lines in English) wrap once more in other languages.
+  StatusLine->setMinimumHeight(3 * QFontMetrics(StatusLine->font()).lineSpacing());
   ButCompare = new QPushButton(TranslateText("Compare"), this);
   ButCompare->setDefault(true);
   ButCompare->setEnabled(false);
@@ -123,6 +127,8 @@ TSelectFileFromArcForm* TFrmFilesOpen::ArchiveBrowser() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     forms.ArchiveBrowser = new TSelectFileFromArcForm(this);
     forms.ArchiveBrowser->HideDeleteAndPack();
+    // Records are only read here: the rows are read again only when the archive folder changes.
+    forms.ArchiveBrowser->KeepRowsWhileFolderUnchanged = true;
     if (forms.FrmExport) forms.ArchiveBrowser->SetExportForm(forms.FrmExport);
     QApplication::restoreOverrideCursor();
   }
@@ -181,7 +187,10 @@ void TFrmFilesOpen::OpenInto(int slot) {
     WriteSettingsText(QStringLiteral("PULVOCOMPAR"), QStringLiteral("OpenDialog"),
                       IncludeBackslash(QFileInfo(path).absolutePath()));
   }
-  if (!FMain->OpenSlot(slot, path)) return;
+  if (!FMain->OpenSlot(slot, path)) {
+    ForgetSlot(slot);
+    return;
+  }
   FillLabels(slot);
   if (slot == 2) browser->PrepareArchFilter(&records.Slot(2).BpInfo, records.Slot(2).FileName);
   (slot == 1 ? FMain->ActViewTest1 : FMain->ActViewTest2)->setEnabled(true);
@@ -202,6 +211,19 @@ void TFrmFilesOpen::OpenInto(int slot) {
       ButCompare->setEnabled(true);
     }
   }
+}
+
+void TFrmFilesOpen::ForgetSlot(int slot) {
+  // The record that was in the slot has gone with the failed open: nothing of it stays on show or at hand.
+  for (QLabel* label : Values[slot - 1]) label->clear();
+  (slot == 1 ? FMain->ActViewTest1 : FMain->ActViewTest2)->setEnabled(false);
+  (slot == 1 ? ButView1 : ButView2)->setEnabled(false);
+  ButCompare->setEnabled(false);
+  FMain->ActReport->setEnabled(false);
+  // The older record is chosen against the newer one: without it, it cannot be chosen.
+  if (slot == 2) ButOpen1->setEnabled(false);
+  SetStatus(TranslateText("Open two ABPM test files of the selected patient according to chronological sequence."),
+            false);
 }
 
 void TFrmFilesOpen::CheckFilesOpenedStatus() {

@@ -58,6 +58,8 @@ class TFrmFilesOpen : public QDialog {
  private:
   void SetStatus(const QString& text, bool warning);
   void FillLabels(int slot);
+  // After a failed open into the slot: its labels emptied, its details, "Compare" and "Report" off.
+  void ForgetSlot(int slot);
   void MethodClicked(bool fromArchive);
 
   TMainForm* FMain;

@@ -14,6 +14,7 @@
 #include "ui/dialog_buttons.h"
 #include "ui/message_box.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/translate.h"
 
 #include <QApplication>
@@ -302,7 +303,7 @@ QString TFrmReport::ReportGetValue(const QString& name) {
            test1.StartText + QStringLiteral(") - ") + TranslateText("Test 1") + QStringLiteral(".\n") +
            TranslateText("The patient") + QStringLiteral(": ") + FromLibText(test2.BpInfo._PatName) +
            QStringLiteral("   ") + TranslateText("Date") + QStringLiteral(": ") +
-           QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+           ShortDateText(QDate::currentDate());
   }
   TParamRec row;
   if (ParamRowOf(name, row)) {

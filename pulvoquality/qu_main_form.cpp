@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <sfygox/sfygox.h>
 
@@ -67,7 +68,11 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
     b->setText(TranslateText(caption));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(32, 32));
-    b->setMinimumSize(300, 44);
+    // At least as wide as the caption in the interface language (and its bold when focused).
+    QFont bold = b->font();
+    bold.setBold(true);
+    const int boldText = QFontMetrics(bold).horizontalAdvance(b->text());
+    b->setMinimumSize(std::max(300, b->sizeHint().width() + boldText - b->fontMetrics().horizontalAdvance(b->text())), 44);
     b->setFocusPolicy(Qt::StrongFocus);
     b->installEventFilter(this);
     connect(action, &QAction::changed, b, [b, caption] { b->setText(TranslateText(caption)); });

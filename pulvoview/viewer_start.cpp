@@ -1,6 +1,7 @@
 #include "viewer_start.h"
 
 #include "conclusion/conclusion_editor.h"
+#include "exam_pages.h"
 #include "examination/edit_event_form.h"
 #include "examination/edit_meas_form.h"
 #include "exampages/charts_setup_form.h"
@@ -41,6 +42,8 @@ TViewerCommandLine ParseViewerCommandLine(const QStringList& arguments) {
 }
 
 void CreateViewerForms(const std::function<void(const char*)>& log) {
+  // The examination window's trends, analysis and regressions pages are the main program's own.
+  RegisterExamPages();
   TProgramForms& f = Forms();
   CreateForm(f.MainForm, "TMainForm", log);
   CreateForm(f.TestMeasForm, "TTestMeasForm", log);

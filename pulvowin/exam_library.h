@@ -23,6 +23,8 @@ class TExamLibrary {
 
   // Files and exams: a handle from OpenKVFFile (-1 when it failed) until FreeKVFFile.
   virtual int32_t OpenKVFFile(const QString& path) = 0;
+  // For reading only: nothing is ever written into the file, whatever is changed or computed.
+  virtual int32_t OpenKVFFileReadOnly(const QString& path);
   virtual bool FreeKVFFile(int32_t h) = 0;
   virtual bool UpdateKVFFile(int32_t h) = 0;
   virtual bool KVFDataChanged(int32_t h) = 0;

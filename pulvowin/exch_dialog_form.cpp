@@ -14,6 +14,7 @@
 #include "integrations/micard.h"
 #include "ui/design.h"
 #include "ui/message_box.h"
+#include "util/dates.h"
 #include "util/folders.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
@@ -148,7 +149,9 @@ TExchDialogForm::TExchDialogForm(QWidget* parent, TMonitorLibrary* library)
                  ~Qt::WindowContextHelpButtonHint);
   AddSpecIntervals = DefaultAddBPInfo();
   DevFilter = {kAllPortKinds, kAllGenerations};
-  ChooseInterface = ExecuteInterfaceList;
+  ChooseInterface = [this](const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port) {
+    return ExecuteInterfaceList(filter, kind, port, this);
+  };
 
   Pages = new QStackedWidget(this);
   BuildMessagePage();
@@ -162,8 +165,11 @@ TExchDialogForm::TExchDialogForm(QWidget* parent, TMonitorLibrary* library)
   DiaryBtn->hide();
   BackBtn = new QPushButton(TranslateText("<<  Back"), this);
   NextBtn = new QPushButton(TranslateText("Next >>"), this);
-  NextBtn->setDefault(true);
   CancelBtn = new QPushButton(TranslateText("Cancel"), this);
+  // Enter always goes forward, wherever the focus is: a button other than Next never takes Enter, not
+  // even "<<  Back" when it holds the focus after Next was disabled during the operation.
+  for (QPushButton* b : {DiaryBtn, BackBtn, CancelBtn}) b->setAutoDefault(false);
+  NextBtn->setDefault(true);
   auto* bottom = new QHBoxLayout;
   auto* checks = new QVBoxLayout;
   checks->addWidget(CB_AutoSearch);
@@ -321,6 +327,8 @@ void TExchDialogForm::BuildProgPage() {
   hProgAge = Heading(N_("Age (years)"), patient);
   DateEdit = new QDateEdit(patient);
   DateEdit->setCalendarPopup(true);
+  DateEdit->setLocale(InterfaceLocale());
+  DateEdit->setDisplayFormat(ShortDateFormat());
   TimeEdit = new QTimeEdit(patient);
   TimeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
   pg->addWidget(Heading(N_("Test ID"), patient), 0, 0);
@@ -629,7 +637,7 @@ void TExchDialogForm::Next() {
     try {
       FMonitor->StandartingBPInfo();
     } catch (const TMonitorExchError& e) {
-      ShowMessageBox(TranslateText(e.what()), TranslateText("Error"), MB_ICONERROR);
+      AppMessageBox(this, TranslateText(e.what()), TranslateText("Error"), MB_ICONERROR);
     }
     EditBPInfo();
   } else if (FExchangeMode == emProgramming && FStep == 3) {
@@ -743,10 +751,10 @@ void TExchDialogForm::OnAppend(const QString& fileName, uint8_t& mode) {
   if (AskAppendMode) {
     mode = AskAppendMode(fileName);
   } else if (TSelectAppendModeForm* form = Forms().SelectAppendModeForm) {
-    mode = form->Execute(fileName);
+    mode = form->Execute(fileName, this);
   } else {
     TSelectAppendModeForm question(this);
-    mode = question.Execute(fileName);
+    mode = question.Execute(fileName, this);
   }
   if (mode == amCancel || (mode == amNewFile && !FOnGetNewID)) ShowError(StateText(kStateUserBreak));
 }
@@ -827,8 +835,8 @@ void TExchDialogForm::ShowBPInfoState(const QString& caption, const QColor& colo
   }
   const QDateTime start = m.DateTimeInit();
   if (start.isValid()) {
-    vDate->setText(QLocale().toString(start.date(), QLocale::ShortFormat));
-    vTime->setText(QLocale().toString(start.time(), QLocale::ShortFormat));
+    vDate->setText(ShortDateText(start.date()));
+    vTime->setText(InterfaceLocale().toString(start.time(), QLocale::ShortFormat));
   }
   vNTrial->setText(QString::number(m.NTrial()));
 
@@ -1078,7 +1086,7 @@ void TExchDialogForm::EditAddSpecIntervals() {
   record._MorningPeriodFrom = minutes(m.MorningPeriodFrom());
   record._MorningPeriodTo = minutes(m.MorningPeriodTo());
   record._MeasIntervMorning = m.MeasIntervMorning();
-  if (!ExecuteSpecIntervals(&record, m.MinMeasInterv(), m.MaxMeasInterv())) return;
+  if (!ExecuteSpecIntervals(&record, m.MinMeasInterv(), m.MaxMeasInterv(), this)) return;
   const auto time = [](int16_t v) { return QTime((v / 60) % 24, v % 60); };
   NightEdit->setValue(record._MeasIntervPassive);
   DayFromEdit->setTime(time(record._ActivePeriodFrom));

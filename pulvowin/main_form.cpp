@@ -51,6 +51,7 @@
 #include "util/codepage.h"
 #include "util/exam_id.h"
 #include "util/folders.h"
+#include "util/file_use.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -725,15 +726,7 @@ void TMainForm::OpenFileDone() {
 
   if (fh == -1) {
     // Every message of a failed open names the file.
-    const uint8_t state = lib.GetCurrentWizardState();
-    QString text;
-    if (state == 16 || state == 27)
-      text = TranslateText("File damaged!");
-    else if (state == 32)
-      text = TranslateText("File reading error! File might be used by other software.");
-    else
-      text = TranslateText(DeviceResultText(state));
-    ShowErrorBox(text + u'\n' + QDir::toNativeSeparators(fileName));
+    ShowErrorBox(OpenFailureText(fileName, worker->FailureState));
     finish();
     return;
   }
@@ -762,7 +755,7 @@ void TMainForm::OpenFileDone() {
 
   QCoreApplication::processEvents();
   ClientArea->setUpdatesEnabled(false);
-  FExamForm = TExamForm::CreateExamForm(this, ExamStatus(), fh);
+  FExamForm = TExamForm::CreateExamForm(this, ExamStatus(), fh, worker->ReadOnly);
   connect(FExamForm.data(), &TExamForm::closeEditConclFormEvent, this, &TMainForm::ConclEditorClosed);
   connect(FExamForm.data(), &TExamForm::PageChanged, this, &TMainForm::UpdateActions);
   FExamForm->Show(ClientArea);
@@ -888,7 +881,8 @@ void TMainForm::FileSaveasExecute() {
   if (!FExamForm) return;
   TExamLibrary& lib = ExamLib();
   const int32_t fh = FExamForm->GetFileHandle();
-  if (lib.ExtParamsCalculated(fh)) {
+  // The calculated values go into the file first, unless the file is open for reading only.
+  if (lib.ExtParamsCalculated(fh) && !FExamForm->ReadOnly()) {
     lib.UpdateKVFFile(fh);
     ShowWizardStateError();
   }

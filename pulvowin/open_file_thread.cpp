@@ -1,6 +1,7 @@
 #include "open_file_thread.h"
 
 #include "exam_library.h"
+#include "util/file_use.h"
 #include "util/translate.h"
 
 #include <QDir>
@@ -11,7 +12,16 @@ namespace pulvo {
 TOpenFileThread::TOpenFileThread(const QString& fileName, bool doStartExamWizard, QObject* parent)
     : QThread(parent), FileName(fileName), DoStartExamWizard(doStartExamWizard) {}
 
-void TOpenFileThread::run() { fh = ExamLib().OpenKVFFile(FileName); }
+void TOpenFileThread::run() {
+  TExamLibrary& lib = ExamLib();
+  fh = lib.OpenKVFFile(FileName);
+  // A record the user may read but not write is still shown, opened for reading only.
+  if (fh == -1 && lib.GetCurrentWizardState() == 32 && ProbeFileUse(FileName).ReadOnly()) {
+    fh = lib.OpenKVFFileReadOnly(FileName);
+    ReadOnly = fh != -1;
+  }
+  if (fh == -1) FailureState = lib.GetCurrentWizardState();
+}
 
 TVoiceNote FindVoiceNote(const QString& dataFile) {
   const QFileInfo info(dataFile);

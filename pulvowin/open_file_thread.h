@@ -1,5 +1,6 @@
 // The open-file worker: a thread whose only work is the device library's OpenKVFFile, so that the window
-// stays responsive while the library reads (and where needed repacks) a large file. The main window
+// stays responsive while the library reads (and where needed repacks) a large file; a file the user may
+// read but not write is opened for reading only. The main window
 // builds the examination window when the worker has finished (TMainForm::OpenFileDone).
 #pragma once
 
@@ -17,8 +18,11 @@ class TOpenFileThread : public QThread {
   // Written before the start and read after the end only.
   const QString FileName;
   const bool DoStartExamWizard;
-  // The handle OpenKVFFile gave; -1 when the open failed.
+  // The handle the open gave; -1 when the open failed, with the library's state of the failure.
   int32_t fh = -1;
+  uint8_t FailureState = 0;
+  // The user may read the file but not write it: it was opened for reading only.
+  bool ReadOnly = false;
 
  protected:
   void run() override;

@@ -1,5 +1,6 @@
 #include "select_append_mode_form.h"
 
+#include "ui/dialog_owner.h"
 #include "util/translate.h"
 
 #include <QFileInfo>
@@ -48,8 +49,9 @@ QString TSelectAppendModeForm::QuestionText(const QString& fileName) {
          QStringLiteral("\" ") + TranslateText("already exists.");
 }
 
-uint8_t TSelectAppendModeForm::Execute(const QString& fileName) {
+uint8_t TSelectAppendModeForm::Execute(const QString& fileName, QWidget* owner) {
   EnsureContents();
+  const TDialogOwnerScope scope(this, owner);
   Label1->setText(QuestionText(fileName));
   const int answer = exec();
   return answer >= 1 && answer <= 3 ? static_cast<uint8_t>(answer) : 0;

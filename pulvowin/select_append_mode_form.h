@@ -17,8 +17,9 @@ class TSelectAppendModeForm : public TDeferredContents<QDialog> {
  public:
   explicit TSelectAppendModeForm(QWidget* parent = nullptr);
 
-  // Asks about the file; the answer is an append mode: 1 add, 2 rewrite, 3 new file, 0 cancel.
-  uint8_t Execute(const QString& fileName);
+  // Asks about the file, as the dialog of the window of `owner` (without one, of the modal or active
+  // window); the answer is an append mode: 1 add, 2 rewrite, 3 new file, 0 cancel.
+  uint8_t Execute(const QString& fileName, QWidget* owner = nullptr);
   // The first line for a file.
   static QString QuestionText(const QString& fileName);
 

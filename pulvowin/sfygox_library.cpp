@@ -44,9 +44,10 @@ class TSfygoxLibrary final : public TExamLibrary {
   int GetArcIndex(const QString& folder, const QString& indexFolder) override {
     return ::GetArcIndex(ToLibPath(folder).c_str(), ToLibPath(indexFolder).c_str());
   }
-  int GetArcFileCount(int entry) override { return ::GetArcFileCount(static_cast<int16_t>(entry)); }
+  // Without the 16-bit limit: an archive may hold more than 32767 files.
+  int GetArcFileCount(int entry) override { return ::GetArcFileCount32(static_cast<int16_t>(entry)); }
   bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) override {
-    return Ok(::GetPatInfoFromArc(static_cast<int16_t>(entry), static_cast<int16_t>(file), &info));
+    return Ok(::GetPatInfoFromArc32(static_cast<int16_t>(entry), file, &info));
   }
 
   bool InitBTLib() override { return Ok(::InitBTLib()); }
@@ -58,6 +59,8 @@ class TSfygoxLibrary final : public TExamLibrary {
 }  // namespace
 
 // ---- The examination window's calls: SfygoX itself unless a test library overrides them --------------
+
+int32_t TExamLibrary::OpenKVFFileReadOnly(const QString& path) { return ::OpenKVFFileReadOnly(ToLibPath(path).c_str()); }
 
 bool TExamLibrary::GetResumeData(int32_t h, QString& text) {
   std::string buffer(4096, '\0');

@@ -200,8 +200,9 @@ QString TForm1::InstalledVersion() const { return ReadProductValue(context_.mach
 QString TForm1::InstalledEdition() const { return ReadProductValue(context_.machine, QStringLiteral("Edition")); }
 
 void TForm1::FormCreate() {
-  TitleLabel->setText(TranslateText("Install Pulvo") + QStringLiteral(": ") + TranslateText(kInstallerEdition) + u' ' +
-                      TranslateText("edition") + u'.');
+  // One sentence to translate, the edition's name in it: the words of "Orin edition" stand in another order
+  // in other languages ("редакция «Орин»").
+  TitleLabel->setText(TranslateText("Install Pulvo: %1 edition.").arg(TranslateText(kInstallerEdition)));
   VersionLabel->setText(QStringLiteral("V.") + versionText_ + QStringLiteral(". "));
 
   QString found;

@@ -6,8 +6,8 @@
 //
 // The data file's readings become the exam: the first three arm measurements, the rest ankle measurements.
 // It is worked on in a copy in a temporary archive; the settings of the run stay in the environment's
-// folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png
-// and report-<n>.png into the folder.
+// folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png,
+// system-settings.png (the system settings dialog) and report-<n>.png into the folder.
 #include "ui/window_picture.h"
 #include "arv_main_form.h"
 #include "arv_report_data.h"
@@ -17,6 +17,7 @@
 #include "report/prepared_report.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
+#include "ui/system_settings_form.h"
 #include "vascular/arv_side_file.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sfygox/sfygox.h>
 
@@ -98,6 +100,23 @@ int main(int argc, char* argv[]) {
   Save(&w, folder + QStringLiteral("abi.png"));
   pages.Pages->setCurrentWidget(pages.AgePage);
   Save(&w, folder + QStringLiteral("age.png"));
+
+  // The system settings dialog as the menu opens it (its question answered Yes).
+  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString&, unsigned) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return pulvo::IDYES;
+  });
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<pulvo::TSystemSettingsForm*>(QApplication::activeModalWidget())) {
+      Save(dialog, folder + QStringLiteral("system-settings.png"));
+      dialog->reject();
+    }
+  });
+  w.ActOverallSettings->trigger();
+  pulvo::SetMessageBoxHandler([](QWidget*, const QString& text, const QString&, unsigned) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return pulvo::IDNO;
+  });
 
   // The report's pages as the preview draws them.
   w.ReportForm->PreviewForm = nullptr;

@@ -1,14 +1,19 @@
 // The vascular program's shared dialogs: the archive browser lists only the records that have a vascular
 // side file, offers nothing but opening one, and the chosen exam opens; the CD/DVD manager looks for side
-// files; the user settings show only the export folder and the user's data, and OK stores them.
+// files; the user settings show only the export folder and the user's data, and OK stores them; the system
+// settings show only the archive folder and the language.
 #include "arv_startup.h"
 #include "arvelo_fixture.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "options_form.h"
 #include "settings/bp_config.h"
+#include "ui/system_settings_form.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -38,7 +43,7 @@ TEST_F(ArveloTest, TheArchiveListsOnlyExamsWithASideFileAndOpensTheChosenOne) {
     auto* browser = qobject_cast<TSelectFileFromArcForm*>(QApplication::activeModalWidget());
     if (browser == nullptr) return;
     seen.shown = true;
-    seen.rows = browser->FList->topLevelItemCount();
+    seen.rows = browser->RowCount();
     seen.withoutSideFile = browser->SelectRow(QStringLiteral("ABPM0002.kvf")) ||
                            browser->SelectRow(QStringLiteral("ABPM0003.kvf"));
     seen.deleteShown = !browser->DeleteButton->isHidden();
@@ -111,6 +116,28 @@ TEST_F(ArveloTest, TheUserSettingsShowOnlyTheExportAndUserPagesAndStoreThem) {
   }
   EXPECT_EQ(Window->findChildren<TOptionsForm*>().size(), 1) << "made once";
   EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+}
+
+TEST_F(ArveloTest, TheSystemSettingsShowOnlyTheArchiveFolderAndTheLanguage) {
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TSystemSettingsForm*>(QApplication::activeModalWidget());
+    if (form == nullptr) return;
+    for (QWidget* control : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisibleTo(form)) continue;
+      if (auto* label = qobject_cast<QLabel*>(control)) shown << label->text();
+      else if (auto* button = qobject_cast<QAbstractButton*>(control)) shown << button->text();
+      else if (qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr)
+        shown << QString::fromLatin1(control->metaObject()->className());
+    }
+    form->reject();
+  });
+  Answers = {IDYES};  // "This could affect the system stability! ..."
+  Window->ActOverallSettings->trigger();
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("..."), QStringLiteral("Apply"), QStringLiteral("Archive path:"),
+                                QStringLiteral("Cancel"), QStringLiteral("Language"), QStringLiteral("QComboBox"),
+                                QStringLiteral("QLineEdit")}));
 }
 
 }  // namespace

@@ -8,8 +8,13 @@
 #include "util/codepage.h"
 #include "vascular/arv_side_file.h"
 
+#include "util/library_texts.h"
+#include "util/translate.h"
+
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QTest>
+#include <algorithm>
 
 namespace pulvo {
 namespace {
@@ -184,7 +189,118 @@ TEST_F(ArveloTest, AnExamNamedOnTheCommandLineOpensWithItsResults) {
 
   Boxes.clear();
   Window->FormShow({Path("other/none.arv")});
-  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("File reading error! File might be used by other software.")});
+  EXPECT_EQ(BoxTexts(), QStringList{TranslateText(DeviceResultText(31)) + u'\n' + Path("other/none.kvf")})
+      << "the data file is named with what kept it from opening";
+}
+
+TEST_F(ArveloTest, ADamagedSideFileIsRefusedAndNamed) {
+  // exam.kvf: rows 1 to 5 are blood-pressure readings.
+  struct Case {
+    QByteArray text;
+    const char* why;
+  } cases[] = {
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2000000000\nMeasNum0=1\n", "a count no data file can hold"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=-3\n", "a negative count"},
+      {QByteArray("PK\x03\x04\x14\0\0\0\x08\0garbage\xff\xfe", 20), "binary garbage"},
+      {"Dear colleague,\nthe exam is attached.\n", "a text that is no settings text"},
+      {"", "an empty file"},
+      {"[Notes]\nBy=hand\n", "none of the side file's sections"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=1\nMeasNum1=9\n", "a reading the data file lacks"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=1\nMeasNum0=2\nMeasMode0=7\n", "a mode no exam knows"},
+      {"[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=0\n", "reading 0 of an old exam"},
+  };
+  const QString side = ArchivedExam("exam.kvf", {1, 2, 3}, {4, 5});
+  for (const Case& c : cases) {
+    QFile f(side);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.text);
+    f.close();
+    Boxes.clear();
+    Window->FormShow({ArvDataFileName(side)});
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("File damaged!\n") + side}) << c.why;
+    EXPECT_TRUE(Window->Exam().NewExam()) << c.why << ": nothing of it is shown";
+    EXPECT_EQ(Window->Exam().KVFFileHandler(), -1) << c.why;
+    EXPECT_EQ(Window->lvMeasList->topLevelItemCount(), 0) << c.why;
+  }
+  // The same exam with a sound side file opens.
+  ArchivedExam("exam.kvf", {1, 2, 3}, {4, 5});
+  Boxes.clear();
+  Window->FormShow({ArvDataFileName(side)});
+  EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'|').toStdString();
+  EXPECT_EQ(Window->Exam().MeasCount(), 5);
+}
+
+TEST_F(ArveloTest, AnEventRowIsNoMeasurement) {
+  const QString kvf = CopyTo("with_event.kvf", Archive(), QStringLiteral("EVT0001.kvf"));
+  int event = 0, reading = 0;
+  const int32_t h = OpenKVFFileReadOnly(ToLibPath(kvf).c_str());
+  ASSERT_GT(h, 0);
+  for (int row = 1; row <= GetMeasCount(h); ++row) (GetMeasType(h, row) == 1 ? reading : event) = row;
+  FreeKVFFile(h);
+  ASSERT_TRUE(event > 0 && reading > 0) << "the fixture has an event row and a reading";
+  const QString side = ArvSideFileName(kvf);
+  QFile f(side);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=%1\nMeasNum1=%2\n")
+              .arg(reading)
+              .arg(event)
+              .toLatin1());
+  f.close();
+  Window->FormShow({side});
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("File damaged!\n") + side});
+  EXPECT_TRUE(Window->Exam().NewExam());
+}
+
+TEST_F(ArveloTest, EveryPatientFieldMarksTheExamChanged) {
+  Window->FormShow({ArchivedExam("exam.kvf", {1, 2, 3}, {4, 5})});
+  ASSERT_FALSE(Window->Exam().NewExam());
+  TArvPatientPanel& panel = *Window->PatientPanel;
+  QStringList walked;
+  const auto check = [&](QWidget* field, const std::function<void()>& edit) {
+    Window->Exam().SetMustSave(false);
+    Window->UpdateActions();
+    ASSERT_FALSE(Window->ActFileSave->isEnabled());
+    edit();
+    const QString name = field->objectName().isEmpty() ? QString::number(walked.size()) : field->objectName();
+    walked << name;
+    EXPECT_TRUE(Window->Exam().MustSave()) << name.toStdString() << " (" << field->metaObject()->className() << ')';
+    EXPECT_TRUE(Window->ActFileSave->isEnabled()) << name.toStdString();
+  };
+  // Every field the user can edit, as the user edits it: typed into, a list entry chosen, a spin button.
+  const QList<TBPSpinEdit*> spins = panel.findChildren<TBPSpinEdit*>();
+  for (QLineEdit* edit : panel.findChildren<QLineEdit*>()) {
+    const bool inSpin = std::any_of(spins.begin(), spins.end(), [edit](TBPSpinEdit* s) { return s->isAncestorOf(edit); });
+    if (inSpin || edit->isHidden() || !edit->isEnabled() || edit->isReadOnly()) continue;
+    check(edit, [edit] { QTest::keyClicks(edit, QStringLiteral("7")); });
+  }
+  for (QComboBox* list : panel.findChildren<QComboBox*>()) {
+    if (list->isHidden() || !list->isEnabled()) continue;
+    check(list, [list] { list->setCurrentIndex((list->currentIndex() + 1) % list->count()); });
+  }
+  for (TBPSpinEdit* spin : spins) {
+    if (spin->isHidden() || !spin->isEnabled() || spin->ReadOnly()) continue;
+    check(spin, [spin] { spin->Increment(false); });
+  }
+  // Name, card, address, physician, doctor, department, ward, phone, notes, therapy, reasons; sex, arm,
+  // cuff, sleep quality; age, height, weight, arm circumference.
+  EXPECT_EQ(walked.size(), 11 + 4 + 4) << walked.join(u',').toStdString();
+
+  // An edit of a field that did not count before is asked about, and saved.
+  Window->Exam().SetMustSave(false);
+  QTest::keyClicks(panel.WardEdit, QStringLiteral("9"));
+  const QString ward = panel.WardEdit->text();
+  Answers = {IDCANCEL};
+  EXPECT_FALSE(Window->SetNewExamState());
+  EXPECT_EQ(Boxes.back().Text, QStringLiteral("Data has been changed! Save?"));
+  Window->ActFileSave->trigger();
+  EXPECT_FALSE(Window->Exam().MustSave());
+  Window->CloseExam();
+  int32_t h = OpenKVFFileReadOnly(ToLibPath(ArvDataFileName(Archive() + QStringLiteral("ARV0001.kvf"))).c_str());
+  ASSERT_GT(h, 0);
+  TPatDataLib data;
+  ASSERT_NE(GetPatData(h, &data), SFX_FALSE);
+  FreeKVFFile(h);
+  EXPECT_EQ(FromLibText(data._Palata), ward);
 }
 
 TEST_F(ArveloTest, UntickingARowExcludesTheMeasurementInTheFile) {

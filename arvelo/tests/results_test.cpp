@@ -13,6 +13,7 @@
 #include "report/report_preview_form.h"
 #include "report/report_printing.h"
 #include "result_grid.h"
+#include "util/codepage.h"
 #include "util/translate.h"
 
 #include <QCheckBox>
@@ -210,6 +211,62 @@ TEST_F(ResultsTest, TheReportsLabelsFitTheirTextsInRussian) {
   }
   for (const char* label : {"Код иссл.:", "Окружность плеча"})
     EXPECT_TRUE(labels.join(u'|').contains(QString::fromUtf8(label))) << label << " among " << labels.join(u'|').toStdString();
+}
+
+TEST_F(ResultsTest, EveryTextOfTheReportStaysOnItsPageWhole) {
+  // A record of the sample archive, whose monitor has a long name and firmware text, as a vascular exam of
+  // its first three readings.
+  const QString sample = QStringLiteral(PULVO_SAMPLE_DIR "/DIP00001.kvf");
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  const QString kvf = Archive() + QStringLiteral("DIP00001.kvf");
+  ASSERT_TRUE(QFile::copy(sample, kvf));
+  QFile::setPermissions(kvf, QFile::permissions(kvf) | QFileDevice::WriteOwner);
+  QString monitor;
+  {
+    const int32_t h = OpenKVFFileReadOnly(ToLibPath(kvf).c_str());
+    ASSERT_GT(h, 0);
+    QFile side(ArvSideFileName(kvf));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("[Version]\nMajor=2\n[MEASURES]\nMeasCount=3\n");
+    for (int row = 1, n = 0; n < 3 && row <= GetMeasCount(h); ++row)
+      if (GetMeasType(h, row) == 1) side.write(QStringLiteral("MeasNum%1=%2\n").arg(n++).arg(row).toLatin1());
+    monitor = QString::fromLatin1(GetMonVersion(h, "en"));
+    FreeKVFFile(h);
+  }
+  ASSERT_GT(monitor.size(), 35) << monitor.toStdString();
+  Window->FormShow({kvf});
+  ASSERT_FALSE(Window->Exam().NewExam()) << BoxTexts().join(u'|').toStdString();
+  InitTranslation(QStringLiteral(PULVO_TEST_CATALOGUES));
+  for (const char* language : {"en", "ru"}) {
+    UseLanguage(QLatin1String(language));
+    TarvFrmReport& dialog = *Window->ReportForm;
+    dialog.PreviewForm = nullptr;
+    Window->BuildReport(true);
+    const auto prepared = dialog.Prepared();
+    ASSERT_TRUE(prepared && prepared->PageCount() == 3) << language;
+    bool monitorSeen = false;
+    for (const report::TPreparedPage& page : prepared->Pages) {
+      const double right = page.Size.width() - page.Margins.right();
+      for (const report::TPreparedItem& item : page.Items) {
+        if (item.kind != report::TPreparedItem::Kind::Text) continue;
+        QStringList lines;
+        for (const report::TTextLine& line : item.Lines) {
+          lines << line.Text;
+          const double end = line.Origin.x() + report::ReportTextWidth(item.Font, line.Text);
+          EXPECT_LE(end, right + 0.5) << language << ": \"" << line.Text.toStdString() << "\" ends at " << end
+                                      << ", the page body at " << right;
+          EXPECT_LE(end, item.Rect.right() + 0.5) << language << ": \"" << line.Text.toStdString() << "\" leaves its box";
+        }
+        if (!item.Text.contains(monitor.section(u' ', -1))) continue;
+        monitorSeen = true;
+        EXPECT_EQ(lines.join(u' ').simplified().remove(u' '), item.Text.simplified().remove(u' '))
+            << language << ": the monitor is printed whole";
+        EXPECT_LE(lines.size(), 2) << language << ": within the two lines it has, above the aorta's";
+      }
+    }
+    EXPECT_TRUE(monitorSeen) << language;
+  }
+  UseLanguage(QStringLiteral("en"));
 }
 
 TEST_F(ResultsTest, ThePreviewShowsTheReportInAWindowNotShownBefore) {

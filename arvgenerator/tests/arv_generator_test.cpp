@@ -16,6 +16,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace pulvo {
 namespace {
 
@@ -189,6 +193,29 @@ TEST_F(ArvGeneratorTest, AnExistingSideFileIsReplacedOnlyOnYes) {
   ASSERT_TRUE(ReadArvSideFile(side.fileName(), read));
   EXPECT_EQ(read.Version.Major, 2);
   EXPECT_EQ(read.Entries.size(), 4u);
+}
+
+TEST_F(ArvGeneratorTest, ARecordTheUserMayNotWriteLoadsAndOneInUseIsSaidToBe) {
+  // Another program holds the record, as the suite's programs hold an open record for writing.
+  const QString held = Copy(Fixture("with_event.kvf"), QStringLiteral("held.kvf"));
+  const int holder = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(Window->LoadKVF(held));
+  ::close(holder);
+  EXPECT_EQ(Texts, QStringList{QStringLiteral("File reading error! File might be used by other software.\n") + held});
+  EXPECT_EQ(Captions, QStringList{QStringLiteral("File open error")});
+
+  // A record of another user, readable but not writable: the generator only reads it.
+  Texts.clear();
+  const QString kvf = Copy(Fixture("with_event.kvf"), QStringLiteral("foreign.kvf"));
+  const QByteArray before = Read(kvf);
+  UnwritableFile unwritable(kvf);
+  if (!unwritable.Foreign()) GTEST_SKIP() << "only root can give the test a file of another user";
+  ASSERT_TRUE(Window->LoadKVF(kvf)) << Texts.join(u'|').toStdString();
+  EXPECT_TRUE(Texts.isEmpty());
+  EXPECT_GT(Window->lvKVF->topLevelItemCount(), 0);
+  EXPECT_EQ(Window->FileGroup->title(), QStringLiteral("File \"") + kvf + QStringLiteral("\" (read only)"));
+  EXPECT_EQ(Read(kvf), before);
 }
 
 TEST_F(ArvGeneratorTest, AFailedWriteIsReportedAsAFailure) {

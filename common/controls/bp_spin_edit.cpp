@@ -409,6 +409,9 @@ bool TBPCustomSpinEdit::eventFilter(QObject* watched, QEvent* event) {
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         OnFocusOut();
         OnFocusIn();
+        if (!FEnterToForm) return true;
+        // On to the form as a dialog key, the value applied already.
+        if (QWidget* form = window(); form != nullptr && form != this) QCoreApplication::sendEvent(form, event);
         return true;
       }
       if (key->key() == Qt::Key_Escape) return false;  // the form's cancel button reacts

@@ -119,6 +119,10 @@ class TBPCustomSpinEdit : public QFrame {
   void SetButtonKind(TBPSpinButtonKind kind);
   bool EditorEnabled() const { return FEditorEnabled; }
   void SetEditorEnabled(bool on);
+  // Enter applies the typed value and is consumed; with this on (a dialog's fields) it then goes on to the
+  // form as a dialog key, so that the form's default button confirms the dialog.
+  bool EnterToForm() const { return FEnterToForm; }
+  void SetEnterToForm(bool on) { FEnterToForm = on; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool on);
   bool Retry() const { return FRetry; }
@@ -181,6 +185,7 @@ class TBPCustomSpinEdit : public QFrame {
   TBPSpinButtonState FButtonState = bpbsNone;
   TBPSEValueType FValueType = bpInteger;
   bool FEditorEnabled = true;
+  bool FEnterToForm = false;
   int FDecimal = 2;
   bool FRetry = true;
   uint32_t FDelay = 300;

@@ -1,6 +1,7 @@
 #include "exam/analysis_tables.h"
 
 #include "exam/bp_param_manager.h"
+#include "util/dates.h"
 #include "util/library_texts.h"
 #include "util/rounding.h"
 #include "util/translate.h"
@@ -82,7 +83,7 @@ TExamStart GetExamStart(int32_t h) {
 
 QString GetExamStartText(int32_t h) {
   const TExamStart start = GetExamStart(h);
-  return QLocale().toString(start.date, QLocale::ShortFormat) +
+  return ShortDateText(start.date) +
          QString::asprintf(" (%.2d:%.2d)", start.minutes / 60, start.minutes % 60);
 }
 

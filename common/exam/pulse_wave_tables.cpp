@@ -61,8 +61,8 @@ void FillStatistics(int32_t h, TTextGrid& grid, TTimeArea area, TTarget target) 
   grid.ClearTexts();
   grid.SetSize(5, 2);
   grid.SetColWidth(0, kLabelWidth);
-  static constexpr const char* kHeader[] = {N_("Value"), N_("Min."), N_("Mean"), N_("Max."), N_("Variability")};
-  for (int c = 0; c < 5; ++c) grid.SetText(c, 0, TranslateText(kHeader[c]));
+  grid.SetText(0, 0, TranslateText("Value"));
+  for (int c = 1; c < 5; ++c) grid.SetText(c, 0, TranslateText(kValueStatHeadings[c - 1]));
 
   const int readings = catalogue.ValueToInt(catalogue.GetParameterValues(h, piNrecTA, viALL, area));
   const bool few = readings == 1 || readings == 2;
@@ -140,8 +140,7 @@ void FillCentral(int32_t h, TTextGrid& grid, TTimeArea area, TTarget target) {
   grid.SetSize(5, kRowCount);
   grid.SetHeightHint(kCentralRowHeight * kRowCount + 1);
   grid.SetColWidth(0, kLabelWidth);
-  static constexpr const char* kHeader[] = {N_("Min."), N_("Mean"), N_("Max."), N_("Variability")};
-  for (int c = 0; c < 4; ++c) grid.SetText(c + 1, 0, TranslateText(kHeader[c]));
+  for (int c = 0; c < 4; ++c) grid.SetText(c + 1, 0, TranslateText(kValueStatHeadings[c]));
   const QString invalid = QString::fromLatin1(kTableInvalid);
   for (int r = 0; r < 12; ++r) {
     const Row& row = kRows[r];

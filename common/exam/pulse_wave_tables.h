@@ -21,11 +21,16 @@
 #pragma once
 
 #include "exam/text_grid.h"
+#include "util/text_marker.h"
 
 #include <cstdint>
 #include <sfygox/sfygox_enums.h>
 
 namespace pulvo {
+
+// The headings of the value columns of both tables (English source texts), after the statistics table's
+// "Value".
+inline constexpr const char* kValueStatHeadings[] = {N_("Min."), N_("Mean"), N_("Max."), N_("Variability")};
 
 bool FillPulseWaveStatTable(int32_t h, TTextGrid& statGrid, TTextGrid& summaryGrid, TTimeArea area);
 bool FillReportStatTable(int32_t h, TTextGrid& statGrid, TTextGrid& summaryGrid, TTimeArea area);

@@ -4,6 +4,7 @@
 #include "exchange/exchange_icons.h"
 #include "exchange/interface_order.h"
 #include "settings/bp_config.h"
+#include "ui/dialog_owner.h"
 #include "util/codepage.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
@@ -607,12 +608,13 @@ void TfrInterfaceList::ChangeTimerTick() {
 
 // ---- The shared dialog ------------------------------------------------------------------------------
 
-bool ExecuteInterfaceList(const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port) {
+bool ExecuteInterfaceList(const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port, QWidget* owner) {
   QPointer<TfrInterfaceList>& dialog = Dialog();
   if (dialog.isNull()) {
     dialog = new TfrInterfaceList(nullptr);
     dialog->SetApplicationFilter(filter);
   }
+  const TDialogOwnerScope scope(dialog.data(), owner);
   if (dialog->exec() != QDialog::Accepted || dialog.isNull()) return false;
   const std::optional<TDevInterface> chosen = dialog->SelectedInterface();
   if (!chosen) return false;

@@ -135,9 +135,11 @@ class TfrInterfaceList : public QDialog {
 };
 
 // Shows the dialog: made on first use (the filter of the first call stays its application filter) and
-// kept until the program ends. True, with the kind and port of the chosen interface, when it closes with
-// OK and an interface is chosen.
-bool ExecuteInterfaceList(const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port);
+// kept until the program ends. It shows as the dialog of the window of `owner` (without one, of the modal
+// or active window). True, with the kind and port of the chosen interface, when it closes with OK and an
+// interface is chosen.
+bool ExecuteInterfaceList(const TInterfacePortFilter& filter, TPortDeviceType& kind, int16_t& port,
+                          QWidget* owner = nullptr);
 // The dialog of ExecuteInterfaceList (null before its first use).
 TfrInterfaceList* InterfaceListDialog();
 // Frees the dialog (at the end of the program, and between tests).

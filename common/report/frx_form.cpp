@@ -48,7 +48,8 @@ TFrxForm::TFrxForm(QObject* parent) : QObject(parent) {
     filter->OpenAfterExport = true;
   ExportXLS->OverwritePrompt = true;
   ExportODS->Language = QStringLiteral("en");
-  ExportDOCX->OnBeginExport = [](TReportExportFilter& f) { ReplaceEnding(f.FileName, QStringLiteral(".docx"), QStringLiteral(".doc")); };
+  // The Word export writes DOCX and keeps the ".docx" ending: a DOCX file named ".doc" is taken for the
+  // older format by the programs that open it.
   ExportXML->OnBeginExport = [](TReportExportFilter& f) { ReplaceEnding(f.FileName, QStringLiteral(".xls"), QStringLiteral(".xml")); };
 }
 
@@ -62,6 +63,9 @@ void TFrxForm::DefaultFolder(TReportExportFilter& filter) const {
   if (path.isEmpty() || path.compare(QLatin1String(".\\EXPORT"), Qt::CaseInsensitive) == 0 ||
       path.compare(QLatin1String("./EXPORT"), Qt::CaseInsensitive) == 0)
     filter.DefaultPath = ProgramFolder() + QStringLiteral("EXPORT");
+  // The save dialog starts in the export folder: the program folder's EXPORT is made when first needed
+  // (a dialog given a missing folder would start in the working folder instead).
+  MakeWorkFolderWhenMissing(filter.DefaultPath);
 }
 
 void TFrxForm::SetDefaultPathForExport(const QString& path) {

@@ -65,6 +65,21 @@ double ReportTextWidth(const TFontSpec& font, const QString& text) {
   return QFontMetricsF(font.ToQFont(), LayoutDevice()).horizontalAdvance(text);
 }
 
+std::vector<double> FitColumnWidths(std::vector<double> widths, const std::vector<QStringList>& texts,
+                                    const TFontSpec& font, double padding, std::size_t flexible) {
+  double taken = 0;
+  for (std::size_t c = 0; c < widths.size() && c < texts.size(); ++c) {
+    if (c == flexible) continue;
+    double need = 0;
+    for (const QString& text : texts[c]) need = std::max(need, std::ceil(ReportTextWidth(font, text) + 2 * padding + 1));
+    if (need <= widths[c]) continue;
+    taken += need - widths[c];
+    widths[c] = need;
+  }
+  if (flexible < widths.size()) widths[flexible] -= taken;
+  return widths;
+}
+
 namespace {
 
 // ---- Laying out one band ----------------------------------------------------------------------------
@@ -87,10 +102,11 @@ struct TMemoText {
   double Height = 0;             // of the text with its padding
 };
 
-// Wraps and places the lines of a text box of the given size.
-TMemoText LayoutMemoText(const TMemoObject& memo, const QString& text, const QSizeF& box) {
+// Wraps and places the lines of a text box of the given size, in the memo's font or the one given.
+TMemoText LayoutMemoText(const TMemoObject& memo, const QString& text, const QSizeF& box,
+                         const TFontSpec* fontSpec = nullptr) {
   TMemoText result;
-  const QFont font = memo.Font.ToQFont();
+  const QFont font = (fontSpec ? *fontSpec : memo.Font).ToQFont();
   const QFontMetricsF metrics(font, LayoutDevice());
   const double lineHeight = metrics.height();
   const double innerWidth = std::max(1.0, box.width() - 2 * memo.Padding);
@@ -143,6 +159,26 @@ TMemoText LayoutMemoText(const TMemoObject& memo, const QString& text, const QSi
     result.LineBottoms.push_back(top);
   }
   return result;
+}
+
+// The font of a ShrinkToFit memo for its text: the designed one when the text fits, else the largest
+// size, in steps of a quarter unit down to 60 % of the design, at which every line (with word wrap,
+// every word) fits the box's width and, unless the box grows, the lines its height.
+TFontSpec FittingFont(const TMemoObject& memo, const QString& text, const QSizeF& box) {
+  TFontSpec font = memo.Font;
+  if (!memo.ShrinkToFit || text.isEmpty()) return font;
+  const double inner = box.width() - 2 * memo.Padding;
+  QStringList pieces;
+  for (const QString& line : QString(text).replace(QLatin1Char('\r'), QString()).split(QLatin1Char('\n')))
+    pieces << (memo.WordWrap ? line.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{line});
+  const auto fits = [&](const TFontSpec& candidate) {
+    for (const QString& piece : pieces)
+      if (ReportTextWidth(candidate, piece) > inner + kEps) return false;
+    return memo.Stretch || LayoutMemoText(memo, text, box, &candidate).Height <= box.height() + 0.5;
+  };
+  const double least = memo.Font.Size * 0.6;
+  while (!fits(font) && font.Size - 0.25 >= least) font.Size -= 0.25;
+  return font;
 }
 
 QString HtmlValue(const QString& value) {
@@ -340,10 +376,10 @@ class TBandLayouter {
       case TReportObject::Kind::Memo: {
         const auto& memo = static_cast<const TMemoObject&>(object);
         item.kind = TPreparedItem::Kind::Text;
-        item.Font = memo.Font;
         item.HAlign = memo.HAlign;
         item.Text = SubstituteVariables(memo.Text, value);
-        TMemoText text = LayoutMemoText(memo, item.Text, rect.size());
+        item.Font = FittingFont(memo, item.Text, rect.size());
+        TMemoText text = LayoutMemoText(memo, item.Text, rect.size(), &item.Font);
         if (memo.Stretch && text.Height > item.Rect.height()) item.Rect.setHeight(text.Height);
         // A box that does not grow shows the lines that start inside it, never fewer than one: wrapped
         // text does not run over the objects below.

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pulvo::report {
 
@@ -22,6 +23,12 @@ class TPrepareRun;
 
 // The width the engine lays a one-line text out in, in units (the metrics of its layout device).
 double ReportTextWidth(const TFontSpec& font, const QString& text);
+
+// The widths of a table's columns with each column as wide as the widest of its one-line texts needs
+// (texts[c], drawn in font with the cells' padding on both sides); the room comes from the column
+// flexible (one whose texts wrap), so that the table keeps its width.
+std::vector<double> FitColumnWidths(std::vector<double> widths, const std::vector<QStringList>& texts,
+                                    const TFontSpec& font, double padding, std::size_t flexible);
 
 class TReportEngine {
  public:

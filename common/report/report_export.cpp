@@ -32,7 +32,9 @@ QString TReportExportFilter::ChooseFile(QWidget* dialogParent) {
   QString name = FileName;
   if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + FExtension;
   QString proposed = name;
-  if (QFileInfo(name).isRelative() && !DefaultPath.isEmpty()) proposed = QDir(DefaultPath).filePath(name);
+  // Without a name the dialog still starts in the folder.
+  if (QFileInfo(name).isRelative() && !DefaultPath.isEmpty())
+    proposed = name.isEmpty() ? QDir(DefaultPath).absolutePath() + QLatin1Char('/') : QDir(DefaultPath).filePath(name);
   if (!ShowDialog) return proposed;
   if (SaveDialogHook()) return SaveDialogHook()(*this, proposed);
   const QString filter =
@@ -46,18 +48,19 @@ bool TReportExportFilter::Export(const TPreparedReport& report, QWidget* dialogP
   FLastError.clear();
   FWrittenFile.clear();
   if (OnBeforeExport) OnBeforeExport(*this);
-  QString path = ChooseFile(dialogParent);
-  if (path.isEmpty()) return false;
-  // The save dialog asks itself; a silent export with the prompt on asks here.
-  if (OverwritePrompt && !ShowDialog && QFileInfo::exists(path)) {
-    const QString question = TranslateText("File %1 already exists. Overwrite?").arg(QDir::toNativeSeparators(path));
-    if (ShowMessageBox(question, TranslateText("Warning"), MB_YESNO | MB_ICONWARNING) != IDYES) return false;
-  }
+  const QString answered = ChooseFile(dialogParent);
+  if (answered.isEmpty()) return false;
   const QString chosen = FileName;
-  FileName = path;
+  FileName = answered;
   if (OnBeginExport) OnBeginExport(*this);
-  path = FileName;
+  const QString path = WithFormatExtension(FileName, FExtension);
   FileName = chosen;
+  // The save dialog asked about the name it was given; a silent export, or a name that took the format's
+  // extension, is asked about here.
+  if (OverwritePrompt && (!ShowDialog || path != answered) && QFileInfo::exists(path)) {
+    const QString question = TranslateText("File %1 already exists. Overwrite?").arg(QDir::toNativeSeparators(path));
+    if (AppMessageBox(dialogParent, question, TranslateText("Warning"), MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+  }
 
   if (ShowProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) && report.PageCount() > 1) {
     FProgress = new QProgressDialog(TranslateText("Exporting..."), QString(), 0, report.PageCount(), dialogParent);
@@ -76,6 +79,24 @@ bool TReportExportFilter::Export(const TPreparedReport& report, QWidget* dialogP
   FWrittenFile = path;
   if (OpenAfterExport) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   return true;
+}
+
+QString WithFormatExtension(const QString& path, const QString& extension) {
+  // Other spellings of an extension that name the same format, and the older formats' extensions that
+  // a user may type out of habit for the newer one.
+  static const std::pair<const char*, const char*> sameFormat[] = {{"jpg", "jpeg"}, {"tif", "tiff"}, {"html", "htm"}};
+  static const std::pair<const char*, const char*> olderFormat[] = {{"docx", "doc"}, {"xlsx", "xls"}};
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().toLower();
+  const QString ext = extension.toLower();
+  if (ext.isEmpty() || suffix == ext) return path;
+  for (const auto& [format, other] : sameFormat)
+    if (ext == QLatin1String(format) && suffix == QLatin1String(other)) return path;
+  for (const auto& [format, older] : olderFormat)
+    if (ext == QLatin1String(format) && suffix == QLatin1String(older))
+      return path.left(path.size() - suffix.size()) + extension;
+  // A name without the dot ("report.") takes the extension after it.
+  return path + (path.endsWith(u'.') ? QString() : QStringLiteral(".")) + extension;
 }
 
 void TReportExportFilter::StepProgress(int page, int pages) {

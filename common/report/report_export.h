@@ -4,7 +4,8 @@
 //  2. with ShowDialog the user chooses the file in a save dialog that starts in DefaultPath with
 //     FileName; without it FileName is the file (a relative name lies in DefaultPath);
 //  3. with OverwritePrompt an existing file is replaced only when the user agrees;
-//  4. OnBeginExport may still change the file name;
+//  4. OnBeginExport may still change the file name; the file then gets the extension of its format
+//     (WithFormatExtension), so that a viewer opens it as what it holds;
 //  5. the file is written atomically: beside the target first, then renamed over it, so a failed
 //     export leaves an existing file as it was;
 //  6. with OpenAfterExport the file is handed to the desktop's viewer.
@@ -68,6 +69,11 @@ class TReportExportFilter : public QObject {
   QString FLastError;
   QProgressDialog* FProgress = nullptr;
 };
+
+// The path with the extension of the format: kept when it has it (or another spelling of it, "jpeg" for
+// "jpg"), an older format's extension typed for the newer one replaced ("doc" for "docx"), otherwise the
+// extension added ("name" and "name.2024" give "name.docx" and "name.2024.docx").
+QString WithFormatExtension(const QString& path, const QString& extension);
 
 // Writes bytes to a file atomically (a file beside it, synced, then renamed over it).
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);

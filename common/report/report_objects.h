@@ -101,6 +101,10 @@ class TMemoObject final : public TReportObject {
   // box widens to its text, away from its alignment side, and the boxes beside it on its row that it then
   // reaches give up that room (their far edge stays). A text that fits keeps the box as drawn.
   bool FitWidthToText = false;
+  // A table cell whose text (in another language, or a long value) is wider than the cell: its font
+  // shrinks, down to 60 % of its size, until each line (with word wrap: each word, and the lines the
+  // box's height) fits the cell. A text that fits keeps the font as designed.
+  bool ShrinkToFit = false;
 };
 
 // Rich text: a small HTML subset (b, i, u, br, p, span with a colour) with bracketed variables; the

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -137,6 +138,9 @@ void TReportPreviewForm::BuildContents() {
   });
   // The wheel turns the pages wherever the mouse is in the window.
   for (QWidget* w : {static_cast<QWidget*>(TBToolbar1), static_cast<QWidget*>(StatusBar1)}) w->installEventFilter(this);
+  // The page number and zoom fields keep the window's keys: a line edit takes Ctrl+E (end of line) for
+  // itself, and the page field has the focus whenever the preview is clicked.
+  for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox2->lineEdit())}) w->installEventFilter(this);
   BuildExportMenu();
   UpdateNavigation();
 }
@@ -250,6 +254,16 @@ void TReportPreviewForm::showEvent(QShowEvent* event) {
 void TReportPreviewForm::wheelEvent(QWheelEvent* event) { Preview->ScrollByWheel(event); }
 
 bool TReportPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* a : {PrintAction, FindAction, ExportAction})
+      if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+        // Not taken by the field: the window's shortcut runs.
+        event->ignore();
+        return true;
+      }
+  }
   if (event->type() == QEvent::Wheel) {
     Preview->ScrollByWheel(static_cast<QWheelEvent*>(event));
     return true;

@@ -1,5 +1,6 @@
 #include "ui/bp_intervals_form.h"
 
+#include "ui/dialog_owner.h"
 #include "util/translate.h"
 
 #include <QEvent>
@@ -192,9 +193,10 @@ TfrBPIntervals* CreateSpecIntervalsEditor() {
   return Editor().data();
 }
 
-bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval) {
+bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval, QWidget* owner) {
   if (info == nullptr) return false;
   TfrBPIntervals& editor = *CreateSpecIntervalsEditor();
+  const TDialogOwnerScope scope(&editor, owner);
   editor.SetIntervalBounds(minInterval, maxInterval);
   editor.SetBPInfoLib(info);
   if (editor.exec() != QDialog::Accepted) return false;

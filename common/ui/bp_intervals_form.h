@@ -50,8 +50,9 @@ class TfrBPIntervals : public TDeferredContents<QDialog> {
 
 // Shows the editor on a programming record with the accepted range of intervals. True when the user
 // confirmed and the record holds the edited periods; false for no record or "Cancel", the record then
-// exactly as it was.
-bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval);
+// exactly as it was. The editor shows as the dialog of the window of `owner` (without one, of the modal or
+// active window).
+bool ExecuteSpecIntervals(TBPInfoLib* info, uint16_t minInterval, uint16_t maxInterval, QWidget* owner = nullptr);
 // The editor ExecuteSpecIntervals shows (made at the first call); null before it.
 TfrBPIntervals* SpecIntervalsEditor();
 // Makes the editor ExecuteSpecIntervals shows, when it is not made yet, for a program that makes its

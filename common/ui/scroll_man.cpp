@@ -1,6 +1,7 @@
 #include "ui/scroll_man.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -22,6 +23,10 @@ QList<QWidget*> PagesOf(const QTabWidget* tabs) {
   for (int i = 0; i < tabs->count(); ++i) pages << tabs->widget(i);
   return pages;
 }
+
+// A control that scrolls its own content (a scroll area, a list, a table) takes no more room than it has:
+// what lies beyond its edges is reached through its own scroll bars.
+bool ScrollsItself(const QWidget* control) { return qobject_cast<const QAbstractScrollArea*>(control) != nullptr; }
 
 }  // namespace
 
@@ -51,6 +56,7 @@ int TScrollMan::ContentRight(const QWidget* container, int offset) {
     const TDock dock = DockOf(control);
     if (dock != TDock::Client && dock != TDock::Top && dock != TDock::Bottom)
       right = qMax(right, offset + control->x() + control->width());
+    if (ScrollsItself(control)) continue;
     right = qMax(right, ContentRight(control, offset + control->x()));
   }
   return right;
@@ -67,6 +73,7 @@ int TScrollMan::ContentBottom(const QWidget* container, int offset) {
     const TDock dock = DockOf(control);
     if (dock != TDock::Client && dock != TDock::Left && dock != TDock::Right)
       bottom = qMax(bottom, offset + control->y() + control->height());
+    if (ScrollsItself(control)) continue;
     bottom = qMax(bottom, ContentBottom(control, offset + control->y()));
   }
   return bottom;
@@ -75,14 +82,23 @@ int TScrollMan::ContentBottom(const QWidget* container, int offset) {
 void TScrollMan::UpdateScrolls() {
   QWidget* content = FMyForm->widget();
   if (content == nullptr) return;
-  if (FMyForm->width() < kDesignWidth) {
-    const int width = ContentRight(content, 0);
+  // Content that a layout arranges is as small as the layout lets it be; its controls stand where the
+  // layout put them for the room they have now, so measuring them would keep the content as large as it
+  // once was. Content whose controls stand where they were put reaches as far as they do.
+  const QLayout* arranged = content->layout();
+  // A window as large as the design has no bar: one that an earlier, smaller size brought goes again.
+  {
+    const int width = FMyForm->width() >= kDesignWidth ? 0
+                      : arranged != nullptr         ? content->minimumSizeHint().width()
+                                                    : ContentRight(content, 0);
     const bool bar = FMyForm->width() < width;
     content->setMinimumWidth(bar ? width : 0);
     FMyForm->setHorizontalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   }
-  if (FMyForm->height() < kDesignHeight) {
-    const int height = ContentBottom(content, 0);
+  {
+    const int height = FMyForm->height() >= kDesignHeight ? 0
+                       : arranged != nullptr          ? content->minimumSizeHint().height()
+                                                      : ContentBottom(content, 0);
     const bool bar = FMyForm->height() < height;
     content->setMinimumHeight(bar ? height : 0);
     FMyForm->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

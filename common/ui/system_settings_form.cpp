@@ -138,6 +138,12 @@ void TSystemSettingsForm::FillControls() {
   FillLanguages();
 }
 
+void TSystemSettingsForm::ShowOnlyArchiveAndLanguage() {
+  for (QWidget* control : std::initializer_list<QWidget*>{ProcessesLabel, ProcessesBox, LabSpecInterv, CBSpecInterv,
+                                                          Label2, CBDeflationSpeed})
+    control->hide();
+}
+
 void TSystemSettingsForm::FillLanguages() {
   CBLanguage->clear();
   QStringList names{QStringLiteral("English")};
@@ -202,14 +208,18 @@ void ShowSystemSettings(TShowMode mode) {
   if (ShowMessageBox(TranslateText("This could affect the system stability! Do you still want to proceed?"),
                      TranslateText("Warning"), MB_YESNO | MB_ICONWARNING) != IDYES)
     return;
-  if (Instance().isNull()) Instance() = new TSystemSettingsForm;
-  TSystemSettingsForm* form = Instance();
-  form->FShowMode = mode;
-  form->FillControls();
-  form->exec();
+  TSystemSettingsForm& form = EnsureSystemSettingsForm();
+  form.FShowMode = mode;
+  form.FillControls();
+  form.exec();
 }
 
 TSystemSettingsForm* SystemSettingsForm() { return Instance(); }
+
+TSystemSettingsForm& EnsureSystemSettingsForm() {
+  if (Instance().isNull()) Instance() = new TSystemSettingsForm;
+  return *Instance();
+}
 
 QPoint FormPlaceAtCursor(QPoint cursor, QSize form, QSize workArea, int offsetX, int offsetY) {
   int left = cursor.x() + offsetX;

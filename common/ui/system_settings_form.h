@@ -33,6 +33,9 @@ class TSystemSettingsForm : public QDialog {
 
   // Fills the controls from the settings for the mode.
   void FillControls();
+  // Hides every control but the archive folder's and the language's (a program whose dialog offers no
+  // more than those, in any mode).
+  void ShowOnlyArchiveAndLanguage();
   void FillLanguages();
   // True when the edit names an existing folder; the text turns red when it does not.
   bool CheckArcPath(QLineEdit* edit);
@@ -65,6 +68,8 @@ class TSystemSettingsForm : public QDialog {
 void ShowSystemSettings(TShowMode mode);
 // The dialog of ShowSystemSettings; null before its first use.
 TSystemSettingsForm* SystemSettingsForm();
+// The dialog of ShowSystemSettings, made now when it was not yet.
+TSystemSettingsForm& EnsureSystemSettingsForm();
 
 // Moves the form next to the mouse cursor, kept inside the work area, and shows it when show is set
 // (modally when modal is set).

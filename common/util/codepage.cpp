@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -74,8 +75,23 @@ std::string ToLibText(const QString& text) {
 }
 
 QString FromLibText(std::string_view bytes) {
-  const std::string utf8 = Convert("UTF-8", "CP1251", bytes, false);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Windows-1251 maps every byte to one character: the characters of the 256 bytes are converted once,
+  // as the whole text would be (an unassigned byte becomes "?"), and a text then takes one look-up per
+  // byte. An archive lists tens of thousands of names.
+  static const std::array<char16_t, 256> kCharacters = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const std::string utf8 = Convert("UTF-8", "CP1251", std::string_view(&byte, 1), false);
+      const QString c = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      table[static_cast<size_t>(b)] = c.size() == 1 ? c[0].unicode() : u'?';
+    }
+    return table;
+  }();
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) *out++ = QChar(kCharacters[static_cast<uint8_t>(c)]);
+  return text;
 }
 
 QString FromLibText(const char* bytes) { return bytes ? FromLibText(std::string_view(bytes)) : QString(); }

@@ -1,5 +1,7 @@
 #include "util/dates.h"
 
+#include "util/translate.h"
+
 #include <QDate>
 
 namespace pulvo {
@@ -70,6 +72,37 @@ bool StrToDateLib(TDateLib& date, QStringView text, bool dayFirst) {
 
 bool SameDateLib(const TDateLib& a, const TDateLib& b) {
   return a._Day == b._Day && a._Month == b._Month && a._Year == b._Year;
+}
+
+// The locale of the user's date formats, as the C library takes it from the environment. Not
+// QLocale::system(): that one names the language of the LANGUAGE list (which the interface language sets)
+// while its formats still come from LC_TIME.
+QLocale UserDateLocale() {
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) return QLocale(value.section(u'.', 0, 0).section(u'@', 0, 0));
+  }
+  return QLocale::c();
+}
+
+QLocale InterfaceLocale() { return InterfaceLocale(CurrentLanguage(), UserDateLocale()); }
+
+QLocale InterfaceLocale(const QString& language, const QLocale& user) {
+  const QLocale main(language);
+  const QLocale::Language spoken = user.language() == QLocale::C ? QLocale::English : user.language();
+  return spoken == main.language() ? user : main;
+}
+
+QString ShortDateFormat(const QLocale& locale) {
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  // A record's date is read years later: a two-digit year ("M/d/yy") is widened.
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
+
+QString ShortDateText(const QDate& date) {
+  const QLocale locale = InterfaceLocale();
+  return locale.toString(date, ShortDateFormat(locale));
 }
 
 }  // namespace pulvo

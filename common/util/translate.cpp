@@ -3,7 +3,12 @@
 #include "util/folders.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -26,6 +31,29 @@ void LeavePlainCLocale() {
     std::setlocale(LC_MESSAGES, "C.UTF-8");
 }
 
+// Qt's own texts (standard buttons, file and print dialogs, the line edits' context menus) come from Qt's
+// catalogues of the language in Qt's translations folder (Debian: qt6-translations-l10n); "qt_<code>"
+// gathers the catalogues of every Qt module. Without them, or without an application, they stay English.
+void UseQtCatalogues(const QString& code) {
+  static QPointer<QTranslator> installed;
+  auto* application = QCoreApplication::instance();
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  if (application == nullptr) return;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto* translator = new QTranslator(application);
+  const QLocale language(code);
+  if (!translator->load(language, QStringLiteral("qt"), QStringLiteral("_"), folder) &&
+      !translator->load(language, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+}
+
 }  // namespace
 
 void InitTranslation(const QString& catalogueFolder) {
@@ -42,6 +70,7 @@ void UseLanguage(const QString& code) {
   setenv("LANGUAGE", code.toLatin1().constData(), 1);
   // Setting the domain again drops the translations gettext has cached for the previous language.
   textdomain(kTextDomain);
+  UseQtCatalogues(code);
 }
 
 QString CurrentLanguage() { return LanguageSlot(); }

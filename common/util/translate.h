@@ -18,7 +18,9 @@ inline constexpr char kTextDomain[] = "Pulvo";
 void InitTranslation(const QString& catalogueFolder = QString());
 
 // Switches the interface language ("en", "ru" ...). Texts translated afterwards come from that
-// language's catalogue; a language without a catalogue shows the English texts.
+// language's catalogue; a language without a catalogue shows the English texts. With an application
+// object, Qt's own catalogues of the language are loaded too, so that Qt's dialogs and standard buttons
+// speak it.
 void UseLanguage(const QString& code);
 // The language last chosen with UseLanguage ("en" before any choice).
 QString CurrentLanguage();

@@ -4,6 +4,7 @@
 #include "settings/bp_config.h"
 #include "util/atomic_file.h"
 #include "util/codepage.h"
+#include "util/file_use.h"
 #include "util/folders.h"
 #include "util/translate.h"
 
@@ -95,13 +96,39 @@ void TArvInfo::InvalidateAll() {
 bool TArvInfo::Load(const QString& fileName) {
   CloseKVF_();
   Clear();
-  if (!OpenKVF_(ArvDataFileName(fileName))) return false;
-  FArvMeasList->LoadList(ArvSideFileName(fileName));
+  FLastError.clear();
+  const QString dataFile = ArvDataFileName(fileName);
+  if (!OpenKVF_(dataFile)) {
+    FLastError = OpenFailureText(dataFile, FOpenFailure);
+    return false;
+  }
+  // A side file that cannot be read, or holds what no exam can hold, is refused rather than shown as an
+  // exam with fewer (or phantom) measurements.
+  const QString sideFile = ArvSideFileName(fileName);
+  bool damaged = false;
+  const bool listed = FArvMeasList->LoadList(sideFile, &damaged);
+  if (listed && (FArvMeasList->DamagedEntries() > 0 || !ListedReadingsExist())) damaged = true;
+  if (!listed || damaged) {
+    FLastError = (damaged ? TranslateText("File damaged!") : TranslateText("File reading error")) + u'\n' +
+                 QDir::toNativeSeparators(sideFile);
+    CloseKVF_();
+    Clear();
+    return false;
+  }
   FArvFileVersion = FArvMeasList->Version();
   FNewExam = false;
   FMustSave = false;
   FMonitorMode = false;
   FArvMeasList->FillListValues(FKVFFileHandler, true);
+  return true;
+}
+
+bool TArvInfo::ListedReadingsExist() const {
+  const int32_t rows = ::GetMeasCount(FKVFFileHandler);
+  for (int i = 0; i < FArvMeasList->Count(); ++i) {
+    const int32_t n = FArvMeasList->GetItem(i)->MeasNum();
+    if (n < 1 || n > rows || ::GetMeasType(FKVFFileHandler, n) != 1) return false;
+  }
   return true;
 }
 
@@ -173,10 +200,14 @@ TArvSaveResult TArvInfo::Save() {
 bool TArvInfo::OpenKVF_(const QString& path) {
   CloseKVF_();
   const int32_t h = ::OpenKVFFile(ToLibPath(path).c_str());
-  if (h == -1 || h <= 0) return false;
+  if (h == -1 || h <= 0) {
+    FOpenFailure = ::GetCurrentWizardState();
+    return false;
+  }
   bool ok = IsTrue(::ExamEvaluated(h)) || IsTrue(::EvaluateExam(h));
   if (ok && !IsTrue(::ExtParamsCalculated(h))) ok = IsTrue(::CalcExtParams(h));
   if (!ok) {
+    FOpenFailure = ::GetCurrentWizardState();
     ::FreeKVFFile(h);
     return false;
   }

@@ -37,7 +37,10 @@ class TArvInfo {
   // collections.
   void Clear();
   // Opens an exam from a data or side file name: its data file (".kvf") and the measurements of its side
-  // file (".arv"; none when missing, read as version 1.0). False when the data file cannot be opened.
+  // file (".arv"; none when missing, read as version 1.0). False, with LastError naming the file and why,
+  // when the data file cannot be opened, or when the side file cannot be read or is damaged: no settings
+  // text, impossible counts, a mode or side the exam does not know, or a reading that is not one of the
+  // data file's blood-pressure readings. Nothing is open after a failure.
   bool Load(const QString& fileName);
   // Saves the exam. A measured exam is copied from the work file into the archive folder (setting ArcPath)
   // as <patient identifier>.kvf, its side file beside it; a loaded exam writes its side file beside its
@@ -115,6 +118,8 @@ class TArvInfo {
   const TBounds& Mean75Bounds() const { return FMean_75_AIx; }
 
  private:
+  // Every listed measurement names a blood-pressure reading of the open data file.
+  bool ListedReadingsExist() const;
   // Marks the collections of a mode to be computed again.
   void InvalidateMode(TArvMeasMode mode);
   void InvalidateAll();
@@ -137,6 +142,8 @@ class TArvInfo {
   // The archive file this exam was last saved to (a later save replaces it without asking).
   QString FSavedDataFile;
   QString FLastError;
+  // The library's state when OpenKVF_ last failed.
+  uint8_t FOpenFailure = 0;
 };
 
 // The file name an identifier gives in the archive: characters an identifier may not hold (anything but

@@ -90,9 +90,9 @@ bool TArvMeasList::FillListValues(int32_t fh, bool refill) {
   return true;
 }
 
-bool TArvMeasList::LoadList(const QString& fileName) {
+bool TArvMeasList::LoadList(const QString& fileName, bool* damaged) {
   TArvSideFile file;
-  const bool ok = ReadArvSideFile(ArvSideFileName(fileName), file);
+  const bool ok = ReadArvSideFile(ArvSideFileName(fileName), file, nullptr, damaged);
   FVersion = file.Version;
   FDamagedEntries = file.DamagedEntries;
   const bool version2 = file.Version.Major == 2;

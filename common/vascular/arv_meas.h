@@ -60,9 +60,9 @@ class TArvMeasList {
   // FillValues on every entry in order; the first failure leaves the rest untouched and answers false.
   bool FillListValues(int32_t fh, bool refill);
 
-  // Reads the side file of the name (extension replaced by ".arv") into the list; false only when an
-  // existing file cannot be read.
-  bool LoadList(const QString& fileName);
+  // Reads the side file of the name (extension replaced by ".arv") into the list; false when an existing
+  // file cannot be read or is damaged (then *damaged is set and the list stays empty).
+  bool LoadList(const QString& fileName, bool* damaged = nullptr);
   const TArvFileVersion& Version() const { return FVersion; }
   // Entries of the last read side file left out as damaged.
   int DamagedEntries() const { return FDamagedEntries; }

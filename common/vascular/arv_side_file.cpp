@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <optional>
@@ -42,17 +43,34 @@ class TProfileText {
 
   // The first value of the key in the first section of that name.
   std::optional<QString> Read(const QString& section, const QString& key) const {
-    bool inSection = false;
+    if (!FIndexed) Index();
+    const auto values = FIndex.constFind(section.trimmed().toLower());
+    if (values == FIndex.cend()) return std::nullopt;
+    const auto value = values->constFind(key.trimmed().toLower());
+    if (value == values->cend()) return std::nullopt;
+    return *value;
+  }
+
+  // The number of keys of the first section of that name.
+  int KeyCount(const QString& section) const {
+    if (!FIndexed) Index();
+    const auto values = FIndex.constFind(section.trimmed().toLower());
+    return values == FIndex.cend() ? 0 : static_cast<int>(values->size());
+  }
+
+  bool HasSection(const QString& section) const {
+    if (!FIndexed) Index();
+    return FIndex.contains(section.trimmed().toLower());
+  }
+
+  // A line that is no part of a settings text: neither blank, a comment, a section nor a key.
+  bool HasForeignLine() const {
     for (const QString& line : FLines) {
-      if (const auto name = SectionOf(line)) {
-        if (inSection) return std::nullopt;  // the end of the first section of that name
-        inSection = SameName(*name, section);
-        continue;
-      }
-      if (!inSection) continue;
-      if (const auto k = KeyOf(line); k && SameName(*k, key)) return line.mid(line.indexOf(u'=') + 1).trimmed();
+      const QString t = line.trimmed();
+      if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || SectionOf(line) || KeyOf(line)) continue;
+      return true;
     }
-    return std::nullopt;
+    return false;
   }
 
   int32_t ReadInt(const QString& section, const QString& key, int32_t def) const {
@@ -65,6 +83,7 @@ class TProfileText {
 
   // Removes every section of that name with its lines.
   void EraseSection(const QString& section) {
+    FIndexed = false;
     QStringList kept;
     bool erasing = false;
     for (const QString& line : FLines) {
@@ -77,6 +96,7 @@ class TProfileText {
   // Sets the key in the first section of that name, adding the key at the section's end, or the
   // section at the file's end.
   void Write(const QString& section, const QString& key, const QString& value) {
+    FIndexed = false;
     const QString entry = key + u'=' + value;
     qsizetype sectionLine = -1;
     for (qsizetype i = 0; i < FLines.size(); ++i) {
@@ -103,8 +123,37 @@ class TProfileText {
   }
 
  private:
+  // The keys of the first section of each name, each with its first value; names lower-cased. Reading
+  // stays linear in the file's length however many keys a count asks for.
+  void Index() const {
+    FIndex.clear();
+    QHash<QString, QString>* current = nullptr;
+    for (const QString& line : FLines) {
+      if (const auto name = SectionOf(line)) {
+        const QString key = name->toLower();
+        current = FIndex.contains(key) ? nullptr : &FIndex[key];
+        continue;
+      }
+      if (current == nullptr) continue;
+      if (const auto k = KeyOf(line)) {
+        const QString key = k->toLower();
+        if (!current->contains(key)) current->insert(key, line.mid(line.indexOf(u'=') + 1).trimmed());
+      }
+    }
+    FIndexed = true;
+  }
+
   QStringList FLines;
+  mutable QHash<QString, QHash<QString, QString>> FIndex;
+  mutable bool FIndexed = false;
 };
+
+// Control characters other than tabs and line ends have no place in a settings text.
+bool HasControlCharacters(const QString& text) {
+  for (const QChar c : text)
+    if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() == 0x7F) return true;
+  return false;
+}
 
 // The text of a file: UTF-8, or, when it is not valid UTF-8, the single-byte form an older program wrote.
 QString DecodeText(const QByteArray& bytes) {
@@ -114,24 +163,29 @@ QString DecodeText(const QByteArray& bytes) {
   return QString::fromLatin1(bytes);
 }
 
-bool ReadLines(const QString& fileName, QStringList& lines, QString* error) {
+enum class TReadLines { Read, Unreadable, Damaged };
+
+TReadLines ReadLines(const QString& fileName, QStringList& lines, QString* error) {
   lines.clear();
-  if (!QFileInfo::exists(fileName)) return true;
+  if (!QFileInfo::exists(fileName)) return TReadLines::Read;
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = f.errorString();
-    return false;
+    return TReadLines::Unreadable;
   }
-  const QByteArray bytes = f.readAll();
+  if (f.size() > kArvMaxFileSize) return TReadLines::Damaged;
+  const QByteArray bytes = f.read(kArvMaxFileSize + 1);
   if (f.error() != QFileDevice::NoError) {
     if (error) *error = f.errorString();
-    return false;
+    return TReadLines::Unreadable;
   }
+  if (bytes.size() > kArvMaxFileSize) return TReadLines::Damaged;
   QString text = DecodeText(bytes);
+  if (HasControlCharacters(text)) return TReadLines::Damaged;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return true;
+  return TReadLines::Read;
 }
 
 QString WithExtension(const QString& path, const QString& extension) {
@@ -147,11 +201,27 @@ QString WithExtension(const QString& path, const QString& extension) {
 QString ArvSideFileName(const QString& path) { return WithExtension(path, QStringLiteral(".arv")); }
 QString ArvDataFileName(const QString& path) { return WithExtension(path, QStringLiteral(".kvf")); }
 
-bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error) {
+bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error, bool* damaged) {
   out = TArvSideFile{};
+  if (damaged) *damaged = false;
+  const auto fail = [&] {
+    out = TArvSideFile{};
+    if (damaged) *damaged = true;
+    if (error) *error = QStringLiteral("damaged");
+    return false;
+  };
   QStringList lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  const bool existing = QFileInfo::exists(fileName);
+  switch (ReadLines(fileName, lines, error)) {
+    case TReadLines::Read: break;
+    case TReadLines::Unreadable: return false;
+    case TReadLines::Damaged: return fail();
+  }
   const TProfileText text(lines);
+  // A file there says which of the two layouts it holds; one that says nothing is no side file.
+  if (existing && (text.HasForeignLine() ||
+                   (!text.HasSection(kVersion) && !text.HasSection(kMeasure) && !text.HasSection(kMeasures))))
+    return fail();
   out.Version.Major = text.ReadInt(kVersion, QStringLiteral("Major"), 1);
   out.Version.Minor = text.ReadInt(kVersion, QStringLiteral("Minor"), 0);
   if (out.Version.Major == 1) {
@@ -161,6 +231,9 @@ bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error)
     if (leg != -1) out.Entries.push_back({leg, vmLeg, vsUnknown});
   } else if (out.Version.Major == 2) {
     const int32_t count = text.ReadInt(kMeasures, QStringLiteral("MeasCount"), 0);
+    // An entry takes a key of its own at least: a count beyond the section's keys, or beyond the rows of
+    // a data file, is no count the exam ever had.
+    if (count < 0 || count > kArvMaxEntries || count > text.KeyCount(kMeasures)) return fail();
     for (int32_t i = 0; i < count; ++i) {
       const QString n = QString::number(i);
       const int32_t num = text.ReadInt(kMeasures, QStringLiteral("MeasNum") + n, -1);
@@ -178,7 +251,9 @@ bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error)
 
 bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& content, QString* error) {
   QStringList lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  // A damaged file is written anew; only a file that cannot be read stops the write.
+  if (ReadLines(fileName, lines, error) == TReadLines::Unreadable) return false;
+  if (TProfileText(lines).HasForeignLine()) lines.clear();
   TProfileText text(lines);
   text.EraseSection(kMeasure);
   text.EraseSection(kMeasures);

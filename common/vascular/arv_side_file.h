@@ -7,7 +7,10 @@
 //   [MEASURE]  FArmMeasNum, FLegMeasNum                      (version 1: one arm and one ankle reading)
 //
 // Section and key names compare without regard to case; values are decimal integers. A key that is
-// missing, or whose value is no whole number, reads as its default. Writing replaces the two measurement
+// missing, or whose value is no whole number, reads as its default. A file that is no such text (a line
+// that is neither a section, a key, a comment nor blank; control characters; more than kArvMaxFileSize
+// bytes), that has none of the three sections, or whose MeasCount is negative, more than the keys of its
+// section or more than an exam's data file can hold, is damaged: none of it is read. Writing replaces the two measurement
 // sections and the version and keeps every other line of an existing file; the file is replaced in one
 // atomic step, so a failed write leaves the old file as it was.
 #pragma once
@@ -22,6 +25,11 @@ enum TArvMeasMode : uint8_t { vmArm = 0, vmLeg = 1 };
 inline constexpr int kArvMeasModeCount = 2;
 enum TArvSide : uint8_t { vsUnknown = 0, vsRight = 1, vsLeft = 2 };
 inline constexpr int kArvSideCount = 3;
+
+// An exam's data file holds at most 1024 rows: no side file lists more entries.
+inline constexpr int kArvMaxEntries = 1024;
+// Far more than the longest list with other sections beside it takes.
+inline constexpr qint64 kArvMaxFileSize = 1024 * 1024;
 
 struct TArvFileVersion {
   int32_t Major = 2;
@@ -51,9 +59,9 @@ struct TArvSideFile {
 QString ArvSideFileName(const QString& path);
 QString ArvDataFileName(const QString& path);
 
-// Reads the side file. A missing file, or one without the keys, gives version 1.0 and no entries. False
-// (with the reason in error) only when an existing file cannot be read.
-bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error = nullptr);
+// Reads the side file. A missing file gives version 1.0 and no entries. False, with the reason in error,
+// when an existing file cannot be read or is damaged (then *damaged is set and out holds no entries).
+bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error = nullptr, bool* damaged = nullptr);
 
 // What a save writes. Version 1 writes ArmMeasNum and LegMeasNum; version 2 writes Entries in order.
 struct TArvSideFileContent {

@@ -60,6 +60,9 @@ TTableCellContent ValueCell(const TMeasListColumn& column, TArvInfo* arv, int ro
   c.IsKeyValue = column.KeyValue();
   c.ResultStr = QStringLiteral("---");
   if (arv == nullptr || arv->Meas(row) == nullptr) return c;
+  // The values of the brachial pulse wave (dP/dt onward) are taken at the arm; an ankle measurement has
+  // only its pressures and heart rate, whatever its record holds in the other places.
+  if (arv->Meas(row)->MeasMode() == vmLeg && kind >= vidPdt) return c;
   const int32_t h = arv->KVFFileHandler();
   const int32_t num = arv->Meas(row)->MeasNum();
   if (h > 0 && IsTrue(::IsValueInFile(h, kind)) && IsTrue(::IsValueValid(h, num, kind))) {

@@ -56,7 +56,10 @@ uint8_t CalcExtParams(TExamData& exam) {
   exam.InvalidateEvaluation();
   CalcPwvLoads(exam);
   // The marks go into the file together, through the write path that keeps the old file whole on a failure.
-  return file->StoreMarksReplacing(evaluated);
+  // Marks that could not go in wait for the next save, which the exam's changed flag asks for.
+  const uint8_t code = file->StoreMarksReplacing(evaluated);
+  if (file->MarksPending()) exam.MarkChanged();
+  return code;
 }
 
 }  // namespace sfygox

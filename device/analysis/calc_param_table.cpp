@@ -66,6 +66,7 @@ TCalcParamTable::TCalcParamTable(TParamId p, const TReadingValueSource* exam)
     : param_(p), exam_(exam), layout_(&TableLayout(p)) {
   if (Def().valueType == kTypeSingle) {
     reals_.assign(static_cast<std::size_t>(layout_->cellCount), 0.0f);
+    if (Def().percent) percents_.assign(static_cast<std::size_t>(layout_->cellCount), 0.0);
   } else {
     ints_.assign(static_cast<std::size_t>(layout_->cellCount), 0);
   }
@@ -122,7 +123,17 @@ void TCalcParamTable::SetValue(TValue v, TTimeArea a, float x) {
     ints_[cell] = RoundToInt16(x);
   } else {
     reals_[cell] = x;
+    if (!percents_.empty()) percents_[cell] = static_cast<double>(x) * 100.0;
   }
+  valid_.set(cell);
+}
+
+void TCalcParamTable::SetShare(TValue v, TTimeArea a, double part, double whole) {
+  const int cell = CellIndex(v, a);
+  if (cell < 0 || reals_.empty()) return;
+  reals_[cell] = static_cast<float>(part / whole);
+  // 100 x part / whole is exact wherever it is a whole or a half percent; part / whole x 100 may not be.
+  if (!percents_.empty()) percents_[cell] = part * 100.0 / whole;
   valid_.set(cell);
 }
 
@@ -141,9 +152,8 @@ float TCalcParamTable::GetValue(TValue v, TTimeArea a) const {
     case kTypeReadingRef:
       return exam_ != nullptr ? exam_->CorrectedValue(v, ints_[cell]) : 0.0f;
     default: {
-      const float x = reals_[cell];
-      if (Def().percent) return static_cast<float>(RoundHalfEven(static_cast<double>(x) * 100.0));
-      return x;
+      if (Def().percent) return static_cast<float>(RoundHalfEven(percents_[cell]));
+      return reals_[cell];
     }
   }
 }
@@ -198,9 +208,8 @@ double TCalcParamTable::JudgedValue(TValue v, TTimeArea a) const {
     case kTypeReadingRef:
       return GetValue(v, a);
     default: {
-      const double x = reals_[cell];
-      if (Def().percent) return RoundHalfEven(x * 100.0);
-      return x;
+      if (Def().percent) return RoundHalfEven(percents_[cell]);
+      return reals_[cell];
     }
   }
 }

@@ -58,6 +58,11 @@ class TCalcParamTable {
   void GetRaw(TValue v, TTimeArea a, int16_t& integer, float& real) const;
   // Integer cells take x rounded half to even; real cells take x. The cell becomes valid.
   void SetValue(TValue v, TTimeArea a, float x);
+  // A real cell of a percent parameter that holds the share part / whole: the single holds it as a fraction,
+  // while the whole percent it shows is rounded from 100 x part / whole in double precision, so that a share
+  // that is exactly a half percent (19 of 200 minutes, 9.5 %) rounds as the rounding rule says (to 10)
+  // rather than as the single just below it would.
+  void SetShare(TValue v, TTimeArea a, double part, double whole);
   // The reading index of a reading-reference cell; 0 for other types.
   int16_t GetCellDefined(TValue v, TTimeArea a) const;
   // The value: the integer, the referred reading's corrected value, or the real (percent parameters in
@@ -111,6 +116,7 @@ class TCalcParamTable {
   const TTableLayout* layout_;
   std::vector<int16_t> ints_;
   std::vector<float> reals_;
+  std::vector<double> percents_;  // percent parameters: the value in percent, in double precision
   std::vector<TBoundEntry> ownBounds_;  // empty while the bounds are the layout's defaults
   std::bitset<256> valid_;
 };

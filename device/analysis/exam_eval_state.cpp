@@ -104,6 +104,11 @@ void SetParamValue(TExamData& exam, TParamId p, TValue v, TTimeArea a, float x) 
   ParamTable(exam, 0, p).SetValue(v, a, x);
 }
 
+void SetParamShare(TExamData& exam, TParamId p, TValue v, TTimeArea a, double part, double whole) {
+  if (a != taALL24 && !exam.startInDayPeriod) return;
+  ParamTable(exam, 0, p).SetShare(v, a, part, whole);
+}
+
 void SetParamValueByDay(TExamData& exam, int day, TParamId p, TValue v, TTimeArea a, float x) {
   ParamTable(exam, ValidDay(day) ? day : 0, p).SetValue(v, a, x);
 }

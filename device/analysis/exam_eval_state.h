@@ -52,6 +52,9 @@ const TCalcParamTable& ParamTable(const TExamData& exam, int day, TParamId p);
 void SetParamValue(TExamData& exam, TParamId p, TValue v, TTimeArea a, float x);
 // Stores into the table of day 1 to 8 (0: the whole exam), without the start test.
 void SetParamValueByDay(TExamData& exam, int day, TParamId p, TValue v, TTimeArea a, float x);
+// Stores a share part / whole of a percent parameter as SetParamValue stores a value
+// (TCalcParamTable::SetShare).
+void SetParamShare(TExamData& exam, TParamId p, TValue v, TTimeArea a, double part, double whole);
 
 bool ParamValueValid(const TExamData& exam, TParamId p, TValue v, TTimeArea a);
 bool ParamValueValidByDay(const TExamData& exam, int day, TParamId p, TValue v, TTimeArea a);

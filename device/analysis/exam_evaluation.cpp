@@ -79,9 +79,9 @@ void StoreLoad(TExamData& exam, TValue v, const TLoadAreas& areas, TParamId ai, 
     if (x.HasTimeIndex()) {
       SetParamValue(exam, ai, v, a, static_cast<float>(x.AreaIndex()));
       SetParamValue(exam, ain, v, a, static_cast<float>(x.MeanExcess()));
-      SetParamValue(exam, ti, v, a, static_cast<float>(x.TimeIndex()));
+      SetParamShare(exam, ti, v, a, x.excessMinutes, x.minutes);
     }
-    if (x.HasReadingIndex()) SetParamValue(exam, mi, v, a, static_cast<float>(x.ReadingIndex()));
+    if (x.HasReadingIndex()) SetParamShare(exam, mi, v, a, x.readingsAbove, x.readings);
   }
 }
 
@@ -291,10 +291,10 @@ void CalcPwvLoads(TExamData& exam, const TEvalCache& cache) {
     if (area.HasTimeIndex()) {
       SetParamValue(exam, piHyperAI, viPWVao, a, static_cast<float>(area.AreaIndex()));
       SetParamValue(exam, piHyperAIN, viPWVao, a, static_cast<float>(area.MeanExcess()));
-      SetParamValue(exam, piHyperTI, viPWVao, a, static_cast<float>(area.TimeIndex()));
-      SetParamValue(exam, piPTIN, viPWVao, a, static_cast<float>(1.0 - area.TimeIndex()));
+      SetParamShare(exam, piHyperTI, viPWVao, a, area.excessMinutes, area.minutes);
+      SetParamShare(exam, piPTIN, viPWVao, a, area.minutes - area.excessMinutes, area.minutes);
     }
-    if (area.HasReadingIndex()) SetParamValue(exam, piHyperMI, viPWVao, a, static_cast<float>(area.ReadingIndex()));
+    if (area.HasReadingIndex()) SetParamShare(exam, piHyperMI, viPWVao, a, area.readingsAbove, area.readings);
   }
   exam.extLoadsDone = true;
 }

@@ -163,8 +163,10 @@ void CountReadings(TExamData& exam) {
   SetParamValue(exam, piSuccFull, viALL, taALL24, static_cast<float>(succeeded));
   SetParamValue(exam, piExpected, viALL, taALL24, static_cast<float>(succeeded + failed));
   const int expected = succeeded + failed;
-  SetParamValue(exam, piSuccFulN, viALL, taALL24,
-                expected == 0 ? 0.0f : static_cast<float>(static_cast<double>(succeeded) / expected));
+  if (expected == 0)
+    SetParamValue(exam, piSuccFulN, viALL, taALL24, 0.0f);
+  else
+    SetParamShare(exam, piSuccFulN, viALL, taALL24, succeeded, expected);
 }
 
 int16_t TestPairReading(const TExamData& exam, int k) {

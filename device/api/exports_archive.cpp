@@ -1,6 +1,9 @@
 // Exports of the archive index.
 #include <sfygox/sfygox.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/codepage.h"
@@ -15,23 +18,29 @@ SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder) {
   // list, or write its index file into, a folder the caller never named.
   std::string archive, index;
   if (!PathFromCaller(folder, archive) || !PathFromCaller(indexFolder, index)) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
+  // No folder is no archive: the working folder is never listed (nor its index written) in its place.
+  if (archive.empty()) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
   const int16_t n = ArcIndex().Build(archive, index);
   if (n < 0) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
   return Done(n);
 }
 
-SFX_API int16_t GetArcFileCount(int16_t entry) {
+namespace {
+
+constexpr int32_t kMaxInt16 = 32767;
+
+// The file entry of a valid entry and file number, or null.
+const TArcFileEntry* FileEntry(int16_t entry, int32_t file) {
   const TArcFolder* f = ArcIndex().Entry(entry);
-  if (f == nullptr) return Fail(SFX_FILE_NOT_FOUND, int16_t{0});
-  return Done(static_cast<int16_t>(f->files.size()));
+  if (f == nullptr || file < 0 || file >= static_cast<int64_t>(f->files.size())) return nullptr;
+  return &f->files[static_cast<size_t>(file)];
 }
 
-SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec) {
+bool16 PatInfo(int16_t entry, int32_t file, SfxArcPatInfo* rec) {
   if (rec == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
-  const TArcFolder* f = ArcIndex().Entry(entry);
-  if (f == nullptr || file < 0 || file >= static_cast<int>(f->files.size()))
-    return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
-  const TArcFileEntry& e = f->files[static_cast<size_t>(file)];
+  const TArcFileEntry* found = FileEntry(entry, file);
+  if (found == nullptr) return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
+  const TArcFileEntry& e = *found;
   // A file name is a path, given back as the file system's bytes; only the texts are mapped.
   StrToBuf(rec->_FileName, e.fileName, SFX_ARCPAT_FILENAME_SIZE - 1);
   TextToCaller(rec->_PatID, e.patId, SFX_ARCPAT_PATID_SIZE - 1);
@@ -46,11 +55,43 @@ SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec
   return Done(SFX_TRUE);
 }
 
-SFX_API bool16 GetArcFileState(int16_t entry, int16_t file, uint8_t* state) {
-  if (state == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+}  // namespace
+
+SFX_API int16_t GetArcFileCount(int16_t entry) {
   const TArcFolder* f = ArcIndex().Entry(entry);
-  if (f == nullptr || file < 0 || file >= static_cast<int>(f->files.size()))
+  if (f == nullptr) return Fail(SFX_FILE_NOT_FOUND, int16_t{0});
+  // A larger count would come back negative, and a caller would list nothing: it gets the files it can
+  // number, and the status says that there are more (GetArcFileCount32 counts them all).
+  if (f->files.size() > static_cast<size_t>(kMaxInt16)) return Fail(SFX_VALUE_OUT_OF_RANGE, static_cast<int16_t>(kMaxInt16));
+  return Done(static_cast<int16_t>(f->files.size()));
+}
+
+SFX_API int32_t GetArcFileCount32(int16_t entry) {
+  const TArcFolder* f = ArcIndex().Entry(entry);
+  if (f == nullptr) return Fail(SFX_FILE_NOT_FOUND, int32_t{0});
+  return Done(static_cast<int32_t>(std::min<size_t>(f->files.size(), INT32_MAX)));
+}
+
+SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec) { return PatInfo(entry, file, rec); }
+
+SFX_API bool16 GetPatInfoFromArc32(int16_t entry, int32_t file, SfxArcPatInfo* rec) { return PatInfo(entry, file, rec); }
+
+SFX_API bool16 GetArcFileName(int16_t entry, int32_t file, char* name, int32_t size) {
+  if (name == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const TArcFileEntry* e = FileEntry(entry, file);
+  // A cut name would name another file: a buffer too small for the whole name gets none.
+  if (e == nullptr || size <= 0 || e->fullName.size() >= static_cast<size_t>(size)) {
+    if (size > 0) name[0] = '\0';
     return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
-  *state = f->files[static_cast<size_t>(file)].readState;
+  }
+  std::memcpy(name, e->fullName.c_str(), e->fullName.size() + 1);
+  return Done(SFX_TRUE);
+}
+
+SFX_API bool16 GetArcFileState(int16_t entry, int32_t file, uint8_t* state) {
+  if (state == nullptr) return Fail(SFX_NULL_ARGUMENT, SFX_FALSE);
+  const TArcFileEntry* e = FileEntry(entry, file);
+  if (e == nullptr) return Fail(SFX_VALUE_OUT_OF_RANGE, SFX_FALSE);
+  *state = e->readState;
   return Done(SFX_TRUE);
 }

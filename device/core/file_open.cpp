@@ -1,9 +1,6 @@
 #include "core/file_open.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <sfygox/sfygox_types.h>
 
@@ -29,21 +26,13 @@ uint8_t OpenFailureStatus(uint8_t code) {
   }
 }
 
-// Whether this process can open and lock the file the way a file object does. A read error of such a
-// file lies in its content (an empty file, or one cut short): the file is damaged. A file another
-// program holds, or one that cannot be opened at all, keeps the read error.
-bool OpensAndLocks(const std::string& path) {
-  const bool readOnly = KVFOnReadOnlyMedium(path);
-  const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = ::flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
-  ::close(fd);
-  return locked;
-}
-
-// The status of a failed open, with a read error of the file's own content told as damage.
-uint8_t FailureStatus(uint8_t status, const std::string& path) {
-  return status == SFX_FILE_READ_ERROR && OpensAndLocks(path) ? SFX_DATA_DAMAGED : status;
+// The status of a failed open. A read error of a file that was opened and locked lies in its content (an
+// empty file, or one cut short): the file is damaged. A file another program holds, or one that cannot be
+// opened at all, keeps the read error; that is told by the open itself, never by looking at the file again
+// (by then its holder may have let it go, and a busy file would read as damaged).
+uint8_t FailureStatus(uint8_t code, bool cutShort) {
+  const uint8_t status = OpenFailureStatus(code);
+  return status == SFX_FILE_READ_ERROR && cutShort ? uint8_t{SFX_DATA_DAMAGED} : status;
 }
 
 int32_t Refused(uint8_t status) {
@@ -61,14 +50,16 @@ int32_t DoOpenKVFFile(const std::string& path, bool readOnly) {
   if (h < 0) return Refused(SFX_NOT_ENOUGH_MEMORY);
 
   uint8_t code = kvfOk;
-  std::unique_ptr<TKVFFile> file = OpenKVFFileObject(p, code, readOnly);
-  if (!file) return Refused(FailureStatus(code, p));
+  bool cutShort = false;
+  std::unique_ptr<TKVFFile> file = OpenKVFFileObject(p, code, readOnly, &cutShort);
+  if (!file) return Refused(FailureStatus(code, cutShort));
   std::unique_ptr<TExamData> exam;
   if (file->Code() == kvfOk || file->Code() == kvfNoRevInfo) exam = file->ReadExam();
+  // A file that ends before its exam (or inside it) was opened and locked: it is damaged, not busy.
   if (!exam) {
-    const uint8_t status = OpenFailureStatus(file->Code());
-    file.reset();  // its lock goes with it, before the file is looked at again
-    return Refused(FailureStatus(status, p));
+    // Not opened after all: the file keeps the attributes it had.
+    file->Stream().UndoClearedReadOnly();
+    return Refused(FailureStatus(file->Code(), file->CutShort() || file->Code() == kvfNoExam));
   }
 
   Evaluate(*exam);

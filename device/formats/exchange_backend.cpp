@@ -64,7 +64,7 @@ bool16 ExchangeBackend::ImportData(SfxImportRec* rec) {
 }
 
 uint8_t ExchangeBackend::ReadRptFileVersion(const std::string& path, uint8_t& code) {
-  code = Exists(path.c_str()) ? SFX_UNKNOWN_FILE_VERSION : SFX_FILE_READ_ERROR;
+  code = Exists(path.c_str()) ? SFX_UNKNOWN_FILE_VERSION : SFX_FILE_NOT_FOUND;
   return 0;
 }
 

@@ -67,7 +67,8 @@ void TImportJob::SettleIdentifier(uint8_t rule) {
   bool conflict = false;
   if (PathExists(TargetName())) {
     uint8_t code = 0;
-    if (std::unique_ptr<TKVFFile> old = OpenKVFFileObject(TargetName(), code)) {
+    // Only read to compare: the record is neither locked for writing nor are its attributes changed.
+    if (std::unique_ptr<TKVFFile> old = OpenKVFFileObject(TargetName(), code, true)) {
       const TProgRec& o = old->HeaderInfo();
       conflict = !SameName(*exam_, o) || !(h.startDate == o.startDate) || h.trials != o.trials;
     }
@@ -96,7 +97,7 @@ void TImportJob::Save() {
   // The record is written under a work name and takes its own name only when it is whole: a failed
   // import leaves nothing behind, and never replaces a file that appeared meanwhile.
   TFileReplacement target(TargetName());
-  std::unique_ptr<TKVFFile> f = TKVFFile::Init(target.TempPath(), monInfo_, TKVFMode::Create);
+  std::unique_ptr<TKVFFile> f = TKVFFile::CreateOn(target.CreateWorkFile(), target.TempPath(), monInfo_);
   if (f->Code() == kvfOk) f->WriteExam(*exam_);
   result_ = f->Code();
   if (result_ == kvfOk) {

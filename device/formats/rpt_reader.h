@@ -14,7 +14,7 @@ namespace sfygox {
 // The version of a report's text (0 to 3): code 0 with versions 1 to 3; with version 0 the code is 27
 // (unknown content or too few lines).
 uint8_t RptVersionOfText(std::string_view text, uint8_t& code);
-// The same for a file; code 32 when it cannot be read.
+// The same for a file; code 31 when there is no such file, 32 when it cannot be read.
 uint8_t ReadRptFileVersion(const std::string& path, uint8_t& code);
 
 TReadOutcome ReadRptVersion3(std::string_view text);

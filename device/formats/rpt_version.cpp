@@ -57,6 +57,8 @@ uint8_t ReadRptFileVersion(const std::string& path, uint8_t& code) {
   switch (ReadWholeFile(path, text)) {
     case TFileRead::Ok: return RptVersionOfText(text, code);
     case TFileRead::TooLarge: code = kImpUnsupported; return 0;
+    // No such file is a bad file name (31); one that is there but cannot be read a read error (32).
+    case TFileRead::Missing: code = kImpNoSource; return 0;
     default: code = kImpReadError; return 0;
   }
 }

@@ -15,6 +15,7 @@
 #include <strings.h>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "analysis/exam_settings.h"
 #include "core/handles.h"
@@ -69,6 +70,10 @@ struct TListed {
   bool timeKnown = false;
   bool gone = false;  // it vanished, or is no regular file: not listed after all
   int32_t time = 0;   // while the folder is scanned: the time, when known
+  TArcFileEntry::TStamp stamp;  // when the time is known
+
+  // The index file keeps the first 12 bytes of a name: its record cannot tell this file from another.
+  bool LongName() const { return name.size() > kArcFileNameWidth; }
 };
 
 // Takes the file's time and size from what stat gave; false when it is no regular file.
@@ -77,10 +82,10 @@ bool TakeStat(const struct stat& st, int32_t& time, TListed& l, bool withTime) {
   if (withTime) {
     time = DosFileTime(st.st_mtime);
     l.timeKnown = true;
+    l.stamp = {int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_size),
+               static_cast<uint64_t>(st.st_ino)};
   }
-  // A longer name is opened as cut, which is another file, if any: its size is not the one the folder
-  // lists.
-  if (l.name.size() <= kArcFileNameWidth || !withTime) l.size = static_cast<int64_t>(st.st_size);
+  l.size = static_cast<int64_t>(st.st_size);
   return true;
 }
 
@@ -96,8 +101,8 @@ bool ScanFolder(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, st
     std::string name = d->d_name;
     if (!HasKvfExtension(name)) continue;
     TListed l{std::move(name)};
-    // A link, an entry of unknown type or a cut name is looked at now.
-    if (d->d_type != DT_REG || l.name.size() > kArcFileNameWidth) {
+    // A link, an entry of unknown type or a long name is looked at now.
+    if (d->d_type != DT_REG || l.LongName()) {
       StatListed(folder.Fd(), l.time, l);
       if (l.gone) continue;
     }
@@ -108,6 +113,7 @@ bool ScanFolder(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, st
   files.resize(listed.size());
   for (size_t i = 0; i < listed.size(); ++i) {
     files[i].dirName = listed[i].name.substr(0, kArcFileNameWidth);
+    files[i].fullName = listed[i].name;
     files[i].fileTime = listed[i].time;
   }
   return true;
@@ -213,6 +219,8 @@ void ReadIndexFile(const std::string& path, const TOpenFolder& folder, std::vect
     const int match = MatchRecord(files, ArcRecordFileName(rec), static_cast<int>(i));
     if (match < 0) continue;
     const auto m = static_cast<size_t>(match);
+    // A record of a cut name may be another file's: a file with a long name is always read.
+    if (listed[m].LongName()) continue;
     matches.emplace_back(i, m);
     if (!listed[m].timeKnown && !queued[m]) {
       queued[m] = true;
@@ -287,7 +295,7 @@ void ReadFiles(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std
   Spread(todo, [&](size_t i, TKVFDetailsReader& reader) {
     TArcFileEntry& e = files[i];
     TListed& l = listed[i];
-    const int fd = ::openat(folder.Fd(), e.dirName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(folder.Fd(), l.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       // A file that does not open keeps the reason, so that it is listed as unread, not guessed.
       e.readState = ArcUnopenedState(errno);
@@ -327,6 +335,41 @@ void DropGone(std::vector<TArcFileEntry>& files, const std::vector<TListed>& lis
   files = std::move(kept);
 }
 
+// What the index file keeps of an entry. A file with a long name keeps only its cut name and time, no
+// details: its record could be taken for another file whose name begins with the same 12 bytes, which
+// would then read as a blank record does, from its own file.
+TArcFileEntry IndexFileEntry(const TArcFileEntry& e) {
+  if (e.fullName.size() <= kArcFileNameWidth) return e;
+  TArcFileEntry blank;
+  blank.fileName = e.fileName;
+  blank.fileTime = e.fileTime;
+  return blank;
+}
+
+// Takes the details of files with long names from the folder's previous list where the file is still the
+// one that was read (same name, modification time to the nanosecond, size and inode): they are not read
+// again on every build. Answers the files that still need reading.
+std::vector<size_t> ReuseLongNames(std::vector<TArcFileEntry>& files, const std::vector<TListed>& listed,
+                                   const std::vector<size_t>& todo, const std::vector<TArcFileEntry>* previous) {
+  if (previous == nullptr) return todo;
+  std::unordered_map<std::string_view, const TArcFileEntry*> before;
+  for (const TArcFileEntry& p : *previous)
+    if (p.fullName.size() > kArcFileNameWidth && p.readState == kArcReadOk && !p.patId.empty())
+      before.emplace(p.fullName, &p);
+  if (before.empty()) return todo;
+  std::vector<size_t> left;
+  for (const size_t i : todo) {
+    const auto it = listed[i].LongName() && listed[i].timeKnown ? before.find(listed[i].name) : before.end();
+    if (it == before.end() || !(it->second->stamp == listed[i].stamp)) {
+      left.push_back(i);
+      continue;
+    }
+    TakeRecord(files[i], *it->second, false);
+    files[i].stamp = listed[i].stamp;
+  }
+  return left;
+}
+
 // Writes the records of new and changed entries in place; those of unchanged ones are passed over. Runs
 // of records to write go out in one write each.
 void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& files) {
@@ -346,7 +389,7 @@ void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& f
     size_t j = i;
     run.clear();
     for (; j < files.size() && !(existed && files[j].unchanged); ++j) {
-      const TArcRecord rec = WriteArcRecord(files[j]);
+      const TArcRecord rec = WriteArcRecord(IndexFileEntry(files[j]));
       run.insert(run.end(), rec.begin(), rec.end());
     }
     const auto at = static_cast<off_t>(i * kArcRecordSize);
@@ -365,28 +408,32 @@ void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& f
 
 }  // namespace
 
-bool BuildArcFileList(TArcFolder& entry) {
+bool BuildArcFileList(TArcFolder& entry, const std::vector<TArcFileEntry>* previous) {
   const TOpenFolder folder(entry.folder);
   std::vector<TArcFileEntry> files;
   std::vector<TListed> listed;
   if (!ScanFolder(folder, files, listed)) return false;
+  // Without an index folder the index is built from the files and not stored (never in the working folder).
+  const bool stored = !entry.indexFolder.empty();
   const std::string indexPath = entry.indexFolder + kArcIndexFileName;
-  if (!files.empty()) ReadIndexFile(indexPath, folder, files, listed);
+  if (stored && !files.empty()) ReadIndexFile(indexPath, folder, files, listed);
   std::vector<size_t> toRead;
   for (size_t i = 0; i < files.size(); ++i) {
     TArcFileEntry& e = files[i];
     e.fileName = e.dirName;
     if (!e.patId.empty() || listed[i].gone) continue;
-    if (const int32_t h = OpenHandleOf(entry.folder + e.dirName); h != 0) {
+    if (const int32_t h = OpenHandleOf(entry.folder + listed[i].name); h != 0) {
       if (!listed[i].timeKnown) StatListed(folder.Fd(), e.fileTime, listed[i]);
       if (!listed[i].gone) FillFromOpenExam(e, KVFHandles()[h]);
     } else {
       toRead.push_back(i);
     }
   }
-  ReadFiles(folder, files, listed, toRead);
+  ReadFiles(folder, files, listed, ReuseLongNames(files, listed, toRead, previous));
+  for (size_t i = 0; i < files.size(); ++i)
+    if (listed[i].LongName()) files[i].stamp = listed[i].stamp;
   DropGone(files, listed);
-  WriteIndexFile(indexPath, files);
+  if (stored) WriteIndexFile(indexPath, files);
   for (TArcFileEntry& e : files) {
     if (!e.patId.empty()) continue;
     const auto dot = e.fileName.rfind('.');
@@ -407,7 +454,7 @@ int16_t TArcIndex::Build(const std::string& folder, const std::string& indexFold
   for (size_t i = 0; i < folders_.size(); ++i)
     if (folders_[i].folder == f && folders_[i].indexFolder == x) found = static_cast<int>(i);
   TArcFolder fresh{f, x, {}};
-  if (!BuildArcFileList(fresh)) return -1;
+  if (!BuildArcFileList(fresh, found >= 0 ? &folders_[static_cast<size_t>(found)].files : nullptr)) return -1;
   if (found >= 0) {
     folders_[static_cast<size_t>(found)].files = std::move(fresh.files);
     return static_cast<int16_t>(found);

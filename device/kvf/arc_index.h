@@ -41,8 +41,10 @@ void DisposeArcIndex();
 TArcIndex& ArcIndex();
 
 // The file list of a folder: the scan, the records of the index file that still match, the details of every
-// other file read from the file itself, and the index file written back. False when the folder cannot be
-// read.
-bool BuildArcFileList(TArcFolder& entry);
+// other file read from the file itself, and the index file written back. A file whose name is longer than
+// the index file keeps is read under its own name (its record there only holds the cut name); previous,
+// the folder's list of the last build, spares reading such a file again while it is unchanged. False when
+// the folder cannot be read.
+bool BuildArcFileList(TArcFolder& entry, const std::vector<TArcFileEntry>* previous = nullptr);
 
 }  // namespace sfygox

@@ -35,6 +35,17 @@ struct TArcFileEntry {
   // 0 when the details were read (or taken from the index file); else why the file could not be read
   // (arc_read_state.h). Not stored in the index file.
   uint8_t readState = 0;
+  // The name as the folder holds it, of any length (dirName keeps only its first 12 bytes). Not stored in
+  // the index file.
+  std::string fullName;
+  // What tells a file whose name is longer than the index file keeps from its earlier state in memory: its
+  // record in the index file cannot name it. Not stored in the index file.
+  struct TStamp {
+    int64_t mtimeNs = 0;
+    int64_t size = -1;
+    uint64_t inode = 0;
+    bool operator==(const TStamp&) const = default;
+  } stamp;
 };
 
 using TArcRecord = std::array<uint8_t, kArcRecordSize>;

@@ -148,16 +148,46 @@ std::unique_ptr<TKVFFile> TKVFFile::Init(const std::string& path, std::span<cons
   std::unique_ptr<TKVFFile> f(new TKVFFile());
   f->path_ = path;
   if (mode == TKVFMode::Create)
-    f->Create(monInfo);
+    f->Create(monInfo, TKVFStream::OpenFile(path, TStreamOpen::Create));
   else
     f->Open(mode == TKVFMode::ReadOnly);
   return f;
 }
 
+std::unique_ptr<TKVFFile> TKVFFile::CreateOn(std::unique_ptr<TKVFStream> stream, const std::string& path,
+                                             std::span<const uint8_t> monInfo) {
+  std::unique_ptr<TKVFFile> f(new TKVFFile());
+  f->path_ = path;
+  f->Create(monInfo, std::move(stream));
+  return f;
+}
+
 uint8_t TKVFFile::Fail(uint8_t code) {
-  if (stream_) stream_->ClearError();
+  if (stream_) {
+    // A read that ran past the end of a file that is open: the file is shorter than its structure.
+    cutShort_ = code == kvfStreamError && stream_->IsFile() && stream_->Status() == kStreamReadError &&
+                stream_->ErrnoValue() == 0;
+    stream_->ClearError();
+  }
   code_ = code;
   return code;
+}
+
+void TKVFFile::RememberIdentity() {
+  struct stat st {};
+  if (!stream_ || !stream_->FileStatus(st)) {
+    identity_ = TIdentity{};
+    return;
+  }
+  identity_ = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool TKVFFile::StillTheOneOpened() const {
+  struct stat held {}, named {};
+  if (!stream_ || !stream_->FileStatus(held) || ::stat(path_.c_str(), &named) != 0) return false;
+  return held.st_dev == identity_.dev && held.st_ino == identity_.ino && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino && held.st_size == identity_.size &&
+         held.st_mtim.tv_sec == identity_.mtime.tv_sec && held.st_mtim.tv_nsec == identity_.mtime.tv_nsec;
 }
 
 uint16_t TKVFFile::Capacity() const { return MonCapacity(monInfo_) == 512 ? 512 : 1024; }
@@ -174,7 +204,7 @@ int64_t TKVFFile::FileSize() const { return stream_ ? stream_->Size() : 0; }
 // identifier is empty still holds its exam: it must stay readable and updatable.
 bool TKVFFile::HasExam() const { return examPos_ > 0; }
 
-void TKVFFile::Create(std::span<const uint8_t> monInfo) {
+void TKVFFile::Create(std::span<const uint8_t> monInfo, std::unique_ptr<TKVFStream> stream) {
   code_ = kvfOk;
   header_ = TProgRec{};
   monInfo_.fill(0);
@@ -187,7 +217,7 @@ void TKVFFile::Create(std::span<const uint8_t> monInfo) {
   endWord_ = 0;
   readOnly_ = false;
 
-  stream_ = TKVFStream::OpenFile(path_, TStreamOpen::Create);
+  stream_ = std::move(stream);
   stream_->SetFile(this);
   TKVFStream& s = *stream_;
   s.Write(kKVFMagic, 9);
@@ -216,8 +246,8 @@ void TKVFFile::Create(std::span<const uint8_t> monInfo) {
 
 void TKVFFile::Open(bool readOnly) {
   code_ = kvfOk;
-  // A file opened for reading only is not even looked at for its attributes.
   readOnly_ = readOnly || KVFOnReadOnlyMedium(path_);
+  // Opened for writing, a file loses its read-only attribute, but only once it is held (TKVFStream).
   stream_ = TKVFStream::OpenFile(path_, readOnly_ ? TStreamOpen::ReadOnly : TStreamOpen::ReadWrite);
   stream_->SetFile(this);
   if (!stream_->Ok()) {
@@ -228,6 +258,9 @@ void TKVFFile::Open(bool readOnly) {
   // writes was left by a save or pack that never ended.
   if (!readOnly_) RemoveStaleTempFile(path_);
   Parse();
+  // A file that is no KVF file (or not a whole one) is not opened: it keeps its attributes.
+  if (code_ != kvfOk && code_ != kvfNoRevInfo) stream_->UndoClearedReadOnly();
+  RememberIdentity();
 }
 
 void TKVFFile::Parse() {
@@ -668,8 +701,13 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
   if (e.state == 0) return Fail(kvfNoWave);
   if (!EntryInFile(e)) return Fail(kvfNotKVF);
   if (readOnly_) return Fail(kvfStreamError);
-  const TEdMarkList* list = p.marks.get();
-  if (!MarksStorable(list)) return kvfOk;
+  if (!MarksStorable(p.marks.get())) return kvfOk;
+  return StoreMarkList(n, *p.marks);
+}
+
+uint8_t TKVFFile::StoreMarkList(int n, const TEdMarkList& marks) {
+  TWaveEntry& e = waves_[static_cast<size_t>(n)];
+  const TEdMarkList* list = &marks;
   // A file waiting for its repair is written only by the save that keeps its old state.
   if (repairPending_) return kvfOk;
   TKVFStream& s = *stream_;
@@ -688,7 +726,7 @@ uint8_t TKVFFile::StoreMarks(TMeasProcess& p) {
   WriteTag(s, kTagMark);
   s.WriteU32(0);
   s.WriteU32(kStreamEdMarkList);
-  p.marks->Store(s);
+  list->Store(s);
   s.WriteU32(endWord_);
   if (!s.Ok()) return Fail(kvfStreamError);
   if (!inPlace) {
@@ -704,23 +742,46 @@ bool TKVFFile::MarksStorable(const TEdMarkList* list) {
   return list != nullptr && list->SlotCount() == kMarkSlots && list->count >= 1 && list->count <= kMarkSlots;
 }
 
-uint8_t TKVFFile::StoreMarksReplacing(const std::vector<std::unique_ptr<TMeasProcess>>& records) {
-  // A read-only file keeps what is computed for it in memory; a file waiting for its repair is written only
-  // by the save that keeps its old state.
-  if (readOnly_ || repairPending_) return kvfOk;
+void TKVFFile::ForgetPendingMarks() { pendingMarks_.clear(); }
+
+uint8_t TKVFFile::StorePendingMarksInto(TKVFFile& copy) {
+  const int entries = static_cast<int>(copy.WaveTableSize() / kWaveEntrySize);
+  for (const auto& [n, list] : pendingMarks_) {
+    if (n < 1 || n > entries) continue;
+    const TWaveEntry& e = copy.waves_[static_cast<size_t>(n)];
+    if (e.state == 0 || !copy.EntryInFile(e)) continue;
+    if (copy.StoreMarkList(n, *list) != kvfOk) return copy.code_;
+  }
+  return kvfOk;
+}
+
+uint8_t TKVFFile::StoreMarksReplacing(std::vector<std::unique_ptr<TMeasProcess>>& records) {
+  // A read-only file keeps what is computed for it in memory.
+  if (readOnly_) return kvfOk;
   if (std::none_of(records.begin(), records.end(), [](const auto& p) { return p && MarksStorable(p->marks.get()); }))
     return kvfOk;
-  TFileReplacement replacement(path_);
-  std::unique_ptr<TKVFFile> copy = CopyInto(replacement.TempPath());
-  if (!copy) return Fail(kvfStreamError);
+  // The lists of this calculation replace those of an earlier one that still wait; until they are in the
+  // file they wait with this object for the next save.
+  pendingMarks_.clear();
   for (const auto& p : records) {
-    if (p && copy->StoreMarks(*p) != kvfOk) return Fail(copy->Code());
+    if (!p || !MarksStorable(p->marks.get())) continue;
+    p->marks->process = nullptr;
+    pendingMarks_.emplace_back(p->readingNumber, std::move(p->marks));
   }
+  // A file waiting for its repair is written only by the save that keeps its old state.
+  if (repairPending_) return kvfOk;
+  if (!StillTheOneOpened()) return Fail(kvfStreamError);
+  TFileReplacement replacement(path_);
+  if (replacement.Refusal() != kvfOk) return Fail(replacement.Refusal());
+  std::unique_ptr<TKVFFile> copy = CopyInto(replacement.CreateWorkFile(), replacement.TempPath());
+  if (!copy) return Fail(kvfStreamError);
+  if (StorePendingMarksInto(*copy) != kvfOk) return Fail(copy->Code());
   const uint8_t committed = replacement.Commit();
   if (!replacement.Replaced()) return Fail(committed != kvfOk ? committed : kvfStreamError);
   copy->SetPath(path_);
   *this = std::move(*copy);
   stream_->SetFile(this);
+  RememberIdentity();
   if (committed != kvfOk) return Fail(committed);  // in place, but the folder may not keep it
   code_ = kvfOk;
   return kvfOk;
@@ -790,9 +851,8 @@ void TKVFFile::HoldRepair() {
   repairPending_ = true;
 }
 
-std::unique_ptr<TKVFFile> TKVFFile::CopyInto(const std::string& path) {
-  std::unique_ptr<TKVFStream> stream = CopyIntoNewFile(*stream_, path);
-  if (!stream) return nullptr;
+std::unique_ptr<TKVFFile> TKVFFile::CopyInto(std::unique_ptr<TKVFStream> stream, const std::string& path) {
+  if (!CopyIntoStream(*stream_, *stream)) return nullptr;
   std::unique_ptr<TKVFFile> f(new TKVFFile());
   f->path_ = path;
   f->stream_ = std::move(stream);
@@ -858,9 +918,7 @@ std::unique_ptr<TRevInfo> TKVFFile::ReadRevInfo() {
 
 bool KVFOnReadOnlyMedium(const std::string& path) {
   // A read-only medium (a CD or DVD, a read-only mount) is opened read-only and never packed.
-  if (!IsNotOnCDROM(path)) return true;
-  if (IsReadOnly(path)) ClearReadOnly(path);
-  return false;
+  return !IsNotOnCDROM(path);
 }
 
 std::string KVFTempName(const std::string& path) {
@@ -895,7 +953,8 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   if (!exam) return src->Code();
 
   TFileReplacement replacement(path);
-  auto dst = TKVFFile::Init(replacement.TempPath(), src->MonInfo(), TKVFMode::Create);
+  if (replacement.Refusal() != kvfOk) return replacement.Refusal();
+  auto dst = TKVFFile::CreateOn(replacement.CreateWorkFile(), replacement.TempPath(), src->MonInfo());
   // Any failure leaves the original untouched; the caller learns the source's code, else 32.
   auto abandon = [&]() { return src->Code() != kvfOk ? src->Code() : kvfStreamError; };
   if (dst->Code() != kvfOk) return abandon();
@@ -930,11 +989,13 @@ uint8_t PackKVFFileByPath(const std::string& path) {
   return kvfOk;
 }
 
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly) {
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly, bool* cutShort) {
   auto f = TKVFFile::Init(path, {}, readOnly ? TKVFMode::ReadOnly : TKVFMode::Open);
   code = f->Code();
+  if (cutShort != nullptr) *cutShort = f->CutShort();
   if (code != kvfOk) return nullptr;
-  if (!f->ReadOnly()) f->HoldRepair();
+  // Opened read-only the repair stays in memory, where the caller learns of it all the same.
+  f->HoldRepair();
   return f;
 }
 
@@ -949,8 +1010,8 @@ bool KeepDamagedCopy(TKVFFile& file) {
     if (::lstat(name.c_str(), &st) == 0) continue;
     TFileReplacement copy(name);
     // The copy stays locked until it has its name, as every file being written is.
-    const std::unique_ptr<TKVFStream> written = CopyIntoNewFile(file.Stream(), copy.TempPath());
-    if (!written) return false;
+    const std::unique_ptr<TKVFStream> written = copy.CreateWorkFile();
+    if (!CopyIntoStream(file.Stream(), *written)) return false;
     const uint8_t code = copy.Commit(TReplace::KeepOld);
     if (code == kvfOk) return true;
     if (code != 33) return false;
@@ -970,14 +1031,21 @@ std::unique_ptr<TKVFFile> SaveKVFFile(TKVFFile& file, TExamData& exam, uint8_t& 
   code = kvfOk;
   if (file.ReadOnly()) return failed(kvfStreamError);
   if (!file.HasExam()) return failed(kvfNoExam);
-  if (file.RepairPending() && !KeepDamagedCopy(file)) return failed(kvfStreamError);
+  // What this object holds (its index, its exam's rows) belongs to the file as it was opened.
+  if (!file.StillTheOneOpened()) return failed(kvfStreamError);
   TFileReplacement replacement(file.Path());
-  std::unique_ptr<TKVFFile> copy = file.CopyInto(replacement.TempPath());
+  if (replacement.Refusal() != kvfOk) return failed(replacement.Refusal());
+  if (file.RepairPending() && !KeepDamagedCopy(file)) return failed(kvfStreamError);
+  std::unique_ptr<TKVFFile> copy = file.CopyInto(replacement.CreateWorkFile(), replacement.TempPath());
   if (!copy) return failed(kvfStreamError);
+  // The mark lists of a calculation that could not store them go in with the exam.
+  if (file.StorePendingMarksInto(*copy) != kvfOk) return failed(copy->Code());
   if (copy->Update(exam) != kvfOk) return failed(copy->Code());
   const uint8_t committed = replacement.Commit();
   if (!replacement.Replaced()) return failed(committed);
   copy->SetPath(file.Path());
+  copy->RememberIdentity();
+  file.ForgetPendingMarks();
   // The exam now belongs to the new file (which holds the same raw records).
   exam.file = copy.get();
   if (committed != kvfOk) failed(committed);  // in place, but the folder may not keep it: save again

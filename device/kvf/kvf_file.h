@@ -5,6 +5,8 @@
 // saved as a whole through a copy that replaces it (SaveKVFFile), never rewritten in place.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kvf/kvf_stream.h"
@@ -107,6 +110,10 @@ class TKVFFile {
   // TKVFFile.Init: always answers an object; Code() tells the outcome. In create mode the monitor
   // information block is copied (its capacity set to 1024); in open mode it is read from the file.
   static std::unique_ptr<TKVFFile> Init(const std::string& path, std::span<const uint8_t> monInfo, TKVFMode mode);
+  // Create mode over a stream already open for writing and locked (a work file of TFileReplacement); the
+  // object goes by the path.
+  static std::unique_ptr<TKVFFile> CreateOn(std::unique_ptr<TKVFStream> stream, const std::string& path,
+                                            std::span<const uint8_t> monInfo);
   ~TKVFFile();  // Done: closes the file
   TKVFFile(const TKVFFile&) = delete;
   TKVFFile& operator=(const TKVFFile&) = delete;
@@ -145,9 +152,26 @@ class TKVFFile {
   // copy of the file that then replaces it, so that a failed or killed write leaves the old file whole. This
   // object then stands for the new file (and holds its lock). 0 also when nothing was to be written (no list
   // the reader would take, a read-only file, a file waiting for its repair); on a failure the file and this
-  // object stay as they were and the code tells the failure.
-  uint8_t StoreMarksReplacing(const std::vector<std::unique_ptr<TMeasProcess>>& records);
+  // object stay as they were and the code tells the failure (32 also for a file another program changed).
+  // The lists are taken from the records. One that could not be written (a failed write, a file waiting for
+  // its repair) is kept with this object and goes into the file with the next save (SaveKVFFile).
+  uint8_t StoreMarksReplacing(std::vector<std::unique_ptr<TMeasProcess>>& records);
+  bool MarksPending() const { return !pendingMarks_.empty(); }
+  // Stores the lists waiting with this object into a copy of its file (the copy a save writes); they keep
+  // waiting here until that copy has taken the file's place (ForgetPendingMarks).
+  uint8_t StorePendingMarksInto(TKVFFile& copy);
+  void ForgetPendingMarks();
   bool CheckMarks();
+
+  // The file under the path is still the one this object opened, as it was then or as this object last
+  // wrote it: the same file (device and inode; for a link, the file it names), of the same size and
+  // modification time. False when another program rewrote it in place or put another file at its name.
+  bool StillTheOneOpened() const;
+  // Takes the file as it is now for the one opened (after this object wrote it).
+  void RememberIdentity();
+  // The last failure of the open or of ReadExam was the file ending before its structure did (an empty or
+  // cut-short file), not a file that could not be opened or read.
+  bool CutShort() const { return cutShort_; }
 
   // A file whose MARK chunks fail their checks is not rewritten when it is opened: the object forgets
   // those chunks (their readings' marks are computed again) and waits for a save, which keeps a copy of
@@ -158,7 +182,7 @@ class TKVFFile {
   // A copy of this file at a new path, written through the write path, and an object over it that holds
   // what this object holds in memory (the wave index and directories, which are the truth while a file is
   // open, and any repair waiting). Null when the copy could not be written (the caller removes the file).
-  std::unique_ptr<TKVFFile> CopyInto(const std::string& path);
+  std::unique_ptr<TKVFFile> CopyInto(std::unique_ptr<TKVFStream> to, const std::string& path);
 
   // Revision record.
   uint8_t WriteRevInfo(const TRevInfo& rec);
@@ -178,11 +202,12 @@ class TKVFFile {
   // A list the reader would refuse (no marks, as without the outside analysis library, or a slot count of
   // its own) is never stored: it would only make the file fail its checks.
   static bool MarksStorable(const TEdMarkList* list);
-  void Create(std::span<const uint8_t> monInfo);
+  void Create(std::span<const uint8_t> monInfo, std::unique_ptr<TKVFStream> stream);
   void Open(bool readOnly);
   void Parse();  // reads and checks the structure of the open stream (the steps of Open)
   uint8_t Fail(uint8_t code);  // clears the stream error, records and answers the code
   uint8_t WriteEntry(int n);
+  uint8_t StoreMarkList(int n, const TEdMarkList& list);
   uint8_t WriteChunkDir();
   uint8_t WriteResume(TExamData& exam);
   uint8_t WriteExamBody(TExamData& exam);  // settings, extended rows, conclusion, extended parameters
@@ -214,11 +239,22 @@ class TKVFFile {
   uint32_t endWord_ = 0;
   bool readOnly_ = false;
   bool repairPending_ = false;
+  bool cutShort_ = false;
+  struct TIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime {};
+  } identity_;
+  std::vector<std::pair<int, std::unique_ptr<TEdMarkList>>> pendingMarks_;  // reading number, its list
 };
 
 // Free functions.
 // Bytes of the wave index for the INFO capacity word: 6656 for 512, 13312 for 1024, 0 for any other.
 size_t WaveIndexSize(uint16_t capacityWord);
+// The path lies on a read-only medium (where files are opened read-only and never packed). The read-only
+// attribute of a file opened for writing is cleared by the open itself, once it holds the file
+// (TKVFStream::OpenFile), so that an open that is refused changes nothing.
 bool KVFOnReadOnlyMedium(const std::string& path);
 std::string KVFTempName(const std::string& path);
 std::string KVFTempFolder(const std::string& path);
@@ -226,14 +262,18 @@ uint8_t PackKVFFileByPath(const std::string& path);
 // Opens a file for a caller: read-write (read-only on a read-only medium), with its structure checked. A
 // file whose marks fail the checks is opened as it is, with its repair held for the next save
 // (TKVFFile::HoldRepair); opening never writes into the file. Opened read-only it is never written at all:
-// what is computed for it (marks, extended values) stays in memory.
-std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly = false);
+// what is computed for it (marks, extended values, the repair of its marks) stays in memory. cutShort, when
+// given, tells a failure because the file ends too early (it could be opened and locked, so it is not in use).
+std::unique_ptr<TKVFFile> OpenKVFFileObject(const std::string& path, uint8_t& code, bool readOnly = false,
+                                            bool* cutShort = nullptr);
 
 // Saves an exam into the file it was read from, as a whole: a copy of the file is updated with the exam
 // and replaces the file (TFileReplacement); a file waiting for its repair first gets the copy of its old
 // state kept beside it (KVFDamagedName). Answers the object of the new file, which holds the file's lock
 // and takes the old object's place, whenever the file was replaced, and code 0 when the save is complete.
-// On any failure the file and the old object stay as they were and the exam keeps its changed flag.
+// On any failure the file and the old object stay as they were and the exam keeps its changed flag. A file
+// that another program changed since it was opened (StillTheOneOpened) is not saved (code 32): the save
+// would mix its content with what this object holds. Mark lists waiting (MarksPending) go in with the save.
 std::unique_ptr<TKVFFile> SaveKVFFile(TKVFFile& file, TExamData& exam, uint8_t& code);
 // The name of the kept copy of a damaged file: its name with the extension ".damaged", and for a second
 // and later copy "-2", "-3" ... before the extension.

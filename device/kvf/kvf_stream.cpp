@@ -31,39 +31,112 @@ TKVFStream::~TKVFStream() {
   if (fd_ >= 0) ::close(fd_);  // closing the descriptor also drops its lock
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The path still names the open file (a rename over the path gives it another file).
+bool PathNames(const std::string& path, int fd, bool followLinks) {
+  struct stat byPath {}, byFd {};
+  const int r = followLinks ? ::stat(path.c_str(), &byPath) : ::lstat(path.c_str(), &byPath);
+  return r == 0 && ::fstat(fd, &byFd) == 0 && SameFile(byPath, byFd);
+}
+
+// Gives the owner write permission on a locked file that lacks it; the mode it had then, or -1 when
+// nothing was changed.
+int ClearReadOnlyOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || (st.st_mode & S_IWUSR) != 0) return -1;
+  return ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+}  // namespace
+
 std::unique_ptr<TKVFStream> TKVFStream::OpenFile(const std::string& path, TStreamOpen mode) {
   auto s = std::make_unique<TKVFStream>();
   s->dead_ = true;
-  if (mode == TStreamOpen::Create && !WriteStepAllowed()) {
-    s->errno_ = errno;
+  auto fail = [&](int error, int fd = -1) {
+    if (fd >= 0) ::close(fd);
+    s->errno_ = error;
     s->status_ = kStreamOpenError;
-    return s;
-  }
+    return std::move(s);
+  };
+  if (mode == TStreamOpen::Create && !WriteStepAllowed()) return fail(errno);
   int flags = O_CLOEXEC;
   switch (mode) {
-    case TStreamOpen::Create: flags |= O_RDWR | O_CREAT; break;
+    case TStreamOpen::Create: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
     case TStreamOpen::ReadWrite: flags |= O_RDWR; break;
     case TStreamOpen::ReadOnly: flags |= O_RDONLY; break;
   }
-  int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) {
-    s->errno_ = errno;
-    s->status_ = kStreamOpenError;
-    return s;
-  }
   // The file is ours while it is open: a writer shares it with nobody, readers share it with
   // readers. The lock is taken before a created file is emptied, so a file in use is never cut.
-  int lock = mode == TStreamOpen::ReadOnly ? LOCK_SH : LOCK_EX;
-  if (::flock(fd, lock | LOCK_NB) != 0 || (mode == TStreamOpen::Create && ::ftruncate(fd, 0) != 0)) {
-    s->errno_ = errno;
-    s->status_ = kStreamOpenError;
-    ::close(fd);
+  const int lock = mode == TStreamOpen::ReadOnly ? LOCK_SH : LOCK_EX;
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd = ::open(path.c_str(), flags, 0666);
+    bool grantWrite = false;
+    mode_t grantedFrom = 0;
+    if (fd < 0 && errno == EACCES && mode == TStreamOpen::ReadWrite) {
+      // Perhaps the read-only attribute: the file is locked first, through a descriptor for reading, and only
+      // then given write permission, so that a file someone else holds keeps its attributes.
+      const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (probe < 0) return fail(EACCES);
+      struct stat st {};
+      if (::flock(probe, LOCK_EX | LOCK_NB) != 0) return fail(errno, probe);
+      if (::fstat(probe, &st) != 0 || (st.st_mode & S_IWUSR) != 0 || ::fchmod(probe, (st.st_mode & 07777) | S_IWUSR) != 0)
+        return fail(EACCES, probe);
+      fd = ::open(path.c_str(), flags);
+      const int openError = errno;
+      ::close(probe);  // its lock goes; the descriptor for writing takes it below
+      if (fd < 0) {
+        ::chmod(path.c_str(), st.st_mode & 07777);
+        return fail(openError);
+      }
+      grantWrite = true;
+      grantedFrom = st.st_mode & 07777;
+      if (::flock(fd, lock | LOCK_NB) != 0) {
+        const int e = errno;
+        ::fchmod(fd, st.st_mode & 07777);  // refused after all: the attribute as it was
+        return fail(e, fd);
+      }
+    } else if (fd < 0) {
+      return fail(errno);
+    } else if (::flock(fd, lock | LOCK_NB) != 0) {
+      return fail(errno, fd);
+    }
+    // The file renamed over the path while it was being opened is the one to open.
+    if (!PathNames(path, fd, mode != TStreamOpen::Create)) {
+      if (grantWrite) ::fchmod(fd, grantedFrom);
+      ::close(fd);
+      continue;
+    }
+    // A file that opened for writing all the same (a group's permission, the administrator) loses its
+    // read-only attribute as well, where the owner may change it.
+    int cleared = grantWrite ? static_cast<int>(grantedFrom) : -1;
+    if (mode == TStreamOpen::ReadWrite && !grantWrite) cleared = ClearReadOnlyOf(fd);
+    if (mode == TStreamOpen::Create && ::ftruncate(fd, 0) != 0) return fail(errno, fd);
+    s->fd_ = fd;
+    s->dead_ = false;
+    s->clearedMode_ = cleared;
     return s;
   }
+  return fail(EAGAIN);
+}
+
+void TKVFStream::UndoClearedReadOnly() {
+  if (fd_ >= 0 && clearedMode_ >= 0) ::fchmod(fd_, static_cast<mode_t>(clearedMode_));
+  clearedMode_ = -1;
+}
+
+std::unique_ptr<TKVFStream> TKVFStream::Adopt(int fd) {
+  auto s = std::make_unique<TKVFStream>();
   s->fd_ = fd;
-  s->dead_ = false;
+  s->dead_ = fd < 0;
+  if (fd < 0) s->status_ = kStreamOpenError;
   return s;
 }
+
+bool TKVFStream::FileStatus(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
 
 bool TKVFStream::Read(void* dst, size_t n) {
   if (!Ok() || dead_) return false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace sfygox {
 
 class TKVFFile;
@@ -31,7 +33,7 @@ inline constexpr int kStreamSeekError = -5;
 inline constexpr int kStreamOpenError = -1;
 
 enum class TStreamOpen : uint8_t {
-  Create,     // create or replace, read and write
+  Create,     // create or replace, read and write; a symbolic link at the path is never followed
   ReadWrite,  // existing file, read and write
   ReadOnly,   // existing file, read only
 };
@@ -47,8 +49,17 @@ class TKVFStream {
 
   // Opens a file for this process's exclusive use: a writer holds an exclusive lock, a reader a
   // shared one, so a second open of the same path for writing fails, as does a writer while a
-  // reader holds it. Status kStreamOpenError when the open or the lock fails; errnoValue() tells why.
+  // reader holds it. Status kStreamOpenError when the open or the lock fails; ErrnoValue() tells why
+  // (EWOULDBLOCK: another holds the file). The file answered is the one the path names once the lock is
+  // held (a file renamed over the path meanwhile is opened anew). A writer of an existing file whose owner
+  // lacks write permission (the read-only attribute) gets it, but only once the file is locked: a refused
+  // open changes nothing.
   static std::unique_ptr<TKVFStream> OpenFile(const std::string& path, TStreamOpen mode);
+  // An open that cleared the file's read-only attribute and then found the file unusable (not a KVF
+  // file, cut short) gives it back, so that the failed open leaves the file as it was.
+  void UndoClearedReadOnly();
+  // A stream over a descriptor that is open for reading and writing and already locked; the stream owns it.
+  static std::unique_ptr<TKVFStream> Adopt(int fd);
 
   bool Read(void* dst, size_t n);
   bool Write(const void* src, size_t n);
@@ -87,6 +98,8 @@ class TKVFStream {
   void SetMemoryCapacity(uint16_t c) { memCapacity_ = c; }
 
   bool IsFile() const { return fd_ >= 0; }
+  // The file's status (fstat); false for a memory stream or when it fails.
+  bool FileStatus(struct stat& st) const;
   const std::vector<uint8_t>& Memory() const { return mem_; }
   bool Sync();
 
@@ -106,6 +119,7 @@ class TKVFStream {
   int status_ = kStreamOk;
   int errno_ = 0;
   bool dead_ = false;  // a file that could not be opened: every operation fails
+  int clearedMode_ = -1;  // the mode before the open cleared the read-only attribute (-1: it did not)
   TKVFFile* file_ = nullptr;
   uint16_t memCapacity_ = 1024;
 };

@@ -86,6 +86,9 @@ uint8_t SaveThroughWorkFile(TMonitorDevice& m, const TSaveRequest& request, TPro
     old = TKVFStream::OpenFile(request.path, TStreamOpen::ReadOnly);
     if (!old->Ok()) return SFX_FILE_SAVE_ERROR;
   }
+  // A file the library holds that another program has rewritten or replaced since is not appended to: its
+  // held content is no longer the file's.
+  if (openInLibrary && !KVFHandles()[request.openHandle].file->StillTheOneOpened()) return SFX_FILE_SAVE_ERROR;
   if (append && m.Source() == TMemorySource::Monitor && FileExists(request.path)) {
     TKVFStream& from = openInLibrary ? KVFHandles()[request.openHandle].file->Stream() : *old;
     if (CopyIntoNewFile(from, work.TempPath()) == nullptr) return SFX_FILE_SAVE_ERROR;

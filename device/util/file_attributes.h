@@ -1,6 +1,8 @@
 // File attributes on POSIX: the read-only attribute of a file or folder is the owner's missing write permission.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace sfygox {
@@ -10,5 +12,13 @@ bool IsReadOnly(const std::string& path);
 // Gives the owner write permission (and, on a folder, read and search permission, so that its entries can be
 // listed and removed). Symbolic links are left alone. True when the permissions were set.
 bool ClearReadOnly(const std::string& path);
+
+// Gives the open file `to` the attributes of the file at `from` (not a link; `fromStatus` its status): its
+// owner and group where this process may set them, its extended attributes (access control lists among
+// them; those the new file has and the old one lacks are removed) and its mode. False when an attribute
+// that decides who may read or write the file could not be given (an extended attribute, the mode); the
+// owner and the attributes an ordinary process may not set (security and trusted ones) are kept where
+// they can be.
+bool CopyFileAttributes(const std::string& from, const struct stat& fromStatus, int to);
 
 }  // namespace sfygox

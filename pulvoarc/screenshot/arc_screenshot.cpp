@@ -42,6 +42,7 @@ int main(int argc, char* argv[]) {
   for (const char* file : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"})
     QFile::copy(samples + QLatin1String(file), source + QLatin1String(file));
 
+  // In the language of the settings (scripts/screenshot-programs ... ru).
   pulvo::InitTranslation();
   pulvo::LoadLanguageSettings();
   pulvo::UseLanguage(pulvo::LanguageCode);

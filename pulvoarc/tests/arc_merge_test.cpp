@@ -3,6 +3,7 @@
 #include "arc_merge_wizard.h"
 #include "kvf_arc_merge.h"
 
+#include "exchange/archive/archive_files.h"
 #include "records/lib_records.h"
 #include "settings/tests/sandbox.h"
 #include "ui/tests/message_recorder.h"
@@ -121,11 +122,22 @@ TEST_F(ArcMergeTest, FoldersAndCodeAreCheckedBeforeAnythingIsMerged) {
     EXPECT_EQ(merge.SetMergeCode(QString::fromLatin1(code)), ok) << code;
 }
 
+// The rows the archive index lists of the main archive: file name, identifier, read state.
+QStringList Listed(const QString& folder, const QString& indexFolder) {
+  QList<TPatientInfoItem> rows;
+  EXPECT_TRUE(ReadArchiveRows(folder, indexFolder, false, {}, rows));
+  QStringList listed;
+  for (const TPatientInfoItem& row : rows)
+    listed << row.FFileName + u' ' + row.FCode + (row.FReadState != 0 || row.FCorrupted ? QStringLiteral(" damaged") : QString());
+  return listed;
+}
+
 TEST_F(ArcMergeTest, ThreeFilesAreMergedWithProgressAndNewIdentifiers) {
   Put(QStringLiteral("WCM00004.kvf"), Main);
   for (const char* name : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"}) Put(QString::fromLatin1(name), Source);
-  // A target that exists already: reported and left as it is.
-  const QString existing = Put(QStringLiteral("DIP00005.kvf"), Main, QStringLiteral("ABCNDP00002.kvf"));
+  // A record of the main archive holds the name a merged record would take: it keeps it, and the merged
+  // record takes a number no record prefers.
+  const QString existing = Put(QStringLiteral("DIP00005.kvf"), Main, QStringLiteral("ABC00002.kvf"));
   const QByteArray existingBefore = Hash(existing);
   QMap<QString, QByteArray> sourceBefore;
   for (const QString& f : TKVFArcMerge::DataFiles(Source)) sourceBefore[f] = Hash(Source + f);
@@ -133,50 +145,122 @@ TEST_F(ArcMergeTest, ThreeFilesAreMergedWithProgressAndNewIdentifiers) {
   TKVFArcMerge merge = Ready();
   merge.Merge_Start();
   EXPECT_EQ(Progress, (QList<int>{33, 67, 100}));
-  EXPECT_EQ(Log, (QStringList{"ABCDIP00001.kvf merged", "ABCNDP00002.kvf already exists", "ABCNPK00003.kvf merged", "",
-                              "", "All done!"}));
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (DIP00001.kvf) merged", "ABC00004.kvf (NDP00002.kvf) merged",
+                              "ABC00003.kvf (NPK00003.kvf) merged", "", "", "Merged: 3, skipped: 0, failed: 0.",
+                              "All done!"}));
   EXPECT_TRUE(merge.IsAllDone());
-  EXPECT_EQ(StoredId(Main + "ABCDIP00001.kvf"), "ABCDIP00") << "ABC + DIP00001, cut to 8 characters";
-  EXPECT_EQ(StoredId(Main + "ABCNPK00003.kvf"), "ABCNPK00");
+  EXPECT_EQ(StoredId(Main + "ABC00001.kvf"), "ABC00001") << "ABC + the running number of DIP00001";
+  EXPECT_EQ(StoredId(Main + "ABC00003.kvf"), "ABC00003");
   EXPECT_EQ(Hash(existing), existingBefore) << "the existing target is untouched";
   EXPECT_EQ(StoredId(existing), "DIP00005");
-  EXPECT_EQ(MainFiles(), (QStringList{"ABCDIP00001.kvf", "ABCNDP00002.kvf", "ABCNPK00003.kvf", "WCM00004.kvf"}))
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00001.kvf", "ABC00002.kvf", "ABC00003.kvf", "ABC00004.kvf", "WCM00004.kvf"}))
       << "no work file left behind";
   for (auto it = sourceBefore.begin(); it != sourceBefore.end(); ++it)
     EXPECT_EQ(Hash(Source + it.key()), it.value()) << "the source archive is never changed";
+  // The archive index lists every merged record with its details, under its name.
+  EXPECT_EQ(Listed(Main, Folder("index")), (QStringList{"ABC00001.kvf ABC00001", "ABC00002.kvf DIP00005",
+                                                        "ABC00003.kvf ABC00003", "ABC00004.kvf ABC00004",
+                                                        "WCM00004.kvf WCM00004"}));
 }
 
-TEST_F(ArcMergeTest, AnIdentifierAlreadyUsedInTheMainArchiveIsRefused) {
-  // DIP00001 and DIP00005 both become ABCDIP00: the second would pass for the first patient.
+// Records whose identifiers share their first characters (DIP00001, DIP00005), or are the same, get
+// identifiers of their own, each the name of its file; merged again, every record is skipped, also when
+// the source has gained a record meanwhile, and a record an earlier version merged under the code and its
+// own name.
+TEST_F(ArcMergeTest, MergedIdentifiersDoNotCollideAndNothingIsMergedTwice) {
   Put(QStringLiteral("WCM00004.kvf"), Main);
   Put(QStringLiteral("DIP00001.kvf"), Source);
   Put(QStringLiteral("DIP00005.kvf"), Source);
+  Put(QStringLiteral("DIP00001.kvf"), Source, QStringLiteral("COPY.kvf"));
+  Put(QStringLiteral("NDP00002.kvf"), Source);
   TKVFArcMerge merge = Ready();
   merge.Merge_Start();
-  ASSERT_GE(Log.size(), 2);
-  EXPECT_EQ(Log[0], "ABCDIP00001.kvf merged");
-  EXPECT_EQ(Log[1], "ABCDIP00005.kvf merging file error! (the patient identifier \"ABCDIP00\" is already used in "
-                    "the main archive)");
-  EXPECT_EQ(MainFiles(), (QStringList{"ABCDIP00001.kvf", "WCM00004.kvf"}));
+  EXPECT_EQ(Log.mid(0, 4), (QStringList{"ABC00001.kvf (COPY.kvf) merged", "ABC00003.kvf (DIP00001.kvf) merged",
+                                        "ABC00005.kvf (DIP00005.kvf) merged", "ABC00002.kvf (NDP00002.kvf) merged"}))
+      << "the same identifier twice: the next number no other record prefers";
+  EXPECT_EQ(merge.MergedCount(), 4);
+  const QStringList listed = Listed(Main, Folder("index"));
+  EXPECT_EQ(listed, (QStringList{"ABC00001.kvf ABC00001", "ABC00002.kvf ABC00002", "ABC00003.kvf ABC00003",
+                                 "ABC00005.kvf ABC00005", "WCM00004.kvf WCM00004"}));
 
-  // A record of the main archive that carries the identifier counts as well, whatever its file's name.
-  Progress.clear();
   Log.clear();
-  QDir(Source).removeRecursively();
-  Folder("source");
-  Put(QStringLiteral("WCM00004.kvf"), Source, QStringLiteral("OTHER.kvf"));
-  SetStoredId(Put(QStringLiteral("NDP00002.kvf"), Main, QStringLiteral("KEEP.kvf")), "WCMWCM00");
-  TKVFArcMerge again = Ready(QStringLiteral("WCM"));
+  TKVFArcMerge again = Ready();
   again.Merge_Start();
-  ASSERT_FALSE(Log.isEmpty());
-  EXPECT_EQ(Log[0], "WCMOTHER.kvf merging file error! (the patient identifier \"WCMWCM00\" is already used in the "
-                    "main archive)");
-  EXPECT_FALSE(QFile::exists(Main + "WCMOTHER.kvf"));
+  EXPECT_EQ(again.SkippedCount(), 4);
+  EXPECT_EQ(again.MergedCount(), 0);
+  EXPECT_EQ(Log.mid(4), (QStringList{"", "", "Merged: 0, skipped: 4, failed: 0.", "All done!"}));
+  EXPECT_EQ(Listed(Main, Folder("index")), listed) << "nothing merged twice";
+
+  // A record an earlier version merged as the code and its own name.
+  Log.clear();
+  const QString earlier = Put(QStringLiteral("NPK00003.kvf"), Main, QStringLiteral("ABCNPK00003.kvf"));
+  Put(QStringLiteral("NPK00003.kvf"), Source);
+  TKVFArcMerge third = Ready();
+  third.Merge_Start();
+  EXPECT_EQ(third.SkippedCount(), 5);
+  EXPECT_TRUE(Log.contains(QStringLiteral("ABCNPK00003.kvf already exists"))) << Log.join(u'|').toStdString();
+
+  // A record that comes first in the source now and prefers a number given before: the others are not
+  // merged again under new numbers (each recording merged under the code is known by its patient, start
+  // and readings), and it takes a number no record carries or prefers.
+  Log.clear();
+  QFile::remove(earlier);
+  SetStoredId(Put(QStringLiteral("WCM00004.kvf"), Source, QStringLiteral("AAAA.kvf")), "XYZ00001");
+  TKVFArcMerge fourth = Ready();
+  fourth.Merge_Start();
+  EXPECT_EQ(fourth.MergedCount(), 2) << Log.join(u'|').toStdString();
+  EXPECT_EQ(fourth.SkippedCount(), 4);
+  EXPECT_EQ(Log[0], "ABC00004.kvf (AAAA.kvf) merged");
+  EXPECT_TRUE(Log.contains(QStringLiteral("ABC00006.kvf (NPK00003.kvf) merged"))) << Log.join(u'|').toStdString();
+  EXPECT_EQ(MainFiles().size(), 7) << "nothing twice";
+}
+
+TEST_F(ArcMergeTest, AnIdentifierTheMainArchiveUsesIsNotGivenAgain) {
+  // A record of the main archive carries the identifier the source record would take, under another name.
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  SetStoredId(Put(QStringLiteral("NDP00002.kvf"), Main, QStringLiteral("KEEP.kvf")), "WCMAB");
+  Put(QStringLiteral("NPK00003.kvf"), Source, QStringLiteral("OTHER.kvf"));
+  SetStoredId(Source + "OTHER.kvf", "AB");
+  TKVFArcMerge merge = Ready(QStringLiteral("WCM"));
+  merge.Merge_Start();
+  EXPECT_EQ(Log, (QStringList{"WCM00001.kvf (OTHER.kvf) merged", "", "", "Merged: 1, skipped: 0, failed: 0.", "All done!"}));
+  EXPECT_EQ(StoredId(Main + "WCM00001.kvf"), "WCM00001");
+  EXPECT_EQ(StoredId(Main + "KEEP.kvf"), "WCMAB");
+}
+
+TEST(MergedIdentifier, CodeAndRunningNumberOrTheNextFreeNumber) {
+  struct Case {
+    const char* id;
+    QSet<QString> taken, reserved;
+    const char* merged;
+    const char* why;
+  } cases[] = {
+      {"Y3C01", {}, {}, "ABCY3C01", "a monitor's identifier of 5 characters fits whole"},
+      {"AB", {}, {}, "ABCAB", "a short one too"},
+      {"DIP00001", {}, {"ABC00001"}, "ABC00001", "longer: the code and the last 5 characters, which it prefers"},
+      {"DIP00005", {"ABC00001"}, {}, "ABC00005", "the running numbers tell the records apart"},
+      {"dip00007", {}, {}, "ABC00007", "compared as the archive compares identifiers: upper case"},
+      {"XYZ00001", {"ABC00001", "ABC00002"}, {}, "ABC00003", "taken: the first free number"},
+      {"XYZ00001", {"ABC00001"}, {"ABC00002", "ABC00003"}, "ABC00004", "nor one another record prefers"},
+      {"ABCDE", {"ABCABCDE"}, {}, "ABC00001", "a whole identifier taken, too"},
+      {"\xD0\x98\xD0\x92\xD0\x90\xD0\x9D", {}, {}, "ABC00001", "no Latin identifier: no file could be named by it"},
+      {"", {}, {}, "ABC00001", "none"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MergedIdentifier(QStringLiteral("ABC"), QString::fromUtf8(c.id), c.taken, c.reserved),
+              QString::fromLatin1(c.merged))
+        << c.why;
 }
 
 TEST_F(ArcMergeTest, AFailedOrShortCopyIsAFailureAndLeavesNothingBehind) {
   Put(QStringLiteral("WCM00004.kvf"), Main);
   for (const char* name : {"DIP00001.kvf", "NDP00002.kvf", "NPK00003.kvf"}) Put(QString::fromLatin1(name), Source);
+  const QString spoiled = Put(QStringLiteral("WCM00004.kvf"), Source, QStringLiteral("SPOILED.kvf"));
+  {
+    QFile f(spoiled);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("NOT A KVF FILE..");
+  }
   TKVFArcMerge merge = Ready();
   merge.CopyFile = [](const QString& from, const QString& to, QString& failure) {
     if (from.endsWith(QLatin1String("DIP00001.kvf"))) {
@@ -192,11 +276,14 @@ TEST_F(ArcMergeTest, AFailedOrShortCopyIsAFailureAndLeavesNothingBehind) {
     return CopyKVFFile(from, to, failure);
   };
   merge.Merge_Start();
-  EXPECT_EQ(Log.mid(0, 3), (QStringList{"ABCDIP00001.kvf merging file error! (the copy was cut short)",
-                                        "ABCNDP00002.kvf merging file error! (disk on fire)",
-                                        "ABCNPK00003.kvf merged"}));
-  EXPECT_EQ(Progress, (QList<int>{33, 67, 100})) << "the merge goes on after a failed file";
-  EXPECT_EQ(MainFiles(), (QStringList{"ABCNPK00003.kvf", "WCM00004.kvf"})) << "no partial target, no work file";
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (DIP00001.kvf) merging file error! (the copy was cut short)",
+                              "ABC00002.kvf (NDP00002.kvf) merging file error! (disk on fire)",
+                              "ABC00003.kvf (NPK00003.kvf) merged",
+                              "SPOILED.kvf merging file error! (the record cannot be read: File damaged)", "", "",
+                              "Merged: 1, skipped: 0, failed: 3.", "Done, but some files could not be merged!"}))
+      << "the end says how many failed, not \"All done!\"";
+  EXPECT_EQ(Progress, (QList<int>{25, 50, 75, 100})) << "the merge goes on after a failed file";
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00003.kvf", "WCM00004.kvf"})) << "no partial target, no work file";
 }
 
 // A device that takes at most a few bytes of a write.
@@ -267,8 +354,7 @@ TEST_F(ArcMergeTest, TheWizardChecksEachPageAndMergesOnTheLast) {
   ASSERT_EQ(wizard.currentId(), TfrmMain::kProcessPage);
   QTRY_VERIFY_WITH_TIMEOUT(wizard.Merge()->IsAllDone(), 5000);
   EXPECT_EQ(wizard.ProgressBarMergeProcessing->value(), 100);
-  EXPECT_TRUE(wizard.MemoProcessing->toPlainText().contains(QStringLiteral("ABCWCM00004.kvf merged")) ||
-              wizard.MemoProcessing->toPlainText().contains(QStringLiteral("ABCDIP00001.kvf merged")));
+  EXPECT_TRUE(wizard.MemoProcessing->toPlainText().contains(QStringLiteral("ABC00001.kvf (DIP00001.kvf) merged")));
   EXPECT_TRUE(wizard.MemoProcessing->toPlainText().endsWith(QStringLiteral("All done!")));
   Boxes.Boxes.clear();
   wizard.accept();

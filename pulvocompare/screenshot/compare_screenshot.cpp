@@ -6,22 +6,29 @@
 //
 // Writes <picture>-start.png, <picture>-open.png, <picture>-<page>.png for the six pages
 // (statistics, load, fall, morning, hourly, parameters), <picture>-report.png and
-// <picture>-preview-1.png and -2.png. Messages go to the standard error output.
+// <picture>-preview-1.png and -2.png, the report made from the first page; <picture>-report-page-1.png and
+// -2.png are its pages whole; <picture>-open-failed.png the opening dialog after the newer record was
+// opened again from a damaged file. Messages go to the standard error output.
 #include "compare_forms.h"
 #include "compare_main_form.h"
 #include "compare_start.h"
 #include "files_open_form.h"
 #include "report_form.h"
 
+#include "report/prepared_report.h"
 #include "report/report_preview_form.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -74,6 +81,8 @@ int main(int argc, char* argv[]) {
   main->ShowHourlyView(hvDiff);
   Save(main, Name(picture, "hourly-difference"));
 
+  // The report is made from the first page, as from any other: it is the same from every page.
+  main->Tabs->setCurrentIndex(0);
   TFrmReport* report = CompareForms().FrmReport;
   QTimer::singleShot(0, [&] {
     Save(report, Name(picture, "report"));
@@ -88,5 +97,34 @@ int main(int argc, char* argv[]) {
     preview->close();
   });
   report->Execute();
+  // The report's pages whole, as they print.
+  const auto prepared = report->Engine().Prepared();
+  for (int i = 0; prepared && i < prepared->PageCount(); ++i) {
+    const pulvo::report::TPreparedPage& page = prepared->Pages[static_cast<size_t>(i)];
+    QImage image(page.Size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      pulvo::report::DrawPage(painter, page);
+    }
+    const QString path = Name(picture, QStringLiteral("report-page-%1").arg(i + 1).toLatin1().constData());
+    std::fprintf(stderr, "%s %s\n", image.save(path) ? "saved" : "could not save", qPrintable(path));
+  }
+
+  // The newer record opened again from a damaged file: the dialog keeps nothing of the record before.
+  QTemporaryDir scratch;
+  const QString damaged = scratch.filePath(QStringLiteral("DAMAGED.kvf"));
+  {
+    QFile file(damaged);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(4096, 'Z'));
+  }
+  dialog->show();
+  QStringList again{newer, damaged};
+  dialog->ChooseFile = [again](const QString&) mutable { return again.takeFirst(); };
+  dialog->ButOpen2->click();
+  dialog->ButOpen2->click();
+  Save(dialog, Name(picture, "open-failed"));
+  dialog->hide();
   return 0;
 }

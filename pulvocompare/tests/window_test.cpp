@@ -12,13 +12,16 @@
 #include "exchange/archive/archive_browser.h"
 #include "report/frx_form.h"
 #include "report/pdf_export.h"
+#include "report/prepared_report.h"
 #include "report/report_preview_form.h"
 #include "reports/report_form.h"
 #include "ui/about_prog_form.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QListWidget>
 #include <QToolButton>
 #include <QProcess>
@@ -30,6 +33,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace pulvo::compare::test {
 namespace {
@@ -187,6 +192,73 @@ TEST_F(WindowTest, ThePairIsCheckedComparedAndNeitherRecordIsWritten) {
   Dialog->hide();
 }
 
+TEST_F(WindowTest, AFailedOpenLeavesNothingOfThePreviousRecord) {
+  Start();
+  const QString older = Copy(Fixture("older.kvf"), QStringLiteral("A.kvf"));
+  const QString newer = Copy(Fixture("newer12.kvf"), QStringLiteral("B.kvf"));
+  const QString damaged = Records + QStringLiteral("DAMAGED.kvf");
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  Dialog->show();
+  Dialog->FromAnyplace->click();
+  struct Case {
+    int slot;
+    const char* why;
+  } cases[] = {{2, "the newer record opened again, from a damaged file"},
+               {1, "the older record, from a damaged file, beside a sound newer one"}};
+  for (const Case& c : cases) {
+    Dialog->ClearExamData();
+    QStringList answers{newer, damaged};
+    Dialog->ChooseFile = [answers](const QString&) mutable { return answers.takeFirst(); };
+    Dialog->ButOpen2->click();
+    ASSERT_GT(Main->GetFHandler(2), 0) << c.why;
+    Boxes.Boxes.clear();
+    (c.slot == 2 ? Dialog->ButOpen2 : Dialog->ButOpen1)->click();
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << c.why;
+    EXPECT_TRUE(Boxes.Boxes[0].Text.endsWith(damaged)) << c.why << ": the message names the file";
+    EXPECT_EQ(Main->GetFHandler(c.slot), -1) << c.why;
+    for (QLabel* label : Dialog->Values[c.slot - 1]) EXPECT_TRUE(label->text().isEmpty()) << c.why;
+    EXPECT_FALSE((c.slot == 1 ? Dialog->ButView1 : Dialog->ButView2)->isEnabled()) << c.why;
+    EXPECT_FALSE((c.slot == 1 ? Main->ActViewTest1 : Main->ActViewTest2)->isEnabled()) << c.why;
+    EXPECT_FALSE(Dialog->ButCompare->isEnabled()) << c.why;
+    EXPECT_FALSE(Main->ActReport->isEnabled()) << c.why;
+    EXPECT_EQ(Dialog->ButOpen1->isEnabled(), c.slot == 1) << c.why << ": the older file needs the newer one";
+    if (c.slot == 1) EXPECT_EQ(Dialog->Values[1][0]->text(), "B.kvf") << "the newer record stays";
+  }
+  // Opened again soundly, the pair compares.
+  Dialog->ClearExamData();
+  OpenPair(older, newer);
+  EXPECT_TRUE(Dialog->ButCompare->isEnabled());
+  EXPECT_EQ(Dialog->Values[0][0]->text(), "A.kvf");
+  Dialog->hide();
+}
+
+TEST_F(WindowTest, AxesThatReachBelowZeroAreLabelledThere) {
+  Start();
+  Dialog->show();
+  OpenPair(Copy(Fixture("older.kvf"), QStringLiteral("A.kvf")), Copy(Fixture("newer12.kvf"), QStringLiteral("B.kvf")));
+  Dialog->ButCompare->click();
+  Dialog->hide();
+  struct Case {
+    TBPChart* chart;
+    double lowest;
+    const char* why;
+  } cases[] = {
+      {Main->FallChart, -40, "nocturnal fall, -50 to 100"},
+      {Main->MorningChart, -60, "morning rise, -100 to 200"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> labels = c.chart->Left().LabelValues();
+    ASSERT_FALSE(labels.empty()) << c.why;
+    EXPECT_DOUBLE_EQ(labels.front(), c.lowest) << c.why;
+  }
+  Main->ShowHourlyView(hvDiff);
+  EXPECT_EQ(Main->HourlyChart->Left().LabelTexts(), (QStringList{"-80", "-40", "0", "40", "80"})) << "the difference";
+}
+
 TEST_F(WindowTest, AFileOpenInEitherSlotIsNotOpenedAgain) {
   Start();
   const QString newer = Copy(Fixture("newer12.kvf"));
@@ -208,13 +280,16 @@ TEST_F(WindowTest, TheOlderRecordFromTheArchiveIsAnEarlierOneOfThePatient) {
   Start();
   Copy(Fixture("newer12.kvf"), QStringLiteral("B.kvf"));
   Copy(Fixture("older.kvf"), QStringLiteral("A.kvf"));
+  // A folder that changed a while ago (a change within the last moments is not trusted to be seen).
+  const timespec past[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Records).constData(), past, 0), 0);
   Dialog->show();
   ASSERT_TRUE(Dialog->FromArchive->isChecked());
   QStringList listed;
   Dialog->RunArchiveBrowser = [&](TSelectFileFromArcForm* browser) {
     browser->FormShow();
     listed.clear();
-    for (int i = 0; i < browser->FList->topLevelItemCount(); ++i) listed << browser->FList->topLevelItem(i)->text(acCode);
+    for (int i = 0; i < browser->RowCount(); ++i) listed << browser->RowText(i, acCode);
     return browser->SelectRow(listed.isEmpty() ? QString() : QStringLiteral("B.kvf")) ? 1 : 2;
   };
   Dialog->ButOpen2->click();
@@ -226,6 +301,7 @@ TEST_F(WindowTest, TheOlderRecordFromTheArchiveIsAnEarlierOneOfThePatient) {
   Dialog->ButOpen1->click();
   EXPECT_TRUE(listed.isEmpty());
   EXPECT_EQ(Main->GetFHandler(1), 0);
+  EXPECT_EQ(Dialog->ArchiveBrowser()->ArchiveReads(), 1) << "the unchanged archive is read once, listed twice";
   Dialog->hide();
 }
 
@@ -296,6 +372,72 @@ TEST_F(WindowTest, TheReportHasItsPagesVariablesAndExportName) {
                                "Comparative estimation results of", "\"A001\"", "Test 1"})
     EXPECT_TRUE(printed.contains(QString::fromLatin1(expected))) << expected;
   Dialog->hide();
+}
+
+TEST_F(WindowTest, TheReportIsTheSameWhicheverPageItIsMadeFrom) {
+  Start();
+  const QString older = Copy(Fixture("older.kvf"), QStringLiteral("A.kvf"));
+  const QString newer = Copy(Fixture("newer12.kvf"), QStringLiteral("B.kvf"));
+  Dialog->show();
+  OpenPair(older, newer);
+  Dialog->ButCompare->click();
+  Dialog->hide();
+  Main->resize(1280, 900);
+  Main->show();
+  TFrmReport* report = CompareForms().FrmReport;
+  report->CBGraph->setChecked(true);
+  report->CBDynamics->setChecked(true);
+
+  // The report's pages as they print, and each picture of page 1 drawn alone.
+  struct TRendered {
+    std::vector<QImage> pages;
+    std::vector<std::pair<QRectF, QImage>> pictures;
+  };
+  const auto render = [&] {
+    TRendered r;
+    EXPECT_TRUE(report->PrepareReport());
+    const auto prepared = report->Engine().Prepared();
+    for (const report::TPreparedPage& page : prepared->Pages) {
+      QImage image(page.Size.toSize(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      report::DrawPage(painter, page);
+      r.pages.push_back(image);
+    }
+    for (const report::TPreparedItem& item : prepared->Pages.front().Items) {
+      if (item.kind != report::TPreparedItem::Kind::Picture || !item.Picture) continue;
+      QImage image(prepared->Pages.front().Size.toSize(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      report::DrawPictureInto(painter, *item.Picture, item.Rect);
+      r.pictures.emplace_back(item.Rect, image);
+    }
+    return r;
+  };
+  Main->Tabs->setCurrentWidget(Main->HourlyPage);
+  QCoreApplication::processEvents();
+  const TRendered hourly = render();
+  ASSERT_EQ(hourly.pages.size(), 2u);
+  ASSERT_EQ(hourly.pictures.size(), 5u);
+  for (const auto& [rect, image] : hourly.pictures) {
+    int inside = 0, outside = 0;
+    const QRect box = rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != qRgb(255, 255, 255)) (box.contains(x, y) ? inside : outside) += 1;
+    EXPECT_GT(inside, 2000) << "a chart with its lines, axes and titles";
+    EXPECT_EQ(outside, 0) << "nothing of a chart reaches the objects beside it";
+  }
+  for (int tab = 0; tab < Main->Tabs->count(); ++tab) {
+    Main->Tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    const TRendered other = render();
+    ASSERT_EQ(other.pages.size(), hourly.pages.size());
+    for (size_t p = 0; p < other.pages.size(); ++p)
+      EXPECT_TRUE(other.pages[p] == hourly.pages[p])
+          << "page " << p + 1 << " made from \"" << Main->Tabs->tabText(tab).toStdString() << "\" differs";
+  }
+  Main->hide();
 }
 
 TEST_F(WindowTest, TheMeasurementTableListsTheReadingsWithoutErrors) {

@@ -3,8 +3,10 @@
 //
 //   pulvoview_screenshot <record.kvf> <picture.png> [/embedded]
 //
-// Writes <picture>-start.png (before the record opens) and <picture>.png (the record open). Messages the
+// Writes <picture>-start.png (before the record opens), <picture>.png (the record open), and the record's
+// pages: <picture>-abpm.png (readings and trends), -analysis.png and -regressions.png. Messages the
 // program would show go to the standard error output and are answered with their default button.
+#include "examination/exam_form.h"
 #include "main_form.h"
 #include "program_forms.h"
 #include "ui/message_box.h"
@@ -14,6 +16,7 @@
 #include "ui/screenshot_support.h"
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <cstdio>
 
 namespace {
@@ -44,7 +47,14 @@ int main(int argc, char* argv[]) {
   QSignalSpy done(main, &pulvo::TMainForm::OpenFileCompleted);
   variant.AfterShow();
   if (done.isEmpty() && !done.wait(10000)) return 1;
-  const bool open = main->ExamForm() != nullptr;
+  pulvo::TExamForm* exam = main->ExamForm();
   Save(main, picture.filePath());
-  return open ? 0 : 1;
+  if (exam == nullptr) return 1;
+  const std::pair<QWidget*, const char*> pages[] = {
+      {exam->ExamSheet, "abpm"}, {exam->AnalysysSheet, "analysis"}, {exam->CorrSheet, "regressions"}};
+  for (const auto& [page, part] : pages) {
+    exam->MainPageControl->setCurrentWidget(page);
+    Save(main, pulvo::PicturePart(picture.filePath(), QLatin1String(part)));
+  }
+  return 0;
 }

@@ -8,6 +8,14 @@
 #include "program_forms.h"
 #include "examination/exam_form.h"
 #include "examination/patient_page.h"
+#include "examination/readings_table.h"
+#include "controls/bp_grid.h"
+#include "util/file_use.h"
+#include "exampages/analysis_page.h"
+#include "exampages/regressions_page.h"
+#include "exampages/trends_page.h"
+#include "controls/charts/bp_chart.h"
+#include "signal_pages/raw_record_page.h"
 #include "ui/about_prog_form.h"
 #include "ui/nav_panel_button.h"
 #include "controls/bp_spin_edit.h"
@@ -17,7 +25,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTabWidget>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace pulvo::test {
 namespace {
@@ -72,6 +85,26 @@ class ViewerTest : public SettingsSandbox {
     QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
     Variant.AfterShow();
     return Line.File.isEmpty() || !done.isEmpty() || done.wait(5000);
+  }
+  // A copy of a record of the sample archive in the records folder, to be opened by the device library
+  // itself (which then also stands behind the parameter catalogue); empty without the sample archive.
+  QString RealSample(const char* name, const QString& copyName = QString()) {
+    const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
+    if (!samples.exists(QLatin1String(name))) return QString();
+    const QString folder = MakeFolder(QStringLiteral("records"));
+    const QString copy = folder + (copyName.isEmpty() ? QLatin1String(name) : copyName);
+    EXPECT_TRUE(QFile::copy(samples.filePath(QLatin1String(name)), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    return copy;
+  }
+  // After Start: the device library answers the frame and the catalogue.
+  void UseDeviceLibrary() {
+    SetExamLib(nullptr);
+    CreateBPParamManager();
+  }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   QString AddExam(const QString& name) {
     const QString path = Archive + name;
@@ -211,6 +244,112 @@ TEST_F(ViewerTest, AMissingFileOnTheCommandLineIsReportedAsAFailedOpen) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Caption, "Error");
   EXPECT_TRUE(Boxes.Boxes[0].Text.endsWith(QDir::toNativeSeparators(missing))) << Boxes.Boxes[0].Text.toStdString();
+}
+
+TEST_F(ViewerTest, EveryPageOfTheExaminationWindowHasItsContent) {
+  const QString file = RealSample("DIP00001.kvf");
+  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  Start({file});
+  UseDeviceLibrary();
+  ASSERT_TRUE(ShowAndLoad());
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  // Every sheet the main program fills has its page: its own one, or the hosted page of the main program.
+  for (int id = TExamForm::epTrends; id <= TExamForm::epRegressions; ++id) {
+    const auto sheet = static_cast<TExamForm::TExamPageId>(id);
+    ASSERT_NE(exam->Sheet(sheet), nullptr) << id << ": a record with raw records has every sheet";
+    if (qobject_cast<TRawRecordPage*>(exam->Sheet(sheet)) == nullptr)
+      EXPECT_NE(exam->HostedPage(sheet), nullptr) << id << ": the sheet stays blank";
+  }
+  auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+  auto* analysis = qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis));
+  auto* regressions = qobject_cast<TRegressionsPage*>(exam->HostedPage(TExamForm::epRegressions));
+  ASSERT_TRUE(trends && analysis && regressions);
+  EXPECT_GT(trends->SYSDIAChart()->Series(0).Count(), 20);
+  const TTextGrid& day = analysis->TableOf(QStringLiteral("Table11"));
+  ASSERT_GT(day.RowCount(), 2);
+  EXPECT_FALSE(day.Text(1, 1).trimmed().isEmpty());
+  ASSERT_GT(regressions->CorrChart->SeriesCount(), 0);
+  EXPECT_GT(regressions->CorrChart->Series(0).Count(), 20);
+  for (QWidget* page : {exam->AnalysysSheet, exam->CorrSheet}) {
+    exam->MainPageControl->setCurrentWidget(page);
+    EXPECT_TRUE(exam->MainPageControl->isTabVisible(exam->MainPageControl->indexOf(page)));
+  }
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(ViewerTest, ARecordWhoseValuesCannotBeStoredOpensWithANotice) {
+  // The sample's pulse-wave values were never calculated; its folder takes no file, so they cannot be
+  // written into it.
+  const QString file = RealSample("NDP00002.kvf");
+  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  Start({file});
+  UseDeviceLibrary();
+  SystemOptions.DoAortaLengthWarning = false;
+  const QByteArray before = Bytes(file);
+  {
+    ReadOnlyFolder locked(Path("records"));
+    ASSERT_TRUE(ShowAndLoad());
+  }
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(exam->NoticeLabel->isVisibleTo(exam));
+  EXPECT_TRUE(exam->NoticeText().startsWith(QStringLiteral(
+      "The calculated pulse-wave values could not be stored in the file: ")))
+      << exam->NoticeText().toStdString();
+  EXPECT_FALSE(exam->ReadOnly());
+  EXPECT_EQ(Bytes(file), before);
+  // Once the folder takes files again, a save stores them and the notice goes.
+  exam->SetModified(true);
+  ASSERT_TRUE(exam->SaveExam()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_FALSE(exam->NoticeText().contains(QStringLiteral("could not be stored"))) << exam->NoticeText().toStdString();
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(ViewerTest, ARecordTheUserMayReadButNotWriteOpensReadOnly) {
+  const QString file = RealSample("DIP00005.kvf");
+  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  Start({file});
+  UseDeviceLibrary();
+  SystemOptions.DoAortaLengthWarning = false;
+  const QByteArray before = Bytes(file);
+  UnwritableFile unwritable(file);
+  if (!unwritable.Foreign()) GTEST_SKIP() << "only root can give the test a file of another user";
+  ASSERT_TRUE(ShowAndLoad());
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << "no refusal: " << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(exam->ReadOnly());
+  EXPECT_TRUE(exam->NoticeLabel->isVisibleTo(exam));
+  EXPECT_EQ(exam->NoticeText(), ReadOnlyFileNotice());
+  EXPECT_GT(exam->Readings->ExamResults->RowCount(), 20);
+  // An edit cannot be saved, and says so; the file stays as it was.
+  exam->NumIstBolEdit->setText(QStringLiteral("H-17"));
+  exam->SetModified(true);
+  Main->FileSaveExecute();
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, ReadOnlyFileNotice() + u'\n' + file);
+  EXPECT_EQ(Bytes(file), before);
+  Boxes.Answers = {IDNO};
+  Main->FileCloseAct->trigger();
+  EXPECT_EQ(Main->ExamForm(), nullptr);
+}
+
+TEST_F(ViewerTest, OnlyAFileAnotherProgramHoldsIsSaidToBeInUse) {
+  const QString file = RealSample("DIP00005.kvf");
+  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  Start({file});
+  UseDeviceLibrary();
+  // Another program holds the file for writing, as the suite's programs hold an open record.
+  const int other = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(ShowAndLoad());
+  ::close(other);
+  EXPECT_EQ(Main->ExamForm(), nullptr);
+  EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("File reading error! File might be used by other software.\n") +
+                                       file});
 }
 
 }  // namespace

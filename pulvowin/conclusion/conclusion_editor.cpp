@@ -23,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -181,6 +183,20 @@ void TConclusionEditor::ShowContextMenu(const QPoint& position) {
   menu.exec(ConclText->viewport()->mapToGlobal(position));
 }
 
+void TConclusionEditor::NoteFloatingPlace() {
+  if (isFloating() && isVisible() && !isMinimized()) FFloatingPlace = geometry();
+}
+
+void TConclusionEditor::moveEvent(QMoveEvent* event) {
+  TDeferredContents<QDockWidget>::moveEvent(event);
+  NoteFloatingPlace();
+}
+
+void TConclusionEditor::resizeEvent(QResizeEvent* event) {
+  TDeferredContents<QDockWidget>::resizeEvent(event);
+  NoteFloatingPlace();
+}
+
 void TConclusionEditor::closeEvent(QCloseEvent* event) {
   QDockWidget::closeEvent(event);
   if (event->isAccepted()) emit Closed();
@@ -239,15 +255,17 @@ void TConclusionEditor::UpdateTextStatus() {
   const int lines = LineCount();
   const int length = getResumeLen();
   if (lines > kResumeMaxLines) {
-    ShowMessageBox(TranslateText("Lines count") + u' ' + QString::number(lines) + u'/' +
-                       QString::number(kResumeMaxLines) + QStringLiteral(". ") +
-                       TranslateText("The conclusion is too big!"),
-                   TranslateText("Warning"), MB_ICONWARNING);
+    AppMessageBox(this,
+                  TranslateText("Lines count") + u' ' + QString::number(lines) + u'/' +
+                      QString::number(kResumeMaxLines) + QStringLiteral(". ") +
+                      TranslateText("The conclusion is too big!"),
+                  TranslateText("Warning"), MB_ICONWARNING);
   } else if (length > kResumeMaxChars) {
-    ShowMessageBox(TranslateText("Characters count") + u' ' + QString::number(length) + u'/' +
-                       QString::number(kResumeMaxChars) + QStringLiteral(". ") +
-                       TranslateText("The conclusion is too big!"),
-                   TranslateText("Warning"), MB_ICONWARNING);
+    AppMessageBox(this,
+                  TranslateText("Characters count") + u' ' + QString::number(length) + u'/' +
+                      QString::number(kResumeMaxChars) + QStringLiteral(". ") +
+                      TranslateText("The conclusion is too big!"),
+                  TranslateText("Warning"), MB_ICONWARNING);
   }
 
   if (length > kResumeMaxChars) {

@@ -47,6 +47,11 @@ class TConclusionEditor : public TDeferredContents<QDockWidget> {
 
   void SetOnChangeResumeText(std::function<void()> handler) { FOnChangeResumeText = std::move(handler); }
 
+  // Where the editor last stood on the screen while it floated and was shown (empty before): the place
+  // to remember. A hidden window's own geometry is no such place: the window system may report a hidden
+  // window at 0,0.
+  QRect FloatingPlace() const { return FFloatingPlace; }
+
   // Enforces the limits (warning, then the surplus cut off) and refreshes the status bar.
   void UpdateTextStatus();
   // Applies the zoom box; with alignForm the window takes the page's width.
@@ -92,8 +97,11 @@ class TConclusionEditor : public TDeferredContents<QDockWidget> {
  protected:
   void BuildContents() override;
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void NoteFloatingPlace();
   void ConclTextChange();
   void CreateActions();
   void ShowContextMenu(const QPoint& position);
@@ -102,6 +110,7 @@ class TConclusionEditor : public TDeferredContents<QDockWidget> {
   std::function<void()> FOnChangeResumeText;
   bool FUpdating = false;
   int FZoom = 100;
+  QRect FFloatingPlace;
 };
 
 }  // namespace pulvo

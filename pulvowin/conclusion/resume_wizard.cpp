@@ -510,6 +510,9 @@ void TResumeWizard::UpdateButtons() {
   for (QPushButton* b : {btnStart, btnLast, btnNext, btnHelp}) b->setVisible(!finish);
   btnBack->setEnabled(page != pgWelcome);
   btnFinish->setEnabled(finish);
+  // Enter goes forward: Next on every page before the last, Finish on the last.
+  btnNext->setDefault(!finish);
+  btnFinish->setDefault(finish);
   btnNext->setEnabled(page != pgResume || !FCounterTooBig);
 }
 
@@ -564,7 +567,7 @@ bool TResumeWizard::CheckEpisodes() {
   for (int n = 0; n < 5; ++n) {
     TEpisodeControls& e = Episodes[static_cast<size_t>(n)];
     if (!e.Include->isChecked() || !e.Pressure->text().trimmed().isEmpty()) continue;
-    ShowMessageBox(QStringLiteral("Не заполнены ключевые пункты."), QStringLiteral("Внимание!"), MB_ICONWARNING);
+    AppMessageBox(this, QStringLiteral("Не заполнены ключевые пункты."), QStringLiteral("Внимание!"), MB_ICONWARNING);
     PageControlE->setCurrentIndex(n);
     e.Pressure->setFocus();
     return false;

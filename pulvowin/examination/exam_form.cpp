@@ -18,14 +18,17 @@
 #include "settings/bp_config.h"
 #include "integrations/micard.h"
 #include "ui/message_box.h"
+#include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
 #include "ui/styled_tabs.h"
+#include "util/file_use.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextEdit>
 #include <QLabel>
@@ -88,12 +91,13 @@ void TExamForm::HostPage(TExamPageId sheet, QWidget* page) {
 
 // ---- Creation and destruction -------------------------------------------------------------------------
 
-TExamForm* TExamForm::CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle) {
-  return new TExamForm(owner, statusBar, fileHandle);
+TExamForm* TExamForm::CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle,
+                                     bool readOnly) {
+  return new TExamForm(owner, statusBar, fileHandle, readOnly);
 }
 
-TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle)
-    : QScrollArea(owner), ExamStatusBar(statusBar), FFileHandle(fileHandle) {
+TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle, bool readOnly)
+    : QScrollArea(owner), ExamStatusBar(statusBar), FFileHandle(fileHandle), FReadOnly(readOnly) {
   setObjectName(QStringLiteral("ExamForm"));
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
@@ -111,10 +115,15 @@ TExamForm::TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHand
   GraphPageControl->setCurrentWidget(SYSDIASheet);
   FShowFlag = false;
 
-  // The extended pulse-wave values are worked out once and kept in the file.
+  // The extended pulse-wave values are worked out once and kept in the file. A file that cannot take
+  // them (read-only, a full disk) is shown all the same, with the values in memory and a notice.
   if (!lib.ExtParamsCalculated(FFileHandle)) {
-    lib.CalcExtParams(FFileHandle);
-    lib.UpdateKVFFile(FFileHandle);
+    bool stored = lib.CalcExtParams(FFileHandle);
+    if (stored && !FReadOnly) stored = lib.UpdateKVFFile(FFileHandle);
+    if (!stored && !FReadOnly) {
+      const uint8_t state = lib.GetCurrentWizardState();
+      FExtValuesNotStored = state != 0 ? state : 19;
+    }
   }
   ExamParser = std::make_unique<TExamParser>();
 
@@ -221,9 +230,14 @@ void TExamForm::BuildPages() {
   PatDataSheet = new QWidget;
   PatDataSheet->setObjectName(QStringLiteral("PatDataSheet"));
   PatientPage = new TPatientDataPage(*this, PatDataSheet);
+  auto* patientScroll = new QScrollArea(PatDataSheet);
+  patientScroll->setObjectName(QStringLiteral("PatDataScroll"));
+  patientScroll->setFrameShape(QFrame::NoFrame);
+  patientScroll->setWidgetResizable(true);
+  patientScroll->setWidget(PatientPage);
   auto* patientLayout = new QVBoxLayout(PatDataSheet);
   patientLayout->setContentsMargins(0, 0, 0, 0);
-  patientLayout->addWidget(PatientPage);
+  patientLayout->addWidget(patientScroll);
   FamilyNameEdit = PatientPage->FamilyNameEdit;
   SexEdit = PatientPage->SexEdit;
   ArmEdit = PatientPage->ArmEdit;
@@ -365,9 +379,11 @@ void TExamForm::Show(QWidget* parent) {
   if (parent == nullptr) return;
   MainPageControl->setFont(parent->font());
   Readings->SetTableFont();
-  setMinimumHeight(PatientPage->PanelSize().height() + (ExamStatusBar != nullptr ? ExamStatusBar->height() : 0) +
-                   MainPageControl->tabBar()->sizeHint().height() + 60);
-  setMinimumWidth(PatientPage->PanelSize().width() + 30);
+  // The patient page scrolls its panel when the window is lower than the panel (a 1280x800 screen, the
+  // docked conclusion editor), so the window need not be as high as the panel: a window higher than the
+  // screen would put the buttons at its bottom off the screen. Narrower than the panel it scrolls as a whole.
+  PatientPage->setMinimumSize(PatientPage->PanelSize());
+  widget()->setMinimumWidth(PatientPage->PanelSize().width() + 30);
   MainPageControl->setCurrentWidget(PatDataSheet);
   FormResize();
   GraphPageControl->setCurrentIndex(0);
@@ -396,7 +412,10 @@ void TExamForm::SetModified(bool modified) {
   if (ExamStatusBar != nullptr) ExamStatusBar->SetPanelText(0, modified ? TranslateText("Updated") : QString());
 }
 
-bool TExamForm::HasChanges() const { return FDataModified || ExamLib().KVFDataChanged(FFileHandle); }
+bool TExamForm::HasChanges() const {
+  // What the library computes for a record it may not write stays in memory: only the user's edits count.
+  return FDataModified || (!FReadOnly && ExamLib().KVFDataChanged(FFileHandle));
+}
 
 void TExamForm::ApplySpinEdits() { PatientPage->ApplySpinEdits(); }
 
@@ -418,6 +437,10 @@ bool TExamForm::CopyDataToExam() {
 }
 
 bool TExamForm::SaveExam() {
+  if (FReadOnly) {
+    ShowErrorBox(ReadOnlyFileNotice() + u'\n' + QDir::toNativeSeparators(FFileName));
+    return false;
+  }
   ApplySpinEdits();
   const bool copied = CopyDataToExam();
   TExamLibrary& lib = ExamLib();
@@ -429,6 +452,8 @@ bool TExamForm::SaveExam() {
     return false;
   }
   if (copied) SetModified(false);
+  // The saved file holds the calculated values too.
+  FExtValuesNotStored = 0;
   UpdateAortaLengthInFile();
   RefreshNotice();
   return copied;
@@ -476,9 +501,20 @@ void TExamForm::RefreshData(int row) {
 }
 
 void TExamForm::RefreshNotice() {
+  const QString text = NoticeText();
+  NoticeLabel->setText(text);
+  NoticeLabel->setVisible(!text.isEmpty());
+}
+
+QString TExamForm::NoticeText() const {
+  QStringList lines;
+  if (FReadOnly) lines << ReadOnlyFileNotice();
+  if (FExtValuesNotStored != 0)
+    lines << TranslateText("The calculated pulse-wave values could not be stored in the file") + QStringLiteral(": ") +
+                 TranslateText(DeviceResultText(FExtValuesNotStored));
   const QString reason = UnevaluatedReason();
-  NoticeLabel->setText(reason);
-  NoticeLabel->setVisible(!reason.isEmpty());
+  if (!reason.isEmpty()) lines << reason;
+  return lines.join(u'\n');
 }
 
 QString TExamForm::UnevaluatedReason() const {
@@ -568,8 +604,9 @@ void TExamForm::PlaceConclusionEditor() {
       frame.moveCenter(desktop.center());
       editor->setGeometry(frame);
     } else {
-      editor->setGeometry(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
-                          std::max(100, s.ResumeFormHeight));
+      // Never off the screen: a remembered place the screen no longer holds is moved into its work area.
+      editor->setGeometry(FitIntoScreen(QRect(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
+                                              std::max(100, s.ResumeFormHeight))));
     }
   } else if (s.ResumeFormHeight > 0) {
     DockHost->resizeDocks({editor}, {s.ResumeFormHeight}, Qt::Vertical);
@@ -585,7 +622,9 @@ void TExamForm::StoreConclusionPlacement() {
   // Shown as the user left it, whether or not the window itself is on the screen now.
   s.ResumeFormVisible = !editor->isHidden();
   if (editor->isFloating()) {
-    const QRect frame = editor->geometry();
+    // Where it last stood shown; a floating editor never shown keeps the place stored before.
+    const QRect frame = editor->FloatingPlace();
+    if (frame.isEmpty()) return;
     s.ResumeFormLeft = frame.left();
     s.ResumeFormTop = frame.top();
     s.ResumeFormWidth = frame.width();

@@ -57,8 +57,10 @@ class TExamForm : public QScrollArea {
   QWidget* Sheet(TExamPageId sheet) const;
   QWidget* HostedPage(TExamPageId sheet) const;
 
-  // Takes over the file handle; the handle is freed when the window is destroyed.
-  static TExamForm* CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle);
+  // Takes over the file handle; the handle is freed when the window is destroyed. A record opened for
+  // reading only is shown with a notice that it cannot be saved, and nothing is written into it.
+  static TExamForm* CreateExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle,
+                                   bool readOnly = false);
   ~TExamForm() override;
 
   // Embeds the window in the parent (none: no parent) and lays it out.
@@ -71,11 +73,16 @@ class TExamForm : public QScrollArea {
   TExamStatusBar* StatusBar() const { return ExamStatusBar; }
   bool IsDataModified() const { return FDataModified; }
   void SetModified(bool modified);
-  // The window's changes or the library's: what closing asks about.
+  // The window's changes or the library's: what closing asks about. A record opened for reading only has
+  // only the window's.
   bool HasChanges() const;
   // ApplySpinEdits, CopyDataToExam, EvaluateExam and UpdateKVFFile; a failure is reported and keeps the
-  // modified state.
+  // modified state. A record opened for reading only is not saved: an error box says so.
   bool SaveExam();
+  bool ReadOnly() const { return FReadOnly; }
+  // The notices above the pages: a record opened for reading only, pulse-wave values that could not be
+  // stored in the file, and why the library left the record unevaluated; empty when there is none.
+  QString NoticeText() const;
   // Patient data and conclusion into the open record; false (with its message) when the conclusion was
   // refused.
   bool CopyDataToExam();
@@ -207,7 +214,7 @@ class TExamForm : public QScrollArea {
   void showEvent(QShowEvent* event) override;
 
  private:
-  TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle);
+  TExamForm(QWidget* owner, TExamStatusBar* statusBar, int32_t fileHandle, bool readOnly);
   void BuildPages();
   void BuildActions();
   void PlaceConclusionEditor();
@@ -224,6 +231,10 @@ class TExamForm : public QScrollArea {
 
   TExamStatusBar* ExamStatusBar;
   int32_t FFileHandle;
+  bool FReadOnly = false;
+  // The state of the library when the record's calculated pulse-wave values could not be written into it
+  // (0 while they are stored or none were calculated).
+  uint8_t FExtValuesNotStored = 0;
   bool FDataModified = false;
   bool FShowFlag = false;
   bool FClosed = false;

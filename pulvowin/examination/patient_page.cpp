@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -201,6 +202,11 @@ void TPatientDataPage::CentrePanel() {
   PatDataPanel->resize(PatDataPanel->sizeHint());
   PatDataPanel->move(std::max(0, (width() - PatDataPanel->width()) / 2),
                      std::max(0, (height() - PatDataPanel->height()) / 2));
+}
+
+void TPatientDataPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  CentrePanel();
 }
 
 void TPatientDataPage::SetMicardReadOnly(bool readOnly) {

@@ -95,6 +95,10 @@ class TPatientDataPage : public QWidget {
   QLineEdit* DoctorEdit;
   QLabel* AortaLabel;
 
+ protected:
+  // The panel stays centred as the page grows and shrinks.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildTestGroup(QGroupBox* group);
   void BuildPatientGroup(QGroupBox* group);

@@ -9,6 +9,7 @@
 #include "exam/bp_param_manager.h"
 #include "exam/pulse_wave_tables.h"
 #include "records/lib_records.h"
+#include "records/value_presence.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "ui/design.h"
@@ -21,6 +22,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -402,8 +404,23 @@ bool TAnalysisPage::SheetShown(QWidget* sheet) const {
   return index >= 0 && AnalysisPage->isTabVisible(index);
 }
 
-// The grids of a tables panel take its width less their inset on both sides; the label column is 200
-// pixels, the other columns share the rest.
+// The width of a grid's label column: 200 pixels, or as wide as its longest label (the pulse-wave and
+// central-pressure labels "AIxao, %, Set to HR=75 Beats/min" are longer), but never more than half the
+// width, so that the values keep room.
+namespace {
+int LabelColumnWidth(TBPGrid& grid, int width) {
+  int widest = kLabelColumnWidth;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const TControlFont* font = grid.CellFont(0, r);
+    const QFontMetrics metrics(font != nullptr ? font->Font : grid.font());
+    widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(0, r)) + 12);
+  }
+  return std::min(widest, width / 2);
+}
+}  // namespace
+
+// The grids of a tables panel take its width less their inset on both sides; the label column is as
+// wide as its labels (LabelColumnWidth), the other columns share the rest.
 void TAnalysisPage::FitTablesPanel(QWidget* panel) {
   const auto inset = FPanelInset.find(panel);
   if (inset == FPanelInset.end()) return;
@@ -413,8 +430,9 @@ void TAnalysisPage::FitTablesPanel(QWidget* panel) {
     // Two tables side by side share the panel.
     if (panel->objectName() == QLatin1String("TablesPanel6")) width = (panel->width() - 20) / 2 - 10;
     if (columns < 2 || width <= kLabelColumnWidth) continue;
-    grid->SetColWidths(0, kLabelColumnWidth);
-    for (int c = 1; c < columns; ++c) grid->SetColWidths(c, (width - kLabelColumnWidth) / (columns - 1));
+    const int labels = LabelColumnWidth(*grid, width);
+    grid->SetColWidths(0, labels);
+    for (int c = 1; c < columns; ++c) grid->SetColWidths(c, (width - labels) / (columns - 1));
   }
 }
 
@@ -494,7 +512,7 @@ void TAnalysisPage::FillAnalysisPages() {
     Show(QStringLiteral("Table74"), summary);
     Show(QStringLiteral("Table79"), unused);
   }
-  const bool aortic = analysed && IsValueInFile(fh, viSYSao) != SFX_FALSE;
+  const bool aortic = analysed && HoldsValidValues(fh, viSYSao);
   AnalysisPage->setTabVisible(AnalysisPage->indexOf(TabSheet17), aortic);
   if (aortic) {
     const std::pair<const char*, TTimeArea> central[] = {{"Table81", taALL24}, {"Table82", taDAY}, {"Table83", taNight}, {"Table84", taSpec}};

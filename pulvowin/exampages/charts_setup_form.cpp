@@ -1,6 +1,7 @@
 #include "exampages/charts_setup_form.h"
 
 #include "records/meas_defs.h"
+#include "records/value_presence.h"
 #include "settings/bp_config.h"
 #include "settings/bp_ini.h"
 #include "ui/message_box.h"
@@ -37,7 +38,7 @@ constexpr TAvailability kAvailability[] = {
 
 bool Available(int32_t fh, const TAvailability& rule) {
   switch (rule.need) {
-    case TNeed::Value: return IsValueInFile(fh, rule.kind) != SFX_FALSE;
+    case TNeed::Value: return HoldsValidValues(fh, rule.kind);
     case TNeed::Causes: return IsMeasCauseInFile(fh) != SFX_FALSE;
     case TNeed::SensorData: return IsMAPdataInFile(fh) != SFX_FALSE;
   }

@@ -4,6 +4,7 @@
 #include "controls/charts/bp_chart.h"
 #include "exam/text_grid.h"
 #include "records/meas_defs.h"
+#include "records/value_presence.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -173,7 +174,7 @@ void TRegressionsPage::BuildMenus() {
 void TRegressionsPage::RefreshCorrButtonState() {
   const QList<QAction*> x = pms[0]->actions(), y = pms[1]->actions();
   for (int i = 0; i < kCorrValueCount && i < x.size() && i < y.size(); ++i) {
-    const bool held = IsValueInFile(FFileHandle, CorrValues[static_cast<size_t>(i)]) != SFX_FALSE;
+    const bool held = HoldsValidValues(FFileHandle, CorrValues[static_cast<size_t>(i)]);
     x[i]->setEnabled(held);
     y[i]->setEnabled(held);
   }

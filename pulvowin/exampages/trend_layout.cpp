@@ -48,6 +48,14 @@ std::array<TSlotPlace, kTrendSlotCount> StackTrendSlots(const std::array<bool, k
   return places;
 }
 
+int TrendPanelMinHeight(const std::array<bool, kTrendSlotCount>& visible) {
+  int v = 0;
+  for (bool shown : visible) v += shown ? 1 : 0;
+  // Two charts with SYS/DIA among them: the other one has a third.
+  const int shares = v == 2 && visible[1] ? 3 : v;
+  return shares * kMinTrendChartHeight + 2;
+}
+
 int NearestEntry(std::span<const double> times, double x, bool timeOrdered) {
   const int n = static_cast<int>(times.size());
   if (n == 0) return -1;

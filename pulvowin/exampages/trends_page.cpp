@@ -11,6 +11,7 @@
 #include "util/translate.h"
 
 #include <QEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <limits>
 #include <sfygox/sfygox.h>
@@ -34,11 +35,18 @@ QString SlotTitle(int chartIdx) {
 
 TTrendsPage::TTrendsPage(int32_t fileHandle, QWidget* parent) : QWidget(parent), FFileHandle(fileHandle) {
   setObjectName(QStringLiteral("TrendsPage"));
-  ChartsPanel = new QWidget(this);
+  // The charts scroll when the page is too low for all of them at their least height.
+  ChartsScroll = new QScrollArea(this);
+  ChartsScroll->setObjectName(QStringLiteral("ChartsScroll"));
+  ChartsScroll->setFrameShape(QFrame::NoFrame);
+  ChartsScroll->setWidgetResizable(true);
+  ChartsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ChartsPanel = new QWidget;
   ChartsPanel->setObjectName(QStringLiteral("ChartsPanel"));
+  ChartsScroll->setWidget(ChartsPanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ChartsPanel);
+  layout->addWidget(ChartsScroll);
   ChartsPanel->installEventFilter(this);
   FAlign = new QTimer(this);
   FAlign->setSingleShot(true);
@@ -170,7 +178,10 @@ void TTrendsPage::SetTimeAxes() {
 void TTrendsPage::ChartsPanelResize() {
   std::array<bool, kTrendSlotCount> visible{};
   for (int i = 0; i < kTrendSlotCount; ++i) visible[static_cast<size_t>(i)] = BPChartArray[static_cast<size_t>(i)].Visible;
-  const auto places = StackTrendSlots(visible, ChartsPanel->width(), ChartsPanel->height(), FAllTimeLineVisible);
+  const int least = TrendPanelMinHeight(visible);
+  if (ChartsPanel->minimumHeight() != least) ChartsPanel->setMinimumHeight(least);
+  const auto places = StackTrendSlots(visible, ChartsPanel->width(), std::max(ChartsPanel->height(), least),
+                                      FAllTimeLineVisible);
   for (int i = 0; i < kTrendSlotCount; ++i) {
     TChartSlot& slot = BPChartArray[static_cast<size_t>(i)];
     const TSlotPlace& place = places[static_cast<size_t>(i)];

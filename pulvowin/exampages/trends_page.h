@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class QScrollArea;
+
 namespace pulvo {
 
 class TBPChart;
@@ -38,6 +40,7 @@ class TTrendsPage : public QWidget {
   };
   std::array<TChartSlot, kTrendSlotCount> BPChartArray;
   QWidget* ChartsPanel = nullptr;
+  QScrollArea* ChartsScroll = nullptr;
   TBPChart* SYSDIAChart() const { return BPChartArray[1].Chart; }
 
   // Fills every slot from the record (evaluating it first when it changed); the first fill also sets

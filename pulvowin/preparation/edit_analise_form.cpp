@@ -168,6 +168,8 @@ void TEditAnaliseForm::BuildContents() {
   auto* aorta = new QHBoxLayout;
   AortaEdit = new TBPSpinEdit(this);
   AortaEdit->setObjectName(QStringLiteral("AortaEdit"));
+  // Enter in a field confirms the dialog, as "Apply" does.
+  AortaEdit->SetEnterToForm(true);
   SetupAortaEdit(*AortaEdit);
   aorta->addWidget(Text(this, N_("Length of aorta (cm)")));
   aorta->addWidget(AortaEdit);
@@ -194,6 +196,7 @@ TEditAnaliseForm::~TEditAnaliseForm() = default;
 TBPSpinEdit* TEditAnaliseForm::Spin(QWidget* parent, const char* name, int min, int max, int step,
                                     int16_t TAnalyseSettings::*field) {
   auto* edit = new TBPSpinEdit(parent);
+  edit->SetEnterToForm(true);
   edit->setObjectName(QString::fromLatin1(name));
   edit->SetValueType(bpInteger);
   edit->SetRangeControl(false);

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -37,6 +38,10 @@ TExamWizard::TExamWizard(QWidget* parent) : TDeferredContents<QWizard>(parent) {
   setButtonText(QWizard::NextButton, TranslateText("&Next >"));
   setButtonText(QWizard::FinishButton, TranslateText("&Finish"));
   setButtonText(QWizard::CancelButton, TranslateText("Cancel"));
+  // Enter goes forward (Next, Finish on the last page) wherever the focus is: Back and Cancel never take
+  // it, not even when they hold the focus.
+  for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::CancelButton})
+    if (auto* b = qobject_cast<QPushButton*>(button(which))) b->setAutoDefault(false);
   // Room for the analysis dialog's panel on the analysis page.
   setMinimumSize(620, 700);
   connect(this, &QWizard::currentIdChanged, this, &TExamWizard::ShowStep);

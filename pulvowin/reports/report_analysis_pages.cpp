@@ -8,6 +8,7 @@
 #include "exam/text_grid.h"
 #include "records/meas_defs.h"
 #include "reports/exam_report_template.h"
+#include "report/report_engine.h"
 #include "reports/report_chart_pictures.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
@@ -51,20 +52,36 @@ constexpr double kSummaryWidths[] = {321.3, 170.1, 226.8};
 constexpr double kCentralWidths[] = {385.5, 83.1, 83.1, 83.1, 83.1};
 constexpr int kCentralRows = 13;
 
+// The widths of a table whose first column names the rows (and wraps) and whose other columns hold the
+// value statistics: those columns widen to their headings in the interface language (a Russian
+// "Вариабельность" is wider than the column drawn for "Variability"), the first column gives the room.
+std::vector<double> ValueStatWidths(std::vector<double> widths, double fontSize, double padding) {
+  std::vector<QStringList> texts(widths.size());
+  for (std::size_t c = 1; c < widths.size() && c <= std::size(kValueStatHeadings); ++c)
+    texts[c] << TranslateText(kValueStatHeadings[c - 1]);
+  TFontSpec bold;
+  bold.Size = fontSize;
+  bold.Bold = true;
+  return FitColumnWidths(std::move(widths), texts, bold, padding, 0);
+}
+
 // A table of the central pressure page at y; answers the height below it.
 double AddCentralTable(TObjectList& o, int table, double y) {
+  const std::vector<double> widths =
+      ValueStatWidths({std::begin(kCentralWidths), std::end(kCentralWidths)}, kCellFont, 1);
   for (int r = 1; r <= kCentralRows; ++r) {
     const double height = r == 1 ? 18.9 : 30.2;
     double x = 0;
     for (int c = 1; c <= 5; ++c) {
-      TMemoObject* cell = AddMemo(o, QString(), QRectF(x, y, kCentralWidths[c - 1], height), r == 1, kCellFont,
+      TMemoObject* cell = AddMemo(o, QString(), QRectF(x, y, widths[c - 1], height), r == 1, kCellFont,
                                   c == 1 && r > 1 ? THAlign::Left : THAlign::Center,
                                   QStringLiteral("Pg13Tb%1R%2C%3").arg(table).arg(r).arg(c));
       cell->Frame = TFrameSpec::All();
       cell->VAlign = TVAlign::Center;
       cell->WordWrap = c == 1;
+      cell->ShrinkToFit = true;
       cell->Padding = c == 1 ? 2 : 1;
-      x += kCentralWidths[c - 1];
+      x += widths[c - 1];
     }
     y += height;
   }
@@ -119,18 +136,22 @@ void TReportAnalysisPages::BuildPage11(TReportForm& form) {
           QStringLiteral("pg11MRT"));
   TReportBand* row = page->AddBand(TBandKind::MasterData, QStringLiteral("pg11BR"), 18.9);
   row->Stretched = true;
+  const std::vector<double> widths =
+      ValueStatWidths({std::begin(kStiffnessWidths), std::end(kStiffnessWidths)}, kNormal, 2);
   double x = 0;
   for (int c = 1; c <= 5; ++c) {
-    TMemoObject* head = AddMemo(title->Objects, QString(), QRectF(x, 58, kStiffnessWidths[c - 1], 22), true, kNormal,
+    TMemoObject* head = AddMemo(title->Objects, QString(), QRectF(x, 58, widths[c - 1], 22), true, kNormal,
                                 THAlign::Center, QStringLiteral("pg11MTA%1").arg(c));
     head->Frame = TFrameSpec::All();
     head->VAlign = TVAlign::Center;
-    TMemoObject* cell = AddMemo(row->Objects, QString(), QRectF(x, 0, kStiffnessWidths[c - 1], 18.9), false, kNormal,
+    head->ShrinkToFit = true;
+    TMemoObject* cell = AddMemo(row->Objects, QString(), QRectF(x, 0, widths[c - 1], 18.9), false, kNormal,
                                 c == 1 ? THAlign::Left : THAlign::Center, QStringLiteral("pg11MRA%1").arg(c));
     cell->Frame = TFrameSpec::All();
     cell->Stretch = true;
     cell->StretchToMaxHeight = true;
-    x += kStiffnessWidths[c - 1];
+    cell->ShrinkToFit = true;
+    x += widths[c - 1];
   }
   page->AddBand(TBandKind::MasterData, QStringLiteral("pg11BVT"), 22.7);
   TReportBand* values = page->AddBand(TBandKind::MasterData, QStringLiteral("pg11BVS"), 18.9);

@@ -3,6 +3,7 @@
 #include "controls/bp_check_box_grid.h"
 #include "program_forms.h"
 #include "records/meas_defs.h"
+#include "records/value_presence.h"
 #include "report/frx_form.h"
 #include "report/report_preview_form.h"
 #include "reports/report_analysis_pages.h"
@@ -122,8 +123,7 @@ void TReportCorrSetupForm::UpdateCellsEnabled() {
   // A pair can be chosen only when the record holds both of its value kinds.
   for (int i = 0; i < kCorrValueCount - 1; ++i)
     for (int j = i + 1; j < kCorrValueCount; ++j) {
-      const bool held = IsValueInFile(FFileHandle, CorrValues[i]) != SFX_FALSE &&
-                        IsValueInFile(FFileHandle, CorrValues[j]) != SFX_FALSE;
+      const bool held = HoldsValidValues(FFileHandle, CorrValues[i]) && HoldsValidValues(FFileHandle, CorrValues[j]);
       QCheckBox* box = BPCheckBoxGrid1->CheckBox(i, j);
       box->setEnabled(held);
       if (!held) box->setChecked(false);

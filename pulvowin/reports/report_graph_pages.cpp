@@ -65,6 +65,7 @@ double AddTable(TObjectList& o, int page, int table, double y, const std::vector
       cell->VAlign = TVAlign::Center;
       cell->WordWrap = r == 1 && headerHeight > 0;
       if (cell->WordWrap) cell->Font.Size = 10;
+      cell->ShrinkToFit = true;
       if (framed) cell->Frame = TFrameSpec::All(0.5);
       x += widths[c - 1];
     }

@@ -3,6 +3,7 @@
 #include "exam/exam_parser.h"
 #include "program_forms.h"
 #include "records/lib_records.h"
+#include "records/value_presence.h"
 #include "report/frx_form.h"
 #include "reports/report_form.h"
 #include "reports/report_status_bar.h"
@@ -209,9 +210,10 @@ void TReportSetupForm::FillForm() {
   for (const TBox& b : Boxes())
     b.box->setChecked(b.contents ? saved.Contents[b.position] : saved.ContParams[b.position]);
 
-  const auto holds = [this](int kind) { return IsValueInFile(FFileHandle, kind) != SFX_FALSE; };
+  // A page of values the record does not hold would print nothing but "---": it is not offered.
+  const auto holds = [this](int kind) { return HoldsValidValues(FFileHandle, kind); };
   cbPage8->setEnabled(holds(vidPdt) || holds(viRWTT) || holds(viAIx));
-  cbPage11->setEnabled(true);
+  cbPage11->setEnabled(holds(vidPdt) || holds(viRWTT) || holds(viPWVao) || holds(viAIx));
   cbPage12->setEnabled(holds(viSYSao));
   cbPage13->setEnabled(holds(viSYSao));
   cb_simple_Page6->setEnabled(cbPage11->isEnabled());

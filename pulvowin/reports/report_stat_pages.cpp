@@ -5,6 +5,7 @@
 #include "exam/text_grid.h"
 #include "reports/exam_report_template.h"
 #include "util/codepage.h"
+#include "util/dates.h"
 #include "util/translate.h"
 
 #include <QLocale>
@@ -28,6 +29,7 @@ TMemoObject* Cell(TObjectList& o, const QString& name, const QRectF& rect, THAli
   TMemoObject* memo = AddMemo(o, QString(), rect, false, kTableFont, align, name);
   memo->Text = name;  // the name stands until the page's routine writes the cell
   memo->WordWrap = false;
+  memo->ShrinkToFit = true;
   return memo;
 }
 
@@ -153,6 +155,7 @@ void TReportStatPages::BuildPage18(TReportForm& form) {
     TMemoObject* memo = AddMemo(o, text, rect, bold, size, THAlign::Center);
     memo->Frame = TFrameSpec::All(frame);
     memo->VAlign = TVAlign::Center;
+    memo->ShrinkToFit = true;
     return memo;
   };
   double y = 66;
@@ -260,7 +263,7 @@ QString TReportStatPages::ComparisonTitle(int32_t h) {
   const QDateTime second = first.addSecs(24 * 3600);
   const auto when = [](const QDateTime& t) {
     // Hour and minute as plain numbers: 9:5.
-    return QLocale().toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + QString::number(t.time().hour()) +
+    return ShortDateText(t.date()) + QLatin1Char(' ') + QString::number(t.time().hour()) +
            QLatin1Char(':') + QString::number(t.time().minute());
   };
   return TranslateText("Comparative estimation of monitoring results") + QStringLiteral(" -") + TranslateText(" Day") +

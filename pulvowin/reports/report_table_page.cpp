@@ -2,6 +2,7 @@
 
 #include "records/lib_records.h"
 #include "records/meas_defs.h"
+#include "records/value_presence.h"
 #include "reports/exam_report_template.h"
 #include "reports/report_minutes.h"
 #include "ui/result_icons.h"
@@ -125,6 +126,7 @@ void TReportTablePage::BuildPage7(TReportForm& form) {
     memo->Frame = TFrameSpec::All();
     memo->VAlign = TVAlign::Center;
     memo->WordWrap = false;
+    memo->ShrinkToFit = true;
   };
   framed(QStringLiteral("Pg7Tb1H1"), QRectF(0, 30, 359.1, 18));
   framed(QStringLiteral("Pg7Tb1H2"), QRectF(359.1, 30, 359.1, 18));
@@ -155,6 +157,7 @@ void TReportTablePage::BuildPage7(TReportForm& form) {
     cell->Fill = Qt::white;
     cell->VAlign = TVAlign::Bottom;
     cell->WordWrap = false;
+    cell->ShrinkToFit = true;
     cell->Visible = j == 1;
   }
   // Over the upper half of the pressure columns' headers (added last: drawn over them).
@@ -202,7 +205,7 @@ void TReportTablePage::BuildPage7(TReportForm& form) {
 void TReportTablePage::FrxSetupPage7() {
   const int32_t h = F.FileHandle;
   const bool bad = F.ViewBadMeas;
-  const auto holds = [h](TValue kind) { return IsValueInFile(h, kind) != SFX_FALSE; };
+  const auto holds = [h](TValue kind) { return HoldsValidValues(h, kind); };
   const bool motion = IsMAPdataInFile(h) != SFX_FALSE;
   std::array<bool, 28>& c = Page7SetupRec.Columns;
   c.fill(false);
@@ -493,6 +496,8 @@ QString TReportTablePage::CellText(int column, int32_t idx, const TMeasRecLib& r
       // The central values go together: all or none.
       return IsValueValid(h, idx, viAIxao) ? ValueText(h, idx, kind) : QString();
     case colQ:
+      // An event has no quality of its own: its cell stays empty.
+      if (!isReading) return QString();
       return QString::fromLatin1(QualityMark(r._Quality).data(), static_cast<int>(QualityMark(r._Quality).size()));
     case colEX:
       return FromLibText(r._EditStatus);

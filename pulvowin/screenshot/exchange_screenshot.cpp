@@ -5,7 +5,9 @@
 //   exchange_screenshot <monitor simulator program> <picture.png>
 //
 // Writes <picture>-<page>.png: connection (the connection dialog with the simulator's port), read-start,
-// read-state, read-progress, read-done, append (the question), prog-state, prog-page, prog-done and error.
+// read-state, read-progress, read-done, append (the question), prog-state, prog-page, prog-done and error;
+// and, of the whole screen, the wizard's own dialogs as the user meets them over the wizard after "Next":
+// wizard-connection (the connection dialog) and wizard-append (the question about the file read before).
 // Messages the program would show are written to the standard error output. Exit code 0 when every
 // picture was taken.
 #include "exch_dialog_form.h"
@@ -15,23 +17,27 @@
 #include "settings/library_settings.h"
 #include "ui/message_box.h"
 #include "util/folders.h"
+#include "util/translate.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimeEdit>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -58,6 +64,43 @@ bool WaitFor(Condition condition, int ms = 10000) {
   }
   return condition();
 }
+
+// The whole screen: a dialog and the window under it.
+bool SaveScreen(const QString& path) {
+  QCoreApplication::processEvents();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const bool saved = screen != nullptr && screen->grabWindow(0).save(path);
+  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
+  if (!saved) ++gFailures;
+  return saved;
+}
+
+// Runs the step every 20 ms while a modal dialog runs, until it answers true or 20 s pass; a button is
+// pressed once the step has returned, so that a dialog it opens does not run inside the timer.
+class DialogDriver {
+ public:
+  explicit DialogDriver(std::function<bool(DialogDriver&)> step) : FStep(std::move(step)) {
+    FDeadline.start();
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (FPending) return;
+      if (FStep(*this) || FDeadline.elapsed() > 20000) FTimer.stop();
+    });
+    FTimer.start(20);
+  }
+  void Click(QAbstractButton* button) {
+    FPending = true;
+    QTimer::singleShot(0, button, [this, button] {
+      FPending = false;
+      button->click();
+    });
+  }
+
+ private:
+  bool FPending = false;
+  std::function<bool(DialogDriver&)> FStep;
+  QTimer FTimer;
+  QElapsedTimer FDeadline;
+};
 
 bool ChooseSimulator(const TInterfacePortFilter&, TPortDeviceType& kind, int16_t& port) {
   kind = pdt_COM;
@@ -88,7 +131,10 @@ int main(int argc, char* argv[]) {
   const QString device = QString::fromUtf8(simulator.readLine()).trimmed();
   qputenv("SFYGOX_COM_PORTS", QStringLiteral("%1=%2").arg(kPort).arg(device).toUtf8());
 
+  // In the interface language of the settings, as the program starts.
+  InitTranslation();
   LoadLanguageSettings();
+  UseLanguage(LanguageCode);
   LoadAllSettings();
   const QString archive = ProgramFolder() + QStringLiteral("KVF/");
   QDir().mkpath(archive);
@@ -127,6 +173,46 @@ int main(int argc, char* argv[]) {
     if (!progressSaved) ++gFailures;
     Save(&wizard, base + QStringLiteral("-read-done.png"));
     wizard.Next();
+  }
+
+  // The wizard as the program runs it, with its own dialogs: the connection dialog after "Next", and
+  // the question about the file the read above wrote. Each is pictured over the wizard, whole screen.
+  {
+    TExchDialogForm wizard;
+    wizard.SetFilePath(archive);
+    wizard.SetExchangeMode(emReading);
+    wizard.BeginMess();
+    wizard.show();
+    bool connectionSaved = false, appendSaved = false;
+    DialogDriver driver([&](DialogDriver& d) {
+      if (TfrInterfaceList* list = InterfaceListDialog(); list != nullptr && list->isVisible()) {
+        if (list->SearchRunning()) return false;
+        if (QAbstractButton* com = list->TypeButtons->button(0); com != nullptr && !com->isChecked()) {
+          com->click();
+          return false;
+        }
+        int row = -1;
+        for (int r = 0; r < list->ListView->count(); ++r)
+          if (list->ListView->item(r)->text() == QStringLiteral("COM%1").arg(kPort)) row = r;
+        if (row < 0) return false;
+        list->ListView->setCurrentRow(row);
+        if (!connectionSaved) connectionSaved = SaveScreen(base + QStringLiteral("-wizard-connection.png"));
+        d.Click(list->OkButton);
+        return false;
+      }
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* question = qobject_cast<TSelectAppendModeForm*>(window);
+        if (question == nullptr || !question->isVisible()) continue;
+        appendSaved = SaveScreen(base + QStringLiteral("-wizard-append.png"));
+        d.Click(question->CancelButton);
+        return true;
+      }
+      return false;
+    });
+    wizard.Next();
+    if (wizard.Pages->currentWidget() == wizard.StatePage) wizard.Next();
+    if (!connectionSaved || !appendSaved) ++gFailures;
+    wizard.reject();
   }
 
   // The question about a file that is already there.

@@ -6,7 +6,8 @@
 //
 // Writes <picture>.png (readings page), <picture>-patient.png, <picture>-start.png (the start page), the
 // graph pages of a record with raw records (<picture>-signals.png, <picture>-signals-marks.png with a
-// 22-second window, <picture>-curve.png and <picture>-curve-2.png of the next reading, <picture>-pulse.png), <picture>-conclusion.png (the table beside
+// 22-second window, <picture>-curve.png, <picture>-pulse.png, and the oscillometric curve of every reading
+// that has a raw record, <picture>-curve-<row>.png), <picture>-conclusion.png (the table beside
 // the charts, the conclusion editor docked), the reading and event dialogs (<picture>-reading.png,
 // <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png), the
 // analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png) and
@@ -25,7 +26,6 @@
 #include "conclusion/resume_wizard.h"
 #include "exam_library.h"
 #include "examination/edit_event_form.h"
-#include "examination/readings_table.h"
 #include "examination/edit_meas_form.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
@@ -115,15 +115,21 @@ int main(int argc, char* argv[]) {
     Save(main, stem + QStringLiteral("-signals-marks.png"));
     graphs->setCurrentWidget(pages->DomeSheet);
     Save(main, stem + QStringLiteral("-curve.png"));
-    // The next reading's curve: its raw record is stored without marks, which are built when it is read.
-    const int current = exam->FCurMeasNum;
-    exam->Readings->SelectRow(current + 1);
-    QCoreApplication::processEvents();
-    Save(main, stem + QStringLiteral("-curve-2.png"));
-    exam->Readings->SelectRow(current);
-    QCoreApplication::processEvents();
     graphs->setCurrentWidget(pages->HemoGraphsSheet);
     Save(main, stem + QStringLiteral("-pulse.png"));
+    // The curve of every reading with a raw record, each as the user sees it after selecting its row (a
+    // raw record stored without marks gets them when it is read).
+    graphs->setCurrentWidget(pages->DomeSheet);
+    const int32_t fh = exam->GetFileHandle();
+    int curves = 0;
+    for (int row = 1; row <= pulvo::ExamLib().GetMeasCount(fh); ++row) {
+      if (pulvo::ExamLib().GetMeasType(fh, row) != 1 || !pulvo::ExamLib().WaveExist(fh, row)) continue;
+      exam->Readings->SelectRow(row);
+      Save(main, stem + QStringLiteral("-curve-%1.png").arg(row));
+      ++curves;
+    }
+    std::fprintf(stderr, "%d oscillometric curves pictured\n", curves);
+    exam->Readings->SelectRow(1);
     graphs->setCurrentIndex(0);
   }
 

@@ -19,6 +19,7 @@
 #include "preparation/exam_wizard.h"
 #include "preparation/test_meas_form.h"
 #include "settings/bp_config.h"
+#include "util/translate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +43,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: pulvowin_views_screenshot <data file> <folder>\n");
     return 2;
   }
+  // In the interface language of the settings, as the program starts.
+  pulvo::InitTranslation();
+  pulvo::LoadLanguageSettings();
+  pulvo::UseLanguage(pulvo::LanguageCode);
   const QString file = QString::fromLocal8Bit(argv[1]);
   const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
   QDir().mkpath(folder);

@@ -1,6 +1,7 @@
 #include "signal_pages/oscil_curve_page.h"
 
 #include "controls/signals/signal_scales.h"
+#include "util/rounding.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -37,12 +37,26 @@ void TPulseWavePage::ReadingChanged() {
 
 void TPulseWavePage::FillSupraSystolicCharts() {
   TRawRecord record;
-  if (ShowsPulseWaves(FQuality) && ::WaveExist(FFileHandle, FCurMeasNum) != SFX_FALSE) {
+  // Why the charts stay empty, when they do.
+  QString why;
+  if (!ShowsPulseWaves(FQuality)) {
+    why = TranslateText("No pulse wave: the reading is not reliable.");
+  } else if (::WaveExist(FFileHandle, FCurMeasNum) == SFX_FALSE) {
+    why = TranslateText("No pulse wave: the reading has no raw record.");
+  } else {
     record = TRawRecord::Open(FFileHandle, FCurMeasNum);
     if (record.IsOpen() && ::EvaluateProcessMarkEdit(record.Handle()) == SFX_FALSE) record = TRawRecord();
   }
   FillSupraSystolicChart(Chart_Arm, record.Handle(), 0);
   FillSupraSystolicChart(Chart_Aorta, record.Handle(), 1);
+  if (why.isEmpty()) {
+    // The waves come from the outside pulse-wave analysis library, which may not be installed.
+    const int16_t analysis = ::GetPttLoadResult();
+    why = analysis == 2 || analysis == -1
+              ? TranslateText("No pulse wave: the pulse-wave analysis library is not installed.")
+              : TranslateText("No pulse wave: none was found in the reading's raw record.");
+  }
+  for (TPlotChart* chart : {Chart_Arm, Chart_Aorta}) chart->EmptyText = why;
 }
 
 void TPulseWavePage::ShareHeight() {

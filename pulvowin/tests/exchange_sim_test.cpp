@@ -295,7 +295,8 @@ TEST_F(SimulatorProgramTest, DownloadReadsTheMonitorAndOpensTheNewFile) {
   driver.start(20);
   QSignalSpy opened(main, &TMainForm::OpenFileCompleted);
   main->MonitorGetDataExecute();
-  if (noComInterface) GTEST_SKIP() << "the device library lists no COM interface yet";
+  // The simulator's port is given to the library as COM200: a list without it is a fault, not a reason to skip.
+  ASSERT_FALSE(noComInterface) << "the connection dialog lists no COM" << kSimPort << " (the simulator's port)";
   EXPECT_TRUE(listed);
   ASSERT_TRUE(!opened.isEmpty() || opened.wait(10000)) << "the new file is opened";
   driver.stop();

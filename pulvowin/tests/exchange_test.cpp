@@ -4,6 +4,8 @@
 // answers.
 #include "exch_dialog_form.h"
 #include "exchange/interface_list_form.h"
+#include "select_append_mode_form.h"
+#include "ui/bp_intervals_form.h"
 #include "exchange/tests/fake_monitor_library.h"
 #include "frame_fixture.h"
 #include "ftdi_latency.h"
@@ -23,7 +25,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace pulvo::test {
 namespace {
@@ -176,6 +180,24 @@ TEST_F(WizardTest, AReadGoesFromTheFirstMessageToTheSavedFile) {
   EXPECT_TRUE(Asked.isEmpty()) << "a new file is written without the question";
 }
 
+// Enter is the forward action of every page, wherever the focus stands: on the last page of a read it
+// closes the wizard with the record saved (so that the main window opens it), never goes back.
+TEST_F(WizardTest, EnterGoesForwardOnEveryPageWhereverTheFocusIs) {
+  Start(emReading);
+  for (QPushButton* b : {Form->BackBtn, Form->CancelBtn, Form->DiaryBtn})
+    EXPECT_FALSE(b->autoDefault()) << b->text().toStdString() << " must not take Enter when focused";
+  QTest::keyClick(Form->CancelBtn, Qt::Key_Return);
+  ASSERT_EQ(Form->Pages->currentWidget(), Form->StatePage) << "the first Next: the monitor is open";
+  QTest::keyClick(Form->BackBtn, Qt::Key_Return);
+  ASSERT_EQ(Form->NextBtn->text(), QStringLiteral("Done")) << "the second Next: the data are saved";
+  EXPECT_TRUE(Form->BackBtn->isEnabled());
+  Form->BackBtn->setFocus();
+  QTest::keyClick(Form->BackBtn, Qt::Key_Return);
+  EXPECT_FALSE(Form->isVisible()) << "Enter on the last page is Done, not Back";
+  EXPECT_EQ(Form->result(), QDialog::Accepted);
+  EXPECT_TRUE(Form->ExchangeResult());
+}
+
 TEST_F(WizardTest, AnExistingFileAnsweredWithNewFileIsWrittenUnderTheNewIdentifier) {
   WriteFile(Archive + QStringLiteral("AB12.kvf"));
   AppendAnswer = amNewFile;
@@ -310,6 +332,97 @@ TEST_F(WizardTest, TheDataPreparationChoiceBelongsToTheRussianInterfaceOnly) {
         << language << ": only the Russian interface writes the choice";
   }
   LanguageCode = QStringLiteral("en");
+}
+
+// Where a dialog the wizard opens stands: the wizard's child, kept on top as the wizard is, so that the
+// window manager shows it above the wizard (transient for it); the shared dialogs go back to being
+// windows of their own afterwards.
+struct DialogPlace {
+  bool Seen = false;
+  QWidget* Parent = nullptr;
+  QWindow* Transient = nullptr;
+  bool OnTop = false;
+};
+
+DialogPlace PlaceOf(QWidget* dialog) {
+  return {true, dialog->parentWidget(), dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr,
+          dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
+}
+
+TEST_F(WizardTest, EveryDialogTheWizardOpensShowsAboveIt) {
+  // The wizard as the program makes it: the real connection dialog and the program's append question.
+  SetMonitorLib(&Lib);
+  Lib.Interfaces = {FakeMonitorLibrary::Interface(0, pdt_FTDI, 3, 0x0E)};
+  SystemOptions.CurrentInterfaceFormView = fvExtended;
+  SaveSystemSettings();
+  Forms().SelectAppendModeForm = new TSelectAppendModeForm;
+  WriteFile(Archive + QStringLiteral("AB12.kvf"));
+  TExchDialogForm wizard(nullptr, &Lib);
+  wizard.SetFilePath(Archive);
+  wizard.SetOnGetNewID([](QString& id) { id = QStringLiteral("Y3F05"); });
+  ASSERT_TRUE(wizard.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  wizard.SetExchangeMode(emReading);
+  wizard.BeginMess();
+  wizard.show();
+
+  DialogPlace connection, question;
+  ModalDriver driver([&](ModalDriver& d) {
+    if (TfrInterfaceList* list = InterfaceListDialog(); list != nullptr && list->isVisible()) {
+      if (list->SearchRunning() || list->ListView->count() < 1) return false;
+      connection = PlaceOf(list);
+      list->ListView->setCurrentRow(0);
+      d.Click(list->OkButton);
+      return false;
+    }
+    if (TSelectAppendModeForm* form = Forms().SelectAppendModeForm; form != nullptr && form->isVisible()) {
+      question = PlaceOf(form);
+      d.Click(form->RewriteButton);
+      return true;
+    }
+    return false;
+  });
+  wizard.Next();
+  ASSERT_EQ(wizard.Pages->currentWidget(), wizard.StatePage) << wizard.MessageLabel->text().toStdString();
+  wizard.Next();
+  EXPECT_EQ(Lib.SavedPath, Archive + QStringLiteral("AB12.kvf")) << "the answer Rewrite came back";
+
+  for (const auto& [name, place] : {std::pair{"Monitor connection settings", connection}, {"File already exists", question}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(place.Seen);
+    EXPECT_EQ(place.Parent, &wizard);
+    EXPECT_EQ(place.Transient, wizard.windowHandle());
+    EXPECT_TRUE(place.OnTop) << "the wizard stays on top, so must its dialog";
+  }
+  EXPECT_EQ(InterfaceListDialog()->parentWidget(), nullptr) << "the shared dialog outlives the wizard";
+  EXPECT_FALSE(InterfaceListDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(Forms().SelectAppendModeForm->parentWidget(), nullptr);
+  wizard.reject();
+  delete Forms().SelectAppendModeForm.data();
+  FreeInterfaceListDialog();
+  SetMonitorLib(nullptr);
+}
+
+TEST_F(WizardTest, TheScheduleEditorAndTheErrorBoxesBelongToTheWizard) {
+  ToProgrammingPage();
+  DialogPlace editor;
+  ModalDriver driver([&](ModalDriver&) {
+    TfrBPIntervals* dialog = SpecIntervalsEditor();
+    if (dialog == nullptr || !dialog->isVisible()) return false;
+    editor = PlaceOf(dialog);
+    dialog->reject();
+    return true;
+  });
+  Form->AddSpecButton->click();
+  ASSERT_TRUE(editor.Seen);
+  EXPECT_EQ(editor.Parent, Form.get());
+  EXPECT_TRUE(editor.OnTop);
+  EXPECT_EQ(SpecIntervalsEditor()->parentWidget(), nullptr);
+
+  Form->DayEdit->setValue(250);
+  Boxes.Boxes.clear();
+  Form->Next();
+  ASSERT_FALSE(Boxes.Boxes.empty());
+  for (const ShownBox& box : Boxes.Boxes) EXPECT_EQ(box.Owner, Form.get()) << box.Text.toStdString();
 }
 
 // ---- Programming ------------------------------------------------------------------------------------
@@ -513,6 +626,7 @@ TEST_F(WizardTest, TheLatencyAdviceNamesTheFtdiPortWhoseTimerIsSlow) {
                                                     "set the parameter in the Device Manager COM port # 67: Latency "
                                                     "Timer = 1. More in the \"User Guide\""));
       EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Warning"));
+      EXPECT_EQ(Boxes.Boxes[0].Owner, Form.get()) << "the advice shows above the wizard";
     }
     Form->reject();
   }

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 
 namespace pulvo::test {
@@ -60,6 +61,10 @@ struct FakeExam {
   bool PatDataOk = true;
   bool MeasInfoOk = true;
   bool Changed = false;
+  // The pulse-wave values were calculated and stored; a file that may not be written refuses every
+  // write (the calculation's own and UpdateKVFFile) with 19.
+  bool ExtCalculated = true;
+  bool Writable = true;
   QString Lpu;
   QString Physician;
   QString Resume;
@@ -111,15 +116,28 @@ class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
     FOpen[h] = path;
     return Ok(h);
   }
+  // Opens any file it knows, whatever OpenFailures says of the open for writing.
+  int32_t OpenKVFFileReadOnly(const QString& path) override {
+    std::lock_guard lock(FMutex);
+    Calls << QStringLiteral("OpenKVFFileReadOnly ") + path;
+    if (Files.find(path) == Files.end()) return Fail(31, -1);
+    const int32_t h = FNextHandle++;
+    FOpen[h] = path;
+    FReadOnly.insert(h);
+    return Ok(h);
+  }
   bool FreeKVFFile(int32_t h) override {
     std::lock_guard lock(FMutex);
     Freed.push_back(h);
+    FReadOnly.erase(h);
     return FOpen.erase(h) > 0 ? true : Fail(30, false);
   }
   bool UpdateKVFFile(int32_t h) override {
     Updated.push_back(h);
-    if (FakeExam* exam = ExamOf(h)) exam->Changed = false;
-    return Handle(h);
+    if (!Handle(h)) return false;
+    if (FReadOnly.count(h) > 0 || !ExamOf(h)->Writable) return Fail(19, false);
+    ExamOf(h)->Changed = false;
+    return true;
   }
   bool KVFDataChanged(int32_t h) override {
     FakeExam* exam = ExamOf(h);
@@ -127,8 +145,14 @@ class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
   }
   bool EvaluateExam(int32_t h) override { return Handle(h); }
   bool ExamEvaluated(int32_t h) override { return Handle(h); }
-  bool CalcExtParams(int32_t h) override { return Handle(h); }
-  bool ExtParamsCalculated(int32_t h) override { return Handle(h); }
+  bool CalcExtParams(int32_t h) override {
+    if (!Handle(h)) return false;
+    FakeExam& exam = *ExamOf(h);
+    exam.ExtCalculated = true;
+    // The calculation writes its marks into the file; a read-only handle keeps them in memory.
+    return exam.Writable || FReadOnly.count(h) > 0 ? true : Fail(19, false);
+  }
+  bool ExtParamsCalculated(int32_t h) override { return Handle(h) && ExamOf(h)->ExtCalculated; }
   int GetTimeSeqValidedMeasIdx(int32_t h) override { return Handle(h) ? ExamOf(h)->TimeSeqIdx : -1; }
 
   bool GetPatData(int32_t h, TPatDataLib& data) override {
@@ -290,6 +314,7 @@ class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
 
   mutable std::mutex FMutex;
   std::map<int32_t, QString> FOpen;
+  std::set<int32_t> FReadOnly;
   int32_t FNextHandle = 1;
   uint8_t FState = 0;
   uint8_t FImportFailure = 27;

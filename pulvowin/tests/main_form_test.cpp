@@ -4,12 +4,16 @@
 #include "gdt_export.h"
 
 #include "controls/bp_grid.h"
+#include "conclusion/conclusion_editor.h"
 #include "examination/exam_form.h"
+#include "settings/bp_config.h"
 #include "examination/readings_table.h"
 #include "integrations/bpconnect.h"
 #include "integrations/micard.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +133,42 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
   ExpectEnabled({{"FileSave", false}, {"FileCloseAct", false}, {"ViewResume", false}, {"PrintReport", false}},
                 "closed again");
   EXPECT_FALSE(Main->HL71->isEnabled());
+}
+
+// The floating conclusion editor's place is kept when the record is closed from the main window, and the
+// next record shows it there again.
+TEST_F(MainFormTest, TheFloatingEditorsPlaceOutlivesTheRecord) {
+  Main->show();
+  TExamForm* form = OpenSample();
+  ASSERT_NE(form, nullptr);
+  Main->ViewResume->setChecked(true);
+  Main->ViewResumeExecute();
+  TConclusionEditor* editor = form->ConclusionEditor();
+  editor->setFloating(true);
+  editor->show();
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect placed(work.topLeft() + QPoint(std::min(449, work.width() - editor->width()), 368), editor->size());
+  editor->setGeometry(placed);
+  QCoreApplication::processEvents();
+  Main->FileCloseAct->trigger();
+  ASSERT_EQ(Main->ExamForm(), nullptr);
+  EXPECT_TRUE(InterfaceSettings.ResumeFormFloat);
+  EXPECT_TRUE(InterfaceSettings.ResumeFormVisible) << "shown when the record was closed";
+  EXPECT_EQ(QPoint(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop), placed.topLeft());
+  form = OpenSample();
+  ASSERT_NE(form, nullptr);
+  editor = form->ConclusionEditor();
+  EXPECT_EQ(editor->geometry().topLeft(), placed.topLeft());
+  EXPECT_TRUE(editor->isVisible());
+
+  // Hidden with F5, the window system reports the unmapped window at 0,0: the place the user saw stays.
+  Main->ViewResume->setChecked(false);
+  Main->ViewResumeExecute();
+  ASSERT_FALSE(editor->isVisible());
+  editor->move(0, 0);
+  Main->FileCloseAct->trigger();
+  EXPECT_FALSE(InterfaceSettings.ResumeFormVisible);
+  EXPECT_EQ(QPoint(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop), placed.topLeft());
 }
 
 TEST_F(MainFormTest, F4RunsThroughTheGraphPagesWhereverTheKeyboardIs) {

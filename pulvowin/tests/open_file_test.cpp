@@ -16,6 +16,8 @@
 #include "controls/charts/bp_chart.h"
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
+#include "exchange/archive/export_form.h"
+#include "util/file_use.h"
 #include "util/folders.h"
 #include "integrations/bpconnect.h"
 #include "integrations/json_utils.h"
@@ -25,8 +27,14 @@
 #include <QJsonObject>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QLineEdit>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "util/dates.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -63,9 +71,9 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
   EXPECT_EQ(exam->MainPageControl->currentWidget(), exam->PatDataSheet);
   EXPECT_EQ(exam->Readings->ExamResults->RowCount(), 4) << "the header row and three readings";
   EXPECT_EQ(exam->Readings->ExamResults->Cells(7, 1), QStringLiteral("132"));
-  // The start is the first reading's day and time, the day in the short date form of the locale.
+  // The start is the first reading's day and time, the day in the short date form of the interface language.
   EXPECT_EQ(Main->CaptionText(), QStringLiteral("Ivanova Anna Petrovna      Code: Y3F01      Test start: ") +
-                                     QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat) +
+                                     ShortDateText(QDate(2024, 3, 15)) +
                                      QStringLiteral(" (09:30)            "));
   EXPECT_TRUE(Main->CaptionPanel->isVisibleTo(Main));
   EXPECT_FALSE(Main->MenuPanel->isVisibleTo(Main));
@@ -76,19 +84,25 @@ TEST_F(OpenFileTest, ASampleOpensThroughTheWorkerIntoTheExaminationWindow) {
 TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
   struct Case {
     uint8_t state;
+    bool held;  // another program holds the file for writing, as the suite's programs hold an open record
     QString message;
   };
   const Case cases[] = {
-      {16, QStringLiteral("File damaged!")},
-      {27, QStringLiteral("File damaged!")},
-      {32, QStringLiteral("File reading error! File might be used by other software.")},
-      {31, TranslateText(DeviceResultText(31))},
+      {16, false, QStringLiteral("File damaged!")},
+      {27, false, QStringLiteral("File damaged!")},
+      {32, true, QStringLiteral("File reading error! File might be used by other software.")},
+      {32, false, QStringLiteral("File reading error")},
+      {31, false, TranslateText(DeviceResultText(31))},
   };
   for (const Case& c : cases) {
-    const QString file = AddExam(QStringLiteral("F%1.KVF").arg(c.state));
+    const QString file = AddExam(QStringLiteral("F%1%2.KVF").arg(c.state).arg(c.held ? "H" : ""));
     Lib.OpenFailures[file] = c.state;
     Boxes.Boxes.clear();
-    ASSERT_TRUE(OpenAndWait(file));
+    const int holder = c.held ? ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC) : -1;
+    if (c.held) ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const bool opened = OpenAndWait(file);
+    if (holder >= 0) ::close(holder);
+    ASSERT_TRUE(opened);
     ASSERT_EQ(Boxes.Boxes.size(), 1u) << int(c.state);
     EXPECT_EQ(Boxes.Boxes[0].Text, c.message + u'\n' + file) << int(c.state) << ": the message names the file";
     EXPECT_EQ(Boxes.Boxes[0].Caption, QStringLiteral("Error"));
@@ -98,10 +112,56 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
   }
 }
 
+TEST_F(OpenFileTest, ARecordTheUserMayNotWriteOpensForReadingOnly) {
+  FakeExam exam;
+  exam.ExtCalculated = false;
+  const QString file = AddExam(QStringLiteral("RO.KVF"), exam);
+  Lib.OpenFailures[file] = 32;  // the open for writing is refused, as for any file the user may not write
+  {
+    UnwritableFile unwritable(file);
+    ASSERT_TRUE(OpenAndWait(file));
+  }
+  TExamForm* form = Main->ExamForm();
+  ASSERT_NE(form, nullptr) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(form->ReadOnly());
+  EXPECT_TRUE(Lib.Calls.contains(QStringLiteral("OpenKVFFileReadOnly ") + file));
+  EXPECT_EQ(form->NoticeText(), ReadOnlyFileNotice()) << "the calculated values stay in memory, unannounced";
+  EXPECT_TRUE(Lib.Updated.empty()) << "nothing is written into a record opened for reading only";
+  form->SetModified(true);
+  EXPECT_FALSE(form->SaveExam());
+  EXPECT_EQ(Boxes.Texts(), QStringList{ReadOnlyFileNotice() + u'\n' + QDir::toNativeSeparators(file)});
+  EXPECT_TRUE(Lib.Updated.empty());
+  form->SetModified(false);
+  EXPECT_FALSE(form->HasChanges()) << "what the library computed for it is no change to ask about";
+  // "Save as" exports it without trying to write it first.
+  Boxes.Boxes.clear();
+  const QPointer<TFrmExport> exporter = Forms().FrmExport;
+  Forms().FrmExport = nullptr;
+  Main->FileSaveasExecute();
+  Forms().FrmExport = exporter;
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(Lib.Updated.empty());
+}
+
+TEST_F(OpenFileTest, PulseWaveValuesThatCannotBeStoredDoNotKeepARecordFromOpening) {
+  FakeExam exam;
+  exam.ExtCalculated = false;
+  exam.Writable = false;  // a full disk, a folder that takes no file
+  ASSERT_TRUE(OpenAndWait(AddExam(QStringLiteral("FULL.KVF"), exam)));
+  TExamForm* form = Main->ExamForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(Boxes.Boxes.empty()) << Boxes.Texts().join(u'|').toStdString();
+  EXPECT_FALSE(form->ReadOnly());
+  EXPECT_EQ(form->NoticeText(), QStringLiteral("The calculated pulse-wave values could not be stored in the file: ") +
+                                    TranslateText(DeviceResultText(19)));
+  EXPECT_TRUE(form->NoticeLabel->isVisibleTo(form));
+}
+
 TEST_F(OpenFileTest, AnEmptyOrCutShortFileIsDamagedAndNamed) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   QFile sample(samples.filePath(QStringLiteral("NDP00002.kvf")));
-  if (!sample.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly)) << "the build writes the sample archive";
   const QByteArray head = sample.read(20000);
   SetExamLib(nullptr);  // the real device library
   for (const QByteArray& content : {QByteArray(), head}) {
@@ -186,7 +246,7 @@ TEST_F(OpenFileTest, ARefusedCloseStartsNoWorker) {
 TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QStringList files = samples.entryList({QStringLiteral("*.kvf")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(files.isEmpty()) << "the build writes the sample archive";
   SetExamLib(nullptr);
   ASSERT_TRUE(OpenAndWait(samples.filePath(files.first())));
   TExamForm* exam = Main->ExamForm();
@@ -200,7 +260,7 @@ TEST_F(OpenFileTest, ABundledSampleOpensWithTheDeviceLibrary) {
 
 TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
   const QString copy = CopySample("DIP00001.kvf");
-  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(copy.isEmpty()) << "the build writes the sample archive";
   InterfaceSettings.ChPanelIndex[0] = true;
   ASSERT_TRUE(OpenAndWait(copy));
   TExamForm* exam = Main->ExamForm();
@@ -226,7 +286,7 @@ TEST_F(OpenFileTest, TheAnalysisViewsJoinTheWindowAndFollowIt) {
 
 TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
   const QString copy = CopySample("NDP00002.kvf");
-  if (copy.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(copy.isEmpty()) << "the build writes the sample archive";
   TEditAnaliseForm* analysis = Forms().EditAnaliseForm;
   analysis->ShowModal = [analysis] {
     analysis->AortaEdit->SetIsEmpty(false);
@@ -246,7 +306,7 @@ TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
 
 TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
-  if (!samples.exists(QStringLiteral("NDP00002.kvf"))) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(samples.exists(QStringLiteral("NDP00002.kvf"))) << "the build writes the sample archive";
   SetExamLib(nullptr);  // the real device library
   const QString warning = QStringLiteral("The value of the length of aorta for calculating PWVao is not specified.");
   for (const auto& [name, warns] : {std::pair{"DIP00001.kvf", false}, std::pair{"NDP00002.kvf", true}}) {
@@ -264,18 +324,18 @@ TEST_F(OpenFileTest, OnlyTheSampleWithoutAnAortaLengthWarnsAboutIt) {
 TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
   const QDir samples(QStringLiteral(PULVO_TEST_SAMPLES));
   const QString sample = samples.filePath(QStringLiteral("DIP00001.kvf"));
-  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(QFile::exists(sample)) << "the build writes the sample archive";
   struct Case {
     QString folder;     // below the sandbox
     QString file;
-    bool indexedByName; // the archive index keeps names of up to 12 bytes (8.3)
     const char* why;
   };
   const Case cases[] = {
-      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"), true,
+      {QStringLiteral("Архив пациентов 2024/KVF файлы"), QStringLiteral("DIP00001.kvf"),
        "a Cyrillic archive folder with a blank"},
-      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), true, "a Cyrillic file name that fits the index"},
-      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"), false, "a long Cyrillic file name"},
+      {QStringLiteral("archive"), QStringLiteral("Иван.kvf"), "a Cyrillic file name that fits the index"},
+      {QStringLiteral("archive2"), QStringLiteral("Иванова Анна.kvf"),
+       "a long Cyrillic file name: longer than the index file keeps, read under its own name"},
   };
   SetExamLib(nullptr);  // the real device library
   for (const Case& c : cases) {
@@ -291,21 +351,15 @@ TEST_F(OpenFileTest, CyrillicFoldersAndFilesAreListedIndexedOpenedAndSaved) {
     QFile::remove(ProgramFolder() + QStringLiteral("index6.kvx"));
     TSelectFileFromArcForm* browser = Forms().SelectFileFromArcForm;
     browser->FormShow();
-    ASSERT_EQ(browser->FList->topLevelItemCount(), 1);
-    QTreeWidgetItem* row = browser->FList->topLevelItem(0);
-    browser->FList->setCurrentItem(row);
-    row->setSelected(true);
+    ASSERT_EQ(browser->RowCount(), 1);
+    browser->SelectRowAt(0);
     ASSERT_NE(browser->CurrentPatientInfoItem(), nullptr);
     EXPECT_EQ(browser->CurrentPatientInfoItem()->FFileName, c.file);
     EXPECT_EQ(browser->FileName(), path);
     EXPECT_FALSE(browser->CurrentPatientInfoItem()->Unusable()) << "the file opens under its own name";
-    if (c.indexedByName) {
-      EXPECT_EQ(row->text(acName), QStringLiteral("Lindqvist"));
-      EXPECT_EQ(row->text(acCode), QStringLiteral("DIP00001"));
-      EXPECT_FALSE(row->text(acDate).isEmpty());
-    } else {
-      EXPECT_EQ(row->text(acName), QStringLiteral("? (File name too long for the archive index)"));
-    }
+    EXPECT_EQ(browser->RowText(0, acName), QStringLiteral("Lindqvist"));
+    EXPECT_EQ(browser->RowText(0, acCode), QStringLiteral("DIP00001"));
+    EXPECT_NE(browser->RowText(0, acDate), QStringLiteral("?"));
     const QFileInfo index(ProgramFolder() + QStringLiteral("index6.kvx"));
     EXPECT_TRUE(index.exists());
     EXPECT_EQ(index.size(), 87);

@@ -196,7 +196,7 @@ QString UninstallEntryFile(const TInstallPlaces& places) {
 
 bool RegisterUninstallEntry(const TInstallPlaces& places, const QString& uninstaller, const QString& icon) {
   TDesktopEntry entry;
-  entry.name = QStringLiteral("Pulvo Uninstall");
+  entry.name = TranslateText("Pulvo Uninstall");
   entry.target = uninstaller;
   entry.icon = icon;
   entry.categories = {QStringLiteral("Settings"), QStringLiteral("PackageManager")};

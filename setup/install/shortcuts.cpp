@@ -43,7 +43,7 @@ constexpr TShortcutRow kMenuRows[] = {
     {kArvelo, N_("Arvelo Office"), true, false},
     {kPulvoStat, N_("PulvoStat"), true, false},
     {kPulvoQuality, N_("PulvoQual"), true, false},
-    {nullptr, "ReadMe", false, false},
+    {nullptr, N_("ReadMe"), true, false},
 };
 
 QString RowName(const TShortcutRow& row) {

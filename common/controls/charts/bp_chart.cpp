@@ -279,7 +279,10 @@ std::vector<double> TChartAxis::LabelValues() const {
       if (value >= FMin && value <= FMax) values.push_back(value);
     return values;
   }
-  return AxisLabelValues(FMin, FMax, FLabels == TAxisLabels::Time ? TLabelAxis::Time : TLabelAxis::Value);
+  const TLabelAxis axis = FLabels == TAxisLabels::Time          ? TLabelAxis::Time
+                          : FLabels == TAxisLabels::SignedValue ? TLabelAxis::SignedValue
+                                                                : TLabelAxis::Value;
+  return AxisLabelValues(FMin, FMax, axis);
 }
 
 QStringList TChartAxis::LabelTexts() const {

@@ -43,6 +43,7 @@ enum class TAxisLabels : uint8_t {
   Time,   // clock times at whole minutes, about fourteen
   Value,  // round numbers, about eight
   Fixed,  // the texts given at the values given (groups of bars, hours of a day)
+  SignedValue,  // round numbers, about eight, below zero as above it (TLabelAxis::SignedValue)
 };
 
 class TBPChart;

@@ -194,8 +194,10 @@ std::vector<double> AxisLabelValues(double a, double b, TLabelAxis axis) {
   std::vector<double> values;
   const double n = AxisLabelStep(a, b, axis);
   if (n <= 0) return values;
-  // The step counted from zero: the division truncates toward zero, as the label walk always did.
-  const auto steps = static_cast<int64_t>(std::trunc(std::floor(a) / n));
+  // The step counted from zero: the division truncates toward zero, as the label walk always did, unless
+  // the axis asks for the first multiple after a on either side of zero.
+  const double quotient = std::floor(a) / n;
+  const auto steps = static_cast<int64_t>(axis == TLabelAxis::SignedValue ? std::floor(quotient) : std::trunc(quotient));
   for (double r = static_cast<double>(steps + 1) * n; r <= b; r += n) values.push_back(r);
   return values;
 }

@@ -82,11 +82,14 @@ double AxisLabelToFloat(const QString& text);
 enum class TLabelAxis : uint8_t {
   Time,   // about fourteen labels, a whole number of minutes (1, 5, 10 or 60 or multiples) apart
   Value,  // about eight labels, 1, 5, 10, 20 or 30 apart or multiples
+  // As Value, but the first label is the first multiple after a below zero too (Value counts the steps
+  // toward zero and so leaves out the lowest label of an axis that reaches below zero, or all of them).
+  SignedValue,
 };
 // The distance between two labels of an axis from a to b; 0 for an empty range.
 double AxisLabelStep(double a, double b, TLabelAxis axis);
-// The values labelled on an axis from a to b: the multiples of the step after a (the step counted from
-// zero toward a), up to b.
+// The values labelled on an axis from a to b: the multiples of the step after a (for Time and Value the
+// step counted from zero toward a), up to b.
 std::vector<double> AxisLabelValues(double a, double b, TLabelAxis axis);
 
 }  // namespace pulvo

@@ -248,6 +248,10 @@ void TPlotChart::FitAutomaticAxes() {
   }
 }
 
+bool TPlotChart::IsEmpty() const {
+  return std::all_of(Series.begin(), Series.end(), [](const TPlotSeries& s) { return s.Points.isEmpty(); });
+}
+
 void TPlotChart::paintEvent(QPaintEvent*) {
   FitAutomaticAxes();
   if (OnBeforeDraw) OnBeforeDraw();
@@ -269,6 +273,11 @@ void TPlotChart::paintEvent(QPaintEvent*) {
   }
   DrawAxes(p, r);
   DrawSeries(p, r);
+  if (!EmptyText.isEmpty() && IsEmpty()) {
+    p.setPen(Qt::darkGray);
+    p.setFont(font());
+    p.drawText(r.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, EmptyText);
+  }
   if (OnAfterDraw) {
     p.save();
     OnAfterDraw(p);

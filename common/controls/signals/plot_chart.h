@@ -71,6 +71,10 @@ class TPlotChart : public QWidget {
   QColor TitleColor = Qt::transparent;
   QFont TitleFont;
   Qt::Alignment TitleAlignment = Qt::AlignHCenter;
+  // Drawn in the middle of the plot area while no series has a point: why the chart is empty.
+  QString EmptyText;
+  // True when no series has a point.
+  bool IsEmpty() const;
   // Background of the widget and of the plot area.
   QColor BackColor = Qt::white;
   QColor BackWallColor = Qt::white;

@@ -7,6 +7,7 @@
 #include "settings/bp_config.h"
 #include "ui/design.h"
 #include "ui/ext_interface.h"
+#include "util/rounding.h"
 #include "util/translate.h"
 
 #include <QCheckBox>
@@ -437,7 +438,7 @@ void TBPSignalPanel::PaintSignal(QPainter& p) {
 
   // Marks, by the width of the view.
   if (DrawMarks) {
-    const double span = RoundHalfEven(t.Span());
+    const auto span = static_cast<double>(RoundHalfEven(t.Span()));
     p.setFont(PixelFont(QStringLiteral("Times New Roman"), 13));
     const QFontMetrics metrics(p.font());
     for (const auto& element : MarksCollector) {

@@ -3,7 +3,6 @@
 #include <sfygox/sfygox_enums.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace pulvo {
@@ -53,14 +52,6 @@ double NextMultipleLabel(std::span<const double> steps, double axisMin, double a
 }
 
 }  // namespace
-
-double RoundHalfEven(double v) {
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(v);
-  std::fesetround(mode);
-  return r;
-}
 
 double FirstEntryAtLeast(std::span<const double> table, double value) {
   for (double entry : table)

@@ -33,9 +33,6 @@ inline constexpr int kGridSteps = 4;       // an ECG or tone range is 4 grid ste
 // Signal kinds of a panel (the signal sources of a raw record, and 4 for a channel without its own kind).
 enum TSignalKind : int32_t { skPressure = 1, skEcg = 2, skTones = 3, skOther = 4 };
 
-// Whole number nearest to v, halves to the even neighbour.
-double RoundHalfEven(double v);
-
 // The first entry of the table that is at least value (a tolerance of a few ulps hides the noise of
 // sums of doubles); the last entry when none is.
 double FirstEntryAtLeast(std::span<const double> table, double value);

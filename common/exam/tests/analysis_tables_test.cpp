@@ -6,8 +6,9 @@
 #include "exam/bp_param_manager.h"
 #include "exam_files.h"
 #include "fake_analysis_library.h"
+#include "util/dates.h"
+#include "util/translate.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sfygox/sfygox.h>
@@ -139,17 +140,24 @@ TEST_F(RealTablesTest, StartOfTheRecordingIsTheFirstReading) {
     QDate date;
     int minutes;
     const char* time;
+    const char* russian;
   } cases[] = {
-      {"start545.kvf", QDate(2024, 3, 5), 545, " (09:05)"},
-      {"start1500.kvf", QDate(2024, 3, 6), 60, " (01:00)"},
+      {"start545.kvf", QDate(2024, 3, 5), 545, " (09:05)", "05.03.2024 (09:05)"},
+      {"start1500.kvf", QDate(2024, 3, 6), 60, " (01:00)", "06.03.2024 (01:00)"},
   };
+  const QString language = CurrentLanguage();
   for (const Case& c : cases) {
     OpenExam exam(OpenExam::Fixture(c.file));
     const TExamStart start = GetExamStart(exam.handle());
     EXPECT_EQ(start.date, c.date) << c.file;
     EXPECT_EQ(start.minutes, c.minutes) << c.file;
-    EXPECT_EQ(GetExamStartText(exam.handle()), QLocale().toString(c.date, QLocale::ShortFormat) + c.time) << c.file;
+    UseLanguage(QStringLiteral("en"));
+    EXPECT_EQ(GetExamStartText(exam.handle()), ShortDateText(c.date) + c.time) << c.file;
+    // In the interface language, whatever the user's locale ("5 Mar 2024" under the plain C locale).
+    UseLanguage(QStringLiteral("ru"));
+    EXPECT_EQ(GetExamStartText(exam.handle()), QString::fromUtf8(c.russian)) << c.file;
   }
+  UseLanguage(language);
 }
 
 // ---- Tables of a generated 24-hour record ---------------------------------------------------------------

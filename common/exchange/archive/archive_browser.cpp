@@ -1,6 +1,7 @@
 #include "exchange/archive/archive_browser.h"
 
 #include "exchange/archive/archive_files.h"
+#include "exchange/archive/archive_list_model.h"
 #include "exchange/archive/export_form.h"
 #include "exchange/archive/pack_form.h"
 #include "records/lib_records.h"
@@ -25,12 +26,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pulvo {
 
@@ -38,29 +42,6 @@ namespace {
 
 // Widths of the columns "Parent" to "V"; "Group" is hidden.
 constexpr int kColumnWidths[kArcColumnCount] = {1, 40, 90, 230, 120, 50, 35, 40, 0, 30};
-
-// One row: its item of the archive, ordered by the shared sort state.
-class TArcRow : public QTreeWidgetItem {
- public:
-  explicit TArcRow(TPatientInfoItem item) : Item(std::move(item)) { FillColumns(); }
-  void FillColumns() {
-    const auto texts = ArcItemColumnTexts(Item);
-    for (int c = 0; c < kArcColumnCount; ++c) setText(c, texts[static_cast<size_t>(c)]);
-    if (Item.FCorrupted || Item.FReadState != 0) {
-      const QString reason = ArcReadStateText(Item.FReadState);
-      for (int c = 0; c < kArcColumnCount; ++c) {
-        setForeground(c, QColor(Qt::darkRed));
-        if (!reason.isEmpty()) setToolTip(c, reason);
-      }
-    }
-  }
-  bool operator<(const QTreeWidgetItem& other) const override {
-    return TArcSortState::Shared().Compare(Item, static_cast<const TArcRow&>(other).Item) < 0;
-  }
-  TPatientInfoItem Item;
-};
-
-TArcRow* RowOf(QTreeWidgetItem* item) { return static_cast<TArcRow*>(item); }
 
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
@@ -120,13 +101,12 @@ void TSelectFileFromArcForm::BuildContents() {
   tools->addStretch(1);
   tools->addWidget(GroupBox);
 
-  FList = new QTreeWidget(this);
+  FModel = new TArcListModel(this);
+  FList = new QTreeView(this);
   FList->setObjectName(QStringLiteral("FileList"));
-  FList->setColumnCount(kArcColumnCount);
-  FList->setHeaderLabels({TranslateText("Parent"), TranslateText("New"), TranslateText("Code"),
-                          TranslateText("Patient name"), TranslateText("Date"), TranslateText("Read."),
-                          QStringLiteral("  W"), TranslateText("ECG"), TranslateText("Group"), QStringLiteral("V")});
+  FList->setModel(FModel);
   FList->setRootIsDecorated(false);
+  FList->setItemsExpandable(false);
   FList->setUniformRowHeights(true);
   FList->setAllColumnsShowFocus(true);
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -141,6 +121,10 @@ void TSelectFileFromArcForm::BuildContents() {
   // The first column is not used; the header would not let it be a pixel wide.
   FList->setColumnHidden(acParent, true);
 
+  FillLabel = new QLabel(TranslateText("Reading the archive..."), this);
+  FillLabel->setObjectName(QStringLiteral("FillLabel"));
+  FillLabel->hide();
+
   AltArcPanel = new QFrame(this);
   AltArcPanel->setFrameShape(QFrame::StyledPanel);
   SwitchButton = new QPushButton(AltArcPanel);
@@ -153,6 +137,7 @@ void TSelectFileFromArcForm::BuildContents() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(tools);
+  layout->addWidget(FillLabel);
   layout->addWidget(FList, 1);
   layout->addWidget(AltArcPanel);
   layout->addLayout(buttons);
@@ -173,9 +158,9 @@ void TSelectFileFromArcForm::BuildContents() {
     if (GroupBox->isVisible()) GroupBox->setFocus();
   });
   connect(SwitchButton, &QPushButton::clicked, this, &TSelectFileFromArcForm::SwitchArchive);
-  connect(FList, &QTreeWidget::itemActivated, this, [this] { SelectFile(); });
-  connect(FList, &QTreeWidget::itemSelectionChanged, this, [this] {
-    if (QTreeWidgetItem* item = FList->currentItem(); item != nullptr && item->isSelected()) FList->setFocus();
+  connect(FList, &QTreeView::activated, this, [this] { SelectFile(); });
+  connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (FList->selectionModel()->hasSelection()) FList->setFocus();
     EnableActions();
   });
   connect(FList->header(), &QHeaderView::sectionClicked, this, &TSelectFileFromArcForm::HeaderClick);
@@ -219,15 +204,80 @@ QString TSelectFileFromArcForm::FileName() const {
 const TPatientInfoItem* TSelectFileFromArcForm::CurrentPatientInfoItem() const {
   // Rows exist only once the archive was listed, which makes the widgets.
   if (!ContentsBuilt()) return nullptr;
-  const QList<QTreeWidgetItem*> selected = FList->selectedItems();
-  return selected.isEmpty() ? nullptr : &RowOf(selected.first())->Item;
+  ListPending();
+  const QModelIndexList selected = FList->selectionModel()->selectedRows();
+  return selected.isEmpty() ? nullptr : &FModel->Row(selected.first().row());
+}
+
+int TSelectFileFromArcForm::RowCount() const {
+  if (!ContentsBuilt()) return 0;
+  ListPending();
+  return FModel->rowCount();
+}
+
+const TPatientInfoItem& TSelectFileFromArcForm::RowItem(int row) const {
+  ListPending();
+  return FModel->Row(row);
+}
+
+QString TSelectFileFromArcForm::RowText(int row, int column) const {
+  ListPending();
+  return FModel->Text(row, column);
+}
+
+void TSelectFileFromArcForm::SelectRowAt(int row) {
+  EnsureContents();
+  ListPending();
+  if (row < 0 || row >= FModel->rowCount()) {
+    FList->clearSelection();
+    FList->setCurrentIndex({});
+    return;
+  }
+  const QModelIndex index = FModel->index(row, acCode);
+  FList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // ---- Showing and filling --------------------------------------------------------------------------------
 
 int TSelectFileFromArcForm::ShowModal() {
-  FormShow();
+  EnsureContents();
+  FListOnShowReset = ChooseArchive();
+  FListOnShow = true;
+  SetListWidth();
   return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void TSelectFileFromArcForm::showEvent(QShowEvent* event) {
+  TDeferredContents<QDialog>::showEvent(event);
+  if (!FListOnShow) return;
+  FListOnShow = false;
+  FListPending = true;
+  // The window is on the screen, saying that the archive is being read, before the reading begins.
+  FillLabel->show();
+  QTimer::singleShot(0, this, [this] {
+    if (!FListPending) return;
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The library reads the index in this turn of the event loop, the rows are made in the next: the
+    // window answers between the two.
+    // (A timer, not a posted call: posted calls run one after the other before the window's own events.)
+    if (FListPending) ReadIndexAhead();
+    QTimer::singleShot(1, this, [this] { ListPending(); });
+  });
+}
+
+void TSelectFileFromArcForm::hideEvent(QHideEvent* event) {
+  // Closed before it listed the archive: nothing is to be listed any more.
+  FListPending = false;
+  FListOnShow = false;
+  TDeferredContents<QDialog>::hideEvent(event);
+}
+
+void TSelectFileFromArcForm::ListPending() const {
+  if (!FListPending) return;
+  auto* self = const_cast<TSelectFileFromArcForm*>(this);
+  self->FListPending = false;
+  self->ListAndFocus(FListOnShowReset);
 }
 
 bool TSelectFileFromArcForm::ShowingCdDvd() const {
@@ -245,36 +295,44 @@ void TSelectFileFromArcForm::UpdateSwitchButton(bool cdDvd) {
                         u' ' + TranslateText("Archive folder"));
 }
 
-void TSelectFileFromArcForm::FormShow() {
-  EnsureContents();
-  BusyCursor busy;
+bool TSelectFileFromArcForm::ChooseArchive() {
   AltArcPanel->hide();
   const QString alt = SystemOptions.AltArcPath.trimmed();
   const bool altExists = !alt.isEmpty() && QDir(alt).exists();
   bool cdDvd = false;
+  bool reset = false;
   if (SystemOptions.AltArcPath_On && altExists) {
-    const bool changed = IncludeBackslash(FArcDir) != IncludeBackslash(alt);
+    reset = IncludeBackslash(FArcDir) != IncludeBackslash(alt);
     FArcDir = IncludeBackslash(alt);
     cdDvd = true;
     SetCaption(true);
-    FillList(changed);
     AltArcPanel->show();
   } else {
     const QString main = IncludeBackslash(SystemOptions.ArcPath.trimmed());
     if (IncludeBackslash(FArcDir) != main) {
       FArcDir = main;
       SetCaption(false);
-      FillList(true);
-    } else {
-      FillList(false);
+      reset = true;
     }
     AltArcPanel->setVisible(altExists);
   }
   UpdateSwitchButton(cdDvd);
-  SortAndScroll();
+  return reset;
+}
+
+void TSelectFileFromArcForm::ListAndFocus(bool reset) {
+  FillList(reset);
+  ScrollToSelection();
   EnableActions();
-  SetListWidth();
   FList->setFocus();
+}
+
+void TSelectFileFromArcForm::FormShow() {
+  EnsureContents();
+  BusyCursor busy;
+  const bool reset = ChooseArchive();
+  ListAndFocus(reset);
+  SetListWidth();
 }
 
 void TSelectFileFromArcForm::SetListWidth() {
@@ -291,60 +349,95 @@ void TSelectFileFromArcForm::SetListWidth() {
   resize(width + 2 * layout()->contentsMargins().left(), height);
 }
 
+QString TSelectFileFromArcForm::ShownIndexFolder() const { return IndexFolder.isEmpty() ? ProgramFolder() : IndexFolder; }
+
+bool TSelectFileFromArcForm::KeptRowsHold(const QByteArray& stamp) const {
+  return !stamp.isEmpty() && stamp == FKept.Stamp && FKept.Folder == FArcDir && FKept.IndexFolder == ShownIndexFolder() &&
+         FKept.OnlyArv == OnlyArvFiles;
+}
+
+void TSelectFileFromArcForm::ReadIndexAhead() {
+  // What the folder is before it is read: a change while it is read makes the next showing read it again.
+  FAhead.Stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
+  FAhead.Read = !KeptRowsHold(FAhead.Stamp);
+  if (!FAhead.Read) return;
+  ++FArchiveReads;
+  FAhead.Folder = FArcDir;
+  FAhead.IndexFolder = ShownIndexFolder();
+  FAhead.Entry = ReadArchiveIndex(FArcDir, ShownIndexFolder());
+}
+
+QList<TPatientInfoItem> TSelectFileFromArcForm::ArchiveRows() {
+  TAhead ahead = std::exchange(FAhead, TAhead{});
+  // Read for another folder (the archive was switched meanwhile): read again.
+  if (ahead.Folder != FArcDir || ahead.IndexFolder != ShownIndexFolder()) ahead.Read = false;
+  if (!ahead.Read) {
+    ahead.Stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
+    if (KeptRowsHold(ahead.Stamp)) {
+      QList<TPatientInfoItem> rows = FKept.Rows;
+      for (TPatientInfoItem& row : rows) row.FIsNew = NewFileTest && NewFileTest(row.FFileName);
+      return rows;
+    }
+    ++FArchiveReads;
+    ahead.Entry = ReadArchiveIndex(FArcDir, ShownIndexFolder());
+  }
+  QList<TPatientInfoItem> rows = ArchiveIndexRows(ahead.Entry, FArcDir, OnlyArvFiles, NewFileTest);
+  if (KeepRowsWhileFolderUnchanged) FKept = {FArcDir, ShownIndexFolder(), OnlyArvFiles, ahead.Stamp, rows};
+  return rows;
+}
+
 void TSelectFileFromArcForm::FillList(bool reset) {
   EnsureContents();
+  FListPending = false;
   const TPatientInfoItem* selected = CurrentPatientInfoItem();
   const QString remembered = selected != nullptr ? selected->FFileName : QString();
-  FList->setUpdatesEnabled(false);
-  FList->hide();
   BusyCursor busy;
-  FList->clear();
-
-  const QString indexFolder = IndexFolder.isEmpty() ? ProgramFolder() : IndexFolder;
-  QList<TPatientInfoItem> rows;
-  ReadArchiveRows(FArcDir, indexFolder, OnlyArvFiles, NewFileTest, rows);
-  for (TPatientInfoItem& item : rows) {
-    if (FArchFilterEnabled &&
-        !PassesArchFilter(FArchFilter, item.FFileName, item.FName_, item.FDate.year(), item.FDate.month(),
-                          item.FDate.day()))
-      continue;
-    FList->addTopLevelItem(new TArcRow(std::move(item)));
+  FillLabel->show();
+  QList<TPatientInfoItem> rows = ArchiveRows();
+  if (FArchFilterEnabled) {
+    rows.removeIf([this](const TPatientInfoItem& item) {
+      return !PassesArchFilter(FArchFilter, item.FFileName, item.FName_, item.FDate.year(), item.FDate.month(),
+                               item.FDate.day());
+    });
   }
   if (reset) TArcSortState::Shared().Reset();
-  FList->sortItems(acCode, Qt::AscendingOrder);
-  FList->clearSelection();
-  FList->setCurrentItem(nullptr);
+  FModel->SetRows(std::move(rows));
+  FModel->Sort(TArcSortState::Shared());  // the shared order: another browser may have changed it
+  SelectRowAt(-1);
   if (!reset && !remembered.isEmpty()) SelectRow(remembered);
-  FList->show();
-  FList->setUpdatesEnabled(true);
+  FillLabel->hide();
   EnableActions();
 }
 
 bool TSelectFileFromArcForm::SelectRow(const QString& fileName) {
   EnsureContents();
-  for (int i = 0; i < FList->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = FList->topLevelItem(i);
-    if (RowOf(item)->Item.FFileName != fileName) continue;
-    FList->setCurrentItem(item);
-    item->setSelected(true);
-    return true;
-  }
-  return false;
+  ListPending();
+  const int row = FModel->RowOfFile(fileName);
+  if (row < 0) return false;
+  SelectRowAt(row);
+  return true;
 }
 
-void TSelectFileFromArcForm::SortAndScroll() {
-  FList->sortItems(acCode, Qt::AscendingOrder);
-  const QList<QTreeWidgetItem*> selected = FList->selectedItems();
-  if (selected.isEmpty()) return;
-  FList->scrollToItem(selected.first(), QAbstractItemView::PositionAtTop);
+void TSelectFileFromArcForm::SortRows() {
+  const TPatientInfoItem* selected = CurrentPatientInfoItem();
+  const QString remembered = selected != nullptr ? selected->FFileName : QString();
+  FModel->Sort(TArcSortState::Shared());
+  if (!remembered.isEmpty()) SelectRow(remembered);
+}
+
+void TSelectFileFromArcForm::ScrollToSelection() {
+  if (CurrentPatientInfoItem() == nullptr) return;
+  FList->scrollTo(FList->currentIndex(), QAbstractItemView::PositionAtTop);
   QScrollBar* bar = FList->verticalScrollBar();
   bar->setValue(bar->value() - 100);
 }
 
 void TSelectFileFromArcForm::HeaderClick(int column) {
   EnsureContents();
+  ListPending();
   TArcSortState::Shared().Click(column);
-  SortAndScroll();
+  SortRows();
+  ScrollToSelection();
 }
 
 void TSelectFileFromArcForm::EnableActions() {
@@ -355,13 +448,8 @@ void TSelectFileFromArcForm::EnableActions() {
 
 void TSelectFileFromArcForm::UnCheckNew(const QString& file) {
   if (!ContentsBuilt()) return;
-  const QString name = QFileInfo(file).fileName();
-  for (int i = 0; i < FList->topLevelItemCount(); ++i) {
-    TArcRow* row = RowOf(FList->topLevelItem(i));
-    if (row->Item.FFileName.compare(name, Qt::CaseInsensitive) != 0) continue;
-    row->Item.FIsNew = false;
-    row->FillColumns();
-  }
+  ListPending();
+  FModel->UnCheckNew(QFileInfo(file).fileName());
 }
 
 // ---- Commands ------------------------------------------------------------------------------------------
@@ -414,14 +502,8 @@ void TSelectFileFromArcForm::DeleteFile() {
                      TranslateText("Warning"), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // The row above keeps the selection (the one below when the first row goes).
-  QTreeWidgetItem* current = FList->selectedItems().first();
-  const int index = FList->indexOfTopLevelItem(current);
-  QTreeWidgetItem* next = FList->topLevelItem(index > 0 ? index - 1 : index + 1);
-  FList->clearSelection();
-  if (next != nullptr) {
-    FList->setCurrentItem(next);
-    next->setSelected(true);
-  }
+  const int index = FList->selectionModel()->selectedRows().first().row();
+  SelectRowAt(index > 0 ? index - 1 : index + 1);
   QString inTrash;
   if (!QFile::moveToTrash(path, &inTrash)) {
     ShowErrorBox(TranslateText("Cannot delete file:") + u' ' + name);

@@ -10,6 +10,9 @@
 //
 // Pulvowin makes it at its start and most sessions never open it: its widgets are made when it is first
 // shown or when a caller first needs them (EnsureContents); listing the archive makes them too.
+//
+// An archive of tens of thousands of files is listed in time linear in their number, and the browser
+// shows its window before it reads the archive, saying so while it does.
 #pragma once
 
 #include "exchange/archive/archive_rows.h"
@@ -26,14 +29,15 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace pulvo {
 
 class TBPInfoLib;
+class TArcListModel;
 
 class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   Q_OBJECT
@@ -50,6 +54,9 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   std::function<bool(const QString& fileName)> NewFileTest;
   // The folder of the archive index file; the program folder when empty.
   QString IndexFolder;
+  // Keeps the rows it read of a folder and lists them again while the folder has not changed (no file
+  // added, removed, renamed or rewritten), rather than reading the archive on every showing.
+  bool KeepRowsWhileFolderUnchanged = false;
   // The forms the browser shows for "Export..." and "Pack"; made on first use when none is given.
   void SetExportForm(TFrmExport* form) { FExportForm = form; }
   void SetPackForm(TFrmPack* form) { FPackForm = form; }
@@ -76,7 +83,8 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   // The folder shown.
   const QString& ArcDir() const { return FArcDir; }
 
-  // Lists the archive and shows the browser modally: 1 when a file was chosen, 2 otherwise.
+  // Shows the browser modally and lists the archive once its window is on the screen: 1 when a file was
+  // chosen, 2 otherwise.
   int ShowModal();
   // Showing (also the refresh): chooses the archive (main or CD/DVD), the caption and the rows.
   void FormShow();
@@ -95,12 +103,21 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   void HeaderClick(int column);
   // Selects the row of the file (name without folder); false when it is not listed.
   bool SelectRow(const QString& fileName);
+  // The rows in the order shown.
+  int RowCount() const;
+  const TPatientInfoItem& RowItem(int row) const;
+  QString RowText(int row, int column) const;
+  void SelectRowAt(int row);
+  // How many times the archive was read from the library's index (a kept list is not read again).
+  int ArchiveReads() const { return FArchiveReads; }
 
   // Where the last deleted file went in the trash.
   QString LastTrashPath;
 
   // The widgets and actions, made on first show, by listing the archive or by EnsureContents.
-  QTreeWidget* FList = nullptr;
+  QTreeView* FList = nullptr;
+  TArcListModel* FModel = nullptr;
+  QLabel* FillLabel = nullptr;  // "Reading the archive...", shown while it is read
   QFrame* AltArcPanel = nullptr;
   QPushButton* SwitchButton = nullptr;
   QPushButton* OpenButton = nullptr;
@@ -118,10 +135,14 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
  protected:
   void BuildContents() override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void EnableActions();
-  void SortAndScroll();
+  void SortRows();
+  // Scrolls so that the selected row stands 100 pixels below the top.
+  void ScrollToSelection();
   void SetCaption(bool cdDvd);
   void UpdateSwitchButton(bool cdDvd);
   void SetListWidth();
@@ -129,6 +150,19 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   // The refusal of an operation on the file open in the main window; the extra line when given.
   void OpenFileWarning(const QString& name, const QString& extra);
   bool IsOpenInMainWindow(const QString& fileName) const;
+  // Chooses the archive, the caption and the panel; answers whether the rows are to be sorted afresh.
+  bool ChooseArchive();
+  // Lists the archive and puts the selection in view (the second half of showing).
+  void ListAndFocus(bool reset);
+  // Lists the archive now when the shown window has not listed it yet: a caller that asks for the rows
+  // gets them all.
+  void ListPending() const;
+  // The rows of the shown folder: those kept while the folder is unchanged, else read from the index
+  // (by ReadIndexAhead when it ran in an earlier turn of the event loop).
+  QList<TPatientInfoItem> ArchiveRows();
+  void ReadIndexAhead();
+  bool KeptRowsHold(const QByteArray& stamp) const;
+  QString ShownIndexFolder() const;
 
   QString FArcDir;
   TArchFilter FArchFilter;
@@ -137,6 +171,25 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   bool FExportHidden = false;
   QPointer<TFrmExport> FExportForm;
   QPointer<TFrmPack> FPackForm;
+  // Showing modally: the archive is listed once the window is shown; reset of that listing.
+  bool FListOnShow = false;
+  bool FListOnShowReset = false;
+  bool FListPending = false;  // shown, the listing not yet done
+  int FArchiveReads = 0;
+  // The index read ahead of the rows: the folder's stamp before the read and the library's entry.
+  struct TAhead {
+    bool Read = false;
+    QString Folder, IndexFolder;
+    QByteArray Stamp;
+    int16_t Entry = -1;
+  } FAhead;
+  // The rows last read and what the folder was when they were read (KeepRowsWhileFolderUnchanged).
+  struct TKeptRows {
+    QString Folder, IndexFolder;
+    bool OnlyArv = false;
+    QByteArray Stamp;  // empty: not to be kept
+    QList<TPatientInfoItem> Rows;
+  } FKept;
 };
 
 }  // namespace pulvo

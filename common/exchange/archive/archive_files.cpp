@@ -10,6 +10,15 @@
 #include <QFileInfo>
 #include <sfygox/sfygox.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <limits.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
 namespace pulvo {
 
 namespace {
@@ -29,9 +38,26 @@ QStringList FolderDataFiles(const QString& folder) {
   return files;
 }
 
-QString SideFileName(const QString& dataFile) {
-  const QFileInfo info(dataFile);
-  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".arv"));
+// A name the folder can hold, with its zero byte.
+constexpr size_t kNameBufferSize = NAME_MAX + 1;
+
+// The vascular side file of a data file: its name up to the last "." and ".arv".
+std::string SideFileName(std::string_view dataFile) {
+  const size_t dot = dataFile.rfind('.');
+  return std::string(dataFile.substr(0, dot)) + ".arv";
+}
+
+// The side files (".arv") of the folder, listed once: a row asks for its own without a look at the disk.
+std::unordered_set<std::string> SideFiles(const QString& folder) {
+  std::unordered_set<std::string> names;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (dir == nullptr) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".arv") names.emplace(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 // The fields of the options record in the order of the trends.
@@ -56,48 +82,35 @@ const std::array<TChronosFitTrend, 22> ChronosFitTrends = {{
     {viPPA, N_("PPA")},     {viSEVR, N_("SEVR")},
 }};
 
-QString ResolveArchiveFileName(const QString& indexName, const QStringList& folderFiles, QStringList& taken) {
-  if (folderFiles.contains(indexName)) {
-    taken << indexName;
-    return indexName;
-  }
-  const QByteArray prefix = QFile::encodeName(indexName);
-  for (const QString& file : folderFiles) {
-    if (taken.contains(file) || !QFile::encodeName(file).startsWith(prefix)) continue;
-    taken << file;
-    return file;
-  }
-  return indexName;
+int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder) {
+  return GetArcIndex(ToLibPath(IncludeBackslash(folder)).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
 }
 
-bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
-                     const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows) {
-  rows.clear();
-  const QString dir = IncludeBackslash(folder);
-  const int16_t entry = GetArcIndex(ToLibPath(dir).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
-  if (entry < 0) return false;
-  const int count = GetArcFileCount(entry);
-  const QStringList folderFiles = FolderDataFiles(dir);
-  QStringList taken;
-  for (int i = 0; i < count; ++i) {
-    TArcPatInfo info;
+QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
+                                         const std::function<bool(const QString& fileName)>& isNew) {
+  QList<TPatientInfoItem> rows;
+  if (entry < 0) return rows;
+  const int32_t count = GetArcFileCount32(entry);
+  const std::unordered_set<std::string> sideFiles = SideFiles(IncludeBackslash(folder));
+  rows.reserve(count);
+  TArcPatInfo info;
+  char whole[kNameBufferSize];
+  for (int32_t i = 0; i < count; ++i) {
     // An entry that cannot be read is left out.
-    if (GetPatInfoFromArc(entry, static_cast<int16_t>(i), &info) == SFX_FALSE) continue;
+    if (GetPatInfoFromArc32(entry, i, &info) == SFX_FALSE) continue;
     uint8_t state = 0;
-    if (GetArcFileState(entry, static_cast<int16_t>(i), &state) == SFX_FALSE) state = 0;
+    if (GetArcFileState(entry, i, &state) == SFX_FALSE) state = 0;
+    const char* name = GetArcFileName(entry, i, whole, sizeof whole) != SFX_FALSE ? whole : info._FileName;
     TPatientInfoItem item;
-    item.FFileName = ResolveArchiveFileName(FromLibPath(info._FileName), folderFiles, taken);
-    item.FArvDataExisting = QFileInfo::exists(SideFileName(dir + item.FFileName));
+    item.FArvDataExisting = sideFiles.count(SideFileName(name)) != 0;
     if (onlyArv && !item.FArvDataExisting) continue;
+    item.FFileName = FromLibPath(name);
     item.FIsNew = isNew && isNew(item.FFileName);
     item.FCode = FromLibText(info._PatID);
     item.FName_ = FromLibText(info._PatName);
     item.FDate = QDate(info._DateInit._Year, info._DateInit._Month, info._DateInit._Day);
     item.FReadState = state;
-    // A name longer than the index keeps is not damaged: only its details are unknown here, and the
-    // file opens under its own name.
-    const bool longName = state == SFX_FILE_NOT_FOUND && item.FFileName != FromLibPath(info._FileName);
-    item.FCorrupted = !item.FDate.isValid() || (state != 0 && !longName);
+    item.FCorrupted = !item.FDate.isValid() || state != 0;
     if (!item.FDate.isValid()) item.FDate = QDate();
     item.FMeasNumber = info._NTrial;
     item.FWavesPresent = info._WavesPresent != SFX_FALSE;
@@ -105,7 +118,26 @@ bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onl
     item.FMeasTime = info._MeasTime;
     rows << item;
   }
-  return true;
+  return rows;
+}
+
+bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
+                     const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows) {
+  const int16_t entry = ReadArchiveIndex(folder, indexFolder);
+  rows = ArchiveIndexRows(entry, folder, onlyArv, isNew);
+  return entry >= 0;
+}
+
+QByteArray ArchiveFolderStamp(const QString& folder) {
+  struct stat st{};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t changed = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  const int64_t at = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  if (at - changed < int64_t{2} * 1000000000) return {};
+  return QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' + QByteArray::number(static_cast<qulonglong>(st.st_ino)) +
+         ':' + QByteArray::number(static_cast<qlonglong>(changed));
 }
 
 uint8_t ExportDataFile(const QString& dataFile, const QString& folder, int fileType,

@@ -14,16 +14,23 @@
 namespace pulvo {
 
 // The rows of the archive folder as the library's archive index lists them (the index file kept in
-// indexFolder), each with its side-file mark, its read state and its file name as the folder holds it.
-// onlyArv keeps only the files with a vascular side file. isNew (may be empty) tells the newly imported
-// files. False when the folder cannot be read.
+// indexFolder), each with its side-file mark, its read state and its whole file name, however many files
+// the folder holds. onlyArv keeps only the files with a vascular side file. isNew (may be empty) tells the
+// newly imported files. False when the folder cannot be read. Linear in the number of files: the names
+// come whole from the index, the side files from one listing of the folder.
 bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onlyArv,
                      const std::function<bool(const QString& fileName)>& isNew, QList<TPatientInfoItem>& rows);
+// The same in two steps, so that a window can answer between them: the library reads the folder's index
+// (its entry; -1 when the folder cannot be read), and the rows are made from the entry.
+int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder);
+QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
+                                         const std::function<bool(const QString& fileName)>& isNew);
 
-// The file name the index keeps (names of more than 12 bytes are kept cut) as the folder holds it: the
-// name itself when such a file exists, else the first of the folder's data files, not yet taken, whose
-// name begins with it; the name itself when none does.
-QString ResolveArchiveFileName(const QString& indexName, const QStringList& folderFiles, QStringList& taken);
+// What tells whether the folder has changed since: its device, inode and modification time to the
+// nanosecond (adding, removing or renaming a file, and every save, which replaces a file by renaming,
+// changes the time). Empty when the folder cannot be looked at or changed less than two seconds ago: a
+// change within the same tick of the file system's clock would then go unseen.
+QByteArray ArchiveFolderStamp(const QString& folder);
 
 // The export file types, in the order of the export form's list.
 enum TExportFileType : int { eftRptAndCsv = 0, eftRpt = 1, eftRptPc340 = 2, eftChronosFit = 3 };

@@ -1,5 +1,6 @@
 #include "exchange/archive/archive_rows.h"
 
+#include "util/dates.h"
 #include "util/translate.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ QString ArcReadStateText(uint8_t state) {
     case 0: return {};
     case 16: return TranslateText("File damaged");
     case 27: return TranslateText("Unknown file version");
-    case 31: return TranslateText("File name too long for the archive index");
+    case 31: return TranslateText("File not found");
     case 32: return TranslateText("File cannot be read");
     default: return TranslateText("File reading error");
   }
@@ -53,7 +54,7 @@ std::array<QString, kArcColumnCount> ArcItemColumnTexts(const TPatientInfoItem& 
   if (item.FMeasTime != 0)
     texts[acDate] = QDateTime(item.FDate, QTime(0, 0)).addSecs(item.FMeasTime).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
   else
-    texts[acDate] = QLocale().toString(item.FDate, QLocale::ShortFormat);
+    texts[acDate] = ShortDateText(item.FDate);
   texts[acReadings] = QString::number(item.FMeasNumber);
   texts[acWaves] = item.FWavesPresent ? kMark : QString();
   texts[acEcg] = item.FEcgPresent ? kMark : QString();

@@ -44,7 +44,7 @@ struct TPatientInfoItem {
   bool FCorrupted = false;        // the date was invalid, or the file's details could not be read
   uint32_t FMeasTime = 0;         // start time in seconds after midnight, 0 unknown
   // Why the index could not read the file's details (the library's status: 16 damaged, 27 another
-  // version, 31 not found under the index's name, 32 cannot be read); 0 read.
+  // version, 31 vanished while it was listed, 32 cannot be read); 0 read.
   uint8_t FReadState = 0;
 
   // The file cannot be opened or exported from the browser.

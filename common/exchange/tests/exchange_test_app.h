@@ -4,6 +4,8 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 #include <ostream>
@@ -24,19 +26,21 @@ inline QApplication& App() {
   return *app;
 }
 
-// Notes every box (text and caption) and answers OK.
+// Notes every box (text, caption and the owner it was given) and answers OK.
 class BoxRecorder {
  public:
   BoxRecorder() {
-    SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned) {
+    SetMessageBoxHandler([this](QWidget* owner, const QString& text, const QString& caption, unsigned) {
       Texts << text;
       Captions << caption;
+      Owners << owner;
       return IDOK;
     });
   }
   ~BoxRecorder() { SetMessageBoxHandler({}); }
   QStringList Texts;
   QStringList Captions;
+  QList<QPointer<QWidget>> Owners;
 };
 
 }  // namespace pulvo::test

@@ -364,5 +364,51 @@ TEST_F(EngineTest, ALabelFittedToItsTextTakesTheRoomItNeedsFromTheBoxesBesideIt)
   }
 }
 
+TEST_F(EngineTest, ATableCellShrinksItsFontUntilItsTextFits) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    double width;
+    bool shrinks;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"Variability", false, 100, false, "a text that fits keeps the designed font"},
+      {"Вариабельность", false, 84, true, "a longer translation shrinks to the cell"},
+      {"Оценка: Систолическое АД", true, 90, true, "a wrapped cell shrinks until its longest word fits"},
+      {"Повышенное (>=36)", false, 20, true, "never below 60 % of the design: the text is cut instead"},
+  };
+  for (const Case& c : cases) {
+    TReportTemplate t;
+    TReportBand* band = t.AddPage(QStringLiteral("Page1"))->AddBand(TBandKind::ReportTitle, QStringLiteral("B"), 60);
+    auto* cell = band->Add<TMemoObject>(QStringLiteral("Cell"), QRectF(0, 0, c.width, 40), QString::fromUtf8(c.text));
+    cell->Font.Size = 12;
+    cell->WordWrap = c.wrap;
+    cell->ShrinkToFit = true;
+    cell->Frame = TFrameSpec::All();
+    TReportEngine engine(t);
+    ASSERT_TRUE(engine.PrepareReport()) << c.why;
+    const TPreparedItem& item = engine.Prepared()->Pages.at(0).Items.at(0);
+    EXPECT_EQ(item.Font.Size < 12, c.shrinks) << c.why;
+    EXPECT_GE(item.Font.Size, 12 * 0.6) << c.why;
+    if (c.width >= 84) {
+      for (const TTextLine& line : item.Lines) {
+        EXPECT_LE(ReportTextWidth(item.Font, line.Text), c.width - 2 * cell->Padding + 0.01) << c.why;
+        EXPECT_FALSE(line.Text.isEmpty()) << c.why;
+      }
+      EXPECT_EQ(item.Text, QString::fromUtf8(c.text)) << c.why;
+    }
+  }
+  // Columns widen to their texts; the flexible column gives the room.
+  TFontSpec font;
+  font.Size = 12;
+  const double need = std::ceil(ReportTextWidth(font, QStringLiteral("Вариабельность")) + 2 * 1 + 1);
+  const std::vector<double> widths =
+      FitColumnWidths({385.5, 83.1, 83.1}, {{}, {QStringLiteral("Мин.")}, {QStringLiteral("Вариабельность")}}, font, 1, 0);
+  EXPECT_DOUBLE_EQ(widths[1], 83.1) << "a column whose text fits keeps its width";
+  EXPECT_DOUBLE_EQ(widths[2], need);
+  EXPECT_DOUBLE_EQ(widths[0] + widths[1] + widths[2], 385.5 + 83.1 + 83.1) << "the table keeps its width";
+}
+
 }  // namespace
 }  // namespace pulvo::report

@@ -173,7 +173,7 @@ TEST_F(ExportTest, TheGifWriterEncodesEveryPixelOfItsPalette) {
   EXPECT_EQ(far, 0) << "every pixel within half a step of the colour cube";
 }
 
-TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesDocxAndXmlEndings) {
+TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesTheXmlEnding) {
   module_.SetFileNameForExport(QStringLiteral("00012345"));
   module_.SetDefaultPathForExport(dir_.path());
   for (TReportExportFilter* filter : module_.Filters()) {
@@ -202,15 +202,60 @@ TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesDocxAndXml
     EXPECT_FALSE(module_.ExportHTML->Export(*report_)) << "cancelled";
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(c.expected + QStringLiteral("/x")).absolutePath()) << c.why;
     EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("00012345.html")) << c.why;
+    if (c.expected.startsWith(ProgramFolder()))
+      EXPECT_TRUE(QFileInfo(QFileInfo(proposed).absolutePath()).isDir()) << c.why << ": the dialog starts in it, made when missing";
   }
+  // Without a name the dialog starts in the export folder all the same.
+  module_.SetDefaultPathForExport(QString());
+  module_.SetFileNameForExport(QString());
+  QString proposed;
+  TReportExportFilter::SaveDialogHook() = [&](const TReportExportFilter&, const QString& p) {
+    proposed = p;
+    return QString();
+  };
+  module_.ExportPDF->Export(*report_);
+  EXPECT_EQ(proposed, ProgramFolder() + QStringLiteral("EXPORT/"));
   TReportExportFilter::SaveDialogHook() = nullptr;
   qunsetenv("PULVO_PROGRAM_DIR");
 
   module_.SetDefaultPathForExport(dir_.path());
-  const QString docx = Export(*module_.ExportDOCX, QStringLiteral("Report.DOCX"));
-  EXPECT_EQ(QFileInfo(docx).fileName(), QStringLiteral("Report.doc"));
   const QString xml = Export(*module_.ExportXML, QStringLiteral("table.xlsx"));
   EXPECT_EQ(QFileInfo(xml).fileName(), QStringLiteral("table.xml"));
+}
+
+// Each file gets the extension of the format it holds, whatever the user typed: a DOCX file is never
+// named ".doc" (the programs that open it would take it for the older format).
+TEST_F(ExportTest, TheFileGetsTheExtensionOfItsFormat) {
+  struct Case {
+    TReportExportFilter* filter;
+    const char* typed;
+    const char* written;
+  };
+  const Case cases[] = {
+      {module_.ExportDOCX, "name.docx", "name.docx"},
+      {module_.ExportDOCX, "Report.DOCX", "Report.DOCX"},
+      {module_.ExportDOCX, "name.doc", "name.docx"},
+      {module_.ExportDOCX, "name", "name.docx"},
+      {module_.ExportDOCX, "Ivanov.2024", "Ivanov.2024.docx"},
+      {module_.ExportPDF, "report.", "report.pdf"},
+      {module_.ExportPDF, "report.txt", "report.txt.pdf"},
+      {module_.ExportXLS, "sheet.xls", "sheet.xlsx"},
+      {module_.ExportJPEG, "page.jpeg", "page.jpeg"},
+      {module_.ExportXML, "table.xls", "table.xml"},
+  };
+  for (const Case& c : cases) {
+    // The way the user takes: the save dialog answers what was typed.
+    c.filter->ShowDialog = true;
+    c.filter->OpenAfterExport = false;
+    c.filter->ShowProgress = false;
+    TReportExportFilter::SaveDialogHook() = [&](const TReportExportFilter&, const QString&) {
+      return dir_.filePath(QString::fromUtf8(c.typed));
+    };
+    EXPECT_TRUE(c.filter->Export(*report_)) << c.typed << ": " << c.filter->LastError().toStdString();
+    EXPECT_EQ(QFileInfo(c.filter->WrittenFile()).fileName().toStdString(), c.written) << c.typed;
+    EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QString::fromUtf8(c.written)))) << c.typed;
+  }
+  TReportExportFilter::SaveDialogHook() = nullptr;
 }
 
 TEST_F(ExportTest, TheLanguageResourceFileIsTakenOncePerNewCode) {

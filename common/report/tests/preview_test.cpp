@@ -128,7 +128,13 @@ TEST_F(PreviewTest, CtrlEOpensTheExportMenuAndWordExportsThroughTheDocxFilter) {
     proposed = path;
     return QFileInfo(path).path() + QStringLiteral("/chosen.") + filter.Extension();
   };
-  QTest::keyClick(form_.get(), Qt::Key_E, Qt::ControlModifier);
+  // The page number field has the focus (it takes it whenever the preview is clicked); Ctrl+E is still
+  // the window's export key, not the field's end of line (the X11 key scheme binds it; under X11 the
+  // field took the key).
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  form_->Edit2->setFocus();
+  QTest::keyClick(form_->Edit2, Qt::Key_E, Qt::ControlModifier);
   EXPECT_TRUE(form_->ReportExportMenu->isVisible());
   EXPECT_EQ(form_->ReportExportMenu->pos(), form_->ExportMenuPosition());
   QAction* word = form_->ReportExportMenu->findChild<QAction*>(QStringLiteral("Word1"));
@@ -138,8 +144,8 @@ TEST_F(PreviewTest, CtrlEOpensTheExportMenuAndWordExportsThroughTheDocxFilter) {
   word->trigger();
   report::TReportExportFilter::SaveDialogHook() = nullptr;
   EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("00012345.docx"));
-  EXPECT_EQ(module_.ExportDOCX->WrittenFile(), dir.filePath(QStringLiteral("chosen.doc")));
-  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("chosen.doc"))));
+  EXPECT_EQ(module_.ExportDOCX->WrittenFile(), dir.filePath(QStringLiteral("chosen.docx")));
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("chosen.docx"))));
 }
 
 TEST_F(PreviewTest, FindGoesToTheNextPageHoldingTheText) {

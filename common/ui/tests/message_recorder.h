@@ -4,8 +4,10 @@
 
 #include "ui/message_box.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 #include <vector>
 
@@ -15,14 +17,18 @@ struct ShownBox {
   QString Text;
   QString Caption;
   unsigned Flags;
+  // The window the box was given as its owner (null: none), so that a test sees which window it shows
+  // above.
+  QPointer<QWidget> Owner;
 };
 
-// Records every message box; answers questions from a queue (Yes when it is empty) and plain boxes OK.
+// Records every message box with the owner it was given; answers questions from a queue (Yes when it is
+// empty) and plain boxes OK.
 class MessageRecorder {
  public:
   MessageRecorder() {
-    SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned flags) {
-      Boxes.push_back({text, caption, flags});
+    SetMessageBoxHandler([this](QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+      Boxes.push_back({text, caption, flags, owner});
       if ((flags & 0x0Fu) == MB_OK) return IDOK;
       if (Answers.empty()) return IDYES;
       const int answer = Answers.front();

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -104,6 +106,26 @@ TEST_F(UiTest, TranslationUsesTheCatalogueOfTheChosenLanguage) {
   EXPECT_EQ(TranslateText("Error"), QStringLiteral("Error")) << "a language without a catalogue shows English";
   UseLanguage(QStringLiteral("en"));
   EXPECT_EQ(CurrentLanguage(), QStringLiteral("en"));
+}
+
+// Qt's own dialogs and standard buttons speak the interface language: its catalogues come from Qt's
+// translations folder (Debian's qt6-translations-l10n).
+TEST_F(UiTest, QtsOwnTextsFollowTheInterfaceLanguage) {
+  const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+  if (!QFileInfo::exists(catalogue)) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << "missing " << catalogue.toStdString();
+    GTEST_SKIP() << "Qt's Russian catalogue is not installed (qt6-translations-l10n): " << catalogue.toStdString();
+  }
+  const auto texts = [] {
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    return (box.button(QDialogButtonBox::Open)->text() + u'|' + box.button(QDialogButtonBox::Cancel)->text()).toStdString();
+  };
+  UseLanguage(QStringLiteral("ru"));
+  EXPECT_EQ(texts(), "Открыть|Отмена");
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(texts(), "Öffnen|Abbrechen") << "the previous language's catalogue goes";
+  UseLanguage(QStringLiteral("en"));
+  EXPECT_EQ(texts(), "Open|Cancel");
 }
 
 TEST_F(UiTest, GradientsNeedTwoColoursAndRunFromTheFirstToTheLast) {
@@ -308,10 +330,12 @@ TEST_F(UiTest, TheScrollManagerMeasuresTheContent) {
   EXPECT_EQ(content->minimumHeight(), 310);
   EXPECT_EQ(form.verticalScrollBar()->value(), 0);
 
-  // A form of the design width or wider keeps its horizontal bar as it was.
+  // A form of the design width or wider is wider than the range an earlier, smaller size set: its bar
+  // goes (it stayed, a bar over nothing to scroll, at 1280 pixels).
   form.resize(1100, 400);
   manager.UpdateScrolls();
-  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(form.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(content->minimumWidth(), 0);
   EXPECT_EQ(content->minimumHeight(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "util/dates.h"
+#include "util/translate.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,37 @@ TEST(DateLib, TextAndComparison) {
   EXPECT_GE(today._Year, 2024);
   EXPECT_GE(today._Month, 1);
   EXPECT_LE(today._Month, 12);
+}
+
+// Dates are shown in the interface language whatever the user's locale: a Russian interface on an English
+// or plain C system showed "6 Mar 2024".
+TEST(ShortDateText, FollowsTheInterfaceLanguage) {
+  struct Case {
+    const char* language;
+    QLocale user;
+    const char* expected;
+    const char* why;
+  } cases[] = {
+      {"ru", QLocale::c(), "06.03.2024", "Russian interface on the plain C locale"},
+      {"ru", QLocale(QLocale::English, QLocale::UnitedStates), "06.03.2024", "Russian interface, US locale"},
+      {"ru", QLocale(QLocale::Russian, QLocale::Ukraine), "06.03.2024", "the user's Russian locale is kept"},
+      {"en", QLocale::c(), "6 Mar 2024", "the plain C locale counts as English"},
+      {"en", QLocale(QLocale::English, QLocale::UnitedKingdom), "06/03/2024", "the user's English territory stays"},
+      {"en", QLocale(QLocale::English, QLocale::UnitedStates), "3/6/2024", "a two-digit year is widened"},
+      {"en", QLocale(QLocale::Russian, QLocale::Russia), "3/6/2024", "an English interface on a Russian system"},
+      {"de", QLocale::c(), "06.03.2024", "any language with a locale"},
+  };
+  const QDate date(2024, 3, 6);
+  for (const Case& c : cases) {
+    const QLocale locale = InterfaceLocale(QString::fromLatin1(c.language), c.user);
+    EXPECT_EQ(locale.toString(date, ShortDateFormat(locale)), QString::fromUtf8(c.expected)) << c.why;
+  }
+
+  const QString before = CurrentLanguage();
+  UseLanguage(QStringLiteral("ru"));
+  EXPECT_EQ(ShortDateText(date), QStringLiteral("06.03.2024"));
+  EXPECT_EQ(InterfaceLocale().language(), QLocale::Russian);
+  UseLanguage(before);
 }
 
 }  // namespace

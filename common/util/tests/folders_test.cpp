@@ -196,7 +196,7 @@ TEST_F(ImportSourceSearch, AsksTheLibraryForTheReportVersion) {
   EXPECT_EQ(LibraryRptFileVersion(root_.filePath(QStringLiteral("отчёты/old.rpt"))), 0);
   EXPECT_EQ(GetCurrentWizardState(), SFX_UNKNOWN_FILE_VERSION) << "the library found the file by its path";
   EXPECT_EQ(LibraryRptFileVersion(root_.filePath(QStringLiteral("отчёты/missing.rpt"))), 0);
-  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
 }
 
 TEST_F(ImportSourceSearch, ShowsFoldersAndStopsOnCancel) {

@@ -1,4 +1,5 @@
-// A folder made read-only for the test's thread while the object lives, also when the tests run as root.
+// Files and folders a test makes unwritable for its thread while the guards live, also when the tests run
+// as root (whose power to write anywhere is set aside meanwhile).
 #pragma once
 
 #include <QByteArray>
@@ -6,27 +7,49 @@
 #include <QString>
 
 #include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pulvo {
 
-// Makes a folder read-only for this thread while it lives, also when the tests run as root: root's
-// power to write anywhere (CAP_DAC_OVERRIDE and CAP_FOWNER) is set aside meanwhile and given back at
-// the end. Settings are written on the thread that made it.
-class ReadOnlyFolder {
+// Sets aside root's power to read, write and re-permit any file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH and
+// CAP_FOWNER) for this thread, and the threads it starts meanwhile, while it lives; gives it back at the
+// end. Lowered() tells whether there was such a power to set aside.
+class LoweredFileRights {
  public:
-  explicit ReadOnlyFolder(const QString& folder) : folder_(QFile::encodeName(folder)) {
-    ::chmod(folder_.constData(), 0555);
+  LoweredFileRights() {
     header_.version = _LINUX_CAPABILITY_VERSION_3;
     if (::syscall(SYS_capget, &header_, saved_) != 0) return;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
     lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
     lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
   }
-  ~ReadOnlyFolder() {
+  ~LoweredFileRights() {
     if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  LoweredFileRights(const LoweredFileRights&) = delete;
+  LoweredFileRights& operator=(const LoweredFileRights&) = delete;
+  bool Lowered() const { return lowered_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// Makes a folder read-only for this thread while it lives, also when the tests run as root: root's
+// power to write anywhere is set aside meanwhile and given back at the end. Settings are written on the
+// thread that made it.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    ::chmod(folder_.constData(), 0555);
+    rights_.emplace();
+  }
+  ~ReadOnlyFolder() {
+    rights_.reset();
     ::chmod(folder_.constData(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -34,9 +57,38 @@ class ReadOnlyFolder {
 
  private:
   QByteArray folder_;
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
+  std::optional<LoweredFileRights> rights_;
+};
+
+// Makes a file one this process may read but not write while it lives, as a user meets another user's
+// file. Under root the file goes to another owner (nobody) and root's power to write or re-permit it
+// anyway is set aside for this thread and the threads it starts meanwhile; Foreign() is then true. Other
+// users can only take their own write permission away, which the device library, like any owner, may
+// give back: Foreign() is false.
+class UnwritableFile {
+ public:
+  explicit UnwritableFile(const QString& file) : file_(QFile::encodeName(file)) {
+    if (::geteuid() == 0 && ::chown(file_.constData(), 65534, 65534) == 0) {
+      chowned_ = true;
+      ::chmod(file_.constData(), 0644);
+      rights_.emplace();
+    } else {
+      ::chmod(file_.constData(), 0444);
+    }
+  }
+  ~UnwritableFile() {
+    rights_.reset();
+    if (chowned_) (void)::chown(file_.constData(), 0, 0);
+    ::chmod(file_.constData(), 0644);
+  }
+  UnwritableFile(const UnwritableFile&) = delete;
+  UnwritableFile& operator=(const UnwritableFile&) = delete;
+  bool Foreign() const { return rights_ && rights_->Lowered(); }
+
+ private:
+  QByteArray file_;
+  bool chowned_ = false;
+  std::optional<LoweredFileRights> rights_;
 };
 
 }  // namespace pulvo

@@ -76,6 +76,25 @@ TEST_F(MeasListTest, ArmAndAnkleRowsAreNeverCompared) {
   EXPECT_EQ(content_.Cell(2, Sys()).ResultStr, QStringLiteral(" 135 (+12%)"));
 }
 
+TEST_F(MeasListTest, AnAnkleRowHasNoPulseWaveValues) {
+  // The fixture's readings all carry pulse-wave values; rows 4 and 5 are ankle measurements.
+  Open("exam.kvf", {{1, vmArm}, {2, vmArm}, {3, vmArm}, {4, vmLeg}, {5, vmLeg}});
+  Fill();
+  const TMeasListColumns& columns = content_.Columns();
+  for (int c = 2; c < columns.Count(); ++c) {
+    const TValue kind = columns.Item(c).ContentsValue();
+    const bool pressure = kind == viSYS || kind == viDIA || kind == viMBP || kind == viPP || kind == viHRT;
+    const TTableCellContent ankle = content_.Cell(3, c);
+    EXPECT_EQ(ankle.Valid, pressure) << columns.Item(c).GetCaption().toStdString();
+    if (!pressure) EXPECT_EQ(ankle.ResultStr, QStringLiteral(" ---")) << columns.Item(c).GetCaption().toStdString();
+  }
+  for (TValue kind : {viPWVao, viRWTT, viAIx}) {
+    const int c = columns.ValueColumnIndex(kind);
+    EXPECT_TRUE(content_.Cell(0, c).Valid) << "the arm rows keep theirs: " << columns.Item(c).GetCaption().toStdString();
+    EXPECT_EQ(content_.Cell(4, c).ResultStr, QStringLiteral(" ---"));
+  }
+}
+
 TEST_F(MeasListTest, StabilityOfTheArmMeasurements) {
   const QString notStable = QStringLiteral("Measures are not stable.");
   const QString another = QStringLiteral("It is recommended to make another measurement.");

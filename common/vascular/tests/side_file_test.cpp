@@ -80,6 +80,51 @@ TEST_F(SideFileTest, TextsAreReadWithTheirDefaults) {
   }
 }
 
+TEST_F(SideFileTest, ADamagedFileIsRefusedWithNothingRead) {
+  struct Case {
+    QByteArray text;
+    bool damaged;
+    const char* why;
+  } cases[] = {
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2000000000\nMeasNum0=1\n", true, "more entries than a data file has rows"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=1025\n", true, "one entry more than a data file has rows"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=-1\n", true, "a negative count"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=3\nMeasNum0=4\n", true, "more entries than the section has keys"},
+      {QByteArray("[Version]\nMajor=2\0\x01\x02", 15), true, "control characters"},
+      {"just some words\n[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=1\n", true, "a line of no settings text"},
+      {"", true, "an empty file"},
+      {"[Notes]\nBy=hand\n", true, "none of the three sections"},
+      {QByteArray(kArvMaxFileSize + 1, ' '), true, "larger than any side file"},
+      {"; written by hand\n\n[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=1\n", false,
+       "comments, blank lines, and a count the keys allow"},
+  };
+  // The largest list a data file allows, every entry written, is read whole.
+  QByteArray largest = "[Version]\nMajor=2\n[MEASURES]\nMeasCount=1024\n";
+  for (int i = 0; i < 1024; ++i) largest += QStringLiteral("MeasNum%1=%2\n").arg(i).arg(i + 1).toLatin1();
+  testing::VascularSandbox::WriteAll(Path("largest.arv"), largest);
+  TArvSideFile whole;
+  ASSERT_TRUE(ReadArvSideFile(Path("largest.arv"), whole));
+  EXPECT_EQ(whole.Entries.size(), 1024u);
+  for (const Case& c : cases) {
+    const QString file = Path("damaged.arv");
+    testing::VascularSandbox::WriteAll(file, c.text);
+    TArvSideFile read;
+    QString error;
+    bool damaged = false;
+    EXPECT_EQ(ReadArvSideFile(file, read, &error, &damaged), !c.damaged) << c.why;
+    EXPECT_EQ(damaged, c.damaged) << c.why;
+    if (c.damaged) EXPECT_TRUE(read.Entries.empty()) << c.why;
+  }
+  // A file of garbage is written anew, without its garbage.
+  const QString file = Path("rewritten.arv");
+  testing::VascularSandbox::WriteAll(file, "Dear colleague,\nsee the attachment.\n");
+  TArvSideFileContent content;
+  content.Entries = {{2, vmArm, vsUnknown}};
+  ASSERT_TRUE(WriteArvSideFile(file, content));
+  EXPECT_EQ(testing::VascularSandbox::ReadAll(file),
+            QByteArray("[Version]\nMajor=2\nMinor=0\n[MEASURES]\nMeasCount=1\nMeasNum0=2\nMeasMode0=0\nSide0=0\n"));
+}
+
 TEST_F(SideFileTest, AMissingFileIsAnEmptyVersionOneExam) {
   TArvSideFile read;
   ASSERT_TRUE(ReadArvSideFile(Path("none.arv"), read));

@@ -428,5 +428,39 @@ TEST(PulseWaveRecordTest, NormalisedValuesAndVelocityLoads) {
   }
 }
 
+// Shares shown in whole percent round as every real put into a whole number does, halves to the even
+// neighbour, from the share itself: 23 of 40 is 57.5 % and shows 58 (Python's round(Fraction(23*100, 40))),
+// where the single-precision fraction (0.57499999) would show 57.
+TEST(PercentShares, ExactHalvesRoundToTheEvenNeighbour) {
+  struct Case {
+    int good, failed;
+    float shown;
+  } cases[] = {{23, 17, 58}, {19, 181, 10}, {1, 7, 12}, {3, 5, 38}, {73, 6, 92}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.good << " of " << c.good + c.failed);
+    TExamBuilder b;
+    for (int k = 0; k < c.good + c.failed; ++k) {
+      if (k < c.good)
+        b.Reading(480 + 2 * k, 120, 80);
+      else
+        b.Failed(480 + 2 * k);
+    }
+    auto exam = b.Build();
+    Evaluate(*exam);
+    EXPECT_EQ(ParamValue(*exam, piSuccFulN, viALL, taALL24), c.shown);
+  }
+  // The reading index of diastolic pressure: 23 of 40 day readings above the day's high limit of 90.
+  TExamBuilder b;
+  for (int k = 0; k < 40; ++k) b.Reading(480 + 15 * k, 130, k < 23 ? 100 : 70);
+  auto exam = b.Build();
+  Evaluate(*exam);
+  EXPECT_EQ(ParamValue(*exam, piHyperMI, viDIA, taDAY), 58);
+  EXPECT_EQ(ParamValue(*exam, piHyperMI, viDIA, taALL24), 58);
+  float real = 0;
+  int16_t integer = 0;
+  ParamTable(*exam, 0, piHyperMI).GetRaw(viDIA, taDAY, integer, real);
+  EXPECT_EQ(real, 0.575f) << "the caller still gets the share as a single";
+}
+
 }  // namespace
 }  // namespace sfygox

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "core/codepage.h"
 #include "link/programming_checks.h"
@@ -13,6 +17,13 @@
 
 namespace sfygox {
 namespace {
+
+// A folder of this test's own (two runs of the suite at once must not share one).
+std::filesystem::path UniqueFolder(const char* stem) {
+  std::string t = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("no scratch folder: mkdtemp failed");
+  return t;
+}
 
 // A caller's record with its own buffers.
 struct BPInfo {
@@ -141,8 +152,7 @@ TEST(ProgrammingRecords, BuiltInDefault) {
 }
 
 TEST(ProgrammingChecks, FirstFailingCheckGivesTheStatus) {
-  const auto dir = std::filesystem::temp_directory_path() / "pulvo_programming_checks";
-  std::filesystem::create_directories(dir);
+  const auto dir = UniqueFolder("pulvo_programming_checks");
   std::ofstream(dir / "USED1.KVF") << "x";
   const std::string folder = dir.string() + "/";
 

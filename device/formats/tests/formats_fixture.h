@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@ namespace fs = std::filesystem;
 
 class TTempFolder {
  public:
+  // A folder of its own or none: the destructor removes the folder with all it holds, so a shared one is
+  // never taken in its place. Without one the test fails (the exception ends it).
   TTempFolder() {
     std::string t = (fs::temp_directory_path() / "pulvo-formats-XXXXXX").string();
-    path_ = ::mkdtemp(t.data()) ? t : fs::temp_directory_path().string();
+    if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("no scratch folder: mkdtemp failed");
+    path_ = t;
   }
   ~TTempFolder() {
     std::error_code ec;

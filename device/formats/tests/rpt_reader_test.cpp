@@ -51,7 +51,9 @@ TEST(RptVersion, ToldByTheFirstLines) {
   }
   uint8_t code = 0;
   EXPECT_EQ(ReadRptFileVersion("/nonexistent/file.RPT", code), 0);
-  EXPECT_EQ(code, 32);
+  EXPECT_EQ(code, 31) << "no such file";
+  EXPECT_EQ(ReadRptFileVersion("/", code), 0);
+  EXPECT_EQ(code, 32) << "there, but not a file that can be read";
 }
 
 TEST(RptVersion3, HandWrittenTable) {

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 namespace sfygox {
 namespace {
+
+// A folder of this test's own (two runs of the suite at once must not share one).
+std::filesystem::path UniqueFolder(const char* stem) {
+  std::string t = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("no scratch folder: mkdtemp failed");
+  return t;
+}
 
 TEST(PatientNames, FormatPatInfoWrittenForms) {
   struct Case {
@@ -40,9 +51,7 @@ TEST(PatientIds, TrimShortTextAndValidity) {
 }
 
 TEST(PatientIds, FreeInFolderIgnoresCase) {
-  const auto dir = std::filesystem::temp_directory_path() / "pulvo_patient_ids";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = UniqueFolder("pulvo_patient_ids");
   std::ofstream(dir / "AB12.kvf") << "x";
   EXPECT_FALSE(PatientIdIsFree("AB12", dir.string()));
   EXPECT_FALSE(PatientIdIsFree("ab12", dir.string()));

@@ -12,7 +12,9 @@
 #include "kvf/ext_param_table.h"
 #include "kvf/kvf_file.h"
 #include "kvf/resume_text.h"
+#include "kvf/write_steps.h"
 #include "kvf_test_util.h"
+#include "util/tests/without_file_privileges.h"
 #include "process/ed_mark_list.h"
 #include "process/mark_building.h"
 #include "process/meas_process.h"
@@ -208,7 +210,12 @@ TEST(KVFRoundTrip, EveryChunkIsReadBackEqual) {
                      " bound_sys_day_h=145 addinfo='Rest|Anna|Maria|' extparams_cells=" +
                      std::to_string(a.header.trials) + " extparams_slots=2,12 rwtt_first=141";
   int rc = testing::RunIndependentReader(args);
-  if (rc < 0) GTEST_SKIP() << "no Python interpreter for the independent reader";
+  // Python comes with the project's packages: without it the check is skipped on a developer's machine only.
+  if (rc < 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "no Python interpreter for the independent reader";
+    GTEST_SKIP() << "no Python interpreter for the independent reader";
+  }
   EXPECT_EQ(rc, 0);
 }
 
@@ -428,15 +435,35 @@ TEST(KVFOpen, AFileIsUsedByOneWriterAtATime) {
   EXPECT_EQ(code, kvfOk);
 }
 
-TEST(KVFOpen, ReadOnlyAttributeIsCleared) {
+TEST(KVFOpen, ReadOnlyAttributeIsClearedByAnOpenForWritingThatHoldsTheFile) {
   TScratchDir dir;
   const std::string path = dir.File("ro.kvf");
   { auto f = TKVFFile::Init(path, MonitorInfo(TModel::PressureOnly), TKVFMode::Create); }
   ::chmod(path.c_str(), 0444);
+  auto modeOf = [&] {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+  };
   EXPECT_FALSE(KVFOnReadOnlyMedium(path));
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  EXPECT_TRUE(st.st_mode & S_IWUSR);
+  EXPECT_EQ(modeOf(), 0444u) << "asking about the medium changes nothing";
+  testing::TWithoutFilePrivileges ordinary;
+  ASSERT_TRUE(ordinary.Bound());
+  {
+    // Another program reads it: the open for writing is refused, and the file keeps its attribute.
+    auto reader = TKVFStream::OpenFile(path, TStreamOpen::ReadOnly);
+    ASSERT_TRUE(reader->Ok());
+    auto refused = TKVFFile::Init(path, {}, TKVFMode::Open);
+    EXPECT_EQ(refused->Code(), kvfStreamError);
+    EXPECT_EQ(modeOf(), 0444u) << "a refused open changes nothing";
+    auto readOnly = TKVFFile::Init(path, {}, TKVFMode::ReadOnly);
+    EXPECT_EQ(readOnly->Code(), kvfOk);
+    EXPECT_EQ(modeOf(), 0444u) << "nor does an open for reading";
+  }
+  auto f = TKVFFile::Init(path, {}, TKVFMode::Open);
+  EXPECT_EQ(f->Code(), kvfOk);
+  EXPECT_FALSE(f->ReadOnly());
+  EXPECT_EQ(modeOf(), 0644u) << "the open that holds it for writing clears it";
 }
 
 TEST(KVFOpen, SettingsChunkRepairs) {
@@ -682,10 +709,16 @@ TEST(KVFPack, AFailedPackLeavesTheOriginalIntact) {
     ASSERT_EQ(f->WriteExam(*e), kvfOk);
   }
   const auto before = ReadFileBytes(path);
-  // The temporary file cannot be created: a folder holds its name.
-  ASSERT_EQ(::mkdir(dir.File("keep.tmp").c_str(), 0755), 0);
+  // The temporary file cannot be created: the disk is full.
+  ArmWriteFault(1, TWriteFault::Fail);
   EXPECT_EQ(PackKVFFileByPath(path), kvfStreamError);
+  DisarmWriteFault();
   EXPECT_EQ(ReadFileBytes(path), before);
+  // A folder that holds the temporary file's name is left alone: the work file takes a name of its own.
+  ASSERT_EQ(::mkdir(dir.File("keep.tmp").c_str(), 0755), 0);
+  EXPECT_EQ(PackKVFFileByPath(path), kvfOk);
+  struct stat st {};
+  EXPECT_TRUE(::stat(dir.File("keep.tmp").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   ::rmdir(dir.File("keep.tmp").c_str());
   // A stale temporary file is removed and the pack succeeds.
   WriteFileBytes(dir.File("keep.tmp"), {1, 2, 3});

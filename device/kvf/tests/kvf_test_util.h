@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ namespace sfygox::testing {
 
 class TScratchDir {
  public:
+  // A folder of its own or none: the destructor empties the folder, so a shared one is never taken in its
+  // place. Without one the test fails (the exception ends it).
   TScratchDir() {
     char t[] = "/tmp/pulvo-kvf-XXXXXX";
-    path_ = ::mkdtemp(t) ? t : "/tmp";
+    if (::mkdtemp(t) == nullptr) throw std::runtime_error("no scratch folder: mkdtemp failed");
+    path_ = t;
   }
   ~TScratchDir() {
     if (DIR* d = ::opendir(path_.c_str())) {

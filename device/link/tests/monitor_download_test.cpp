@@ -439,6 +439,25 @@ TEST_F(MonitorDownload, AFailedSaveIntoAnOpenFileLeavesTheHandleAndTheFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(MonitorDownload, AnOpenFileThatAnotherProgramRewroteIsNotAppendedTo) {
+  const std::string path = dir_ + "rewritten.kvf";
+  const int32_t h = FileOfTheFirstHalfThenTheWholeMonitor(3, path);
+  const int16_t before = GetMeasCount(h);
+  // Another program writes the file anew where it is (as cp does), ignoring the library's lock.
+  std::vector<uint8_t> theirs = FileBytes(path);
+  theirs.resize(theirs.size() + 512, 0);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
+  }
+  SetAppendMode(SFX_TRUE);
+  EXPECT_EQ(Save(path), SFX_FILE_SAVE_ERROR);
+  EXPECT_EQ(GetMeasCount(h), before) << "the caller's handle holds what it held";
+  EXPECT_EQ(FileBytes(path), theirs) << "the other program's file is left as it wrote it";
+  EXPECT_TRUE(FreeKVFFile(h));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(MonitorDownload, ABreakDuringTheRawRecordsKeepsWhatWasSaved) {
   StartRecording(3, Profile(1, 6));
   SetLoadMode(1);

@@ -1,8 +1,14 @@
 // Folders, paths, media and the library's own texts and file name.
 #include <gtest/gtest.h>
+#include <linux/mount.h>
+#include <sched.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +17,7 @@
 #include "util/library_texts.h"
 #include "util/medium.h"
 #include "util/module_path.h"
+#include "util/tests/without_file_privileges.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +69,12 @@ TEST_F(TempFolder, DeleteFolderTreeWithReadOnlyEntries) {
   fs::permissions(tree / "sub", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
   EXPECT_TRUE(IsReadOnly((tree / "readonly.txt").string()));
 
+  // As an ordinary user sees them, also when the suite runs as root: the read-only folders must be made
+  // writable before their entries can go.
+  testing::TWithoutFilePrivileges ordinary;
+  ASSERT_TRUE(ordinary.Bound());
+  EXPECT_FALSE(DeleteFolderTree(tree.string(), false, false, true)) << "kept read-only, they stay";
+  EXPECT_TRUE(fs::exists(tree / "sub" / "deeper" / "b.wav"));
   EXPECT_TRUE(DeleteFolderTree(tree.string(), true, false, true));
   EXPECT_FALSE(fs::exists(tree));
 }
@@ -102,10 +115,30 @@ TEST_F(TempFolder, WritableFolderIsNotOnCDROM) {
 }
 
 TEST(Medium, ReadOnlyMountCountsAsCDROM) {
-  // /proc/sys is mounted read-only in containers; elsewhere it is not, and then there is nothing to show.
-  struct statvfs info {};
-  if (statvfs("/proc/sys", &info) != 0 || (info.f_flag & ST_RDONLY) == 0) GTEST_SKIP() << "no read-only mount";
-  EXPECT_FALSE(IsNotOnCDROM("/proc/sys/kernel"));
+  // A read-only file system made for the test and never attached anywhere (a detached mount, reached through
+  // its descriptor), in a child process: nothing outside it sees the mount. Root makes it as it is (also in
+  // a chroot); an ordinary user in a user namespace of the child's own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fs = static_cast<int>(::syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
+    if (fs < 0 && errno == EPERM && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0)
+      fs = static_cast<int>(::syscall(SYS_fsopen, "tmpfs", FSOPEN_CLOEXEC));
+    if (fs < 0) ::_exit(77);
+    if (::syscall(SYS_fsconfig, fs, FSCONFIG_CMD_CREATE, nullptr, nullptr, 0) != 0) ::_exit(78);
+    const int mounted = static_cast<int>(::syscall(SYS_fsmount, fs, FSMOUNT_CLOEXEC, MOUNT_ATTR_RDONLY));
+    if (mounted < 0) ::_exit(79);
+    const std::string root = "/proc/self/fd/" + std::to_string(mounted);
+    const bool readOnly = !IsNotOnCDROM(root) && !IsNotOnCDROM(root + "/REC00001.kvf");
+    ::_exit(readOnly ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) >= 77 && WEXITSTATUS(status) <= 79)
+    GTEST_SKIP() << "no file system may be mounted here (an ordinary user inside a chroot), step "
+                 << WEXITSTATUS(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file on a read-only mount is on a read-only medium";
 }
 
 TEST(LibraryFile, IsTheModuleHoldingTheCode) {

@@ -65,6 +65,7 @@ TEST_F(ConclusionEditorTest, TheFortyFirstLineIsRefusedWithItsWarning) {
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes.front().Text, QStringLiteral("Lines count 41/40. The conclusion is too big!"));
   EXPECT_EQ(Boxes.Boxes.front().Caption, QStringLiteral("Warning"));
+  EXPECT_EQ(Boxes.Boxes.front().Owner, &Editor) << "the editor stays on top: its warning shows above it";
   EXPECT_EQ(Editor.LineCount(), 40);
   EXPECT_EQ(Editor.getResumeText(), Lines(40).replace(u'\n', QStringLiteral("\r\n")));
   EXPECT_EQ(Editor.LinesPanel->text(), QStringLiteral("Lines: 40 Remaining: 0"));

@@ -16,6 +16,7 @@
 #include "controls/bp_spin_edit.h"
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 
 namespace pulvo::test {
 namespace {
@@ -55,9 +56,13 @@ TEST_F(ResumeWizardTest, DrivenStepByStepItWritesTheConclusionIntoTheEditorAndTh
   EXPECT_FALSE(wizard->isModal());
   EXPECT_FALSE(wizard->btnBack->isEnabled()) << "the welcome page";
 
-  wizard->Next();  // step 1
+  // Enter goes forward, even where a button that goes elsewhere has the focus.
+  QTest::keyClick(wizard->btnCancel, Qt::Key_Return);  // step 1
+  ASSERT_EQ(wizard->CurrentPage(), TResumeWizard::pgParams1);
+  EXPECT_TRUE(wizard->isVisible());
   wizard->CBExamCondition->setCurrentIndex(1);
-  wizard->Next();  // step 2
+  QTest::keyClick(wizard->btnBack, Qt::Key_Return);  // step 2
+  ASSERT_EQ(wizard->CurrentPage(), TResumeWizard::pgParams2);
   wizard->CBAntihyper->setCurrentIndex(0);
   wizard->Next();  // step 3
   wizard->CBSympt[0]->setChecked(true);
@@ -68,6 +73,7 @@ TEST_F(ResumeWizardTest, DrivenStepByStepItWritesTheConclusionIntoTheEditorAndTh
   ASSERT_FALSE(Boxes.Boxes.empty());
   EXPECT_EQ(Boxes.Boxes.back().Text, QStringLiteral("Не заполнены ключевые пункты."));
   EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Внимание!"));
+  EXPECT_EQ(Boxes.Boxes.back().Owner, wizard) << "the wizard stays on top: its warning shows above it";
   EXPECT_EQ(wizard->PageControlE->currentIndex(), 1);
   wizard->Episodes[1].Pressure->setText(QStringLiteral("180/100"));
   wizard->Next();  // step 5
@@ -92,7 +98,7 @@ TEST_F(ResumeWizardTest, DrivenStepByStepItWritesTheConclusionIntoTheEditorAndTh
   wizard->Next();  // the finish page
   EXPECT_TRUE(wizard->btnFinish->isEnabled());
   EXPECT_TRUE(wizard->btnNext->isHidden());
-  wizard->Finish();
+  QTest::keyClick(wizard->btnBack, Qt::Key_Return);  // Finish
   EXPECT_FALSE(wizard->isVisible());
 
   QString stored = text;

@@ -20,6 +20,8 @@
 #include "util/codepage.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -524,6 +526,61 @@ TEST_F(ExamFormTest, TheEditorsPlacementOutlivesTheWindow) {
   OpenWindow(QStringLiteral("noraw.kvf"));
   EXPECT_FALSE(Form->ConclusionEditor()->isFloating()) << "docked again at the bottom";
   EXPECT_FALSE(Form->ConclusionEditor()->isHidden());
+}
+
+// A floating editor comes back where the user left it, after the record's window went; a place that
+// lies outside the screen (another monitor gone, an older store's 0,0 over the menu) is not taken.
+TEST_F(ExamFormTest, TheFloatingEditorComesBackWhereItStoodAndNeverOffTheScreen) {
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  Host.show();
+  OpenWindow(QStringLiteral("noraw.kvf"));
+  TConclusionEditor* editor = Form->ConclusionEditor();
+  Form->ViewThisResume(true);
+  editor->setFloating(true);
+  editor->show();
+  const QSize size(std::max(700, editor->minimumSizeHint().width()), 300);
+  const QRect placed(work.topLeft() + QPoint(std::min(449, work.width() - size.width()), 368), size);
+  editor->setGeometry(placed);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor->geometry(), placed);
+  Close();
+  EXPECT_TRUE(InterfaceSettings.ResumeFormFloat);
+  EXPECT_EQ(QRect(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop, InterfaceSettings.ResumeFormWidth,
+                  InterfaceSettings.ResumeFormHeight),
+            placed)
+      << "the place it stood at, not 0,0";
+
+  OpenWindow(QStringLiteral("noraw.kvf"));
+  editor = Form->ConclusionEditor();
+  ASSERT_TRUE(editor->isFloating());
+  EXPECT_EQ(editor->geometry(), placed);
+  Close();
+
+  struct Case {
+    const char* name;
+    QRect stored;
+  };
+  const Case cases[] = {
+      {"right of the screen", QRect(work.right() + 200, 300, placed.width(), 300)},
+      {"above and left of it", QRect(-3000, -2000, placed.width(), 300)},
+      {"below it", QRect(100, work.bottom() + 50, placed.width(), 300)},
+      {"larger than the screen", QRect(work.left(), work.top(), work.width() + 400, work.height() + 400)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterfaceSettings.ResumeFormFloat = true;
+    InterfaceSettings.ResumeFormVisible = true;
+    InterfaceSettings.ResumeFormLeft = c.stored.left();
+    InterfaceSettings.ResumeFormTop = c.stored.top();
+    InterfaceSettings.ResumeFormWidth = c.stored.width();
+    InterfaceSettings.ResumeFormHeight = c.stored.height();
+    OpenWindow(QStringLiteral("noraw.kvf"));
+    const QRect shown = Form->ConclusionEditor()->geometry();
+    EXPECT_TRUE(work.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_LE(shown.width(), c.stored.width());
+    EXPECT_LE(shown.height(), c.stored.height());
+    Close();
+  }
 }
 
 TEST_F(ExamFormTest, TheAortaLengthGoesIntoTheRecordAtOnce) {

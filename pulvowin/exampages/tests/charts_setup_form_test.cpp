@@ -3,6 +3,7 @@
 #include "exampages/charts_setup_form.h"
 
 #include "controls/charts/tests/chart_test_support.h"
+#include "records/value_presence.h"
 #include "settings/bp_config.h"
 
 #include <QCheckBox>
@@ -108,6 +109,45 @@ TEST_F(ChartsSetupTest, ARecordWithSensorDataEnablesThemAndNoWindowOnlyFillsTheL
   table.LoadView();  // no examination window
   for (int column : {2, 3, 4, 5}) EXPECT_TRUE(Enabled(table.TableCheckBox, column)) << column;
   EXPECT_TRUE(Ticked(table.TableCheckBox, 4));
+}
+
+// A record whose monitor stores the pulse-wave slots but whose readings have no valid value in them
+// (NPK00003 of the sample archive) gets no empty PWVao, AIx, SYSao ... columns and charts; a record
+// with such values (DIP00001) keeps them.
+TEST_F(ChartsSetupTest, KindsWithoutAnyValidValueAreHidden) {
+  struct Case {
+    const char* sample;
+    bool holds;
+  };
+  for (const Case& c : {Case{"NPK00003.kvf", false}, Case{"DIP00001.kvf", true}}) {
+    SCOPED_TRACE(c.sample);
+    OpenExam exam(OpenExam::Sample(c.sample));
+    const int32_t h = exam.handle();
+    // As the examination window does: the values are worked out once (without the outside analysis
+    // library NPK00003's stay invalid).
+    if (ExtParamsCalculated(h) == SFX_FALSE) CalcExtParams(h);
+    ASSERT_NE(IsValueInFile(h, viPWVao), SFX_FALSE) << "the record can hold the kind";
+    RecordingView view;
+    TChartsSetupForm charts;
+    charts.SetTypeSetupForm(tsfCharts);
+    charts.ExamView = [&] { return &view; };
+    charts.SetFH(h);
+    charts.LoadView();
+    TChartsSetupForm table;
+    table.SetTypeSetupForm(tsfTable);
+    table.ExamView = [&] { return &view; };
+    table.SetFH(h);
+    table.LoadView();
+    // PWVao, AIx, SYSao, AIxao, PPA: column and chart.
+    for (const auto& [column, chart] : {std::pair{16, 6}, {17, 7}, {19, 9}, {20, 10}, {21, 11}}) {
+      const bool any = HoldsValidValues(h, column == 16 ? viPWVao : column == 17 ? viAIx : column == 19 ? viSYSao
+                                                               : column == 20 ? viAIxao : viPPA);
+      if (c.holds && !any) continue;
+      EXPECT_EQ(view.Columns.at(column), c.holds) << "column " << column;
+      EXPECT_EQ(view.Charts.at(chart), c.holds) << "chart " << chart;
+      EXPECT_EQ(Enabled(table.TableCheckBox, column), c.holds) << "column " << column;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPieSeries>
@@ -153,6 +154,40 @@ TEST(AnalysisPage, SheetsOfThePulseWaveOnlyForRecordsThatHaveIt) {
         << "the central pressures with aortic values only";
     EXPECT_GT(page.TableOf(QStringLiteral("Table73")).RowCount(), 5);
   }
+}
+
+// The label column of the arterial stiffness and central aortic pressure tables is as wide as its
+// longest label ("AIxao, %, Set to HR=75 Beats/min" was cut at 200 pixels).
+TEST(AnalysisPage, PulseWaveTableLabelsAreNotCut) {
+  testing::App();
+  OpenExam exam(OpenExam::Sample("DIP00001.kvf"));
+  TAnalysisPage page(exam.handle());
+  page.resize(1200, 800);
+  page.show();
+  QApplication::processEvents();
+  int checked = 0;
+  for (QWidget* sheet : {page.TabSheet8, page.TabSheet17}) {
+    if (!page.SheetShown(sheet)) continue;
+    page.AnalysisPage->setCurrentWidget(sheet);
+    for (auto* tabs : sheet->findChildren<QTabWidget*>()) {
+      for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QApplication::processEvents();
+        for (TBPGrid* grid : tabs->widget(t)->findChildren<TBPGrid*>()) {
+          if (!grid->isVisible() || grid->ColCount() < 2) continue;
+          for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString label = grid->Cells(0, r);
+            if (label.isEmpty()) continue;
+            ++checked;
+            const TControlFont* font = grid->CellFont(0, r);
+            const int needed = QFontMetrics(font != nullptr ? font->Font : grid->font()).horizontalAdvance(label);
+            EXPECT_LE(needed, grid->ColWidths(0) - 4) << grid->objectName().toStdString() << ": " << label.toStdString();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 TEST(AnalysisPage, TablesAndTextsOfTheSheets) {

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimeEdit>
 #include <deque>
 #include <gtest/gtest.h>
@@ -86,6 +87,42 @@ TEST(EditAnaliseForm, IncorrectValuesKeepTheDialogAndASecondApplyStoresThem) {
   const TAnalyseSettings stored = RecordSettings(h);
   EXPECT_EQ(stored.DAY_From, 450);
   EXPECT_EQ(stored.HBnd_iSYS_Max_Day, 135);
+}
+
+// Enter confirms the dialog as "Apply" does, from a number field (its typed value applied first) and from
+// a time field alike.
+TEST(EditAnaliseForm, EnterInAFieldConfirmsTheDialog) {
+  testing::App();
+  OpenExam exam(ChartFixture("ten_hours.kvf"));
+  const int32_t h = exam.handle();
+  TEditAnaliseForm form;
+  form.PrepareFormData(h);
+  for (const bool inTimeField : {false, true}) {
+    SCOPED_TRACE(inTimeField ? "time field" : "number field");
+    form.ShowModal = [&] {
+      form.show();
+      QWidget* field = nullptr;
+      if (inTimeField) {
+        field = form.A_Day_ToDTP;
+        form.A_Day_ToDTP->setTime(QTime(22, 30));
+      } else {
+        auto* text = form.A_HBnd_iSYS_Max_DaySE->findChild<QLineEdit*>();
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("137"));
+        field = text;
+      }
+      form.setResult(-1);
+      QTest::keyClick(field, Qt::Key_Return);
+      const int result = form.result();
+      form.hide();
+      return result;
+    };
+    ASSERT_TRUE(form.EditAnalyse()) << "Enter closed the dialog with Apply";
+  }
+  const TAnalyseSettings stored = RecordSettings(h);
+  EXPECT_EQ(stored.HBnd_iSYS_Max_Day, 137) << "the typed value, applied before the dialog closed";
+  EXPECT_EQ(stored.DAY_To, 22 * 60 + 30);
 }
 
 TEST(EditAnaliseForm, CancelLeavesTheRecordAsItWas) {
@@ -213,6 +250,29 @@ class WizardTest : public ::testing::Test, private AppFirst {
   ExamFields Fields;
   int Refreshed = 0;
 };
+
+// Enter is the forward action of every page, whichever button holds the focus: Next, and Finish on the
+// last page; never Back or Cancel.
+TEST_F(WizardTest, EnterGoesForwardWhereverTheFocusIs) {
+  Wizard.SetExamFields(Fields.Fields(Exam->handle()));
+  Wizard.show();
+  QApplication::processEvents();
+  const int first = Wizard.currentId();
+  Wizard.next();
+  const int second = Wizard.currentId();
+  ASSERT_NE(second, first);
+  for (QWizard::WizardButton which : {QWizard::BackButton, QWizard::CancelButton}) {
+    QAbstractButton* focused = Wizard.button(which);
+    ASSERT_NE(focused, nullptr);
+    const int before = Wizard.currentId();
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_TRUE(Wizard.isVisible()) << "Enter on " << focused->text().toStdString() << " did not cancel";
+    EXPECT_NE(Wizard.currentId(), first) << "Enter on " << focused->text().toStdString() << " did not go back";
+    EXPECT_NE(Wizard.currentId(), before) << "Enter went forward";
+    if (!Wizard.isVisible()) return;
+  }
+}
 
 TEST_F(WizardTest, ABoyOf17And124cmGetsTheLimitsOfTheChildrensTable) {
   Fields.Patient(1, 17, 124);

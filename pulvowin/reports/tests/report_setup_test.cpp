@@ -118,10 +118,24 @@ TEST_F(ReportSetupTest, AOneDayRecordHasNoPagesByDays) {
 }
 
 TEST_F(ReportSetupTest, TheExtendedStiffnessAnalysisFollowsItsPage) {
-  Fill("oneday.kvf", {11, 12});
+  Fill("aixneg.kvf", {11, 12});
+  EXPECT_TRUE(Dialog().cbPage11->isEnabled()) << "the record holds augmentation indices";
   EXPECT_TRUE(Dialog().cbPage11_Extended->isEnabled());
   Dialog().cbPage11->setChecked(false);
   EXPECT_FALSE(Dialog().cbPage11_Extended->isEnabled());
+}
+
+// The arterial stiffness and central pressure pages of a record that holds no pulse-wave values would
+// print nothing but "---" (four pages of it with the periods): they are not offered, nor printed.
+TEST_F(ReportSetupTest, PagesOfValuesTheRecordDoesNotHoldAreNotOffered) {
+  Fill("oneday.kvf", {8, 11, 12, 13}, {});
+  for (QCheckBox* box : {Dialog().cbPage8, Dialog().cbPage11, Dialog().cbPage12, Dialog().cbPage13,
+                         Dialog().cb_simple_Page6, Dialog().cb_simple_Page7})
+    EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+  TReportForm form;
+  Dialog().SetReportUnitContent(form);
+  EXPECT_FALSE(form.IsPrint11);
+  EXPECT_FALSE(form.IsPrint13);
 }
 
 TEST_F(ReportSetupTest, DeselectAllLeavesTheExpertOptionsButClearsTheSimpleOnes) {

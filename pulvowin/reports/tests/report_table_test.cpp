@@ -1,6 +1,7 @@
 // The readings table of the report (Page7) on generated records: which columns print, the page's
 // orientation, the verification block, event and error rows, comments on a line of their own, and the
 // values that must never print empty.
+#include "records/value_presence.h"
 #include "report_fixture.h"
 #include "reports/report_form.h"
 #include "settings/bp_config.h"
@@ -117,7 +118,13 @@ TEST_F(TablePageTest, PulseWaveColumnsDoNotDependOnAnotherPageHavingComputedTheV
   PrintedPages(form);
   ASSERT_FALSE(Printed.Pages.empty());
   const QStringList first = Headers(Printed.Pages.front());
-  EXPECT_TRUE(first.contains(QStringLiteral("RWTT"))) << first.join(QLatin1Char(' ')).toStdString();
+  // The report worked the values out before it chose its columns: a pulse-wave column is printed exactly
+  // when the record holds a valid value of its kind (a column of empty cells is not).
+  ASSERT_NE(ExtParamsCalculated(h), SFX_FALSE);
+  ASSERT_NE(IsValueInFile(h, viRWTT), SFX_FALSE);
+  for (const auto& [kind, title] : {std::pair{viRWTT, "RWTT"}, {viAIx, "AIx"}, {vidPdt, "dPdt"}, {viPWVao, "PWVao"}})
+    EXPECT_EQ(first.contains(QLatin1String(title)), HoldsValidValues(h, kind)) << title << ": "
+                                                                             << first.join(QLatin1Char(' ')).toStdString();
   TReportForm again;
   again.FileHandle = h;
   again.IsPrint6 = true;
@@ -172,6 +179,21 @@ TEST_F(TablePageTest, AnEventRowNamesItsTypeAcrossTheFivePressureCells) {
   for (const char* column : {"SYS", "SYS_A", "MBP", "DIA", "DIA_A", "PP"}) pressure += headers.contains(QLatin1String(column));
   EXPECT_EQ(pressure, 6) << headers.join(QLatin1Char(' ')).toStdString();
   EXPECT_NEAR(group->Rect.width(), pressure * sysHeader->Rect.width(), 0.01);
+
+  // An event has no quality: its Q cell stays empty, while a failed reading keeps its "#".
+  int events = 0, failed = 0;
+  for (const auto& row : Rows(pages)) {
+    const QString message = row.value(QStringLiteral("message"));
+    if (message.startsWith(QStringLiteral(" <"))) {
+      ++events;
+      EXPECT_EQ(row.value(QStringLiteral("Q")), QString()) << message.toStdString();
+    } else if (!message.isEmpty()) {
+      ++failed;
+      EXPECT_EQ(row.value(QStringLiteral("Q")), QStringLiteral("#")) << message.toStdString();
+    }
+  }
+  EXPECT_GT(events, 1);
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(TablePageTest, ARealValueOfMinusOnePrintsAndAValueTheReadingLacksPrintsEmpty) {

@@ -35,6 +35,10 @@ TEST(PulseWavePage, OnlyReadingsOfGoodEnoughQualityShowTheirPulseWaves) {
     page.Activate();
     EXPECT_EQ(page.Chart_Arm->Series[0].Count() > 0, c.waves) << "quality " << int(c.quality);
     EXPECT_EQ(page.Chart_Aorta->Series[0].Count() > 0, c.waves) << "quality " << int(c.quality);
+    // Empty charts say why instead of showing bare axes.
+    if (!c.waves)
+      EXPECT_EQ(page.Chart_Arm->EmptyText, QStringLiteral("No pulse wave: the reading is not reliable."))
+          << "quality " << int(c.quality);
   }
   // A row without a raw record (an event or a failed reading) shows none either.
   const int event = [&] {
@@ -45,6 +49,8 @@ TEST(PulseWavePage, OnlyReadingsOfGoodEnoughQualityShowTheirPulseWaves) {
   ASSERT_GT(event, 0);
   page.SetReading(event, mq_Reliable);
   EXPECT_EQ(page.Chart_Arm->Series[0].Count(), 0);
+  EXPECT_EQ(page.Chart_Aorta->EmptyText, QStringLiteral("No pulse wave: the reading has no raw record."));
+  EXPECT_TRUE(page.Chart_Aorta->IsEmpty());
 }
 
 TEST(PulseWavePage, TheTwoChartsShareTheHeightAlsoAfterTheSplitterMoved) {

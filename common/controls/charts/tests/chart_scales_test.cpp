@@ -125,6 +125,10 @@ TEST(Labels, LabelsAreAWholeStepApartFromTheFirstMultipleAfterTheMinimum) {
       {21, 181, TLabelAxis::Value, 20, 40, 180, 8, "SYS axis"},
       {-100, 100, TLabelAxis::Value, 40, -40, 80, 4, "the division truncates toward zero"},
       {0, 11, TLabelAxis::Value, 2, 2, 10, 5, "activity"},
+      {-100, 100, TLabelAxis::SignedValue, 40, -80, 80, 5, "below zero as above it"},
+      {-100, 200, TLabelAxis::SignedValue, 60, -60, 180, 5, "a rise axis: the step truncated would start at 0"},
+      {-50, 100, TLabelAxis::SignedValue, 20, -40, 100, 8, "a fall axis"},
+      {21, 181, TLabelAxis::SignedValue, 20, 40, 180, 8, "above zero as Value"},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(AxisLabelStep(c.a, c.b, c.axis), c.step) << c.why;

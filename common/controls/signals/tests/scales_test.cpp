@@ -1,6 +1,7 @@
 // The arithmetic of the signal displays: time windows, value steps, label positions and texts, which
 // marks a view shows, the curve's axes and step selection, and the decimation step.
 #include "controls/signals/signal_scales.h"
+#include "util/rounding.h"
 
 #include <sfygox/sfygox_enums.h>
 
@@ -140,9 +141,13 @@ TEST(SignalScales, MarksAppearByTheRoundedVisibleSpan) {
   for (const Case& c : cases) EXPECT_EQ(MarkKindDrawn(c.signal, c.mark, c.span), c.drawn) << c.why;
   EXPECT_TRUE(MarkSignsDrawn(29));
   EXPECT_FALSE(MarkSignsDrawn(30));
-  // The span is rounded with halves to the even neighbour.
-  EXPECT_EQ(RoundHalfEven(50.5), 50);
-  EXPECT_EQ(RoundHalfEven(5.5), 6);
+  // The span is rounded with the suite's one rule, halves to the even neighbour. Called through its address
+  // as an unoptimised build calls it: a second function of that name in the signal units (one returning a
+  // double) took these calls over and answered garbage.
+  int64_t (*round)(double) = &RoundHalfEven;
+  EXPECT_EQ(round(50.5), 50);
+  EXPECT_EQ(round(5.5), 6);
+  EXPECT_EQ(round(2.5), 2);
 }
 
 TEST(SignalScales, ACurveFrom180To40GetsItsPressureAxisAndLabels) {

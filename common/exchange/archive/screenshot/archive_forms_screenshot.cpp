@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "util/codepage.h"
 #include "util/folders.h"
+#include "util/translate.h"
 
 #include <QApplication>
 #include "ui/screenshot_support.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTreeWidget>
 #include <cstdio>
 #include <sfygox/sfygox.h>
 
@@ -45,7 +45,13 @@ int main(int argc, char* argv[]) {
   if (damaged.open(QIODevice::WriteOnly)) damaged.write("not a monitoring record");
   damaged.close();
   QFile::copy(folder + QStringLiteral("DIP00005.kvf"), folder + QStringLiteral("DIP00005.arv"));
+  // A record merged under a name longer than the archive index keeps: listed with its details all the same.
+  QFile::copy(folder + QStringLiteral("NDP00002.kvf"), folder + QStringLiteral("XYZNDP00002.kvf"));
 
+  // In the language of the settings (scripts/screenshot-programs ... ru).
+  pulvo::InitTranslation();
+  pulvo::LoadLanguageSettings();
+  pulvo::UseLanguage(pulvo::LanguageCode);
   pulvo::LoadAllSettings();
   pulvo::SystemOptions.ArcPath = folder;
   pulvo::TSelectFileFromArcForm browser;

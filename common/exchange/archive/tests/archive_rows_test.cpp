@@ -133,16 +133,5 @@ TEST(ArchFilter, OnlyEarlierRecordsOfThePatient) {
         << c.why;
 }
 
-TEST(ArchiveFileNames, CutIndexNamesFindTheirFiles) {
-  const QStringList folder{QStringLiteral("A.kvf"), QStringLiteral("LONGFILENAME01.kvf"),
-                           QStringLiteral("LONGFILENAME02.kvf")};
-  QStringList taken;
-  EXPECT_EQ(ResolveArchiveFileName(QStringLiteral("A.kvf"), folder, taken), "A.kvf");
-  EXPECT_EQ(ResolveArchiveFileName(QStringLiteral("LONGFILENAME"), folder, taken), "LONGFILENAME01.kvf");
-  EXPECT_EQ(ResolveArchiveFileName(QStringLiteral("LONGFILENAME"), folder, taken), "LONGFILENAME02.kvf")
-      << "the second entry of the same cut name takes the next file";
-  EXPECT_EQ(ResolveArchiveFileName(QStringLiteral("GONE.kvf"), folder, taken), "GONE.kvf");
-}
-
 }  // namespace
 }  // namespace pulvo

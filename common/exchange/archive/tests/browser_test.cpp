@@ -6,12 +6,16 @@
 #include "records/lib_records.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pulvo::test {
@@ -34,20 +38,19 @@ class BrowserTest : public ArchiveTest {
   // The rows as listed: code column, name column.
   QStringList Codes() const {
     QStringList codes;
-    for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i) codes << Browser->FList->topLevelItem(i)->text(acCode);
+    for (int i = 0; i < Browser->RowCount(); ++i) codes << Browser->RowText(i, acCode);
     return codes;
   }
-  QTreeWidgetItem* RowOfCode(const QString& code) const {
-    for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i)
-      if (Browser->FList->topLevelItem(i)->text(acCode) == code) return Browser->FList->topLevelItem(i);
-    return nullptr;
+  // The first row of the code; -1 when none.
+  int RowOfCode(const QString& code) const { return static_cast<int>(Codes().indexOf(code)); }
+  QString Text(const QString& code, int column) const {
+    const int row = RowOfCode(code);
+    return row >= 0 ? Browser->RowText(row, column) : QStringLiteral("(no row %1)").arg(code);
   }
   void Select(const QString& code) {
-    QTreeWidgetItem* row = RowOfCode(code);
-    ASSERT_NE(row, nullptr) << code.toStdString();
-    Browser->FList->clearSelection();
-    Browser->FList->setCurrentItem(row);
-    row->setSelected(true);
+    const int row = RowOfCode(code);
+    ASSERT_GE(row, 0) << code.toStdString();
+    Browser->SelectRowAt(row);
   }
 
   std::unique_ptr<TSelectFileFromArcForm> Browser;
@@ -74,7 +77,7 @@ TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNo
   for (const QString& f : samples + QStringList{spoiled, empty, held}) before[f] = StateOf(f);
 
   Browser->FormShow();
-  EXPECT_EQ(Browser->FList->topLevelItemCount(), 8);
+  EXPECT_EQ(Browser->RowCount(), 8);
   struct Case {
     const char* code;
     const char* name;
@@ -85,11 +88,11 @@ TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    QTreeWidgetItem* row = RowOfCode(QString::fromLatin1(c.code));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(acName), QString::fromLatin1(c.name));
-    EXPECT_EQ(row->text(acDate), "?") << "no date is guessed";
-    EXPECT_EQ(row->text(acReadings), "?");
+    const QString code = QString::fromLatin1(c.code);
+    ASSERT_GE(RowOfCode(code), 0);
+    EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+    EXPECT_EQ(Text(code, acDate), "?") << "no date is guessed";
+    EXPECT_EQ(Text(code, acReadings), "?");
     Boxes.Boxes.clear();
     Select(QString::fromLatin1(c.code));
     Browser->SelectFile();
@@ -101,12 +104,10 @@ TEST_F(BrowserTest, DamagedFilesAreShownAsSuchWithTheirReasonAndListingChangesNo
     Browser->ExportFile();
     EXPECT_EQ(Boxes.Texts().size(), 1) << "nor exported";
   }
-  EXPECT_EQ(RowOfCode(QStringLiteral("WCM00004"))->text(acName), "Moreau");
+  EXPECT_EQ(Text(QStringLiteral("WCM00004"), acName), "Moreau");
   EXPECT_EQ(Codes().count(QStringLiteral("WCM00004")), 2) << "a file another program holds is read all the same";
-  const QTreeWidgetItem* good = RowOfCode(QStringLiteral("DIP00001"));
-  ASSERT_NE(good, nullptr);
-  EXPECT_EQ(good->text(acName), "Lindqvist");
-  EXPECT_EQ(good->text(acReadings).toInt() > 0, true);
+  EXPECT_EQ(Text(QStringLiteral("DIP00001"), acName), "Lindqvist");
+  EXPECT_EQ(Text(QStringLiteral("DIP00001"), acReadings).toInt() > 0, true);
   ::close(holder);
   for (auto it = before.begin(); it != before.end(); ++it)
     EXPECT_TRUE(StateOf(it.key()) == it.value()) << it.key().toStdString() << " was changed by listing";
@@ -120,9 +121,8 @@ TEST_F(BrowserTest, SortKeysBehaveAsClicked) {
 
   // The samples' start dates, from the files themselves.
   QMap<QString, qint64> start;
-  for (int i = 0; i < Browser->FList->topLevelItemCount(); ++i) {
-    Browser->FList->setCurrentItem(Browser->FList->topLevelItem(i));
-    Browser->FList->topLevelItem(i)->setSelected(true);
+  for (int i = 0; i < Browser->RowCount(); ++i) {
+    Browser->SelectRowAt(i);
     start[Browser->CurrentPatientInfoItem()->FCode] = Browser->CurrentPatientInfoItem()->StartSeconds();
   }
   auto byStart = [&](bool ascending) {
@@ -190,18 +190,18 @@ TEST_F(BrowserTest, SideFilesMarkTheirRowsAndNewFilesAreMarked) {
   WriteFile(Archive + "DIP00005.arv", "[Version]\nMajor=2\n");
   Browser->NewFileTest = [](const QString& name) { return name == "NDP00002.kvf"; };
   Browser->FormShow();
-  EXPECT_EQ(RowOfCode("DIP00005")->text(acArv), " X ");
-  EXPECT_EQ(RowOfCode("DIP00001")->text(acArv), "");
-  EXPECT_EQ(RowOfCode("NDP00002")->text(acNew), " X ");
+  EXPECT_EQ(Text("DIP00005", acArv), " X ");
+  EXPECT_EQ(Text("DIP00001", acArv), "");
+  EXPECT_EQ(Text("NDP00002", acNew), " X ");
   Browser->UnCheckNew(QStringLiteral("/elsewhere/ndp00002.KVF"));
-  EXPECT_EQ(RowOfCode("NDP00002")->text(acNew), "") << "name compared without regard to case or folder";
+  EXPECT_EQ(Text("NDP00002", acNew), "") << "name compared without regard to case or folder";
 
   TSelectFileFromArcForm vascular;
   vascular.IndexFolder = Path("index");
   vascular.OnlyArvFiles = true;
   vascular.FormShow();
-  ASSERT_EQ(vascular.FList->topLevelItemCount(), 1);
-  EXPECT_EQ(vascular.FList->topLevelItem(0)->text(acCode), "DIP00005");
+  ASSERT_EQ(vascular.RowCount(), 1);
+  EXPECT_EQ(vascular.RowText(0, acCode), "DIP00005");
 }
 
 TEST_F(BrowserTest, OpeningChoosesTheFileAndExportAndPackReachTheirForms) {
@@ -224,6 +224,36 @@ TEST_F(BrowserTest, OpeningChoosesTheFileAndExportAndPackReachTheirForms) {
   Browser->SelectFile();
   EXPECT_EQ(Browser->result(), QDialog::Accepted);
   EXPECT_EQ(Browser->LastOpenedFile, Archive + "DIP00005.kvf");
+}
+
+// The second showing, with the record chosen the first time open: the arrows move the selection from
+// that record's row, and Enter opens the row selected then.
+TEST_F(BrowserTest, TheArrowsMoveTheSelectionAndEnterOpensTheSelectedRow) {
+  AddSamples();
+  Browser->FormShow();
+  Browser->show();
+  Select(QStringLiteral("DIP00001"));
+  Browser->SelectFile();
+  ASSERT_EQ(Browser->LastOpenedFile, Archive + "DIP00001.kvf");
+  Browser->LastOpenedFile = Archive + "DIP00001.kvf";
+
+  Browser->FormShow();
+  Browser->show();
+  QApplication::setActiveWindow(Browser.get());
+  ASSERT_EQ(Browser->FList->currentIndex().row(), RowOfCode(QStringLiteral("DIP00001")));
+  const QStringList codes = Codes();
+  const int first = static_cast<int>(codes.indexOf(QStringLiteral("DIP00001")));
+  ASSERT_GE(codes.size(), first + 4);
+  for (int step = 1; step <= 3; ++step) {
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Browser->FList;
+    QTest::keyClick(focus, Qt::Key_Down);
+    ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr) << "step " << step;
+    EXPECT_EQ(Browser->CurrentPatientInfoItem()->FFileName, codes[first + step] + ".kvf") << "step " << step;
+  }
+  QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Browser->FList;
+  QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_EQ(Browser->result(), QDialog::Accepted);
+  EXPECT_EQ(Browser->LastOpenedFile, Archive + codes[first + 3] + ".kvf");
 }
 
 TEST_F(BrowserTest, ComparisonVariantHidesDeleteAndPackAndFiltersEarlierRecords) {
@@ -253,6 +283,153 @@ TEST_F(BrowserTest, ComparisonVariantHidesDeleteAndPackAndFiltersEarlierRecords)
   Browser->SetArchFilterEnabled(false);
   Browser->FillList(true);
   EXPECT_EQ(Codes().size(), 6);
+}
+
+// Records PulvoArc merged under names longer than the 12 bytes the index file keeps (two of them beginning
+// with the same 12 bytes) are listed with their own patient, date and readings, and open under their names.
+TEST_F(BrowserTest, RecordsWithLongNamesAreListedWithTheirDetails) {
+  AddSampleAs(QStringLiteral("DIP00001.kvf"), QStringLiteral("ABCLINDQVIST0001.kvf"));
+  AddSampleAs(QStringLiteral("WCM00004.kvf"), QStringLiteral("ABCLINDQVIST0002.kvf"));
+  AddSampleAs(QStringLiteral("NDP00002.kvf"), QStringLiteral("ABCDIP00002.kvf"));
+  struct Case {
+    const char* code;
+    const char* file;
+    const char* name;
+  } cases[] = {
+      {"DIP00001", "ABCLINDQVIST0001.kvf", "Lindqvist"},
+      {"WCM00004", "ABCLINDQVIST0002.kvf", "Moreau"},
+      {"NDP00002", "ABCDIP00002.kvf", nullptr},
+  };
+  for (const char* when : {"index built", "index file read back"}) {
+    SCOPED_TRACE(when);
+    Browser->FormShow();
+    ASSERT_EQ(Browser->RowCount(), 3);
+    for (const Case& c : cases) {
+      const QString code = QString::fromLatin1(c.code);
+      ASSERT_GE(RowOfCode(code), 0) << c.file;
+      if (c.name != nullptr) EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+      EXPECT_NE(Text(code, acDate), "?");
+      EXPECT_GT(Text(code, acReadings).toInt(), 0);
+      Select(code);
+      EXPECT_EQ(Browser->FileName(), Archive + QString::fromLatin1(c.file));
+      EXPECT_FALSE(Browser->CurrentPatientInfoItem()->Unusable());
+    }
+  }
+  Boxes.Boxes.clear();
+  Select(QStringLiteral("WCM00004"));
+  Browser->SelectFile();
+  EXPECT_EQ(Browser->result(), QDialog::Accepted);
+  EXPECT_EQ(Browser->LastOpenedFile, Archive + "ABCLINDQVIST0002.kvf");
+  EXPECT_TRUE(Boxes.Boxes.empty());
+}
+
+// An archive of more than 32767 records (hard links of the samples, in the test's own folder) is listed
+// whole; the 16-bit count of the library came back negative and the list empty.
+TEST_F(BrowserTest, AnArchiveOfMoreThan32767RecordsIsListedWhole) {
+  const QStringList samples = AddSamples();
+  constexpr int kRecords = 40000;
+  for (int i = static_cast<int>(samples.size()); i < kRecords; ++i) {
+    const QString name = QStringLiteral("R%1.kvf").arg(i, 7, 10, QLatin1Char('0'));
+    ASSERT_EQ(::link(QFile::encodeName(samples[i % samples.size()]).constData(),
+                     QFile::encodeName(Archive + name).constData()),
+              0);
+  }
+  Browser->FormShow();
+  ASSERT_EQ(Browser->RowCount(), kRecords);
+  EXPECT_EQ(Codes().count(QStringLiteral("DIP00005")), kRecords / 5);
+  Browser->SelectRow(QStringLiteral("R0039999.kvf"));
+  ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr) << "the last file is listed";
+  EXPECT_FALSE(Browser->CurrentPatientInfoItem()->Unusable());
+}
+
+// Shown modally, the window is on the screen, saying that it reads the archive, before the archive is
+// read; it answers again between the library's reading of the index and the making of the rows, which
+// follow.
+TEST_F(BrowserTest, TheWindowIsShownBeforeTheArchiveIsRead) {
+  AddSamples();
+  struct Seen {
+    bool visible = false, saying = false, answeredBetween = false;
+    int readsWhenShown = -1, rows = -1;
+  } seen;
+  QTimer poll;
+  QTimer::singleShot(0, [&] {
+    seen.visible = Browser->isVisible();
+    seen.saying = Browser->FillLabel->isVisible();
+    seen.readsWhenShown = Browser->ArchiveReads();
+    // Asked for nothing, the window lists the archive in its own time.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (Browser->ArchiveReads() == 1 && Browser->FillLabel->isVisible()) seen.answeredBetween = true;
+      if (Browser->FillLabel->isVisible()) return;
+      poll.stop();
+      seen.rows = Browser->RowCount();
+      Browser->reject();
+    });
+    poll.start(0);
+  });
+  QTimer::singleShot(10000, Browser.get(), [&] { Browser->reject(); });  // never listed: the test fails, not hangs
+  EXPECT_EQ(Browser->ShowModal(), 2);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_TRUE(seen.saying) << "\"Reading the archive...\"";
+  EXPECT_EQ(seen.readsWhenShown, 0) << "nothing read before the window was shown";
+  EXPECT_TRUE(seen.answeredBetween);
+  EXPECT_EQ(seen.rows, 5);
+  EXPECT_EQ(Browser->ArchiveReads(), 1);
+}
+
+// Closed before it listed the archive (Esc at once), the browser reads nothing, then or later.
+TEST_F(BrowserTest, ClosedAtOnceItReadsNothing) {
+  AddSamples();
+  QTimer::singleShot(0, [this] { Browser->reject(); });
+  EXPECT_EQ(Browser->ShowModal(), 2);
+  EXPECT_EQ(Browser->CurrentPatientInfoItem(), nullptr);
+  EXPECT_EQ(Browser->ArchiveReads(), 0);
+}
+
+// The comparison program's browser keeps what it read while the archive folder does not change: opened
+// again, filtered or not, it lists the same rows without reading the archive; a new or removed file reads
+// it again.
+TEST_F(BrowserTest, KeptRowsAreListedAgainWhileTheFolderIsUnchanged) {
+  AddSamples();
+  AddSampleAs(QStringLiteral("DIP00001.kvf"), QStringLiteral("NEWER.kvf"));
+  Browser->KeepRowsWhileFolderUnchanged = true;
+  const auto settle = [this] {
+    // As a folder that changed a while ago: a change within the last ticks of the clock is not trusted.
+    const timespec past[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Archive).constData(), past, 0), 0);
+  };
+  settle();
+  Browser->FormShow();
+  EXPECT_EQ(Browser->ArchiveReads(), 1);
+  EXPECT_EQ(Codes().size(), 6);
+  Browser->FormShow();
+  EXPECT_EQ(Browser->ArchiveReads(), 1) << "kept";
+  EXPECT_EQ(Codes().size(), 6);
+
+  TBPInfoLib newer;
+  newer._DateInit = TDateLib{1, 1, 2100};
+  LibStrPCopy(newer._PatName, "Lindqvist");
+  Browser->PrepareArchFilter(&newer, Archive + "NEWER.kvf");
+  Browser->FormShow();
+  EXPECT_EQ(Codes(), QStringList{"DIP00001"}) << "the filter applies to the kept rows";
+  EXPECT_EQ(Browser->ArchiveReads(), 1);
+  Browser->SetArchFilterEnabled(false);
+
+  QFile::remove(Archive + "NDP00002.kvf");
+  Browser->FormShow();
+  EXPECT_EQ(Browser->ArchiveReads(), 2) << "a file was removed";
+  EXPECT_EQ(Codes().size(), 5);
+  Browser->FormShow();
+  EXPECT_EQ(Browser->ArchiveReads(), 3) << "the folder changed a moment ago: not trusted yet";
+  settle();
+  Browser->FormShow();
+  Browser->FormShow();
+  EXPECT_EQ(Browser->ArchiveReads(), 4);
+
+  TSelectFileFromArcForm each;  // the other programs' browser reads the archive on every showing
+  each.IndexFolder = Path("index");
+  each.FormShow();
+  each.FormShow();
+  EXPECT_EQ(each.ArchiveReads(), 2);
 }
 
 TEST_F(BrowserTest, TheCdDvdArchiveIsShownWhileItsFolderIsThere) {

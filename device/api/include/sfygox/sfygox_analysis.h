@@ -53,8 +53,9 @@ SFX_API int16_t GetAdaptPeriod(int32_t h);
 
 /* Evaluates the marks of every stored raw record through the outside analysis library and fills the
  * exam's table of extended values (nothing without raw records). The marks are written into the file as a
- * save writes it, into a copy that replaces it: 19 (false) when that write failed, the file is then the old
- * one and the values stay calculated. 30; status 0. */
+ * save writes it, into a copy that replaces it: 19 (false) when that write failed (or was refused as a save
+ * is, UpdateKVFFile), the file is then the old one, the values stay calculated, and the exam counts as
+ * changed (KVFDataChanged): the next UpdateKVFFile stores the marks with the values. 30; status 0. */
 SFX_API bool16 CalcExtParams(int32_t h);
 /* The exam holds a table of extended values. 30; status 0. */
 SFX_API bool16 ExtParamsCalculated(int32_t h);

@@ -9,19 +9,31 @@
 
 /* Builds the index of a folder anew and answers its entry number (the same for the same pair of folders,
  * with or without a trailing "/"). Files whose name and time match their index record are not read again.
- * 31 (-1) when the folder cannot be read or either folder is longer than 255 characters (refused, not cut);
- * status 0. */
+ * 31 (-1) when the folder is null or empty, cannot be read, or either folder is longer than 255 characters
+ * (refused, not cut); status 0. Without an index folder (null or empty) the index is not stored. */
 SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder);
-/* Number of files of an entry. 31 (0) for an entry that does not exist; status 0. */
+/* Number of files of an entry. 31 (0) for an entry that does not exist; for an entry of more than 32767
+ * files, 32767 with status 39 (the files beyond cannot be numbered here: GetArcFileCount32 and the
+ * exports below number them all); status 0. */
 SFX_API int16_t GetArcFileCount(int16_t entry);
 /* Details of file 0..count - 1 of an entry. 42 null record; 39 entry or file out of range; status 0. */
 SFX_API bool16 GetPatInfoFromArc(int16_t entry, int16_t file, SfxArcPatInfo* rec);
+
+/* The same without the 16-bit limit, for archives of more than 32767 files: the number of files of an
+ * entry (31 (0) for an entry that does not exist; status 0), and the details of file 0..count - 1
+ * (as GetPatInfoFromArc). */
+SFX_API int32_t GetArcFileCount32(int16_t entry);
+SFX_API bool16 GetPatInfoFromArc32(int16_t entry, int32_t file, SfxArcPatInfo* rec);
+/* The name of file 0..count - 1 of an entry as the folder holds it, whole (_FileName keeps its first 12
+ * bytes), zero-terminated into name, a buffer of size bytes. 42 null name; 39 entry or file out of range,
+ * or a buffer too small for the whole name (then empty: a cut name would name another file); status 0. */
+SFX_API bool16 GetArcFileName(int16_t entry, int32_t file, char* name, int32_t size);
 /* Whether the details of file 0..count - 1 of an entry were read: 0 read; else why the file could not be
  * read, whose details GetPatInfoFromArc then only guesses from its name and time: 16 damaged (not the KVF
- * layout, or its exam fails the checks), 27 another file version, 31 no file under the index's name of it
- * (names longer than 12 bytes are kept cut), 32 the file cannot be opened or read. The file is looked at
- * read-only and never changed.
+ * layout, or its exam fails the checks), 27 another file version, 31 the file vanished while it was
+ * listed, 32 the file cannot be opened or read. A file is read under its own name, however long (the index
+ * file keeps only the first 12 bytes of it), looked at read-only and never changed.
  * 42 null state; 39 entry or file out of range; status 0. */
-SFX_API bool16 GetArcFileState(int16_t entry, int16_t file, uint8_t* state);
+SFX_API bool16 GetArcFileState(int16_t entry, int32_t file, uint8_t* state);
 
 #endif

@@ -25,7 +25,8 @@ SFX_API bool16 ImportVendalDataToKVF(const char* sourceFolder, const char* targe
 /* Imports a foreign file into a new KVF file, written beside its name and renamed into place only when
  * whole: a failed import leaves nothing behind. A path that does not fit its field is refused (31). */
 SFX_API bool16 ImportData(SfxImportRec* rec);
-/* Version of a report file; 27, 31, 32 or 0 by the reader's code. */
+/* Version of a report file; status 27 content not recognised, 31 no such file (or a null or longer path),
+ * 32 a file that cannot be read, or 0. */
 SFX_API uint8_t GetRptFileVersion(const char* path);
 
 #endif

@@ -30,24 +30,32 @@ SFX_API int32_t OpenKVFFileReadOnly(const char* path);
  * An invalid handle: SFX_BAD_KVF_HANDLE, false. On success the status is left as it was. */
 SFX_API bool16 FreeKVFFile(int32_t h);
 
-/* Writes the exam back into its file: the file is written anew beside itself ("<name>.tmp"), synced and
- * renamed over the old one, so that a crash or a full disk leaves the old file or the new one, never a mix.
- * A file opened with a repair waiting is first kept as it was, beside it as "<name>.damaged" (or
- * "<name>-2.damaged" ... when that exists). 30; 19 when the file was not (or not surely) written: the file
- * stays as it was, KVFDataChanged stays true and the handle stays usable; status 0. */
+/* Writes the exam back into its file: the file is written anew beside itself ("<name>.tmp", never through
+ * a link nor over a name that exists, else a unique name beside it), given the old file's mode, owner (where
+ * the process may set it) and extended attributes, synced and renamed over the old one, so that a crash or a
+ * full disk leaves the old file or the new one, never a mix. A path that is a symbolic link has the file it
+ * names written (in that file's folder); the link stays. A file opened with a repair waiting is first kept as
+ * it was, beside it as "<name>.damaged" (or "<name>-2.damaged" ... when that exists). 30; 19 when the file
+ * was not (or not surely) written: the file stays as it was, KVFDataChanged stays true and the handle stays
+ * usable; status 0. 19 also, with nothing written, for a file with more than one name (hard links: a new
+ * file would leave the other names with the old content) and for a file that another program has changed
+ * or replaced since it was opened (saving would mix its content with the exam held here). */
 SFX_API bool16 UpdateKVFFile(int32_t h);
 
 /* The file failed its checks when it was opened and the library holds it repaired; the repair reaches the
- * file with the next UpdateKVFFile, after which this answers false. 30; status 0. */
+ * file with the next UpdateKVFFile, after which this answers false. A file opened read-only is told the
+ * same way, but its repair stays in memory: the file needs repairing by a program that may write it.
+ * 30; status 0. */
 SFX_API bool16 IsKVFFileRepaired(int32_t h);
 
 /* The exam holds changes not yet written. 30; status 0. */
 SFX_API bool16 KVFDataChanged(int32_t h);
 
-/* Packs the file named by the record (written anew without unused space beside it, then renamed over it).
- * 42 null record; 31 null file name or one that does not fit its buffer; then the pack's code: 16, 26,
- * 27, 33, 34, 36, 39, 49 as they are, 42 for a missing file (31), 19 for a write error (32); status 0 on
- * success. */
+/* Packs the file named by the record (written anew without unused space beside it, then renamed over it,
+ * as UpdateKVFFile writes it). 42 null record; 31 null file name or one that does not fit its buffer; then
+ * the pack's code: 16, 26, 27, 33, 34, 36, 39, 49 as they are, 42 for a missing file (31), 19 for a write
+ * error (32), a file held by another (its attributes unchanged) or a file with more than one name; status 0
+ * on success. */
 SFX_API bool16 PackKVFFile(const SfxPackKVFFileRec* rec);
 
 /* Archive-index details of an open file: _FileName empty, _PatID (8), _PatName (16, written form),

@@ -191,6 +191,41 @@ TEST(CalcExtParamsOnAFullDisk, AnyFailedWriteKeepsTheOldFileAndIsTold) {
   }
 }
 
+// The marks a failed calculation could not write wait with the open record: it counts as changed, and the
+// next save writes the marks with the extended values, as a calculation that succeeded and a save do.
+TEST(CalcExtParamsOnAFullDisk, TheMarksItCouldNotWriteGoInWithTheNextSave) {
+  WithAnalysisLibrary ptt;
+  ScratchDir dir;
+  const std::string path = dir.File("rec.kvf");
+  WriteBytes(path, Record());
+  long steps = 0;
+  Bytes whole;
+  {
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    steps = StepsOf([&] { EXPECT_TRUE(CalcExtParams(h)); });
+    EXPECT_TRUE(UpdateKVFFile(h));
+    EXPECT_TRUE(FreeKVFFile(h));
+    whole = ReadBytes(path);
+  }
+  for (const long k : {1L, steps / 2, steps - 1}) {
+    SCOPED_TRACE("the write that fails: " + std::to_string(k));
+    WriteBytes(path, Record());
+    const int32_t h = OpenKVFFile(path.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_FALSE(KVFDataChanged(h));
+    sfygox::ArmWriteFault(k, sfygox::TWriteFault::Fail);
+    EXPECT_FALSE(CalcExtParams(h));
+    sfygox::DisarmWriteFault();
+    EXPECT_TRUE(KVFDataChanged(h)) << "something waits to be saved";
+    EXPECT_EQ(ReadBytes(path), Record());
+    EXPECT_TRUE(UpdateKVFFile(h));
+    EXPECT_FALSE(KVFDataChanged(h));
+    EXPECT_TRUE(FreeKVFFile(h));
+    EXPECT_EQ(ReadBytes(path), whole) << "the marks and the values, as a calculation that succeeded stores them";
+  }
+}
+
 // One operation on the files of a folder, run in a child process that a write step may end.
 struct Operation {
   const char* name;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
 
 #include "caller.h"
 
@@ -187,31 +190,163 @@ TEST(ExportArchive, DamagedMeasuringTimeIsRebuiltNotFatal) {
   EXPECT_EQ(Bytes(d.IndexFile()), good) << "the damaged record is read from its file and written anew";
 }
 
-TEST(ExportArchive, LongNamesAndOpenFiles) {
+TEST(ExportArchive, AFileOpenUnderAHandleIsListedAsItsOpenExamHoldsIt) {
   ArchiveDirs d;
-  const std::string longName = d.archive.Copy(kSamples / kReadingsOnly, "LONGFILENAME01.kvf");
-  OpenFile open(d.files[1]);  // a file open under a handle is taken from its open exam
+  OpenFile open(d.files[1]);
   ASSERT_GT(open.h(), 0);
   const int16_t n = GetArcIndex(d.Folder().c_str(), d.IndexFolder().c_str());
   ASSERT_GE(n, 0);
-  ASSERT_EQ(GetArcFileCount(n), 4);
-  bool sawLong = false, sawOpen = false;
-  for (int16_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(GetArcFileCount(n), 3);
+  bool sawOpen = false;
+  for (int16_t i = 0; i < 3; ++i) {
     ArcPatInfo info;
     ASSERT_EQ(GetPatInfoFromArc(n, i, &info.rec), SFX_TRUE);
-    if (std::string(info.fileName.data()) == "LONGFILENAME") {
-      sawLong = true;
-      EXPECT_STREQ(info.patName.data(), kUnknown) << "not found under the name cut to 12 characters";
-      EXPECT_STREQ(info.patId.data(), "LONGFILE");
-    }
-    if (d.archive.Path() / info.fileName.data() == fs::path(d.files[1])) {
-      sawOpen = true;
-      EXPECT_NE(std::string(info.patName.data()), kUnknown);
-      EXPECT_GT(info.rec._NTrial, 0);
-    }
+    if (d.archive.Path() / info.fileName.data() != fs::path(d.files[1])) continue;
+    sawOpen = true;
+    EXPECT_NE(std::string(info.patName.data()), kUnknown);
+    EXPECT_GT(info.rec._NTrial, 0);
   }
-  EXPECT_TRUE(sawLong);
   EXPECT_TRUE(sawOpen);
+}
+
+// The patient identifier the file itself holds, read through its own open.
+std::string PatIdOfFile(const std::string& path) {
+  OpenFile f(path);
+  if (f.h() <= 0) return "(cannot open)";
+  ArcPatInfo info;
+  if (GetPatInfoFromKVFFile(f.h(), &info.rec) != SFX_TRUE) return "(no details)";
+  return info.patId.data();
+}
+
+// What the index lists under a file's whole name: the identifier, the name and the read state.
+struct Listed {
+  std::string patId, patName;
+  uint8_t state = 0xFF;
+  uint16_t readings = 0;
+};
+std::map<std::string, Listed> ListedByFullName(int16_t n) {
+  std::map<std::string, Listed> listed;
+  const int32_t count = GetArcFileCount32(n);
+  for (int32_t i = 0; i < count; ++i) {
+    ArcPatInfo info;
+    char name[256];
+    Listed l;
+    EXPECT_EQ(GetPatInfoFromArc32(n, i, &info.rec), SFX_TRUE);
+    EXPECT_EQ(GetArcFileName(n, i, name, sizeof name), SFX_TRUE);
+    EXPECT_EQ(GetArcFileState(n, i, &l.state), SFX_TRUE);
+    l.patId = info.patId.data();
+    l.patName = info.patName.data();
+    l.readings = info.rec._NTrial;
+    listed[name] = l;
+  }
+  return listed;
+}
+
+// Names longer than the 12 bytes the index file keeps (a merged archive holds many) are read under their
+// own names, each with its own details although two of them begin with the same 12 bytes and carry the
+// same time; a folder's unchanged files of such names are not read again, a changed one is.
+TEST(ExportArchive, LongNamesAreListedWithTheirOwnDetails) {
+  TempDir archive, index;
+  const std::string a = archive.Copy(kSamples / kReadingsOnly, "LONGFILENAME01.kvf");
+  const std::string b = archive.Copy(kSamples / kPressureOnly, "LONGFILENAME02.kvf");
+  const std::string c = archive.Copy(kSamples / kWithEcgAndTones, "ABCDIP00001.kvf");
+  for (const std::string& f : {a, b, c}) SetTime(f, 1700000000);
+  const int16_t n = GetArcIndex(archive.Path().c_str(), index.Path().c_str());
+  ASSERT_GE(n, 0);
+  struct Case {
+    std::string file;
+    std::string patId;
+  } cases[] = {{a, PatIdOfFile(a)}, {b, PatIdOfFile(b)}, {c, PatIdOfFile(c)}};
+  ASSERT_NE(cases[0].patId, cases[1].patId);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::map<std::string, Listed> listed = ListedByFullName(n);
+    ASSERT_EQ(listed.size(), std::size(cases) + (listed.count("AAAA.kvf") != 0 ? 1 : 0));
+    for (const Case& k : cases) {
+      const std::string name = fs::path(k.file).filename().string();
+      ASSERT_EQ(listed.count(name), 1u) << name << " under its whole name";
+      const Listed& l = listed.at(name);
+      EXPECT_EQ(l.state, SFX_OK) << name;
+      EXPECT_EQ(l.patId, k.patId) << name;
+      EXPECT_NE(l.patName, kUnknown) << name;
+      EXPECT_GT(l.readings, 0) << name;
+    }
+  };
+  check("first build");
+  ArcPatInfo info;
+  ASSERT_EQ(GetPatInfoFromArc(n, 0, &info.rec), SFX_TRUE);
+  EXPECT_STREQ(info.fileName.data(), "ABCDIP00001.") << "the record's name field keeps 12 bytes";
+  const std::string records = Bytes((index.Path() / "index6.kvx").string());
+  ASSERT_EQ(records.size(), 3 * kRecord);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(records.substr(i * kRecord + 53, 8), std::string(8, ' ')) << "no details under a cut name";
+
+  // A file before them moves every record one place on.
+  archive.Copy(kSamples / kPressureAndEcg, "AAAA.kvf");
+  ASSERT_EQ(GetArcIndex(archive.Path().c_str(), index.Path().c_str()), n);
+  check("records moved");
+
+  // Unchanged (time to the nanosecond, size, inode), they are not read again; a new time reads the file.
+  for (const std::string& f : {a, b}) SpoilKeepingTime(f);
+  ASSERT_EQ(GetArcIndex(archive.Path().c_str(), index.Path().c_str()), n);
+  check("unchanged files are not read again");
+  SetTime(a, 1700000100);
+  ASSERT_EQ(GetArcIndex(archive.Path().c_str(), index.Path().c_str()), n);
+  EXPECT_EQ(ListedByFullName(n).at("LONGFILENAME01.kvf").state, SFX_DATA_DAMAGED) << "a changed file is read";
+  EXPECT_EQ(ListedByFullName(n).at("LONGFILENAME02.kvf").patId, cases[1].patId);
+
+  char small[12];
+  for (int32_t i = 0; i < GetArcFileCount32(n); ++i) {
+    char whole[256];
+    ASSERT_EQ(GetArcFileName(n, i, whole, sizeof whole), SFX_TRUE);
+    if (std::strlen(whole) < sizeof small) continue;
+    EXPECT_EQ(GetArcFileName(n, i, small, sizeof small), SFX_FALSE) << "never cut";
+    EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+    EXPECT_STREQ(small, "");
+  }
+  EXPECT_EQ(GetArcFileName(n, 0, nullptr, 10), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
+}
+
+// An archive of more than 32767 files (hard links of one sample: cheap): the 16-bit count does not come
+// back negative, and the 32-bit exports number every file.
+TEST(ExportArchive, MoreThan32767FilesAreCountedAndNumberedWhole) {
+  TempDir archive, index;
+  const std::string first = archive.Copy(kSamples / kReadingsOnly, "F0000000.kvf");
+  constexpr int32_t kFiles = 40000;
+  for (int32_t i = 1; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07d.kvf", i);
+    fs::create_hard_link(first, archive.Path() / name);
+  }
+  const int16_t n = GetArcIndex(archive.Path().c_str(), index.Path().c_str());
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(GetArcFileCount(n), 32767) << "as many as a 16-bit count holds";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE) << "and the status says there are more";
+  EXPECT_EQ(GetArcFileCount32(n), kFiles);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  const std::string id = PatIdOfFile(first);
+  for (const int32_t i : {0, 32766, 32767, 32768, kFiles - 1}) {
+    SCOPED_TRACE(i);
+    ArcPatInfo info;
+    char name[256], expected[16];
+    uint8_t state = 0xFF;
+    ASSERT_EQ(GetPatInfoFromArc32(n, i, &info.rec), SFX_TRUE);
+    ASSERT_EQ(GetArcFileName(n, i, name, sizeof name), SFX_TRUE);
+    ASSERT_EQ(GetArcFileState(n, i, &state), SFX_TRUE);
+    std::snprintf(expected, sizeof expected, "F%07d.kvf", i);
+    EXPECT_STREQ(name, expected);
+    EXPECT_STREQ(info.fileName.data(), expected);
+    EXPECT_EQ(info.patId.data(), id);
+    EXPECT_EQ(state, SFX_OK);
+  }
+  ArcPatInfo info;
+  EXPECT_EQ(GetPatInfoFromArc32(n, kFiles, &info.rec), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetPatInfoFromArc32(n, -1, &info.rec), SFX_FALSE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(GetArcFileCount32(-1), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
 }
 
 TEST(ExportArchive, PathsAreTheFileSystemsBytesInBothDirections) {
@@ -281,7 +416,7 @@ TEST(ExportArchive, UnreadableFilesNameTheirReasonAndStayUnchanged) {
       {"SPOILED.kvf", SFX_DATA_DAMAGED, "no KVF layout"},
       {"VERSION3.kvf", SFX_UNKNOWN_FILE_VERSION, "a KVF file of another version"},
       {"EMPTY.kvf", SFX_DATA_DAMAGED, "an empty file"},
-      {"LONGFILENAME", SFX_FILE_NOT_FOUND, "the name the index keeps names no file"},
+      {"LONGFILENAME", 0, "a long name is read under its whole name"},
       {"HELD.kvf", 0, "another program holds the file: read without a lock"},
   };
   std::vector<std::pair<std::string, FileMark>> before;

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,19 @@ inline constexpr const char* kWithEcgAndTones = "DIP00001.kvf";
 inline constexpr const char* kPressureOnly = "NDP00002.kvf";
 inline constexpr const char* kPressureAndEcg = "NPK00003.kvf";
 inline constexpr const char* kReadingsOnly = "WCM00004.kvf";
+
+// A whole file's bytes, read and written.
+using Bytes = std::vector<char>;
+
+inline Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& path, const Bytes& b) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(b.data(), static_cast<std::streamsize>(b.size()));
+}
 
 // A folder of its own for one test, removed with everything in it at the end.
 class TempDir {

@@ -63,7 +63,9 @@ TEST(ExportExchange, ChecksAndAnswers) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
 
   EXPECT_EQ(GetRptFileVersion((dir.Path() / "none.rpt").c_str()), 0);
-  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR) << "a file that cannot be opened";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND) << "no such file";
+  EXPECT_EQ(GetRptFileVersion(dir.Path().c_str()), 0);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR) << "a file that cannot be read (a folder)";
   EXPECT_EQ(GetRptFileVersion(gdt.c_str()), 0);
   EXPECT_EQ(GetCurrentWizardState(), SFX_UNKNOWN_FILE_VERSION);
 

@@ -16,18 +16,6 @@ namespace {
 
 using namespace caller;
 
-using Bytes = std::vector<char>;
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& b) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(b.data(), static_cast<std::streamsize>(b.size()));
-}
-
 // The KVF layout: the wave index of 13-byte entries {state, WAVE offset, size, MARK offset}.
 constexpr size_t kIndexAt = 15 + 289 + 8;
 constexpr size_t kEntrySize = 13;
@@ -101,6 +89,16 @@ TEST(ExportFiles, ADamagedFileIsRepairedOnlyBySaving) {
   PutI32(damaged, marked[1] + 9, GetI32(damaged, marked[0] + 9));
   WriteBytes(path, damaged);
 
+  {
+    // A viewer that only reads the record is told it needs repairing; the repair stays in its memory.
+    const int32_t h = OpenKVFFileReadOnly(path.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(IsKVFFileRepaired(h), SFX_TRUE);
+    EXPECT_EQ(WavesOf(h), waves);
+    EXPECT_EQ(UpdateKVFFile(h), SFX_FALSE);
+    EXPECT_TRUE(FreeKVFFile(h));
+    EXPECT_EQ(ReadBytes(path), damaged) << "nothing written";
+  }
   {
     OpenFile f(path);
     ASSERT_GT(f.h(), 0);

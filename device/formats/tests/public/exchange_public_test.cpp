@@ -113,7 +113,7 @@ TEST(ExchangeExports, RefusalsLeaveTheirStatus) {
   EXPECT_EQ(ImportData(&card.rec), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_SDK_NOT_BOUND);
   EXPECT_EQ(GetRptFileVersion(dir.File("none.RPT").c_str()), 0);
-  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_READ_ERROR);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
   EXPECT_EQ(GetRptFileVersion(Data("dated_report.RPT").c_str()), 1);
 }
 

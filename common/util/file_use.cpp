@@ -1,0 +1,79 @@
+#include "util/file_use.h"
+
+#include "util/library_texts.h"
+#include "util/translate.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pulvo {
+namespace {
+
+// A descriptor closed when it goes.
+class TDescriptor {
+ public:
+  explicit TDescriptor(int fd) : FFd(fd) {}
+  ~TDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  int Get() const { return FFd; }
+  bool Valid() const { return FFd >= 0; }
+
+ private:
+  int FFd;
+};
+
+constexpr int kProbeFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+}  // namespace
+
+TFileUse ProbeFileUse(const QString& path) {
+  TFileUse use;
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (name.isEmpty() || ::stat(name.constData(), &st) != 0) return use;
+  use.Exists = true;
+  // Only a plain file is a data file; anything else is neither read nor written here.
+  if (!S_ISREG(st.st_mode)) return use;
+  const TDescriptor reader(::open(name.constData(), O_RDONLY | kProbeFlags));
+  use.Readable = reader.Valid();
+  if (use.Readable) {
+    // An exclusive lock is refused while anybody else holds the file, to read or to write.
+    if (::flock(reader.Get(), LOCK_EX | LOCK_NB) == 0)
+      ::flock(reader.Get(), LOCK_UN);
+    else
+      use.Held = errno == EWOULDBLOCK;
+  }
+  // Opened to write without creating or cutting anything: the permissions, the medium and the
+  // process's rights all answer at once, as they will for the real open.
+  const TDescriptor writer(::open(name.constData(), O_WRONLY | kProbeFlags));
+  use.Writable = writer.Valid();
+  return use;
+}
+
+QString OpenFailureText(const QString& path, uint8_t state) {
+  QString text;
+  if (state == 16 || state == 27) {
+    text = TranslateText("File damaged!");
+  } else if (state == 32) {
+    text = ProbeFileUse(path).Held ? TranslateText("File reading error! File might be used by other software.")
+                                   : TranslateText("File reading error");
+  } else {
+    text = TranslateText(DeviceResultText(state));
+  }
+  return text + u'\n' + QDir::toNativeSeparators(path);
+}
+
+QString ReadOnlyFileNotice() {
+  return TranslateText("This file cannot be written: it is open for reading only, and changes to it cannot be saved.");
+}
+
+}  // namespace pulvo

@@ -1,0 +1,34 @@
+// What keeps a data file from opening for writing, as a program needs it to say why: whether the file
+// is there, whether this user may read it and write it, and whether another program holds it (every
+// program of the suite holds an open data file with an advisory lock: shared to read, exclusive to write).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace pulvo {
+
+struct TFileUse {
+  bool Exists = false;
+  bool Readable = false;
+  bool Writable = false;
+  // Another open of the file holds a lock on it (another program, or another handle of this one).
+  bool Held = false;
+  // The user may read the file but not write it: it opens for reading only.
+  bool ReadOnly() const { return Exists && Readable && !Writable; }
+};
+
+// Looks at the file without changing it: it is opened to read and to write and closed again at once, and
+// an exclusive lock is tried (and given back) to learn whether anybody holds it.
+TFileUse ProbeFileUse(const QString& path);
+
+// The message for a data file that did not open, translated, with the file's path on a line of its own:
+// "File damaged!" for a damaged file or one of another version (states 16 and 27); for a file that could
+// not be read (state 32) "File reading error! File might be used by other software." only when another
+// program holds it, else "File reading error"; else the device library's text of the state.
+QString OpenFailureText(const QString& path, uint8_t state);
+
+// The notice of a data file opened for reading only, translated.
+QString ReadOnlyFileNotice();
+
+}  // namespace pulvo
