@@ -3,8 +3,11 @@
 #include "util/translate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace pulvo {
 namespace {
@@ -24,6 +27,23 @@ QMessageBox::Icon IconOf(unsigned flags) {
   }
 }
 
+}  // namespace
+
+// A box is laid out as narrow as its text, and the window manager then cuts a longer caption short
+// ("Пре…ние" for a Russian warning over a short question): the box is made wide enough for its caption
+// beside the title bar's icon and buttons.
+void KeepTitleWhole(QMessageBox& box) {
+  constexpr int kTitleBarExtras = 160;  // the window icon, the close, minimise and maximise buttons, margins
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+namespace {
+
 int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
   QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
   struct Button {
@@ -41,6 +61,7 @@ int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     default: buttons = {{QMessageBox::Ok, N_("OK"), IDOK}}; break;
   }
   for (const Button& b : buttons) box.addButton(b.button)->setText(TranslateText(b.caption));
+  KeepTitleWhole(box);
   box.setDefaultButton(static_cast<QMessageBox::StandardButton>(buttons.front().button));
   // Closing the box without a button counts as Cancel, or as No where there is no Cancel.
   const int closed = (flags & 0x0Fu) == MB_YESNO ? IDNO : (flags & 0x0Fu) == MB_YESNOCANCEL ? IDCANCEL : IDOK;

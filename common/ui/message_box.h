@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace pulvo {
@@ -36,6 +37,9 @@ int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, u
 void ShowErrorBox(const QString& text);
 void ShowWarningBox(const QString& text);
 void ShowInformationBox(const QString& text);
+
+// Widens a laid-out box so that the window manager need not cut its caption short.
+void KeepTitleWhole(QMessageBox& box);
 
 // What shows a box. Tests put a recorder here that notes the texts and answers the questions.
 using MessageBoxHandler =

@@ -16,6 +16,7 @@
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "ui/message_box.h"
+#include "ui/modal_driver.h"
 #include "util/folders.h"
 #include "util/translate.h"
 
@@ -74,33 +75,6 @@ bool SaveScreen(const QString& path) {
   if (!saved) ++gFailures;
   return saved;
 }
-
-// Runs the step every 20 ms while a modal dialog runs, until it answers true or 20 s pass; a button is
-// pressed once the step has returned, so that a dialog it opens does not run inside the timer.
-class DialogDriver {
- public:
-  explicit DialogDriver(std::function<bool(DialogDriver&)> step) : FStep(std::move(step)) {
-    FDeadline.start();
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (FPending) return;
-      if (FStep(*this) || FDeadline.elapsed() > 20000) FTimer.stop();
-    });
-    FTimer.start(20);
-  }
-  void Click(QAbstractButton* button) {
-    FPending = true;
-    QTimer::singleShot(0, button, [this, button] {
-      FPending = false;
-      button->click();
-    });
-  }
-
- private:
-  bool FPending = false;
-  std::function<bool(DialogDriver&)> FStep;
-  QTimer FTimer;
-  QElapsedTimer FDeadline;
-};
 
 bool ChooseSimulator(const TInterfacePortFilter&, TPortDeviceType& kind, int16_t& port) {
   kind = pdt_COM;
@@ -184,7 +158,7 @@ int main(int argc, char* argv[]) {
     wizard.BeginMess();
     wizard.show();
     bool connectionSaved = false, appendSaved = false;
-    DialogDriver driver([&](DialogDriver& d) {
+    ModalDriver driver([&](ModalDriver& d) {
       if (TfrInterfaceList* list = InterfaceListDialog(); list != nullptr && list->isVisible()) {
         if (list->SearchRunning()) return false;
         if (QAbstractButton* com = list->TypeButtons->button(0); com != nullptr && !com->isChecked()) {
@@ -208,7 +182,7 @@ int main(int argc, char* argv[]) {
         return true;
       }
       return false;
-    });
+    }, 20000);
     wizard.Next();
     if (wizard.Pages->currentWidget() == wizard.StatePage) wizard.Next();
     if (!connectionSaved || !appendSaved) ++gFailures;

@@ -6,6 +6,7 @@
 #include "exchange/interface_list_form.h"
 #include "select_append_mode_form.h"
 #include "ui/bp_intervals_form.h"
+#include "ui/modal_driver.h"
 #include "exchange/tests/fake_monitor_library.h"
 #include "frame_fixture.h"
 #include "ftdi_latency.h"
@@ -35,34 +36,6 @@ namespace {
 const QColor kDarkRed(186, 0, 0);
 
 QColor TextColour(const QWidget* w, QPalette::ColorRole role = QPalette::WindowText) { return w->palette().color(role); }
-
-// Calls the step every 20 ms while modal windows run, until it answers true or 10 s pass. A step presses
-// buttons through Click, which presses once the step has returned: a press that opens another modal
-// window must not run inside the timer.
-class ModalDriver {
- public:
-  explicit ModalDriver(std::function<bool(ModalDriver&)> step) : FStep(std::move(step)) {
-    FDeadline.start();
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (FPending) return;
-      if (FStep(*this) || FDeadline.elapsed() > 10000) FTimer.stop();
-    });
-    FTimer.start(20);
-  }
-  void Click(QAbstractButton* button) {
-    FPending = true;
-    QTimer::singleShot(0, button, [this, button] {
-      FPending = false;
-      button->click();
-    });
-  }
-
- private:
-  bool FPending = false;
-  std::function<bool(ModalDriver&)> FStep;
-  QTimer FTimer;
-  QElapsedTimer FDeadline;
-};
 
 // ---- GDT request files as a practice system writes them: "LLLFFFF<content>" lines ------------------------
 

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -79,6 +80,23 @@ TEST_F(UiTest, TheMessageBoxShowsTheButtonsOfItsFlagsAndAnswersThePressedOne) {
     EXPECT_EQ(shownIcon, c.icon) << c.flags;
     EXPECT_EQ(shownCaption, QStringLiteral("Caption"));
   }
+}
+
+// A window manager cuts a caption that is wider than the box's title bar ("Пре…ние" over a short question).
+TEST_F(UiTest, AShortBoxIsWideEnoughForItsWholeCaption) {
+  const QString caption = QString::fromUtf8("Предупреждение");
+  int shownWidth = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownWidth = box->width();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowMessageBox(QStringLiteral("Save?"), caption, MB_ICONWARNING);
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  // the caption beside a title bar's icon and three buttons of about 24 pixels each
+  EXPECT_GE(shownWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * 24);
 }
 
 TEST_F(UiTest, AnInstalledHandlerTakesTheBoxesAndCanBeRemoved) {

@@ -6,38 +6,16 @@
 #include <QFile>
 #include <QString>
 
-#include <linux/capability.h>
+#include "../../../device/util/tests/without_file_privileges.h"
+
 #include <optional>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pulvo {
 
-// Sets aside root's power to read, write and re-permit any file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH and
-// CAP_FOWNER) for this thread, and the threads it starts meanwhile, while it lives; gives it back at the
-// end. Lowered() tells whether there was such a power to set aside.
-class LoweredFileRights {
- public:
-  LoweredFileRights() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~LoweredFileRights() {
-    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
-  }
-  LoweredFileRights(const LoweredFileRights&) = delete;
-  LoweredFileRights& operator=(const LoweredFileRights&) = delete;
-  bool Lowered() const { return lowered_; }
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool lowered_ = false;
-};
+// Root's power to read, write and re-permit any file, set aside for this thread while the object lives.
+using LoweredFileRights = sfygox::testing::TWithoutFilePrivileges;
 
 // Makes a folder read-only for this thread while it lives, also when the tests run as root: root's
 // power to write anywhere is set aside meanwhile and given back at the end. Settings are written on the
@@ -83,7 +61,7 @@ class UnwritableFile {
   }
   UnwritableFile(const UnwritableFile&) = delete;
   UnwritableFile& operator=(const UnwritableFile&) = delete;
-  bool Foreign() const { return rights_ && rights_->Lowered(); }
+  bool Foreign() const { return rights_ && rights_->Bound(); }
 
  private:
   QByteArray file_;
