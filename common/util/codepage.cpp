@@ -69,10 +69,17 @@ std::string WinToDosStr(std::string_view text, bool convert) { return MapBytes(t
 
 std::string DosToWinStr(std::string_view text, bool convert) { return MapBytes(text, convert, kDosToWin); }
 
-std::string ToLibText(const QString& text) {
+std::string ToCharset(const QString& text, const char* charset) {
   const QByteArray utf8 = text.toUtf8();
-  return Convert("CP1251", "UTF-8", std::string_view(utf8.constData(), utf8.size()), true);
+  return Convert(charset, "UTF-8", std::string_view(utf8.constData(), utf8.size()), true);
 }
+
+QString FromCharset(std::string_view bytes, const char* charset) {
+  const std::string utf8 = Convert("UTF-8", charset, bytes, false);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToLibText(const QString& text) { return ToCharset(text, "CP1251"); }
 
 QString FromLibText(std::string_view bytes) {
   // Windows-1251 maps every byte to one character: the characters of the 256 bytes are converted once,
@@ -82,8 +89,7 @@ QString FromLibText(std::string_view bytes) {
     std::array<char16_t, 256> table{};
     for (int b = 0; b < 256; ++b) {
       const char byte = static_cast<char>(b);
-      const std::string utf8 = Convert("UTF-8", "CP1251", std::string_view(&byte, 1), false);
-      const QString c = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      const QString c = FromCharset(std::string_view(&byte, 1), "CP1251");
       table[static_cast<size_t>(b)] = c.size() == 1 ? c[0].unicode() : u'?';
     }
     return table;
@@ -105,8 +111,7 @@ QString FromWindowsCodePage(std::string_view bytes, int codePage) {
   iconv_t probe = iconv_open("UTF-8", name.c_str());
   if (probe == reinterpret_cast<iconv_t>(-1)) return FromLibText(bytes);
   iconv_close(probe);
-  const std::string utf8 = Convert("UTF-8", name.c_str(), bytes, false);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return FromCharset(bytes, name.c_str());
 }
 
 }  // namespace pulvo

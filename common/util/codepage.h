@@ -29,6 +29,12 @@ QString FromLibText(const char* bytes);
 // becomes "?", and a code page this system does not know is read as 1251.
 QString FromWindowsCodePage(std::string_view bytes, int codePage);
 
+// A program text as bytes of a character set iconv knows by name ("ISO-8859-5" ...); a character the set
+// cannot hold becomes "?", and a set iconv does not know gives an empty text.
+std::string ToCharset(const QString& text, const char* charset);
+// Bytes of such a character set as a program text; a byte the set does not assign becomes "?".
+QString FromCharset(std::string_view bytes, const char* charset);
+
 // A path as the file system's bytes for the library, and a path the library gives back.
 std::string ToLibPath(const QString& path);
 QString FromLibPath(const char* bytes);
