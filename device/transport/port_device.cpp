@@ -121,11 +121,12 @@ void TPortDevice::Init(PortKind kind, int32_t port, uint8_t baudIndex, int32_t p
       link->SetByteSize(dataBits == 7 ? 0 : 1);
       link->SelectDevice(port);
       // The monitor's radio may need a few tries before it takes the connection.
-      const uint32_t start = GetLinkTickMs();
+      // Timed in microseconds: whole-millisecond ticks would end the window up to a millisecond early.
+      const uint64_t start = GetLinkTickUs();
       while (!link->Connect()) {
         WaitMs(2 * ActiveLinkPauses().btRetryMs);
         link->Disconnect();
-        if (GetLinkTickMs() - start >= kBtConnectWindowMs) break;
+        if (GetLinkTickUs() - start >= uint64_t{kBtConnectWindowMs} * 1000u) break;
       }
       if (link->IsConnected()) {
         backend_ = std::make_unique<BtBackend>(*link);
