@@ -7,6 +7,7 @@
 #include "util/rounding.h"
 #include "util/translate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <sfygox/sfygox.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,13 +34,6 @@ constexpr int kRunningNumberWidth = 5;
 
 // An identifier as the archive compares them: without blanks, in upper case.
 QString NormalId(const QString& id) { return id.simplified().remove(u' ').toUpper(); }
-
-// What tells a recording from another as the archive index lists it: the patient, the start and the
-// number of readings (the identifier is what a merge changes).
-QString RecordingKey(const TPatientInfoItem& row) {
-  return row.FName_ + u'|' + QString::number(row.FDate.toJulianDay()) + u'|' + QString::number(row.FMeasTime) + u'|' +
-         QString::number(row.FMeasNumber);
-}
 
 // Latin letters, digits, "-", "_" and "@": what an identifier may hold, and a file name can.
 bool NameableId(const QString& id) {
@@ -65,7 +60,9 @@ bool RenameNoReplace(const QString& from, const QString& to) {
 // The open file handle of the library for the length of a step.
 class OpenRecord {
  public:
-  explicit OpenRecord(const QString& path) : h_(OpenKVFFile(ToLibPath(path).c_str())) {}
+  enum Mode { kWrite, kReadOnly };
+  explicit OpenRecord(const QString& path, Mode mode = kWrite)
+      : h_(mode == kReadOnly ? OpenKVFFileReadOnly(ToLibPath(path).c_str()) : OpenKVFFile(ToLibPath(path).c_str())) {}
   ~OpenRecord() {
     if (h_ > 0) FreeKVFFile(h_);
   }
@@ -84,6 +81,37 @@ class OpenRecord {
 };
 
 }  // namespace
+
+QByteArray RecordingIdentity(const QString& path) {
+  OpenRecord record(path, OpenRecord::kReadOnly);
+  if (record.h() <= 0) return {};
+  TBPInfoLib info;
+  TArcPatInfo details;
+  if (GetMeasInfo(record.h(), &info) == SFX_FALSE || GetPatInfoFromKVFFile(record.h(), &details) == SFX_FALSE) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const auto add = [&hash](int64_t value) {
+    const QByteArray number = QByteArray::number(static_cast<qlonglong>(value)) + ',';
+    hash.addData(number);
+  };
+  add(details._MonType);
+  add(info._DateInit._Year);
+  add(info._DateInit._Month);
+  add(info._DateInit._Day);
+  add(info._TimeInit);
+  const int rows = GetMeasCount(record.h());
+  TMeasRecLib rec;
+  for (int idx = 1; idx <= rows; ++idx) {
+    // Readings only: the events are the doctor's, who may add, change and delete them.
+    if (GetMeasType(record.h(), idx) != 1) continue;
+    if (GetMeasRec(record.h(), idx, &rec) == SFX_FALSE) return {};
+    for (const int64_t value : {int64_t{rec._MeasNum}, int64_t{rec._Time}, int64_t{rec._SECU}, int64_t{rec._ERR},
+                                int64_t{rec._SYS}, int64_t{rec._MBP}, int64_t{rec._DIA}, int64_t{rec._HRT},
+                                int64_t{rec._SYS_A}, int64_t{rec._DIA_A}})
+      add(value);
+    hash.addData(QByteArrayView(";"));
+  }
+  return hash.result();
+}
 
 QString PreferredIdentifier(const QString& code, const QString& id) {
   const QString normal = NormalId(id);
@@ -186,16 +214,76 @@ bool TKVFArcMerge::SetMergeCode(const QString& mergeCode) {
 
 void TKVFArcMerge::CollectUsedIdentifiers() {
   FUsedIds.clear();
-  FMergedBefore.clear();
+  FMergedByDay.clear();
   QList<TPatientInfoItem> rows;
   ReadArchiveRows(FMainArcPath, ProgramFolder(), false, {}, rows);
+  const QString code = FMergeCode.toUpper();
   for (const TPatientInfoItem& row : rows) {
     // The names of the data files count as identifiers too (a record is named by its identifier), also
     // of a file the index could not read, which carries no identifier it knows of.
-    FUsedIds.insert(QFileInfo(row.FFileName).completeBaseName().toUpper());
+    const QString base = QFileInfo(row.FFileName).completeBaseName().toUpper();
+    FUsedIds.insert(base);
     if (row.FReadState != 0) continue;
-    FUsedIds.insert(NormalId(row.FCode));
-    if (NormalId(row.FCode).startsWith(FMergeCode.toUpper())) FMergedBefore.insert(RecordingKey(row), row.FFileName);
+    const QString id = NormalId(row.FCode);
+    FUsedIds.insert(id);
+    // Merged under the code: its identifier begins with the code, or its name does (earlier versions named
+    // a merged record by the code and its own name, and left its identifier when that could not be set).
+    if (id.startsWith(code) || base.startsWith(code)) FMergedByDay[row.FDate].push_back({row.FFileName, id});
+  }
+}
+
+void TKVFArcMerge::FindMergedBefore(const QStringList& files, QHash<QString, TSourceRecord>& sources) {
+  // The records of the main archive that hold each source file's recording. Only the records of a source
+  // record's start day are opened, and each once.
+  QHash<QString, std::vector<TMergedRecord*>> holders;
+  for (const QString& name : files) {
+    const auto source = sources.constFind(name);
+    if (source == sources.cend() || source->Id.isEmpty()) continue;
+    const auto day = FMergedByDay.find(source->Day);
+    if (day == FMergedByDay.end()) continue;
+    const QByteArray identity = RecordingIdentity(FSecondArcPath + name);
+    if (OnStep) OnStep();
+    if (identity.isEmpty()) continue;
+    for (TMergedRecord& merged : *day) {
+      if (!merged.IdentityRead) {
+        merged.Identity = RecordingIdentity(FMainArcPath + merged.FileName);
+        merged.IdentityRead = true;
+      }
+      if (merged.Identity == identity) holders[name].push_back(&merged);
+    }
+  }
+  // Where a source holds a recording twice, each of its files was merged into a copy of its own: a file is
+  // told the copy it made where that shows (named by the code and the file's own name, as earlier versions
+  // named it, else by the identifier the file takes first), the others take the copies left in name order.
+  const auto claim = [&sources](const QString& name, TMergedRecord* merged) {
+    merged->Claimed = true;
+    sources[name].MergedAs = merged->FileName;
+  };
+  for (const QString& name : files) {
+    const auto found = holders.constFind(name);
+    if (found == holders.cend()) continue;
+    const QString ownName = FMergeCode + name;
+    const QString preferred = PreferredIdentifier(FMergeCode, sources[name].Id).toUpper();
+    const auto own = std::find_if(found->begin(), found->end(), [&](const TMergedRecord* m) {
+      return !m->Claimed && m->FileName.compare(ownName, Qt::CaseInsensitive) == 0;
+    });
+    const auto taken = std::find_if(found->begin(), found->end(), [&](const TMergedRecord* m) {
+      return !m->Claimed && !preferred.isEmpty() && m->Id == preferred;
+    });
+    if (own != found->end())
+      claim(name, *own);
+    else if (taken != found->end())
+      claim(name, *taken);
+  }
+  for (const QString& name : files) {
+    const auto found = holders.constFind(name);
+    if (found == holders.cend() || !sources[name].MergedAs.isEmpty()) continue;
+    const auto left = std::find_if(found->begin(), found->end(), [](const TMergedRecord* m) { return !m->Claimed; });
+    // More files of the recording than copies of it: the recording is in the main archive all the same.
+    if (left != found->end())
+      claim(name, *left);
+    else
+      sources[name].MergedAs = found->front()->FileName;
   }
 }
 
@@ -219,16 +307,19 @@ void TKVFArcMerge::Merge_Start() {
                          (row.FReadState != 0 ? QStringLiteral(": ") + ArcReadStateText(row.FReadState) : QString());
       else
         source.Id = NormalId(row.FCode);
-      source.Recording = RecordingKey(row);
+      source.Day = row.FDate;
       // A record that must take another number does not take the one another record prefers.
       FPreferred.insert(PreferredIdentifier(FMergeCode, source.Id).toUpper());
     }
   }
   const QStringList files = DataFiles(FSecondArcPath);
+  FindMergedBefore(files, sources);
+  TSourceRecord unread;
+  unread.Failure = TranslateText("the record cannot be read");
   const int n = static_cast<int>(files.size());
   for (int k = 1; k <= n; ++k) {
     const auto found = sources.constFind(files[k - 1]);
-    MergeFile(files[k - 1], found != sources.cend() ? *found : TSourceRecord{{}, TranslateText("the record cannot be read")});
+    MergeFile(files[k - 1], found != sources.cend() ? *found : unread);
     if (OnProgress) OnProgress(MergePercent(k, n));
     if (OnStep) OnStep();
   }
@@ -259,15 +350,14 @@ void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
     failed(source.Failure);
     return;
   }
-  // Merged before: the same recording under an identifier of this code, whatever its name (a merge run
-  // again, also of a source archive whose records have come and gone meanwhile), or a file of the code
-  // and its own name, as earlier versions of the tool named a merged record.
-  if (const auto before = FMergedBefore.constFind(source.Recording); before != FMergedBefore.cend()) {
-    skipped(*before + QStringLiteral(" (") + name + u')');
-    return;
-  }
-  if (QFileInfo::exists(FMainArcPath + FMergeCode + name)) {
-    skipped(FMergeCode + name);
+  // Merged before: the main archive holds the recording under the code (a merge run again, also of a
+  // source archive whose records have come and gone meanwhile). Whatever the names, another recording is
+  // merged, also one whose name a record merged before took.
+  if (!source.MergedAs.isEmpty()) {
+    // Named by the code and the file's own name: the line as earlier versions of the tool wrote it.
+    skipped(source.MergedAs.compare(FMergeCode + name, Qt::CaseInsensitive) == 0
+                ? source.MergedAs
+                : source.MergedAs + QStringLiteral(" (") + name + u')');
     return;
   }
   // An identifier no record of the main archive carries nor names its file by: two records of one

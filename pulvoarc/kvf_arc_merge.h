@@ -5,17 +5,22 @@
 // no longer be confused and the archive index lists the copy with its details (it keeps names of up to
 // 12 bytes). Nothing in the main folder is overwritten or left half written: each file is copied and
 // given its identifier under a hidden name first and takes its own name only when whole. A recording
-// merged under the code before (the same patient, start and number of readings) is skipped, so that a
-// merge run again adds nothing twice; each file is logged, and the end of the log counts the merged,
-// skipped and failed files. Runs on the calling thread; OnStep lets the window repaint after each file.
+// the main archive holds under the code already (RecordingIdentity: the same monitor, start and
+// readings, whatever the file's name or the patient's data) is skipped, so that a merge run again adds
+// nothing twice; every other one is merged, also when its file has the name of a record merged before.
+// Each file is logged, and the end of the log counts the merged, skipped and failed files. Runs on the
+// calling thread; OnStep lets the window repaint after each file.
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
 #include <QIODevice>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace pulvo {
 
@@ -56,22 +61,32 @@ class TKVFArcMerge {
   struct TSourceRecord {
     QString Id;
     QString Failure;
-    QString Recording;  // RecordingKey
+    QDate Day;         // the start date the index lists
+    QString MergedAs;  // the record of the main archive that holds its recording already; empty when none
+  };
+  // A record of the main archive that may have been merged under the code before.
+  struct TMergedRecord {
+    QString FileName;
+    QString Id;  // upper case
+    QByteArray Identity;  // RecordingIdentity, read once a source record of its day asks for it
+    bool IdentityRead = false;
+    bool Claimed = false;  // told as its copy to a source file of this run
   };
   void MergeFile(const QString& name, const TSourceRecord& source);
   bool GiveIdentifier(const QString& file, const QString& sourceId, const QString& id, QString& failure);
-  // The identifiers the records of the main folder carry, and the recordings of its records merged
-  // under this code before.
+  // The identifiers the records of the main folder carry, and its records that may have been merged under
+  // this code before.
   void CollectUsedIdentifiers();
+  // Sets MergedAs of every source file whose recording the main archive holds under the code.
+  void FindMergedBefore(const QStringList& files, QHash<QString, TSourceRecord>& sources);
 
   QString FMainArcPath;
   QString FSecondArcPath;
   QString FMergeCode;
   bool FIsAllDone = false;
   QSet<QString> FUsedIds;  // carried or named by the records of the main archive, and given by this merge
-  // The main archive's records whose identifier begins with the code, by recording: merged before (under
-  // whatever name), they are not merged again.
-  QHash<QString, QString> FMergedBefore;
+  // The main archive's records whose identifier or name begins with the code, by start date.
+  QHash<QDate, std::vector<TMergedRecord>> FMergedByDay;
   QSet<QString> FPreferred;  // the identifiers the source records would take first
   int FMerged = 0, FSkipped = 0, FFailed = 0;
 };
@@ -86,6 +101,12 @@ QString PreferredIdentifier(const QString& code, const QString& id);
 // followed by the first five-digit number neither taken nor reserved (preferred by another record).
 QString MergedIdentifier(const QString& code, const QString& id, const QSet<QString>& taken,
                          const QSet<QString>& reserved);
+
+// What tells one recording from another: a digest of the monitor's model, the start date and time and
+// every reading as the monitor stored it (number, time to the second, error and values), which neither a
+// merge nor the programs change (a doctor edits a reading's inclusion and comment, the events and the
+// patient's data, not these). Empty when the file cannot be read.
+QByteArray RecordingIdentity(const QString& path);
 
 // Copies the source device into the target in blocks of 1 024 bytes; false with the reason when a read
 // fails or a write takes fewer bytes than it was given.

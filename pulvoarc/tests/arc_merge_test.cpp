@@ -188,6 +188,10 @@ TEST_F(ArcMergeTest, MergedIdentifiersDoNotCollideAndNothingIsMergedTwice) {
   again.Merge_Start();
   EXPECT_EQ(again.SkippedCount(), 4);
   EXPECT_EQ(again.MergedCount(), 0);
+  EXPECT_EQ(Log.mid(0, 4), (QStringList{"ABC00001.kvf (COPY.kvf) already exists", "ABC00003.kvf (DIP00001.kvf) already exists",
+                                        "ABC00005.kvf (DIP00005.kvf) already exists",
+                                        "ABC00002.kvf (NDP00002.kvf) already exists"}))
+      << "each copy of one recording names the record it was merged into";
   EXPECT_EQ(Log.mid(4), (QStringList{"", "", "Merged: 0, skipped: 4, failed: 0.", "All done!"}));
   EXPECT_EQ(Listed(Main, Folder("index")), listed) << "nothing merged twice";
 
@@ -213,6 +217,65 @@ TEST_F(ArcMergeTest, MergedIdentifiersDoNotCollideAndNothingIsMergedTwice) {
   EXPECT_EQ(Log[0], "ABC00004.kvf (AAAA.kvf) merged");
   EXPECT_TRUE(Log.contains(QStringLiteral("ABC00006.kvf (NPK00003.kvf) merged"))) << Log.join(u'|').toStdString();
   EXPECT_EQ(MainFiles().size(), 7) << "nothing twice";
+}
+
+// Two source archives each hold a P1.kvf of another patient and recording: the second is merged under
+// the next free identifier, not taken for the first; merged again, each is known by its recording, also
+// after the doctor has changed the patient's name and added an event to the merged record.
+TEST_F(ArcMergeTest, AnotherRecordingUnderANameMergedBeforeIsMerged) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  const QString first = Source;
+  SetStoredId(Put(QStringLiteral("DIP00001.kvf"), first, QStringLiteral("P1.kvf")), "P1");
+  const QString second = Folder("second");
+  SetStoredId(Put(QStringLiteral("NDP00002.kvf"), second, QStringLiteral("P1.kvf")), "P1");
+
+  TKVFArcMerge one = Ready();
+  one.Merge_Start();
+  ASSERT_EQ(Log.value(0), "ABCP1.kvf (P1.kvf) merged");
+  const QByteArray firstMerged = Hash(Main + "ABCP1.kvf");
+
+  Log.clear();
+  Source = second;
+  TKVFArcMerge two = Ready();
+  two.Merge_Start();
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (P1.kvf) merged", "", "", "Merged: 1, skipped: 0, failed: 0.", "All done!"}));
+  EXPECT_EQ(StoredId(Main + "ABC00001.kvf"), "ABC00001");
+  EXPECT_EQ(Hash(Main + "ABCP1.kvf"), firstMerged) << "the record merged first is untouched";
+
+  // The doctor works on the first merged record: another name, an event.
+  {
+    const int32_t h = OpenKVFFile(ToLibPath(Main + "ABCP1.kvf").c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(SetPatientName(h, "Renamed"), SFX_TRUE);
+    EXPECT_EQ(AddEvent(h, static_cast<int16_t>(GetMeasTime(h, 1) + 1), 3, "note"), SFX_TRUE);
+    EXPECT_EQ(UpdateKVFFile(h), SFX_TRUE);
+    FreeKVFFile(h);
+  }
+  for (const auto& [folder, line] : {std::pair{first, "ABCP1.kvf already exists"},
+                                     std::pair{second, "ABC00001.kvf (P1.kvf) already exists"}}) {
+    Log.clear();
+    Source = folder;
+    TKVFArcMerge again = Ready();
+    again.Merge_Start();
+    EXPECT_EQ(Log, (QStringList{line, "", "", "Merged: 0, skipped: 1, failed: 0.", "All done!"})) << line;
+  }
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00001.kvf", "ABCP1.kvf", "WCM00004.kvf"})) << "nothing merged twice";
+}
+
+// One recording twice in the source, under other names and identifiers: each file is merged, and merged
+// again each is told the record it went to.
+TEST_F(ArcMergeTest, EachCopyOfARecordingNamesItsOwnTarget) {
+  Put(QStringLiteral("DIP00001.kvf"), Main);
+  SetStoredId(Put(QStringLiteral("WCM00004.kvf"), Source, QStringLiteral("P1.kvf")), "P1");
+  Put(QStringLiteral("WCM00004.kvf"), Source);
+  TKVFArcMerge merge = Ready();
+  merge.Merge_Start();
+  EXPECT_EQ(Log.mid(0, 2), (QStringList{"ABCP1.kvf (P1.kvf) merged", "ABC00004.kvf (WCM00004.kvf) merged"}));
+  Log.clear();
+  TKVFArcMerge again = Ready();
+  again.Merge_Start();
+  EXPECT_EQ(Log, (QStringList{"ABCP1.kvf already exists", "ABC00004.kvf (WCM00004.kvf) already exists", "", "",
+                              "Merged: 0, skipped: 2, failed: 0.", "All done!"}));
 }
 
 TEST_F(ArcMergeTest, AnIdentifierTheMainArchiveUsesIsNotGivenAgain) {
