@@ -52,11 +52,6 @@ class TExamLibrary {
   // Import of a foreign file into a new data file.
   virtual bool ImportData(TImportRec& request) = 0;
 
-  // The archive index of a folder.
-  virtual int GetArcIndex(const QString& folder, const QString& indexFolder) = 0;
-  virtual int GetArcFileCount(int entry) = 0;
-  virtual bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) = 0;
-
   // The Bluetooth and HID transports.
   virtual bool InitBTLib() = 0;
   virtual bool InitHIDLib() = 0;

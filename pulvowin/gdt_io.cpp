@@ -1,9 +1,13 @@
 #include "gdt_io.h"
 
 #include "exam_library.h"
+#include "exchange/archive/archive_files.h"
+#include "gdt_export.h"
 #include "settings/bp_config.h"
 #include "util/codepage.h"
 #include "util/folders.h"
+#include "util/library_texts.h"
+#include "util/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +46,10 @@ TGDTFileInfo::TGDTFileInfo(const QString& fileName) : FileName(fileName.trimmed(
 QString TGDTFileInfo::SetType() const { return FromLibText(DataTransferTitleLib._SetType).trimmed(); }
 
 QString TGDTFileInfo::PatientNumber() const { return FromLibText(GDTPatDataLib._Number).trimmed(); }
+
+bool TGDTFileInfo::IsFor(const QString& patientName) const {
+  return MonitorPatientName().trimmed().toUpper() == patientName.trimmed().toUpper();
+}
 
 bool TGDTFileInfo::ExportToGDT(const QString& dataFile) const {
   TExportRec request;
@@ -126,19 +134,49 @@ int TGDTFileInfoList::SetTypeCount(const QString& setType, bool includeUsed) con
 }
 
 int TGDTFileInfoList::ExportToGDT(const QString& dataFile, const QString& patientName) {
-  const QString patient = patientName.trimmed().toUpper();
   int count = 0;
   for (const auto& item : FItems) {
-    if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest)) continue;
-    if (item->MonitorPatientName().toUpper().trimmed() != patient) continue;
+    if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest) || !item->IsFor(patientName)) continue;
     if (item->ExportToGDT(dataFile)) {
       item->Used = true;
+      item->Failure.clear();
       ++count;
+    } else {
+      item->Failure = TranslateText("the answer for %1 cannot be written").arg(QFileInfo(dataFile).fileName()) +
+                      QStringLiteral(": ") + TranslateText(DeviceResultText(ExamLib().GetCurrentWizardState()));
     }
   }
   for (int i = Count() - 1; i >= 0; --i)
     if (FItems[static_cast<std::size_t>(i)]->Used) DeleteFile(i);
   return count;
+}
+
+TGDTExportResult TGDTFileInfoList::ExportArchive(const QString& archiveFolder, const QString& indexFolder) {
+  TGDTExportResult result;
+  QList<TPatientInfoItem> rows;
+  const bool read = ReadArchiveRows(archiveFolder, indexFolder, false, {}, rows);
+  TGDTPatientKeys keys;
+  for (const TPatientInfoItem& row : rows) {
+    // A file the index could not read has only the details its name suggests, and no answer can be
+    // made from it.
+    if (row.FReadState != 0) continue;
+    const QDate start = row.FDate;
+    keys.Offer(row.FName_, row.FFileName,
+               TDateLib{static_cast<uint8_t>(start.day()), static_cast<uint8_t>(start.month()),
+                        static_cast<int16_t>(start.year())});
+  }
+  const QString folder = IncludeBackslash(archiveFolder);
+  for (qsizetype i = 0; i < keys.Keys().size(); ++i)
+    if (ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++result.Answered;
+  for (const auto& item : FItems) {
+    if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest)) continue;
+    const QString why = !read                    ? TranslateText("the archive folder %1 cannot be read").arg(archiveFolder)
+                        : !item->Failure.isEmpty() ? item->Failure
+                                                   : TranslateText("the archive holds no record of this patient");
+    result.Unanswered << QFileInfo(item->FileName).fileName() + QStringLiteral(" (") + item->MonitorPatientName() +
+                             QStringLiteral("): ") + why;
+  }
+  return result;
 }
 
 void TGDTFileInfoList::DeleteFile(int index) {

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -32,14 +33,24 @@ class TGDTFileInfo {
   TGDTPatDataLib GDTPatDataLib;
   bool Used = false;
   QString EDPShortName;  // the requesting system's short name, upper case
+  QString Failure;  // why the last answer was not written; empty when it was, or none was tried
 
   void SetUsed(bool used) { Used = used; }
   QString SetType() const;
   QString PatientNumber() const;
   // The patient name a monitor programmed for this request carries: short name, "#", patient number.
   QString MonitorPatientName() const { return EDPShortName + u'#' + PatientNumber(); }
+  // The request is for the patient of a record of that name (compared without case and outer blanks).
+  bool IsFor(const QString& patientName) const;
   // Writes the answer ("6310", identifiers swapped) for the data file into the GDT folder.
   bool ExportToGDT(const QString& dataFile) const;
+};
+
+// What a GDT export of the archive did: the number of patients answered, and each examination request
+// left unanswered, as "request file (patient): why".
+struct TGDTExportResult {
+  int Answered = 0;
+  QStringList Unanswered;
 };
 
 // The request files of the GDT folder; one list for the whole program.
@@ -61,6 +72,9 @@ class TGDTFileInfoList {
   // Answers the examination requests of the patient (short name "#" number, as the monitor carries it)
   // for the data file, then deletes every served request; the number of answers written.
   int ExportToGDT(const QString& dataFile, const QString& patientName);
+  // Answers the examination requests for the newest record of each patient of the archive folder, found
+  // by the archive index (its index file kept in indexFolder) under its whole file name, however long.
+  TGDTExportResult ExportArchive(const QString& archiveFolder, const QString& indexFolder);
   // Deletes the request file and, when that succeeded, its entry.
   void DeleteFile(int index);
   void Delete(int index);

@@ -4,7 +4,6 @@
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "exch_dialog_form.h"
-#include "gdt_export.h"
 #include "gdt_io.h"
 #include "open_file_thread.h"
 #include "options_form.h"
@@ -1394,24 +1393,15 @@ bool TMainForm::GDTImportRequest() {
 int TMainForm::GDTExportAll() {
   TGDTFileInfoList& requests = TGDTFileInfoList::Instance();
   requests.Update();
-  int count = 0;
-  if (requests.SetTypeCount(QStringLiteral("6302")) > 0) {
-    TExamLibrary& lib = ExamLib();
-    const QString folder = ArchiveFolder();
-    TGDTPatientKeys keys;
-    const int entry = lib.GetArcIndex(folder, ProgramFolder());
-    const int files = entry >= 0 ? lib.GetArcFileCount(entry) : 0;
-    for (int i = 0; i < files; ++i) {
-      TArcPatInfo info;
-      if (lib.GetPatInfoFromArc(entry, i, info))
-        keys.Offer(FromLibText(info._PatName), FromLibPath(info._FileName), info._DateInit);
-    }
-    for (qsizetype i = 0; i < keys.Keys().size(); ++i) {
-      if (requests.ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++count;
-    }
-  }
-  ShowInformationBox(QString::number(count) + u' ' + TranslateText("files exported"));
-  return count;
+  TGDTExportResult result;
+  if (requests.SetTypeCount(QStringLiteral("6302")) > 0) result = requests.ExportArchive(ArchiveFolder(), ProgramFolder());
+  const QString exported = QString::number(result.Answered) + u' ' + TranslateText("files exported");
+  if (result.Unanswered.isEmpty())
+    ShowInformationBox(exported);
+  else
+    ShowWarningBox(exported + QStringLiteral("\n\n") + TranslateText("Requests not answered:") + u'\n' +
+                   result.Unanswered.join(u'\n'));
+  return result.Answered;
 }
 
 void TMainForm::ActGDTImportExecute() {

@@ -41,15 +41,6 @@ class TSfygoxLibrary final : public TExamLibrary {
   int GetRptFileVersion(const QString& path) override { return ::GetRptFileVersion(ToLibPath(path).c_str()); }
   bool ImportData(TImportRec& request) override { return Ok(::ImportData(&request)); }
 
-  int GetArcIndex(const QString& folder, const QString& indexFolder) override {
-    return ::GetArcIndex(ToLibPath(folder).c_str(), ToLibPath(indexFolder).c_str());
-  }
-  // Without the 16-bit limit: an archive may hold more than 32767 files.
-  int GetArcFileCount(int entry) override { return ::GetArcFileCount32(static_cast<int16_t>(entry)); }
-  bool GetPatInfoFromArc(int entry, int file, TArcPatInfo& info) override {
-    return Ok(::GetPatInfoFromArc32(static_cast<int16_t>(entry), file, &info));
-  }
-
   bool InitBTLib() override { return Ok(::InitBTLib()); }
   bool InitHIDLib() override { return Ok(::InitHIDLib()); }
   void CloseBTLib() override { ::CloseBTLib(); }

@@ -14,6 +14,7 @@
 #include "program_fixture.h"
 #include "integrations/bpconnect.h"
 #include "integrations/micard.h"
+#include "util/codepage.h"
 #include "util/library_texts.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <sfygox/sfygox.h>
 
 namespace pulvo::test {
 namespace {
@@ -62,6 +64,18 @@ std::map<QString, QString> GdtFields(const QString& path) {
     fields[QString::fromLatin1(line.mid(3, 4))] = QString::fromLatin1(line.mid(7));
   }
   return fields;
+}
+
+// A record of the archive made from a sample by the library's writer: its file name and patient name.
+void ArchiveRecord(const QString& folder, const char* sample, const QString& name, const char* patientName) {
+  const QString path = folder + name;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PULVO_TEST_SAMPLES "/") + QLatin1String(sample), path));
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const int32_t h = OpenKVFFile(ToLibPath(path).c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(SetPatientName(h, patientName), SFX_TRUE);
+  EXPECT_EQ(UpdateKVFFile(h), SFX_TRUE);
+  FreeKVFFile(h);
 }
 
 // ---- The wizard -------------------------------------------------------------------------------------
@@ -748,6 +762,41 @@ TEST_F(GdtTest, AFailedAnswerLeavesTheRequestForLater) {
   EXPECT_EQ(list.SetTypeCount(QStringLiteral("6302")), 1) << "still unused";
 }
 
+// The archive's records are found under their whole names, however long (merged records were named by
+// the code and their old name); a request that cannot be answered is told with its file, its patient and
+// why, and stays for a later export.
+TEST_F(GdtTest, TheArchiveIsAnsweredWhateverItsRecordsAreNamedAndEveryUnansweredRequestSaysWhy) {
+  const QString archive = MakeFolder(QStringLiteral("program/KVF"));
+  ArchiveRecord(archive, "DIP00001.kvf", QStringLiteral("ABCP0000123.kvf"), "MEDX#123");
+  ArchiveRecord(archive, "NDP00002.kvf", QStringLiteral("ABCLONGNAME7.kvf"), "FAIL#7");
+  WriteFile(Folder + QStringLiteral("MEDXPLVB.gdt"), GdtRequest("6302", "123"));
+  WriteFile(Folder + QStringLiteral("OTHRPLVB.gdt"), GdtRequest("6302", "999"));
+  WriteFile(Folder + QStringLiteral("FAILPLVB.gdt"), GdtRequest("6302", "7"));
+  // FAIL's answer cannot be written: a folder holds its name.
+  ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("PLVBFAIL.gdt")));
+  TGDTFileInfoList& list = TGDTFileInfoList::Instance();
+  list.Update();
+  ASSERT_EQ(list.Count(), 3);
+
+  const TGDTExportResult result = list.ExportArchive(archive, MakeFolder(QStringLiteral("program")));
+  EXPECT_EQ(result.Answered, 1);
+  EXPECT_EQ(GdtFields(Folder + QStringLiteral("PLVBMEDX.gdt"))[QStringLiteral("3000")], QStringLiteral("123"));
+  EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("MEDXPLVB.gdt"))) << "the served request is deleted";
+  ASSERT_EQ(result.Unanswered.size(), 2) << result.Unanswered.join(u'|').toStdString();
+  EXPECT_TRUE(result.Unanswered[0].startsWith(QStringLiteral("FAILPLVB.gdt (FAIL#7): the answer for ABCLONGNAME7.kvf cannot be written: ")))
+      << result.Unanswered[0].toStdString();
+  EXPECT_EQ(result.Unanswered[1], QStringLiteral("OTHRPLVB.gdt (OTHR#999): the archive holds no record of this patient"));
+  EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("FAILPLVB.gdt")) && QFile::exists(Folder + QStringLiteral("OTHRPLVB.gdt")))
+      << "unanswered requests stay for a later export";
+  EXPECT_EQ(list.SetTypeCount(QStringLiteral("6302")), 2);
+
+  const TGDTExportResult unreadable = list.ExportArchive(Path("missing"), MakeFolder(QStringLiteral("program")));
+  EXPECT_EQ(unreadable.Answered, 0);
+  ASSERT_EQ(unreadable.Unanswered.size(), 2);
+  EXPECT_EQ(unreadable.Unanswered[1],
+            QStringLiteral("OTHRPLVB.gdt (OTHR#999): the archive folder %1 cannot be read").arg(Path("missing")));
+}
+
 TEST_F(GdtTest, APatientRequestProgramsItsPatientNameAndAge) {
   WriteFile(Folder + QStringLiteral("MEDXPLVB.gdt"), GdtRequest("6301", "123", "24031961"));
   TGDTFileInfoList& list = TGDTFileInfoList::Instance();
@@ -823,6 +872,20 @@ TEST_F(GdtProgramTest, GdtImportProgramsTheRequestsPatientAndDeletesTheRequest) 
   EXPECT_EQ(Monitor.Selected.back(), (std::pair<int, int>{pdt_FTDI, 4}));
   EXPECT_FALSE(QFile::exists(request)) << "the served request is deleted";
   EXPECT_EQ(Forms().ExchDialogForm->InitGDTInfo(), nullptr);
+}
+
+// The main window's "GDT Export": the patient's only record has a name longer than the archive index
+// keeps, and is answered; a request without a record is named in the message with why.
+TEST_F(GdtProgramTest, GdtExportAnswersALongNamedRecordAndSaysWhyARequestIsNotAnswered) {
+  ArchiveRecord(Archive, "DIP00001.kvf", QStringLiteral("ABCP0000123.kvf"), "MEDX#123");
+  WriteFile(GDTSettings.GDTPath + QStringLiteral("MEDXPLVB.gdt"), GdtRequest("6302", "123"));
+  WriteFile(GDTSettings.GDTPath + QStringLiteral("OTHRPLVB.gdt"), GdtRequest("6302", "999"));
+  EXPECT_EQ(Main->GDTExportAll(), 1);
+  EXPECT_TRUE(QFile::exists(GDTSettings.GDTPath + QStringLiteral("PLVBMEDX.gdt")));
+  EXPECT_FALSE(QFile::exists(GDTSettings.GDTPath + QStringLiteral("MEDXPLVB.gdt")));
+  EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("1 files exported\n\nRequests not answered:\n"
+                                                      "OTHRPLVB.gdt (OTHR#999): the archive holds no record of this patient")});
+  EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Warning"));
 }
 
 }  // namespace

@@ -216,9 +216,6 @@ class FakeLibrary : public TExamLibrary, public TAnalysisLibrary {
     if (!Importer) return Fail(55, false);
     return Importer(FromLibPath(request.FileName), request) ? Ok(true) : Fail(FImportFailure, false);
   }
-  int GetArcIndex(const QString&, const QString&) override { return Fail(31, -1); }
-  int GetArcFileCount(int) override { return 0; }
-  bool GetPatInfoFromArc(int, int, TArcPatInfo&) override { return false; }
   bool InitBTLib() override {
     Calls << QStringLiteral("InitBTLib");
     return true;
