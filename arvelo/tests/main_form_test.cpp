@@ -305,10 +305,15 @@ TEST_F(ArveloTest, EveryPatientFieldMarksTheExamChanged) {
   for (TBPSpinEdit* spin : spins) {
     if (spin->isHidden() || !spin->isEnabled() || spin->ReadOnly()) continue;
     check(spin, [spin] { spin->Increment(false); });
+    // The keyboard's arrows step the number as its buttons do.
+    check(spin, [spin] {
+      spin->SetFocus();
+      QTest::keyClick(spin->Editor(), Qt::Key_Down);
+    });
   }
   // Name, card, address, physician, doctor, department, ward, phone, notes, therapy, reasons; sex, arm,
-  // cuff, sleep quality; age, height, weight, arm circumference.
-  EXPECT_EQ(walked.size(), 11 + 4 + 4) << walked.join(u',').toStdString();
+  // cuff, sleep quality; age, height, weight, arm circumference, each with its button and its key.
+  EXPECT_EQ(walked.size(), 11 + 4 + 4 * 2) << walked.join(u',').toStdString();
 
   // An edit of a field that did not count before is asked about, and saved.
   Window->Exam().SetMustSave(false);
