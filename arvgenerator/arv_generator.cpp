@@ -19,7 +19,7 @@ TLoadResult LoadKVF(const QString& fileName) {
     return r;
   }
   int32_t h = ::OpenKVFFile(ToLibPath(fileName).c_str());
-  if (h <= 0 && ::GetCurrentWizardState() == 32 && ProbeFileUse(fileName).ReadOnly()) {
+  if (h <= 0 && RefusedAsReadOnly(fileName, ::GetCurrentWizardState())) {
     h = ::OpenKVFFileReadOnly(ToLibPath(fileName).c_str());
     r.ReadOnly = h > 0;
   }

@@ -37,6 +37,10 @@ constexpr double kBodyWidth = MmToUnits(180);
 constexpr double kRowHeight = 19;
 constexpr double kParRowHeight = 24;
 constexpr double kPicHeight = 160;
+constexpr double kSiKindWidth = 60;
+
+// The report's variables of the smoothness indices, in the order of kSmoothnessKinds.
+const QString kSmoothnessVariables[] = {QStringLiteral("SISys"), QStringLiteral("SIDia"), QStringLiteral("SIHrt")};
 
 // The parameters of page 2's rows by their number: rows 1..7 by day and night, 11..13 over 24 hours.
 struct TRowDef {
@@ -134,10 +138,15 @@ void TFrmReport::BuildTemplate() {
   for (int i = 0; i < 5; ++i)
     AddObject<TPictureObject>(body1->Objects, QStringLiteral("Pic%1").arg(i + 1),
                               QRectF(0, i * (kPicHeight + 4), kBodyWidth, kPicHeight));
+  // Each smoothness index after the name of its value kind, as the window lists them.
   const double siTop = 5 * (kPicHeight + 4) + 4;
-  Memo(body1->Objects, QStringLiteral("SISys"), QStringLiteral("[SISys]"), {0, siTop, kBodyWidth, 20}, 13, true);
-  Memo(body1->Objects, QStringLiteral("SIDia"), QStringLiteral("[SIDia]"), {0, siTop + 21, kBodyWidth, 20}, 13, true);
-  Memo(body1->Objects, QStringLiteral("SIHrt"), QStringLiteral("[SIHrt]"), {0, siTop + 42, kBodyWidth, 20}, 13, true);
+  for (int i = 0; i < 3; ++i) {
+    const QString variable = kSmoothnessVariables[i];
+    const double top = siTop + 21 * i;
+    Memo(body1->Objects, variable + QStringLiteral("Kind"), TranslateText(kSmoothnessKinds[i].Name), {0, top, kSiKindWidth, 20},
+         13, true);
+    Memo(body1->Objects, variable, u'[' + variable + u']', {kSiKindWidth, top, kBodyWidth - kSiKindWidth, 20}, 13, true);
+  }
 
   TReportPage* page2 = FTemplate->AddPage(QStringLiteral("Page2"));
   page2->MarginsMm = margins;
@@ -188,6 +197,10 @@ bool TFrmReport::PrepareReport() {
   FTemplate->FindPage(QStringLiteral("Page1"))->Visible = CBGraph->isChecked();
   FTemplate->FindPage(QStringLiteral("Page2"))->Visible = CBDynamics->isChecked();
   QApplication::setOverrideCursor(Qt::BusyCursor);
+  // A kind's name stands only beside its index.
+  for (int i = 0; i < 3; ++i)
+    if (auto* kind = FTemplate->Find<TMemoObject>(kSmoothnessVariables[i] + QStringLiteral("Kind")))
+      kind->Visible = (FMain->Smoothness.*kSmoothnessKinds[i].Index).has_value();
   // The pictures of page 1: the hourly chart's five views.
   if (CBGraph->isChecked()) {
     const THourlyView views[5] = {hvSys, hvDia, hvMbp, hvHrt, hvDiff};
@@ -276,12 +289,11 @@ bool TFrmReport::ParamRowOf(const QString& name, TParamRec& row) {
 QString TFrmReport::ReportGetValue(const QString& name) {
   const TTestSlot& test1 = FMain->Records.Slot(1);
   const TTestSlot& test2 = FMain->Records.Slot(2);
-  const auto smoothness = [](const std::optional<TSmoothness>& value) {
+  for (int i = 0; i < 3; ++i) {
+    if (name != kSmoothnessVariables[i]) continue;
+    const std::optional<TSmoothness>& value = FMain->Smoothness.*kSmoothnessKinds[i].Index;
     return value ? TranslateText("Smoothness index") + QStringLiteral(": ") + SmoothnessText(value->Index) : QString();
-  };
-  if (name == QLatin1String("SISys")) return smoothness(FMain->Smoothness.Sys);
-  if (name == QLatin1String("SIDia")) return smoothness(FMain->Smoothness.Dia);
-  if (name == QLatin1String("SIHrt")) return smoothness(FMain->Smoothness.Hrt);
+  }
   if (name == QLatin1String("vrAddr1")) return UserInfo.AddrLine1;
   if (name == QLatin1String("vrAddr2")) return UserInfo.AddrLine2;
   if (name == QLatin1String("Institute")) return FromLibText(test1.PatData._LPU);

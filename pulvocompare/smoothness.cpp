@@ -116,10 +116,8 @@ QString SmoothnessLabelText(const TSmoothnessSet& set) {
   QString text = TranslateText("Smoothness index") + u'\n' + u'(' +
                  TranslateText("Calculated for _N_ time periods").replace(QStringLiteral("_N_"), QString::number(set.Sys->Count)) +
                  QStringLiteral("):");
-  const std::pair<const char*, const std::optional<TSmoothness>*> rows[] = {
-      {N_("SYS"), &set.Sys}, {N_("DIA"), &set.Dia}, {N_("HR"), &set.Hrt}};
-  for (const auto& [name, value] : rows)
-    text += QStringLiteral("\n  ") + TranslateText(name) + QStringLiteral(": ") + SmoothnessText((*value)->Index);
+  for (const TSmoothnessKind& kind : kSmoothnessKinds)
+    text += QStringLiteral("\n  ") + TranslateText(kind.Name) + QStringLiteral(": ") + SmoothnessText((set.*kind.Index)->Index);
   return text;
 }
 

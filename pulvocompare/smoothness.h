@@ -5,6 +5,7 @@
 #pragma once
 
 #include "exam/analysis_library.h"
+#include "util/text_marker.h"
 
 #include <QString>
 #include <array>
@@ -42,6 +43,14 @@ struct TSmoothnessSet {
   std::optional<TSmoothness> Sys, Dia, Hrt;
   bool Complete() const { return Sys && Dia && Hrt; }
 };
+// Each index's value kind by the name the window and the report give it (English source texts), with
+// the index in the set.
+struct TSmoothnessKind {
+  const char* Name;
+  std::optional<TSmoothness> TSmoothnessSet::*Index;
+};
+inline constexpr TSmoothnessKind kSmoothnessKinds[] = {
+    {N_("SYS"), &TSmoothnessSet::Sys}, {N_("DIA"), &TSmoothnessSet::Dia}, {N_("HR"), &TSmoothnessSet::Hrt}};
 TSmoothnessSet CalcSmoothnessSet(TAnalysisLibrary& library, int32_t h1, int32_t h2);
 
 // An index rounded to two decimals as a plain number ("0.47", "-1.2").

@@ -16,7 +16,7 @@ void TOpenFileThread::run() {
   TExamLibrary& lib = ExamLib();
   fh = lib.OpenKVFFile(FileName);
   // A record the user may read but not write is still shown, opened for reading only.
-  if (fh == -1 && lib.GetCurrentWizardState() == 32 && ProbeFileUse(FileName).ReadOnly()) {
+  if (fh == -1 && RefusedAsReadOnly(FileName, lib.GetCurrentWizardState())) {
     fh = lib.OpenKVFFileReadOnly(FileName);
     ReadOnly = fh != -1;
   }

@@ -3,11 +3,13 @@
 // opening an exam from the command line, the inclusion of a measurement, the aorta length, and the
 // availability of the actions.
 #include "arvelo_fixture.h"
+#include "../../common/util/tests/read_only_folder.h"
 #include "controls/signals/plot_chart.h"
 #include "records/lib_records.h"
 #include "util/codepage.h"
 #include "vascular/arv_side_file.h"
 
+#include "util/file_use.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
 
@@ -156,8 +158,9 @@ TEST_F(ArveloTest, TheSaveQuestionCanKeepOrDropTheExam) {
   Downloads = {QStringLiteral("grow1.kvf")};
   Window->MeasureBP(vmArm);
   Answers = {IDCANCEL};
+  Boxes.clear();
   EXPECT_FALSE(Window->SetNewExamState());
-  EXPECT_EQ(Boxes.back().Text, QStringLiteral("Data has been changed! Save?"));
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Data has been changed! Save?")});
   EXPECT_EQ(Window->Exam().MeasCount(), 1) << "cancel keeps the exam";
   EXPECT_TRUE(Window->Exam().MustSave());
   Answers = {IDNO};
@@ -201,6 +204,9 @@ TEST_F(ArveloTest, ADamagedSideFileIsRefusedAndNamed) {
   } cases[] = {
       {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2000000000\nMeasNum0=1\n", "a count no data file can hold"},
       {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=-3\n", "a negative count"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=99999999999999999999\nMeasNum0=1\n", "a count that overflows"},
+      {"[Version]\nMajor=2\n[MEASURES]\nMeasCount=2\nMeasNum0=1\nMeasNum1=99999999999999999999\n",
+       "a reading number that overflows"},
       {QByteArray("PK\x03\x04\x14\0\0\0\x08\0garbage\xff\xfe", 20), "binary garbage"},
       {"Dear colleague,\nthe exam is attached.\n", "a text that is no settings text"},
       {"", "an empty file"},
@@ -228,6 +234,25 @@ TEST_F(ArveloTest, ADamagedSideFileIsRefusedAndNamed) {
   Window->FormShow({ArvDataFileName(side)});
   EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'|').toStdString();
   EXPECT_EQ(Window->Exam().MeasCount(), 5);
+}
+
+TEST_F(ArveloTest, AnExamTheUserMayReadButNotWriteIsRefusedAsReadOnly) {
+  const QString side = ArchivedExam("exam.kvf", {1, 2, 3}, {4, 5});
+  const QString kvf = ArvDataFileName(side);
+  const auto bytes = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = bytes(kvf);
+  UnwritableFile unwritable(kvf);
+  if (!unwritable.Foreign()) GTEST_SKIP() << "only root can give the test a file of another user";
+  Boxes.clear();
+  Window->FormShow({kvf});
+  EXPECT_EQ(BoxTexts(), QStringList{ReadOnlyRefusalText(kvf)}) << "the file is named with the real cause";
+  EXPECT_TRUE(BoxTexts().join(u'|').contains(QStringLiteral("read-only")));
+  EXPECT_TRUE(Window->Exam().NewExam());
+  EXPECT_EQ(Window->Exam().KVFFileHandler(), -1);
+  EXPECT_EQ(bytes(kvf), before);
 }
 
 TEST_F(ArveloTest, AnEventRowIsNoMeasurement) {
@@ -280,18 +305,24 @@ TEST_F(ArveloTest, EveryPatientFieldMarksTheExamChanged) {
   for (TBPSpinEdit* spin : spins) {
     if (spin->isHidden() || !spin->isEnabled() || spin->ReadOnly()) continue;
     check(spin, [spin] { spin->Increment(false); });
+    // The keyboard's arrows step the number as its buttons do.
+    check(spin, [spin] {
+      spin->SetFocus();
+      QTest::keyClick(spin->Editor(), Qt::Key_Down);
+    });
   }
   // Name, card, address, physician, doctor, department, ward, phone, notes, therapy, reasons; sex, arm,
-  // cuff, sleep quality; age, height, weight, arm circumference.
-  EXPECT_EQ(walked.size(), 11 + 4 + 4) << walked.join(u',').toStdString();
+  // cuff, sleep quality; age, height, weight, arm circumference, each with its button and its key.
+  EXPECT_EQ(walked.size(), 11 + 4 + 4 * 2) << walked.join(u',').toStdString();
 
   // An edit of a field that did not count before is asked about, and saved.
   Window->Exam().SetMustSave(false);
   QTest::keyClicks(panel.WardEdit, QStringLiteral("9"));
   const QString ward = panel.WardEdit->text();
   Answers = {IDCANCEL};
-  EXPECT_FALSE(Window->SetNewExamState());
-  EXPECT_EQ(Boxes.back().Text, QStringLiteral("Data has been changed! Save?"));
+  Boxes.clear();
+  EXPECT_FALSE(Window->SetNewExamState()) << "the ward's edit is asked about";
+  EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Data has been changed! Save?")});
   Window->ActFileSave->trigger();
   EXPECT_FALSE(Window->Exam().MustSave());
   Window->CloseExam();

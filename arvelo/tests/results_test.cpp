@@ -217,7 +217,7 @@ TEST_F(ResultsTest, EveryTextOfTheReportStaysOnItsPageWhole) {
   // A record of the sample archive, whose monitor has a long name and firmware text, as a vascular exam of
   // its first three readings.
   const QString sample = QStringLiteral(PULVO_SAMPLE_DIR "/DIP00001.kvf");
-  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample archive";
+  ASSERT_TRUE(QFile::exists(sample)) << "the build writes the sample archive";
   const QString kvf = Archive() + QStringLiteral("DIP00001.kvf");
   ASSERT_TRUE(QFile::copy(sample, kvf));
   QFile::setPermissions(kvf, QFile::permissions(kvf) | QFileDevice::WriteOwner);

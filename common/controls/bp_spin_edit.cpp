@@ -415,6 +415,10 @@ bool TBPCustomSpinEdit::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (key->key() == Qt::Key_Escape) return false;  // the form's cancel button reacts
+      if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        KeyStep(key->key() == Qt::Key_Up);
+        return true;
+      }
       const QString text = key->text();
       if (text.isEmpty()) break;
       const QChar c = text.at(0);
@@ -458,14 +462,25 @@ void TBPCustomSpinEdit::mousePressEvent(QMouseEvent* event) {
   FRepeat.Start(TickCount());
   if (FButtonState == bpbsNone || FReadOnly) return;
   const bool up = FButtonState == bpbsUpDown;
-  if (FIsEmpty) {
-    // The first press on an empty control shows the bound one step inward.
-    SetValue(FMaxMinControl ? (up ? FMinValue : FMaxValue) : 0.0f);
-    FIsEmpty = false;
-  }
+  if (FIsEmpty) LeaveEmptyAtBound(up);
   if (FButtonState != previous) ApplyValue();
   if (!FIsEmpty) Increment(!up);
   FTimer.start();
+}
+
+void TBPCustomSpinEdit::LeaveEmptyAtBound(bool up) {
+  // The first step on an empty control shows the bound one step inward.
+  SetValue(FMaxMinControl ? (up ? FMinValue : FMaxValue) : 0.0f);
+  FIsEmpty = false;
+}
+
+void TBPCustomSpinEdit::KeyStep(bool up) {
+  if (FReadOnly) return;
+  // A number typed before the key is where the step starts from; an empty field starts at its bound.
+  ApplyValue();
+  if (FIsEmpty) LeaveEmptyAtBound(up);
+  Increment(!up);
+  edit->selectAll();
 }
 
 void TBPCustomSpinEdit::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,8 +2,9 @@
 // an up and a down button at its right edge, auto-repeat while a button is held, hard bounds, a normal
 // range outside which a value shows as the range bound after a token (" > 100", " < 5"), an empty state
 // shown as "N/A" in red, a prefix and a suffix around the number while the control is not focused, and
-// typing restricted to number characters. Every numeric field of the patient data, the preparation
-// wizard, the exam parameters, the verification readings and the conclusion wizard is one.
+// typing restricted to number characters; the Up and Down keys step as the buttons do. Every numeric
+// field of the patient data, the preparation wizard, the exam parameters, the verification readings and
+// the conclusion wizard is one.
 //
 // Values are single precision. Assigning a value clamps it to MinValue..MaxValue (MaxMinControl), or
 // with ControlNAAndStoreOldCorrectValue refuses a value outside them with a beep: the previous value
@@ -165,6 +166,10 @@ class TBPCustomSpinEdit : public QFrame {
 
  private:
   TBPSpinButtonState HitTest(const QPoint& pos) const;
+  // An empty control takes the bound it steps away from: the minimum going up, the maximum going down.
+  void LeaveEmptyAtBound(bool up);
+  // The Up or Down key: one step as a button press makes, from the typed number when there is one.
+  void KeyStep(bool up);
   bool IsValidText() const;
   // The shown text as a number of the value type; false when it is not one.
   bool ParseText(const QString& text, float& value) const;

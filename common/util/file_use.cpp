@@ -59,6 +59,17 @@ TFileUse ProbeFileUse(const QString& path) {
   return use;
 }
 
+bool RefusedAsReadOnly(const QString& path, uint8_t state) {
+  // 32: the file could not be opened for reading and writing.
+  return state == 32 && ProbeFileUse(path).ReadOnly();
+}
+
+QString ReadOnlyRefusalText(const QString& path) {
+  return TranslateText("This file cannot be written: it is read-only. Copy it where it may be written, or ask for "
+                       "the right to write it.") +
+         u'\n' + QDir::toNativeSeparators(path);
+}
+
 QString OpenFailureText(const QString& path, uint8_t state) {
   QString text;
   if (state == 16 || state == 27) {

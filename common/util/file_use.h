@@ -22,6 +22,15 @@ struct TFileUse {
 // an exclusive lock is tried (and given back) to learn whether anybody holds it.
 TFileUse ProbeFileUse(const QString& path);
 
+// Whether an open for writing that the device library refused with this state failed only because the
+// user may read the file but not write it: the one answer every program gives to "may this file be
+// written?" after a refused open, and so whether to open it for reading only (or to say why not).
+bool RefusedAsReadOnly(const QString& path, uint8_t state);
+
+// The message for a data file refused because it is read-only, by a program that opens nothing for
+// reading only, translated, with the file's path on a line of its own.
+QString ReadOnlyRefusalText(const QString& path);
+
 // The message for a data file that did not open, translated, with the file's path on a line of its own:
 // "File damaged!" for a damaged file or one of another version (states 16 and 27); for a file that could
 // not be read (state 32) "File reading error! File might be used by other software." only when another

@@ -99,7 +99,10 @@ bool TArvInfo::Load(const QString& fileName) {
   FLastError.clear();
   const QString dataFile = ArvDataFileName(fileName);
   if (!OpenKVF_(dataFile)) {
-    FLastError = OpenFailureText(dataFile, FOpenFailure);
+    // The exam's inclusions, aorta length and patient data are written into its data file: one the user
+    // may only read is not opened, and the message says so.
+    FLastError = RefusedAsReadOnly(dataFile, FOpenFailure) ? ReadOnlyRefusalText(dataFile)
+                                                           : OpenFailureText(dataFile, FOpenFailure);
     return false;
   }
   // A side file that cannot be read, or holds what no exam can hold, is refused rather than shown as an

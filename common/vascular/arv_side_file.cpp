@@ -73,12 +73,15 @@ class TProfileText {
     return false;
   }
 
-  int32_t ReadInt(const QString& section, const QString& key, int32_t def) const {
+  // The key's value as a whole number; def when the key is missing; nothing when the value is there but
+  // no whole number of 32 bits (a count or reading number that overflows is damage, not a missing key).
+  std::optional<int32_t> ReadInt(const QString& section, const QString& key, int32_t def) const {
     const auto text = Read(section, key);
     if (!text) return def;
     bool ok = false;
     const int32_t v = text->toInt(&ok, 10);
-    return ok ? v : def;
+    if (!ok) return std::nullopt;
+    return v;
   }
 
   // Removes every section of that name with its lines.
@@ -222,28 +225,32 @@ bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error,
   if (existing && (text.HasForeignLine() ||
                    (!text.HasSection(kVersion) && !text.HasSection(kMeasure) && !text.HasSection(kMeasures))))
     return fail();
-  out.Version.Major = text.ReadInt(kVersion, QStringLiteral("Major"), 1);
-  out.Version.Minor = text.ReadInt(kVersion, QStringLiteral("Minor"), 0);
+  const auto major = text.ReadInt(kVersion, QStringLiteral("Major"), 1);
+  if (!major) return fail();
+  out.Version.Major = *major;
+  // The minor version is only written back, never interpreted.
+  out.Version.Minor = text.ReadInt(kVersion, QStringLiteral("Minor"), 0).value_or(0);
   if (out.Version.Major == 1) {
-    const int32_t arm = text.ReadInt(kMeasure, QStringLiteral("FArmMeasNum"), -1);
-    const int32_t leg = text.ReadInt(kMeasure, QStringLiteral("FLegMeasNum"), -1);
-    if (arm != -1) out.Entries.push_back({arm, vmArm, vsUnknown});
-    if (leg != -1) out.Entries.push_back({leg, vmLeg, vsUnknown});
+    const auto arm = text.ReadInt(kMeasure, QStringLiteral("FArmMeasNum"), -1);
+    const auto leg = text.ReadInt(kMeasure, QStringLiteral("FLegMeasNum"), -1);
+    if (!arm || !leg) return fail();
+    if (*arm != -1) out.Entries.push_back({*arm, vmArm, vsUnknown});
+    if (*leg != -1) out.Entries.push_back({*leg, vmLeg, vsUnknown});
   } else if (out.Version.Major == 2) {
-    const int32_t count = text.ReadInt(kMeasures, QStringLiteral("MeasCount"), 0);
-    // An entry takes a key of its own at least: a count beyond the section's keys, or beyond the rows of
-    // a data file, is no count the exam ever had.
-    if (count < 0 || count > kArvMaxEntries || count > text.KeyCount(kMeasures)) return fail();
-    for (int32_t i = 0; i < count; ++i) {
+    const auto count = text.ReadInt(kMeasures, QStringLiteral("MeasCount"), 0);
+    // An entry takes a key of its own at least: a count that is no number, or one beyond the section's
+    // keys or the rows of a data file, is no count the exam ever had.
+    if (!count || *count < 0 || *count > kArvMaxEntries || *count > text.KeyCount(kMeasures)) return fail();
+    for (int32_t i = 0; i < *count; ++i) {
       const QString n = QString::number(i);
-      const int32_t num = text.ReadInt(kMeasures, QStringLiteral("MeasNum") + n, -1);
-      const int32_t mode = text.ReadInt(kMeasures, QStringLiteral("MeasMode") + n, 0);
-      const int32_t side = text.ReadInt(kMeasures, QStringLiteral("Side") + n, 0);
-      if (mode < 0 || mode >= kArvMeasModeCount || side < 0 || side >= kArvSideCount) {
+      const auto num = text.ReadInt(kMeasures, QStringLiteral("MeasNum") + n, -1);
+      const auto mode = text.ReadInt(kMeasures, QStringLiteral("MeasMode") + n, 0);
+      const auto side = text.ReadInt(kMeasures, QStringLiteral("Side") + n, 0);
+      if (!num || !mode || !side || *mode < 0 || *mode >= kArvMeasModeCount || *side < 0 || *side >= kArvSideCount) {
         ++out.DamagedEntries;
         continue;
       }
-      out.Entries.push_back({num, static_cast<TArvMeasMode>(mode), static_cast<TArvSide>(side)});
+      out.Entries.push_back({*num, static_cast<TArvMeasMode>(*mode), static_cast<TArvSide>(*side)});
     }
   }
   return true;

@@ -7,10 +7,12 @@
 //   [MEASURE]  FArmMeasNum, FLegMeasNum                      (version 1: one arm and one ankle reading)
 //
 // Section and key names compare without regard to case; values are decimal integers. A key that is
-// missing, or whose value is no whole number, reads as its default. A file that is no such text (a line
-// that is neither a section, a key, a comment nor blank; control characters; more than kArvMaxFileSize
-// bytes), that has none of the three sections, or whose MeasCount is negative, more than the keys of its
-// section or more than an exam's data file can hold, is damaged: none of it is read. Writing replaces the two measurement
+// missing reads as its default. A file that is no such text (a line that is neither a section, a key, a
+// comment nor blank; control characters; more than kArvMaxFileSize bytes), that has none of the three
+// sections, whose Major, MeasCount, FArmMeasNum or FLegMeasNum is there but no whole number of 32 bits,
+// or whose MeasCount is negative, more than the keys of its section or more than an exam's data file can
+// hold, is damaged: none of it is read. An entry whose number, mode or side is no whole number, or whose
+// mode or side is none the exam knows, is a damaged entry. Writing replaces the two measurement
 // sections and the version and keeps every other line of an existing file; the file is replaced in one
 // atomic step, so a failed write leaves the old file as it was.
 #pragma once
@@ -50,8 +52,8 @@ struct TArvSideEntry {
 struct TArvSideFile {
   TArvFileVersion Version{1, 0};
   std::vector<TArvSideEntry> Entries;
-  // Entries of a version 2 file left out because their mode or side is none the exam knows (a damaged
-  // file); they are not written back.
+  // Entries of a version 2 file left out because a value is no whole number or their mode or side is none
+  // the exam knows (a damaged file); they are not written back.
   int DamagedEntries = 0;
 };
 

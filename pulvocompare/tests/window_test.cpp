@@ -371,6 +371,10 @@ TEST_F(WindowTest, TheReportHasItsPagesVariablesAndExportName) {
   for (const char* expected : {"Smoothness index: 3.55", "Smoothness index: 2.93", "Daytime", "Nighttime", "24 hour",
                                "Comparative estimation results of", "\"A001\"", "Test 1"})
     EXPECT_TRUE(printed.contains(QString::fromLatin1(expected))) << expected;
+  // Each index says whose it is, as the window does.
+  for (const char* expected : {"SYS +Smoothness index: 3\\.55", "DIA +Smoothness index: 2\\.93", "HR +Smoothness index: 1\\.2"})
+    EXPECT_TRUE(printed.contains(QRegularExpression(QString::fromLatin1(expected)))) << expected << "\n"
+                                                                                     << printed.toStdString();
   Dialog->hide();
 }
 

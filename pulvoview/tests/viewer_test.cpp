@@ -248,7 +248,7 @@ TEST_F(ViewerTest, AMissingFileOnTheCommandLineIsReportedAsAFailedOpen) {
 
 TEST_F(ViewerTest, EveryPageOfTheExaminationWindowHasItsContent) {
   const QString file = RealSample("DIP00001.kvf");
-  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(file.isEmpty()) << "the build writes the sample archive";
   Start({file});
   UseDeviceLibrary();
   ASSERT_TRUE(ShowAndLoad());
@@ -282,7 +282,7 @@ TEST_F(ViewerTest, ARecordWhoseValuesCannotBeStoredOpensWithANotice) {
   // The sample's pulse-wave values were never calculated; its folder takes no file, so they cannot be
   // written into it.
   const QString file = RealSample("NDP00002.kvf");
-  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(file.isEmpty()) << "the build writes the sample archive";
   Start({file});
   UseDeviceLibrary();
   SystemOptions.DoAortaLengthWarning = false;
@@ -309,7 +309,7 @@ TEST_F(ViewerTest, ARecordWhoseValuesCannotBeStoredOpensWithANotice) {
 
 TEST_F(ViewerTest, ARecordTheUserMayReadButNotWriteOpensReadOnly) {
   const QString file = RealSample("DIP00005.kvf");
-  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(file.isEmpty()) << "the build writes the sample archive";
   Start({file});
   UseDeviceLibrary();
   SystemOptions.DoAortaLengthWarning = false;
@@ -338,7 +338,7 @@ TEST_F(ViewerTest, ARecordTheUserMayReadButNotWriteOpensReadOnly) {
 
 TEST_F(ViewerTest, OnlyAFileAnotherProgramHoldsIsSaidToBeInUse) {
   const QString file = RealSample("DIP00005.kvf");
-  if (file.isEmpty()) GTEST_SKIP() << "no sample archive";
+  ASSERT_FALSE(file.isEmpty()) << "the build writes the sample archive";
   Start({file});
   UseDeviceLibrary();
   // Another program holds the file for writing, as the suite's programs hold an open record.

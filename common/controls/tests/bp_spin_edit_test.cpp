@@ -1,5 +1,5 @@
-// The spin edit: bounds and the normal range with its tokens, the empty state, typing, the buttons and
-// their repeat timing (on a clock of the test's own).
+// The spin edit: bounds and the normal range with its tokens, the empty state, typing, the buttons, the
+// Up and Down keys and the buttons' repeat timing (on a clock of the test's own).
 #include "controls/bp_spin_edit.h"
 
 #include "qt_app.h"
@@ -179,6 +179,45 @@ TEST(SpinEditTest, ButtonsOnAnEmptyFieldStartOneStepInsideTheBounds) {
     EXPECT_FALSE(w.spin->IsEmpty());
     EXPECT_EQ(w.spin->GetValue(), c.value);
     EXPECT_EQ(w.Shown(), QString::number(c.value));
+  }
+}
+
+TEST(SpinEditTest, UpAndDownKeysStepAsTheButtonsDo) {
+  struct Case {
+    const char* before;  // "" empty, else the value held
+    const char* typed;   // typed before the key, nullptr for nothing
+    Qt::Key key;
+    bool readOnly;
+    const char* after;
+    const char* why;
+  } cases[] = {
+      {"50", nullptr, Qt::Key_Up, false, "51", "one step up"},
+      {"50", nullptr, Qt::Key_Down, false, "49", "one step down"},
+      {"50", "70", Qt::Key_Up, false, "71", "from the number typed"},
+      {"280", nullptr, Qt::Key_Up, false, "280", "not beyond the upper bound"},
+      {"", nullptr, Qt::Key_Up, false, "1", "an empty field starts one step above its lower bound"},
+      {"", nullptr, Qt::Key_Down, false, "279", "an empty field starts one step below its upper bound"},
+      {"50", nullptr, Qt::Key_Up, true, "50", "nothing while read-only"},
+  };
+  for (const Case& c : cases) {
+    SpinWindow w;
+    w.spin->SetMinValue(0);
+    w.spin->SetMaxValue(280);
+    w.spin->SetMaxRangeValue(300);
+    if (*c.before == '\0') w.spin->SetIsEmpty(true);
+    else w.spin->SetValue(QString::fromLatin1(c.before).toFloat());
+    w.spin->SetReadOnly(c.readOnly);
+    if (c.typed) w.Type(QString::fromLatin1(c.typed));
+    else w.Focus();
+    int changes = 0;
+    QObject::connect(w.spin, &TBPCustomSpinEdit::Change, [&changes] { ++changes; });
+    QTest::keyClick(w.spin->Editor(), c.key);
+    EXPECT_EQ(w.Shown(), c.after) << c.why;
+    EXPECT_EQ(w.spin->IsEmpty(), *c.after == '\0') << c.why;
+    if (QString::fromLatin1(c.after) != QString::fromLatin1(c.typed ? c.typed : c.before))
+      EXPECT_GT(changes, 0) << c.why << ": a step is a change the form hears of";
+    if (c.readOnly) EXPECT_EQ(changes, 0) << c.why;
+    EXPECT_TRUE(w.spin->Focused()) << c.why;
   }
 }
 
