@@ -164,14 +164,13 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
   };
   QString event;
   std::optional<QJsonObject> message;
+  // Outside the scenario a request is not read at all.
   if (Scenario == scVIVOVI) {
     message = type == pdtTEXT ? JsonParseObject(text.toUtf8()) : std::nullopt;
     if (!message) {
       EventLog(QStringLiteral("Receive bad command (json incorrect)"));
       fail(kErrorBadRequest, QStringLiteral("the request is no JSON object"));
     }
-  } else {
-    fail(kErrorUnknownEvent, QStringLiteral("no scenario takes requests"));
   }
   if (message) event = JsonGetStr(*message, QStringLiteral("event"));
   QJsonObject params = message ? message->value(QStringLiteral("params")).toObject() : QJsonObject();
@@ -202,8 +201,6 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
       fail(kErrorDicom, QStringLiteral("the DICOM file carries no monitoring record (") + converter.LastError() + u')');
     }
     QFile::remove(dcm);
-  } else if (message) {
-    fail(kErrorUnknownEvent, QStringLiteral("unknown event \"") + event + u'"');
   }
   response = code == 0 ? QStringLiteral("{\"error_code\": 0}")
                        : TOrderedJson().Int(QStringLiteral("error_code"), code).Str(QStringLiteral("error_msg"), error).ToString();

@@ -626,8 +626,8 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
   EXPECT_EQ(Deliver({QJsonObject{{"text", request}}, QJsonObject{{"text", "not json"}},
                      QJsonObject{{"text", "{\"event\":\"Other\",\"params\":{}}"}}}),
             (QStringList{"{\"error_code\": 0}", "{\"error_code\":1,\"error_msg\":\"the request is no JSON object\"}",
-                         "{\"error_code\":2,\"error_msg\":\"unknown event \\\"Other\\\"\"}"}))
-      << "every request is answered with what became of it";
+                         "{\"error_code\": 0}"}))
+      << "every request is answered with what became of it; an event the link does not know is no failure";
   ASSERT_TRUE(Eventually([&] { return !commands.isEmpty(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(commands, QList<TBPConnectCommand>{cmMonSetup}) << "the bad and the unknown request give no command";
@@ -645,6 +645,23 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
   EXPECT_TRUE(Eventually([&] { return Link->Command == cmUnknown; }));
   EXPECT_EQ(Link->PatFamilyName, QStringLiteral("Соколова"));
   EXPECT_EQ(commands.size(), 1);
+}
+
+TEST_F(LinkTest, RequestsOutsideTheScenarioAreAnsweredAndChangeNothingButTheCommand) {
+  REQUIRE_PEER("ws_client.js");
+  BPConnectSettings.Scenary = scVIVOVI + 1;
+  Link->SetEnabled(true);
+  QList<TBPConnectCommand> commands;
+  Link->SetOnCommand([&] { commands << Link->Command; });
+  const QString request = QStringLiteral(
+      "{\"event\":\"EvnUslugaPar\",\"params\":{\"EvnUslugaPar_id\":\"7700123\",\"PersonSurName_SurName\":\"X\"}}");
+  EXPECT_EQ(Deliver({QJsonObject{{"text", request}}, QJsonObject{{"text", "not json"}}}),
+            (QStringList{"{\"error_code\": 0}", "{\"error_code\": 0}"}))
+      << "outside the scenario a request is not read, and nothing failed";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Eventually([&] { return Link->Command == cmUnknown; }));
+  EXPECT_TRUE(commands.isEmpty());
+  EXPECT_TRUE(Link->EventId.isEmpty() && Link->PatFamilyName.isEmpty());
 }
 
 TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
