@@ -3,6 +3,7 @@
 #include "integrations/dicom_tools.h"
 #include "integrations/dicom_values.h"
 #include "integrations/json_utils.h"
+#include "integrations/text_start.h"
 #include "settings/bp_config.h"
 #include "util/folders.h"
 
@@ -216,7 +217,8 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
         if (command != cmUnknown) PostCommand(command);
       },
       Qt::QueuedConnection);
-  EventLog(QStringLiteral("Receive Message: ") + event + QStringLiteral(" [") + ScenaryToStr(Scenario) + u']');
+  EventLog(QStringLiteral("Receive Message: ") + TextStart(event, kMaxEchoedChars) + QStringLiteral(" [") +
+           ScenaryToStr(Scenario) + u']');
 }
 
 // ---- Messages to the information system ---------------------------------------------------------------

@@ -28,6 +28,8 @@ enum TBPConnectScenary { scVIVOVI };
 // command); else the answer has an "error_msg" too.
 inline constexpr int kErrorBadRequest = 1;  // the message is no JSON object
 inline constexpr int kErrorDicom = 3;       // a "FileDicom" whose file carries no monitoring record
+// The most of a request's own text (its event name) that the log repeats.
+inline constexpr qsizetype kMaxEchoedChars = 100;
 enum TBPConnectCommand { cmUnknown, cmMonSelect, cmMonSetup, cmMonRead, cmKVFView };
 
 class TBPConnect : public QObject {
