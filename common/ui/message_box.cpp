@@ -1,5 +1,6 @@
 #include "ui/message_box.h"
 
+#include "ui/screen_fit.h"
 #include "util/translate.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace pulvo {
 namespace {
@@ -44,8 +49,28 @@ void KeepTitleWhole(QMessageBox& box) {
 
 namespace {
 
+// A box laid out for a long text would be taller than the screen, its buttons out of reach: it is kept
+// within the work area of its screen, its text cut short at the bottom rather than its buttons.
+class TScreenMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // sizes the box for its text
+    // The window manager's frame is not known before the first show: a title bar is reserved for it.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    frame.setTop(std::max(frame.top(), style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    const QRect outer = geometry().marginsAdded(frame);
+    const QRect fitted = FitIntoScreen(outer);
+    if (fitted == outer) return;
+    setFixedSize(fitted.marginsRemoved(frame).size());
+    move(fitted.topLeft());  // a window's position is its frame's
+  }
+};
+
 int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
-  QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  TScreenMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
   struct Button {
     QMessageBox::StandardButton button;
     const char* caption;

@@ -3,6 +3,7 @@
 #include "integrations/dicom_tools.h"
 #include "integrations/dicom_values.h"
 #include "integrations/json_utils.h"
+#include "integrations/text_start.h"
 #include "settings/bp_config.h"
 #include "util/folders.h"
 
@@ -164,14 +165,13 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
   };
   QString event;
   std::optional<QJsonObject> message;
+  // Outside the scenario a request is not read at all.
   if (Scenario == scVIVOVI) {
     message = type == pdtTEXT ? JsonParseObject(text.toUtf8()) : std::nullopt;
     if (!message) {
       EventLog(QStringLiteral("Receive bad command (json incorrect)"));
       fail(kErrorBadRequest, QStringLiteral("the request is no JSON object"));
     }
-  } else {
-    fail(kErrorUnknownEvent, QStringLiteral("no scenario takes requests"));
   }
   if (message) event = JsonGetStr(*message, QStringLiteral("event"));
   QJsonObject params = message ? message->value(QStringLiteral("params")).toObject() : QJsonObject();
@@ -202,8 +202,6 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
       fail(kErrorDicom, QStringLiteral("the DICOM file carries no monitoring record (") + converter.LastError() + u')');
     }
     QFile::remove(dcm);
-  } else if (message) {
-    fail(kErrorUnknownEvent, QStringLiteral("unknown event \"") + event + u'"');
   }
   response = code == 0 ? QStringLiteral("{\"error_code\": 0}")
                        : TOrderedJson().Int(QStringLiteral("error_code"), code).Str(QStringLiteral("error_msg"), error).ToString();
@@ -219,7 +217,8 @@ void TBPConnect::DoWSCommand(TPackDataType type, const QString& text, QString& r
         if (command != cmUnknown) PostCommand(command);
       },
       Qt::QueuedConnection);
-  EventLog(QStringLiteral("Receive Message: ") + event + QStringLiteral(" [") + ScenaryToStr(Scenario) + u']');
+  EventLog(QStringLiteral("Receive Message: ") + TextStart(event, kMaxEchoedChars) + QStringLiteral(" [") +
+           ScenaryToStr(Scenario) + u']');
 }
 
 // ---- Messages to the information system ---------------------------------------------------------------

@@ -23,11 +23,13 @@
 namespace pulvo {
 
 enum TBPConnectScenary { scVIVOVI };
-// The "error_code" of the server's answer to a request: 0 when it was carried out; else the answer has an
-// "error_msg" too.
-inline constexpr int kErrorBadRequest = 1;    // the message is no JSON object
-inline constexpr int kErrorUnknownEvent = 2;  // an event the link does not know
-inline constexpr int kErrorDicom = 3;         // a "FileDicom" whose file carries no monitoring record
+// The "error_code" of the server's answer to a request: 0 when nothing failed (an event the link does not
+// know, and every request outside the scenario, are no failure: they are answered 0 and only reset the
+// command); else the answer has an "error_msg" too.
+inline constexpr int kErrorBadRequest = 1;  // the message is no JSON object
+inline constexpr int kErrorDicom = 3;       // a "FileDicom" whose file carries no monitoring record
+// The most of a request's own text (its event name) that the log repeats.
+inline constexpr qsizetype kMaxEchoedChars = 100;
 enum TBPConnectCommand { cmUnknown, cmMonSelect, cmMonSetup, cmMonRead, cmKVFView };
 
 class TBPConnect : public QObject {

@@ -1,5 +1,6 @@
 #include "integrations/bpconnect_monitor_form.h"
 
+#include "integrations/text_start.h"
 #include "util/translate.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,11 @@ TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : TDeferredContent
   resize(560, 420);
 }
 
-void TBPConnectMonitorForm::BuildContents() {  Memo1 = new QPlainTextEdit(this);
+void TBPConnectMonitorForm::BuildContents() {
+  Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
+  Memo1->setMaximumBlockCount(kMaxLogLines);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Button1 = new QPushButton(TranslateText("Close"), this);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);
@@ -31,7 +34,7 @@ void TBPConnectMonitorForm::BuildContents() {  Memo1 = new QPlainTextEdit(this);
 
 void TBPConnectMonitorForm::Log(const QString& message) {
   EnsureContents();
-  Memo1->appendPlainText(message);
+  Memo1->appendPlainText(TextStart(message, kMaxLogLineChars, kMaxLogLineLines));
 }
 
 }  // namespace pulvo

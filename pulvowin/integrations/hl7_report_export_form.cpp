@@ -7,6 +7,7 @@
 #include "integrations/dicom_tools.h"
 #include "integrations/hl7_link.h"
 #include "integrations/safe_file_name.h"
+#include "integrations/text_start.h"
 #include "main_form.h"
 #include "program_forms.h"
 #include "reports/report_setup_form.h"
@@ -17,6 +18,7 @@
 #include "util/folders.h"
 #include "util/translate.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,10 +145,14 @@ void THL7ReportExportForm::AddPatientKeys(QJsonObject& request) const {
 
 void THL7ReportExportForm::ShowSendError() const {
   const THL7* link = Link();
-  if (link != nullptr && link->SendStatus == ssServerRejectedError)
-    ShowErrorBox(TranslateText("Error:") + u' ' + TranslateText(link->SendStatusError));
-  else
-    ShowErrorBox(TranslateText("Sending report error"));
+  if (link == nullptr || link->SendStatus != ssServerRejectedError)
+    return ShowErrorBox(TranslateText("Sending report error"));
+  qWarning().noquote() << "The HL7 peer rejected the message:" << link->SendStatusError;
+  const QString reason = TranslateText(link->SendStatusError);
+  QString text = TranslateText("Error:") + u' ' + TextStart(reason, kMaxShownReasonChars, kMaxShownReasonLines);
+  if (TextCut(reason, kMaxShownReasonChars, kMaxShownReasonLines))
+    text += QStringLiteral("\n\n") + TranslateText("The whole reason is in the program's log.");
+  ShowErrorBox(text);
 }
 
 bool THL7ReportExportForm::AddNewPatient(const QString& id) {

@@ -23,6 +23,11 @@ class THL7ReportExportForm : public QDialog {
  public:
   explicit THL7ReportExportForm(QWidget* parent = nullptr);
 
+  // The most of a peer's rejection reason the error box shows: a reason of a megabyte would make a box
+  // taller than any screen and keep the window laying out text for seconds. The whole goes to the log.
+  static constexpr qsizetype kMaxShownReasonChars = 400;
+  static constexpr qsizetype kMaxShownReasonLines = 8;
+
   // Takes the file of the open examination, fills the identifier and shows the dialog modally.
   void Execute(int32_t fileHandle, bool isDicom);
   // The dialog set up as Execute does, without showing it.
@@ -61,6 +66,8 @@ class THL7ReportExportForm : public QDialog {
   THL7* Link() const;
   // The patient keys of the open file for an HL7 request (name, sex).
   void AddPatientKeys(QJsonObject& request) const;
+  // The error box of a failed send; a peer's rejection shows the readable start of its reason, and the
+  // whole reason goes to the program's log.
   void ShowSendError() const;
 };
 

@@ -80,6 +80,7 @@ class TWebSockConnection : public QObject {
   bool Established() const { return FWebSocket != nullptr; }
   bool Closing() const { return FClosed; }
   qint64 Pending() const { return FGate.Pending(); }
+  qint64 Unsent() const { return FSocket->bytesToWrite(); }
   // Ends the connection at once.
   void Abort();
 
@@ -93,6 +94,9 @@ class TWebSockConnection : public QObject {
   bool JoinProtocol();
   void Relay(const QByteArray& bytes);
   void Fail(quint16 code, const QString& why);
+  // Ends the connection once the peer has taken what is still to be sent, or cuts it off when it does not
+  // within the close time-out.
+  void CloseGently();
   void Upgraded();
 
   QTcpSocket* FSocket;
@@ -102,6 +106,7 @@ class TWebSockConnection : public QObject {
   bool FClosed = false;
   bool FJoined = false;
   QTimer FHandshakeTimer;
+  QTimer FCloseTimer;
   TFrameGate FGate;
   QLocalSocket* FRelay = nullptr;               // our end of the socket pair
   QPointer<QTcpSocket> FInner;                  // Qt's end
@@ -142,6 +147,18 @@ class TWebSockListener : public QObject {
     for (const TWebSockConnection* c : FConnections) total += c->Pending();
     return total;
   }
+  // The bytes waiting to be sent to all peers.
+  qint64 Unsent() const {
+    qint64 total = 0;
+    for (const TWebSockConnection* c : FConnections) total += c->Unsent();
+    return total;
+  }
+  // Notes a socket object of a connection, to be counted while it lives.
+  void Track(QObject* object) { FSocketObjects << QPointer<QObject>(object); }
+  int SocketObjects() {
+    FSocketObjects.removeAll(QPointer<QObject>());
+    return static_cast<int>(FSocketObjects.size());
+  }
   void Gone(TWebSockConnection* connection) {
     FConnections.removeOne(connection);
     {
@@ -180,6 +197,7 @@ class TWebSockListener : public QObject {
   QTcpServer* FServer = nullptr;
   bool FLoopback = true;
   QList<TWebSockConnection*> FConnections;  // in the order they came
+  QList<QPointer<QObject>> FSocketObjects;
   mutable QMutex FMutex;
   int FCount = 0;
 };
@@ -189,6 +207,7 @@ TWebSockConnection::TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& own
     : QObject(&listener), FSocket(socket), FOwner(owner), FListener(listener), FLoopback(loopback),
       FGate(owner.MaxFrameSize, owner.MaxMessageSize) {
   socket->setParent(this);
+  listener.Track(socket);
   connect(socket, &QTcpSocket::readyRead, this, &TWebSockConnection::Receive);
   connect(socket, &QTcpSocket::disconnected, this, [this] {
     FClosed = true;
@@ -204,6 +223,11 @@ TWebSockConnection::TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& own
     Abort();
   });
   FHandshakeTimer.start(owner.HandshakeTimeoutMs);
+  FCloseTimer.setSingleShot(true);
+  connect(&FCloseTimer, &QTimer::timeout, this, [this] {
+    Log(QStringLiteral("ServerTCP Peer did not take the last bytes in time"));
+    FSocket->abort();
+  });
 }
 
 TWebSockConnection::~TWebSockConnection() {
@@ -263,9 +287,7 @@ void TWebSockConnection::ReceiveRequest() {
     QStringList response;
     if (FOwner.OnGetCommand) FOwner.OnGetCommand(request, response);
     for (const QString& line : response) FSocket->write(line.toUtf8() + "\r\n");
-    FClosed = true;
-    FSocket->disconnectFromHost();
-    return;
+    return CloseGently();
   }
   if (!ValidUpgrade(requestLine, header)) return Refuse("400 Bad Request", QStringLiteral("no valid upgrade request"));
   const std::optional<uid_t> peerUser =
@@ -283,7 +305,13 @@ void TWebSockConnection::Refuse(const QByteArray& status, const QString& why) {
   FClosed = true;
   FSocket->readAll();
   FSocket->write("HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+  CloseGently();
+}
+
+void TWebSockConnection::CloseGently() {
+  FClosed = true;
   FSocket->disconnectFromHost();
+  if (FSocket->state() != QAbstractSocket::UnconnectedState) FCloseTimer.start(FOwner.CloseTimeoutMs);
 }
 
 bool TWebSockConnection::JoinProtocol() {
@@ -291,6 +319,8 @@ bool TWebSockConnection::JoinProtocol() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
   FRelay = new QLocalSocket(this);
   auto* inner = new QTcpSocket;  // Qt's server deletes it with the connection
+  FListener.Track(FRelay);
+  FListener.Track(inner);
   if (!FRelay->setSocketDescriptor(pair[0]) || !inner->setSocketDescriptor(pair[1])) {
     ::close(pair[0]);
     ::close(pair[1]);
@@ -299,18 +329,25 @@ bool TWebSockConnection::JoinProtocol() {
   }
   FInner = inner;
   FProtocol = std::make_unique<QWebSocketServer>(QStringLiteral("Pulvo"), QWebSocketServer::NonSecureMode);
+  FListener.Track(FProtocol.get());
   FProtocol->setHandshakeTimeout(FOwner.HandshakeTimeoutMs);
   connect(FProtocol.get(), &QWebSocketServer::newConnection, this, &TWebSockConnection::Upgraded);
   connect(FRelay, &QLocalSocket::readyRead, this, [this] {
-    if (!FClosed) FSocket->write(FRelay->readAll());
+    if (FClosed) return;
+    FSocket->write(FRelay->readAll());
+    if (FSocket->bytesToWrite() > FOwner.MaxUnsentBytes) {
+      Log(QStringLiteral("ServerTCP Closing a connection (the peer does not read: %1 bytes unsent)")
+              .arg(FSocket->bytesToWrite()));
+      // A peer that does not read would not take a close frame either.
+      Abort();
+    }
   });
   // Qt ended the connection (a close handshake, a protocol error it found): the peer's goes too, once
   // Qt's last bytes are out.
   connect(FRelay, &QLocalSocket::disconnected, this, [this] {
     if (FClosed) return;
     FSocket->write(FRelay->readAll());
-    FClosed = true;
-    FSocket->disconnectFromHost();
+    CloseGently();
   });
   FJoined = true;
   FProtocol->handleConnection(inner);
@@ -341,12 +378,13 @@ void TWebSockConnection::Fail(quint16 code, const QString& why) {
   }
   const char close[4] = {static_cast<char>(0x88), 2, static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
   FSocket->write(close, 4);
-  FSocket->disconnectFromHost();
+  CloseGently();
 }
 
 void TWebSockConnection::Upgraded() {
   FWebSocket = FProtocol->nextPendingConnection();
   if (FWebSocket == nullptr) return;
+  FListener.Track(FWebSocket);
   FHandshakeTimer.stop();
   FWebSocket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(FOwner.MaxFrameSize));
   FWebSocket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(FOwner.MaxMessageSize));
@@ -402,5 +440,19 @@ bool TBPWebSockServer::SetActive(bool active) {
 }
 
 int TBPWebSockServer::ConnectionCount() const { return FListener ? FListener->Count() : 0; }
+
+qint64 TBPWebSockServer::UnsentBytes() const {
+  qint64 unsent = 0;
+  if (FListener)
+    QMetaObject::invokeMethod(FListener, [&] { unsent = FListener->Unsent(); }, Qt::BlockingQueuedConnection);
+  return unsent;
+}
+
+int TBPWebSockServer::SocketObjects() const {
+  int count = 0;
+  if (FListener)
+    QMetaObject::invokeMethod(FListener, [&] { count = FListener->SocketObjects(); }, Qt::BlockingQueuedConnection);
+  return count;
+}
 
 }  // namespace pulvo

@@ -15,7 +15,10 @@
 // wait for theirs (a new one pushes out the oldest, so that a peer whose request comes whole gets in
 // however many others hold half a request), at most MaxConnections are upgraded; frames and messages above
 // their limits, and bytes of unfinished messages of all connections together above MaxBufferedBytes, end
-// their connection with close code 1009.
+// their connection with close code 1009. What waits to be sent to a peer is bounded too: a peer that does
+// not read what it is sent (the answers and pongs of its own requests) past MaxUnsentBytes is cut off, and
+// a connection being closed gives its peer CloseTimeoutMs to take the last bytes before it is cut off. A
+// connection's sockets and their buffers go as soon as it has ended.
 #pragma once
 
 #include "integrations/websocket_frame.h"
@@ -30,6 +33,10 @@
 class QThread;
 
 namespace pulvo {
+
+// The most bytes that may wait to be sent to one peer. Answers and pongs are small, so a peer that lets
+// this much pile up does not read at all; holding more would let it fill the memory with its pings.
+inline constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
 
 struct TWebSockAccess {
   QString Token;        // empty: no token
@@ -73,7 +80,9 @@ class TBPWebSockServer {
   qint64 MaxFrameSize = 64 * 1024 * 1024;
   qint64 MaxMessageSize = 64 * 1024 * 1024;
   qint64 MaxBufferedBytes = 160 * 1024 * 1024;
+  qint64 MaxUnsentBytes = kMaxUnsentBytes;
   int HandshakeTimeoutMs = 10000;
+  int CloseTimeoutMs = 5000;
   int MaxPendingHandshakes = 32;
   int MaxConnections = 16;
 
@@ -84,6 +93,11 @@ class TBPWebSockServer {
   void ResetErrState() { ErrorState = 0; }
   // The number of peers connected now (of every state).
   int ConnectionCount() const;
+  // The bytes waiting now to be sent to all peers.
+  qint64 UnsentBytes() const;
+  // The socket objects of the connections alive now (the peer's socket, the pair that joins it to Qt's
+  // protocol, Qt's web socket and server): none once every connection has ended.
+  int SocketObjects() const;
 
  private:
   std::unique_ptr<QThread> FThread;

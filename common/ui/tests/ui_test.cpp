@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -97,6 +98,27 @@ TEST_F(UiTest, AShortBoxIsWideEnoughForItsWholeCaption) {
   titleFont.setBold(true);
   // the caption beside a title bar's icon and three buttons of about 24 pixels each
   EXPECT_GE(shownWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * 24);
+}
+
+// A box for a long text was taller than the screen, its OK button out of reach.
+TEST_F(UiTest, ABoxForALongTextStaysOnTheScreenWithItsButtons) {
+  const QString words = QStringLiteral("The peer gave a reason longer than any screen. ").repeated(300);
+  const QString lines = QStringLiteral("a line of the reason\n").repeated(400);
+  for (const QString& text : {words, lines}) {
+    QRect frame, button, work;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      frame = box->frameGeometry();
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+      work = box->screen()->availableGeometry();
+      ok->click();
+    });
+    EXPECT_EQ(ShowMessageBox(text, QStringLiteral("Error"), MB_ICONERROR), IDOK);
+    EXPECT_TRUE(work.contains(frame)) << frame.height() << " px high on a screen of " << work.height();
+    EXPECT_TRUE(frame.contains(button)) << "the OK button is inside the box";
+  }
 }
 
 TEST_F(UiTest, AnInstalledHandlerTakesTheBoxesAndCanBeRemoved) {

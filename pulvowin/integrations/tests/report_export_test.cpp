@@ -1,5 +1,6 @@
 // The report export dialog on records of the sample archive, opened by the device library: the report PDF
-// inside an HL7 ORU^R01 to the outside MLLP peer (and a rejected registration that stops the export), and
+// inside an HL7 ORU^R01 to the outside MLLP peer (and a rejected registration that stops the export, its
+// reason shown by a readable start in a box that fits the screen and logged whole), and
 // the report as a DICOM object sent to storescp under a typed identifier that cannot leave the export
 // folder.
 #include "frame_fixture.h"
@@ -10,9 +11,13 @@
 #include "integrations/hl7_link.h"
 #include "integrations/hl7_report_export_form.h"
 #include "integrations/safe_file_name.h"
+#include "ui/modal_driver.h"
 #include "util/codepage.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -113,6 +118,79 @@ TEST_F(ReportExportTest, TheReportGoesOutAsPdfInsideAnHl7Message) {
     EXPECT_EQ(peer.NextObject()[u"type"].toString(), QStringLiteral("ADT"));
     EXPECT_TRUE(peer.NextObject(1500).isEmpty()) << "no report after a refused registration";
   }
+}
+
+// The lines the program logs, while an instance lives.
+class LogRecorder {
+ public:
+  LogRecorder() {
+    Instance() = this;
+    FPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+      Instance()->Lines << line;
+    });
+  }
+  ~LogRecorder() {
+    qInstallMessageHandler(FPrevious);
+    Instance() = nullptr;
+  }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+  QStringList Lines;
+
+ private:
+  static LogRecorder*& Instance() {
+    static LogRecorder* instance = nullptr;
+    return instance;
+  }
+  QtMessageHandler FPrevious;
+};
+
+// A peer's reason of 900,000 characters made an error box of 500 x 32,767 pixels, its OK off the screen,
+// that kept the window laying out text for seconds.
+TEST_F(ReportExportTest, AHugeRejectionReasonIsShownByItsStartAndLoggedWhole) {
+  REQUIRE_PEER("hl7_peer.py");
+  const QString reason = QStringLiteral("Patient HIS-4711 is not known to this system. ").repeated(20000).left(900000);
+  QFile file(Path("reason.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reason.toUtf8());
+  file.close();
+  TOutsidePeer peer(QStringLiteral("hl7_peer.py"), {QStringLiteral("reject-err"), u'@' + file.fileName()});
+  const quint16 port = peer.Port();
+  ASSERT_NE(port, 0) << peer.ErrorText().toStdString();
+  HL7Settings.HL7RemoteHost = QStringLiteral("127.0.0.1");
+  HL7Settings.HL7RemotePort = port;
+  Link.UpdateSettings();
+  FormPtr->Prepare(Handle, false);
+  FormPtr->Edit1->setText(QStringLiteral("HIS-4711"));
+
+  // The real box, read and closed by the driver.
+  const MessageBoxHandler recorder = SetMessageBoxHandler({});
+  QString shown;
+  QRect frame, ok, work;
+  ModalDriver driver(
+      [&](ModalDriver& d) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return false;
+        shown = box->text();
+        frame = box->frameGeometry();
+        ok = QRect(box->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0)), box->button(QMessageBox::Ok)->size());
+        work = box->screen()->availableGeometry();
+        d.Click(box->button(QMessageBox::Ok));
+        return true;
+      },
+      60000);
+  LogRecorder log;
+  EXPECT_FALSE(FormPtr->AddNewPatient(QStringLiteral("HIS-4711")));
+  SetMessageBoxHandler(recorder);
+  EXPECT_EQ(peer.NextObject()[u"type"].toString(), QStringLiteral("ADT"));
+
+  EXPECT_EQ(shown, QStringLiteral("Error: ") + reason.left(THL7ReportExportForm::kMaxShownReasonChars) +
+                       QStringLiteral("\u2026\n\nThe whole reason is in the program's log."))
+      << "the reason's readable start, marked as cut: " << shown.left(600).toStdString();
+  EXPECT_TRUE(work.contains(frame)) << frame.width() << " x " << frame.height() << " px on a screen of " << work.width()
+                                    << " x " << work.height();
+  EXPECT_TRUE(frame.contains(ok)) << "the OK button is on the box";
+  EXPECT_EQ(log.Lines.filter(reason).size(), 1) << "the log holds the whole reason";
 }
 
 TEST_F(ReportExportTest, TheReportGoesToTheDicomPeerAsAnObjectInTheExportFolder) {

@@ -1,21 +1,25 @@
 // The web-socket layer and the information-system link: the frame gate; our server with the "ws"
 // package's client and Python's websockets client (handshake, masked and fragmented frames, keep-alive
 // pings, refused peers and users), with raw frames of a hostile client (each breach of RFC 6455 closed
-// with its code) and a flood of half-sent requests; our client with the "ws" package's server; and the
-// link's flows through the main window: a service request leads to the programming command on the
-// user-interface thread, a received DICOM file is opened, a read record is sent back as DICOM, and every
-// request is answered with what became of it.
+// with its code), a flood of half-sent requests and a "ws" client that floods pings and never reads; our
+// client with the "ws" package's server; and the link's flows through the main window: a service request
+// leads to the programming command on the user-interface thread, a received DICOM file is opened, a read
+// record is sent back as DICOM, every request is answered with what became of it, and the log window
+// repeats only the start of what a peer sent.
 #include "outside_peer.h"
 #include "program_fixture.h"
 
 #include "integrations/bpconnect.h"
+#include "integrations/bpconnect_monitor_form.h"
 #include "integrations/dicom_tools.h"
 #include "integrations/json_utils.h"
+#include "integrations/text_start.h"
 #include "integrations/websocket_client.h"
 #include "integrations/websocket_server.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <unistd.h>
 #include <QTcpServer>
@@ -506,6 +510,67 @@ TEST_F(ServerTest, TheBytesOfUnfinishedMessagesAreBoundedInTotal) {
   EXPECT_EQ(Types, (QList<TPackDataType>{pdtBIN, pdtBIN}));
 }
 
+// The "ws" package's client floods the bytes of pings and never reads their pongs, then (when lastMessage is
+// not 0) sends a text message of that size; while it runs, the bytes waiting for it are sampled. Its last
+// line (what it sent, or that the server ended the connection) and the most bytes that waited; with a last
+// message, once the server has ended the connection.
+std::pair<QJsonObject, qint64> Flood(TBPWebSockServer& server, const QString& url, qint64 bytes, int lastMessage = 0) {
+  TOutsidePeer flood(QStringLiteral("ws_flood.js"), {url, QString::number(bytes), QString::number(lastMessage)});
+  qint64 most = 0;
+  const auto sample = [&] {
+    most = std::max(most, server.UnsentBytes());
+    return server.ConnectionCount() == 0;
+  };
+  const QDeadlineTimer deadline(120000);
+  while (!deadline.hasExpired()) {
+    sample();
+    const QJsonObject line = flood.NextObject(20);
+    if (line.contains(u"sent") && lastMessage > 0) {
+      if (!Eventually(sample, 30000)) ADD_FAILURE() << "the connection stayed after the server closed it";
+      return {line, most};
+    }
+    if (line.contains(u"sent") || line.contains(u"closed")) return {line, most};
+    if (flood.Process().state() == QProcess::NotRunning) break;
+  }
+  ADD_FAILURE() << "the flood did not end: " << flood.ErrorText().toStdString();
+  return {QJsonObject(), most};
+}
+
+TEST_F(ServerTest, APeerThatDoesNotReadIsCutOffAtTheBoundAndLeavesNoSocketBehind) {
+  REQUIRE_PEER("ws_flood.js");
+  QStringList log;
+  Server.OnEventLog = [&](const QString& line) {
+    std::lock_guard lock(Mutex);
+    log << line;
+  };
+  ASSERT_TRUE(Server.SetActive(true));
+  // Pongs of 64 MiB of pings would wait, beyond what the system's buffers take.
+  const qint64 flood = 64 * 1024 * 1024;
+  const auto [end, most] = Flood(Server, Url(), flood);
+  EXPECT_TRUE(end.contains(u"closed")) << "the server cut the peer off";
+  EXPECT_LT(end[u"closed"].toDouble(), static_cast<double>(flood)) << "before it had sent its flood";
+  EXPECT_LE(most, kMaxUnsentBytes) << "what waited for the peer stayed within the bound";
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }))
+      << "the connection's sockets, with their buffers, are gone";
+  {
+    std::lock_guard lock(Mutex);
+    EXPECT_EQ(log.filter(QStringLiteral("the peer does not read")).size(), 1) << log.join(u'\n').toStdString();
+  }
+
+  // Closed by the server (a message above the limit) while its peer still does not read the pongs that
+  // wait: the peer is given the close time-out to take them, then cut off.
+  Server.SetActive(false);
+  Server.Port = 0;
+  Server.MaxUnsentBytes = 64 * 1024 * 1024;
+  Server.MaxFrameSize = Server.MaxMessageSize = 1000;
+  Server.CloseTimeoutMs = 1000;
+  ASSERT_TRUE(Server.SetActive(true));
+  const auto [closing, waited] = Flood(Server, Url(), 32 * 1024 * 1024, 2000);
+  EXPECT_TRUE(closing.contains(u"sent"));
+  EXPECT_GT(waited, 0) << "pongs waited for the peer when the connection was closed";
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }));
+}
+
 // ---- Our client, the "ws" package's server ----------------------------------------------------------------
 
 TEST(WebSocketClient, TalksToTheWsServerAndNamesEachFailure) {
@@ -626,8 +691,8 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
   EXPECT_EQ(Deliver({QJsonObject{{"text", request}}, QJsonObject{{"text", "not json"}},
                      QJsonObject{{"text", "{\"event\":\"Other\",\"params\":{}}"}}}),
             (QStringList{"{\"error_code\": 0}", "{\"error_code\":1,\"error_msg\":\"the request is no JSON object\"}",
-                         "{\"error_code\":2,\"error_msg\":\"unknown event \\\"Other\\\"\"}"}))
-      << "every request is answered with what became of it";
+                         "{\"error_code\": 0}"}))
+      << "every request is answered with what became of it; an event the link does not know is no failure";
   ASSERT_TRUE(Eventually([&] { return !commands.isEmpty(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(commands, QList<TBPConnectCommand>{cmMonSetup}) << "the bad and the unknown request give no command";
@@ -645,6 +710,70 @@ TEST_F(LinkTest, AServiceRequestLeadsToTheProgrammingCommandOnTheUserInterfaceTh
   EXPECT_TRUE(Eventually([&] { return Link->Command == cmUnknown; }));
   EXPECT_EQ(Link->PatFamilyName, QStringLiteral("Соколова"));
   EXPECT_EQ(commands.size(), 1);
+}
+
+TEST_F(LinkTest, RequestsOutsideTheScenarioAreAnsweredAndChangeNothingButTheCommand) {
+  REQUIRE_PEER("ws_client.js");
+  BPConnectSettings.Scenary = scVIVOVI + 1;
+  Link->SetEnabled(true);
+  QList<TBPConnectCommand> commands;
+  Link->SetOnCommand([&] { commands << Link->Command; });
+  const QString request = QStringLiteral(
+      "{\"event\":\"EvnUslugaPar\",\"params\":{\"EvnUslugaPar_id\":\"7700123\",\"PersonSurName_SurName\":\"X\"}}");
+  EXPECT_EQ(Deliver({QJsonObject{{"text", request}}, QJsonObject{{"text", "not json"}}}),
+            (QStringList{"{\"error_code\": 0}", "{\"error_code\": 0}"}))
+      << "outside the scenario a request is not read, and nothing failed";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Eventually([&] { return Link->Command == cmUnknown; }));
+  EXPECT_TRUE(commands.isEmpty());
+  EXPECT_TRUE(Link->EventId.isEmpty() && Link->PatFamilyName.isEmpty());
+}
+
+TEST(TextStart, KeepsAShortTextAndCutsALongOneWithinBothBounds) {
+  struct Case {
+    QString text;
+    qsizetype chars, lines;
+    QString start;
+    const char* why;
+  };
+  const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character of two UTF-16 units
+  const Case cases[] = {
+      {QStringLiteral("EvnUslugaPar"), 12, 1, QStringLiteral("EvnUslugaPar"), "a text within the bounds is kept"},
+      {QStringLiteral("EvnUslugaPar"), 3, 1, QStringLiteral("Evn\u2026"), "the characters"},
+      {QStringLiteral("one\ntwo\nthree"), 100, 2, QStringLiteral("one\ntwo\u2026"), "the lines"},
+      {QStringLiteral("ab") + clef + QStringLiteral("cd"), 3, 1, QStringLiteral("ab\u2026"), "no half character"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextStart(c.text, c.chars, c.lines), c.start) << c.why;
+    EXPECT_EQ(TextCut(c.text, c.chars, c.lines), c.start != c.text) << c.why;
+  }
+}
+
+// A peer's megabytes repeated in a line kept the log window laying out text for minutes.
+TEST_F(LinkTest, TheLogWindowRepeatsOnlyTheStartOfARequestAndKeepsItsLastLines) {
+  REQUIRE_PEER("ws_client.js");
+  Link->SetEnabled(true);
+  const QString event(1024 * 1024, u'E');
+  const QString request = TOrderedJson().Str(QStringLiteral("event"), event).Object(QStringLiteral("params"), TOrderedJson()).ToString();
+  EXPECT_EQ(Deliver({QJsonObject{{"text", request}}}), QStringList{"{\"error_code\": 0}"});
+  TBPConnectMonitorForm* window = Forms().BPConnectMonitorForm;
+  ASSERT_NE(window, nullptr);
+  const QString shown = QStringLiteral("Receive Message: ") + event.left(kMaxEchoedChars) + QStringLiteral("\u2026 [VIVOVI]");
+  EXPECT_TRUE(Eventually([&] { return window->Memo1 != nullptr && window->Memo1->toPlainText().contains(shown); }))
+      << "the event's start, marked as cut";
+  EXPECT_LT(window->Memo1->toPlainText().size(), 10000);
+
+  // The window itself keeps its last lines, each cut.
+  for (int i = 0; i < kMaxLogLines + 10; ++i) window->Log(QStringLiteral("line ") + QString::number(i));
+  window->Log(QString(3 * kMaxLogLineChars, u'x') + QString(kMaxLogLineLines * 2, u'\n'));
+  window->Log(QString(kMaxLogLineLines * 2, u'\n') + QStringLiteral("lost"));
+  EXPECT_EQ(window->Memo1->blockCount(), kMaxLogLines);
+  const QStringList lines = window->Memo1->toPlainText().split(u'\n');
+  qsizetype longest = 0;
+  for (const QString& line : lines) longest = std::max(longest, line.size());
+  EXPECT_EQ(longest, kMaxLogLineChars + 1) << "a cut line ends in an ellipsis";
+  EXPECT_FALSE(lines.contains(QStringLiteral("lost")));
+  EXPECT_EQ(lines.last(), QStringLiteral("\u2026"));
 }
 
 TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {

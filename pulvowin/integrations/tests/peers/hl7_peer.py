@@ -3,7 +3,8 @@
 # values as the package's accessor reads them: unescaped, the first component of a field that has
 # several), and answers with the package's own acknowledgement: AA, or AR with the reason in MSA-3 when
 # started as "reject REASON"; started as "reject-err REASON" it answers AE the HL7 2.5 way, MSA-3 empty and
-# the reason in ERR-3 (code 207, application internal error) and ERR-8. Messages are read and answers
+# the reason in ERR-3 (code 207, application internal error) and ERR-8. A reason given as "@" and a file
+# name is that file's text (UTF-8), for reasons longer than a command line may be. Messages are read and answers
 # written in the encoding named by the third argument (utf-8 by default); "declared" reads each message
 # strictly in the character set its MSH-18 names (HL7 table 0211: empty is ASCII), and a message with a
 # byte outside that set is refused (AR, and a {"charsetError": ...} line) as a strict receiver does.
@@ -17,6 +18,9 @@ import hl7.mllp
 
 mode = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] else "accept"
 reason = sys.argv[2] if len(sys.argv) > 2 else ""
+if reason.startswith("@"):
+    with open(reason[1:], encoding="utf-8") as reason_file:
+        reason = reason_file.read()
 encoding = sys.argv[3] if len(sys.argv) > 3 and sys.argv[3] else "utf-8"
 declared = encoding == "declared"
 
