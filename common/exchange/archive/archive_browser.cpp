@@ -2,6 +2,7 @@
 
 #include "exchange/archive/archive_files.h"
 #include "exchange/archive/archive_list_model.h"
+#include "exchange/archive/archive_list_view.h"
 #include "exchange/archive/export_form.h"
 #include "exchange/archive/pack_form.h"
 #include "records/lib_records.h"
@@ -102,7 +103,7 @@ void TSelectFileFromArcForm::BuildContents() {
   tools->addWidget(GroupBox);
 
   FModel = new TArcListModel(this);
-  FList = new QTreeView(this);
+  FList = new TArcListView(this);
   FList->setObjectName(QStringLiteral("FileList"));
   FList->setModel(FModel);
   FList->setRootIsDecorated(false);
