@@ -1,9 +1,9 @@
 #include "options_form.h"
 
+#include "controls/tab_rows.h"
 #include "exam_library.h"
 #include "program_forms.h"
 #include "records/minutes.h"
-#include "controls/tab_rows.h"
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "settings/settings_batch.h"

@@ -26,7 +26,8 @@ TFrmSettings::TFrmSettings(const QString& setupDir, const QString& defaultCode, 
   ExitButton = new QPushButton(TranslateText("Exit Setup"), this);
 
   // Each language named in the interface's language; the code goes with it.
-  for (const TInterfaceLanguage& language : InterfaceLanguages(setupDir)) CBLanguage->addItem(language.Name, language.Code);
+  for (const TInterfaceLanguage& language : InterfaceLanguages(setupDir))
+    CBLanguage->addItem(language.Name, language.Code);
   const int preselected = CBLanguage->findData(defaultCode, Qt::UserRole, Qt::MatchFixedString);
   if (preselected >= 0) CBLanguage->setCurrentIndex(preselected);
 

@@ -62,7 +62,8 @@ void TTabRows::Sync() {
   while (FTabs.size() > count) delete FTabs.takeLast();
   while (FTabs.size() < count) {
     auto* tab = new TRowTab(this);
-    connect(tab, &QToolButton::clicked, this, [this, tab] { FPages->setCurrentIndex(static_cast<int>(FTabs.indexOf(tab))); });
+    connect(tab, &QToolButton::clicked, this,
+            [this, tab] { FPages->setCurrentIndex(static_cast<int>(FTabs.indexOf(tab))); });
     FTabs.push_back(tab);
   }
   for (int i = 0; i < count; ++i) {

@@ -147,7 +147,8 @@ void TSystemSettingsForm::ShowOnlyArchiveAndLanguage() {
 void TSystemSettingsForm::FillLanguages() {
   CBLanguage->clear();
   // Each language named in the interface's language; the code goes with it.
-  for (const TInterfaceLanguage& language : InterfaceLanguages(ExeDir())) CBLanguage->addItem(language.Name, language.Code);
+  for (const TInterfaceLanguage& language : InterfaceLanguages(ExeDir()))
+    CBLanguage->addItem(language.Name, language.Code);
   CBLanguage->setCurrentIndex(CBLanguage->findData(LanguageCode));
 }
 

@@ -123,7 +123,8 @@ void TSelectFileFromArcForm::BuildContents() {
   const int headerMargin = 2 * FList->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FList->header());
   for (int c = 0; c < kArcColumnCount; ++c) {
     const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int captionWidth = caption.trimmed().isEmpty() ? 0 : FList->header()->fontMetrics().horizontalAdvance(caption) + headerMargin;
+    const int captionWidth =
+        caption.trimmed().isEmpty() ? 0 : FList->header()->fontMetrics().horizontalAdvance(caption) + headerMargin;
     FList->setColumnWidth(c, kColumnWidths[c] > 1 ? std::max(kColumnWidths[c], captionWidth) : kColumnWidths[c]);
   }
   FList->setColumnHidden(acGroup, true);

@@ -68,7 +68,8 @@ int TArcListModel::FindRow(const QString& prefix, int column, int from) const {
 }
 
 int TArcListModel::FormattedRows() const {
-  return static_cast<int>(std::count_if(FTexts.begin(), FTexts.end(), [](const auto& texts) { return texts != nullptr; }));
+  return static_cast<int>(
+      std::count_if(FTexts.begin(), FTexts.end(), [](const auto& texts) { return texts != nullptr; }));
 }
 
 int TArcListModel::rowCount(const QModelIndex& parent) const {

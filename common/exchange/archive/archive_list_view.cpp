@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace pulvo {
 
 TTypeAhead::TStep TTypeAhead::Feed(const QString& typed, uint64_t when, int interval) {
-  const bool goesOn = FLast.has_value() && when >= *FLast && when - *FLast <= static_cast<uint64_t>(std::max(0, interval));
+  const bool goesOn =
+      FLast.has_value() && when >= *FLast && when - *FLast <= static_cast<uint64_t>(std::max(0, interval));
   FLast = when;
   if (!goesOn || FText.isEmpty()) {
     FText = typed;

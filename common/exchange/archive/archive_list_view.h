@@ -25,7 +25,10 @@ class TTypeAhead {
   // A key's text typed at `when` (milliseconds, any steady clock) with `interval` the longest pause within
   // one search text. A key repeated ("ppp") steps through the rows that start with it.
   TStep Feed(const QString& typed, uint64_t when, int interval);
-  void Reset() { FText.clear(), FLast.reset(); }
+  void Reset() {
+    FText.clear();
+    FLast.reset();
+  }
   const QString& Text() const { return FText; }
 
  private:

@@ -72,7 +72,8 @@ QString ArcItemColumnText(const TPatientInfoItem& item, int column) {
 
 std::array<QString, kArcColumnCount> ArcItemColumnTexts(const TPatientInfoItem& item) {
   std::array<QString, kArcColumnCount> texts;
-  for (int column = 0; column < kArcColumnCount; ++column) texts[static_cast<size_t>(column)] = ArcItemColumnText(item, column);
+  for (int column = 0; column < kArcColumnCount; ++column)
+    texts[static_cast<size_t>(column)] = ArcItemColumnText(item, column);
   return texts;
 }
 
