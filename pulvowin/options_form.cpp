@@ -1,5 +1,6 @@
 #include "options_form.h"
 
+#include "controls/tab_rows.h"
 #include "exam_library.h"
 #include "program_forms.h"
 #include "records/minutes.h"
@@ -99,8 +100,9 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(TranslateText("User settings"));
   PageControl = new QTabWidget(this);
-  // Every page's tab stays in view; the dialog grows to hold them.
-  PageControl->setUsesScrollButtons(false);
+  // The tabs take as many rows as the dialog's width needs: every page's tab stays in view, and long
+  // captions (Russian) do not widen the dialog past the screen.
+  PageTabs = new TTabRows(PageControl, this);
 
   OKBtn = new QPushButton(TranslateText("Apply"), this);
   OKBtn->setDefault(true);
@@ -111,8 +113,12 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   buttons->addStretch(1);
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
+  auto* pages = new QVBoxLayout;
+  pages->setSpacing(0);
+  pages->addWidget(PageTabs);
+  pages->addWidget(PageControl, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl, 1);
+  layout->addLayout(pages, 1);
   layout->addLayout(buttons);
 
   auto* next = new QAction(this);
@@ -140,6 +146,7 @@ void TOptionsForm::BuildPages() {
   PageControl->addTab(BuildBPConnectPage(), QStringLiteral("BPConnect"));
   PageControl->setCurrentIndex(0);
   if (!FHiddenPages.isEmpty()) ApplyHiddenPages();
+  PageTabs->Sync();
 }
 
 QWidget* TOptionsForm::BuildExamPage() {
@@ -531,6 +538,9 @@ QWidget* TOptionsForm::BuildBPConnectPage() {
 
 void TOptionsForm::showEvent(QShowEvent* event) {
   FormShow();
+  // The pages built the first time make the dialog larger: it takes its size before it is placed on
+  // the screen, else it keeps the place of its smaller size and runs off the screen's edge.
+  layout()->activate();
   QDialog::showEvent(event);
 }
 
@@ -892,6 +902,7 @@ void TOptionsForm::ApplyHiddenPages() {
   for (int page = 0; page < PageControl->count(); ++page)
     PageControl->setTabVisible(page, !FHiddenPages.contains(page));
   PageControl->setCurrentIndex(pgExport);
+  PageTabs->Sync();
 }
 
 }  // namespace pulvo

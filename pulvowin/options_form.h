@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace pulvo {
 
+class TTabRows;
+
 // What the HL7 connection test shows for a send status.
 struct TTestOutcome {
   QString Text;
@@ -68,6 +70,8 @@ class TOptionsForm : public QDialog {
   void ShowOnlyExportAndUserPages();
 
   QTabWidget* PageControl;
+  // The page control's tabs, in as many rows as the dialog's width needs.
+  TTabRows* PageTabs;
   // Test parameters.
   QSpinBox *E_DaySE, *E_NightSE, *E_SpecSE;
   QTimeEdit *E_Day_FromDTP, *E_Day_ToDTP, *E_Spec_FromDTP, *E_Spec_ToDTP;

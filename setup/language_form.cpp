@@ -25,15 +25,11 @@ TFrmSettings::TFrmSettings(const QString& setupDir, const QString& defaultCode, 
   NextButton->setDefault(true);
   ExitButton = new QPushButton(TranslateText("Exit Setup"), this);
 
-  QStringList names{QStringLiteral("English")};
-  ListLanguages(setupDir, names);
-  CBLanguage->addItems(names);
-  for (int i = 0; i < names.size(); ++i) {
-    if (LanguageNameToCode(names[i]).compare(defaultCode, Qt::CaseInsensitive) == 0) {
-      CBLanguage->setCurrentIndex(i);
-      break;
-    }
-  }
+  // Each language named in the interface's language; the code goes with it.
+  for (const TInterfaceLanguage& language : InterfaceLanguages(setupDir))
+    CBLanguage->addItem(language.Name, language.Code);
+  const int preselected = CBLanguage->findData(defaultCode, Qt::UserRole, Qt::MatchFixedString);
+  if (preselected >= 0) CBLanguage->setCurrentIndex(preselected);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -53,7 +49,7 @@ TFrmSettings::TFrmSettings(const QString& setupDir, const QString& defaultCode, 
 }
 
 QString TFrmSettings::Language() const {
-  return CBLanguage->currentIndex() <= 0 ? QStringLiteral("en") : LanguageNameToCode(CBLanguage->currentText());
+  return CBLanguage->currentIndex() <= 0 ? QStringLiteral("en") : CBLanguage->currentData().toString();
 }
 
 void TFrmSettings::NextClick() {

@@ -146,10 +146,15 @@ void TSystemSettingsForm::ShowOnlyArchiveAndLanguage() {
 
 void TSystemSettingsForm::FillLanguages() {
   CBLanguage->clear();
-  QStringList names{QStringLiteral("English")};
-  ListLanguages(ExeDir(), names);
-  CBLanguage->addItems(names);
-  CBLanguage->setCurrentIndex(static_cast<int>(names.indexOf(LanguageCodeToName(LanguageCode))));
+  // Each language named in the interface's language; the code goes with it.
+  for (const TInterfaceLanguage& language : InterfaceLanguages(ExeDir()))
+    CBLanguage->addItem(language.Name, language.Code);
+  CBLanguage->setCurrentIndex(CBLanguage->findData(LanguageCode));
+}
+
+QString TSystemSettingsForm::ChosenLanguageCode() const {
+  const QVariant code = CBLanguage->currentData();
+  return code.isValid() ? code.toString() : LanguageNameToCode(CBLanguage->currentText());
 }
 
 bool TSystemSettingsForm::CheckArcPath(QLineEdit* edit) {
@@ -168,7 +173,7 @@ void TSystemSettingsForm::ApplySettings() {
   }
   if (FShowMode != smTestKestra) {
     SystemOptions.ArcPath = ArcPathEdit->text();
-    LanguageCode = LanguageNameToCode(CBLanguage->currentText());
+    LanguageCode = ChosenLanguageCode();
   }
   // One batch: each settings file is written once. A file that cannot be written is named and the
   // program goes on with the settings applied.
@@ -187,7 +192,7 @@ void TSystemSettingsForm::OkButtonClick() {
 }
 
 void TSystemSettingsForm::CBLanguageSelect() {
-  if (LanguageNameToCode(CBLanguage->currentText()) != LanguageCode) {
+  if (ChosenLanguageCode() != LanguageCode) {
     ShowMessageBox(TranslateText("Restart the program to apply the change of language."),
                    TranslateText("Information"), MB_ICONINFORMATION);
   }

@@ -36,7 +36,10 @@ class TSystemSettingsForm : public QDialog {
   // Hides every control but the archive folder's and the language's (a program whose dialog offers no
   // more than those, in any mode).
   void ShowOnlyArchiveAndLanguage();
+  // The languages, each named in the interface's language and carrying its code.
   void FillLanguages();
+  // The code of the chosen language ("en" when none is chosen).
+  QString ChosenLanguageCode() const;
   // True when the edit names an existing folder; the text turns red when it does not.
   bool CheckArcPath(QLineEdit* edit);
   // Stores what the mode lets the user change, then hands the settings on and saves them all.

@@ -1,6 +1,8 @@
 #include "util/language.h"
 
 #include "util/folders.h"
+#include "util/text_marker.h"
+#include "util/translate.h"
 
 #include <QDir>
 #include <QLocale>
@@ -46,21 +48,24 @@ struct LanguageName {
   const char* name;
 };
 constexpr LanguageName kNames[] = {
-    {"en", "English"},   {"nl", "Dutch"},     {"bn", "Bengali"},   {"be", "Belarusian"},
-    {"fr", "French"},    {"bo", "Tibetan"},   {"es", "Spanish"},   {"bs", "Bosnian"},
-    {"pt", "Portuguese"}, {"bg", "Bulgarian"}, {"zh", "Chinese"},   {"el", "Greek"},
-    {"cs", "Czech"},     {"da", "Danish"},    {"ar", "Arabic"},    {"et", "Estonian"},
-    {"fi", "Finnish"},   {"ka", "Georgian"},  {"de", "German"},    {"kl", "Greenlandic"},
-    {"hu", "Hungarian"}, {"is", "Icelandic"}, {"hi", "Hindi"},     {"id", "Indonesian"},
-    {"fa", "Persian"},   {"ga", "Irish"},     {"he", "Hebrew"},    {"it", "Italian"},
-    {"ja", "Japanese"},  {"kk", "Kazakh"},    {"sw", "Swahili"},   {"ko", "Korean"},
-    {"ru", "Russian"},   {"lo", "Lao"},       {"lv", "Latvian"},   {"lt", "Lithuanian"},
-    {"mo", "Moldavian"}, {"mn", "Mongolian"}, {"nb", "Norwegian Bokmaal"}, {"ur", "Urdu"},
-    {"pl", "Polish"},    {"ro", "Romanian"},  {"sk", "Slovak"},    {"sl", "Slovenian"},
-    {"ta", "Tamil"},     {"sv", "Swedish"},   {"tg", "Tajik"},     {"th", "Thai"},
-    {"tr", "Turkish"},   {"tk", "Turkmen"},   {"uk", "Ukrainian"}, {"uz", "Uzbek"},
-    {"vi", "Vietnamese"},
+    {"en", N_("English")},   {"nl", N_("Dutch")},     {"bn", N_("Bengali")},   {"be", N_("Belarusian")},
+    {"fr", N_("French")},    {"bo", N_("Tibetan")},   {"es", N_("Spanish")},   {"bs", N_("Bosnian")},
+    {"pt", N_("Portuguese")}, {"bg", N_("Bulgarian")}, {"zh", N_("Chinese")},   {"el", N_("Greek")},
+    {"cs", N_("Czech")},     {"da", N_("Danish")},    {"ar", N_("Arabic")},    {"et", N_("Estonian")},
+    {"fi", N_("Finnish")},   {"ka", N_("Georgian")},  {"de", N_("German")},    {"kl", N_("Greenlandic")},
+    {"hu", N_("Hungarian")}, {"is", N_("Icelandic")}, {"hi", N_("Hindi")},     {"id", N_("Indonesian")},
+    {"fa", N_("Persian")},   {"ga", N_("Irish")},     {"he", N_("Hebrew")},    {"it", N_("Italian")},
+    {"ja", N_("Japanese")},  {"kk", N_("Kazakh")},    {"sw", N_("Swahili")},   {"ko", N_("Korean")},
+    {"ru", N_("Russian")},   {"lo", N_("Lao")},       {"lv", N_("Latvian")},   {"lt", N_("Lithuanian")},
+    {"mo", N_("Moldavian")}, {"mn", N_("Mongolian")}, {"nb", N_("Norwegian Bokmaal")}, {"ur", N_("Urdu")},
+    {"pl", N_("Polish")},    {"ro", N_("Romanian")},  {"sk", N_("Slovak")},    {"sl", N_("Slovenian")},
+    {"ta", N_("Tamil")},     {"sv", N_("Swedish")},   {"tg", N_("Tajik")},     {"th", N_("Thai")},
+    {"tr", N_("Turkish")},   {"tk", N_("Turkmen")},   {"uk", N_("Ukrainian")}, {"uz", N_("Uzbek")},
+    {"vi", N_("Vietnamese")},
 };
+
+// The name of a catalogue the table does not know.
+constexpr char kNewLanguage[] = N_("New");
 
 // The territories of the table's rows with their GeoIDs. Rows of places without a territory code of
 // their own (Ashmore and Cartier, Baker, Howland, Guantanamo) are not reached from a locale.
@@ -148,7 +153,7 @@ QString LanguageCodeToName(const QString& code) {
   const QString lower = code.toLower();
   for (const LanguageName& n : kNames)
     if (lower == QLatin1String(n.code)) return QLatin1String(n.name);
-  return QStringLiteral("New");
+  return QString::fromLatin1(kNewLanguage);
 }
 
 QString LanguageNameToCode(const QString& name) {
@@ -172,6 +177,19 @@ QString DefaultLanguageCodeForGeo(const QString& folder, int geo) {
 }
 
 QString DefaultLanguageCode(const QString& folder) { return DefaultLanguageCodeForGeo(folder, GetUserGeoId()); }
+
+QList<TInterfaceLanguage> InterfaceLanguages(const QString& folder) {
+  QList<TInterfaceLanguage> languages{{QStringLiteral("en"), TranslateText(LanguageCodeToName(QStringLiteral("en")))}};
+  const QString localeFolder = LocaleFolder(folder);
+  if (!QDir(localeFolder).exists()) return languages;
+  for (const QString& entry : CatalogueEntries(localeFolder)) {
+    const QString name = LanguageCodeToName(entry);
+    // A catalogue the table does not know keeps its folder's name as its code.
+    const bool known = name != QLatin1String(kNewLanguage);
+    languages.push_back({known ? LanguageNameToCode(name) : entry, TranslateText(name)});
+  }
+  return languages;
+}
 
 bool ListLanguages(const QString& folder, QStringList& list) {
   const QString localeFolder = LocaleFolder(folder);

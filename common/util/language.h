@@ -5,6 +5,7 @@
 // earlier versions kept. Here it comes from the territory of the user's locale.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +52,16 @@ QString DefaultLanguageCodeForGeo(const QString& folder, int geo);
 // The names of the catalogues below folder + "LOCALE/" (every entry but "_empty_"), in name order;
 // false when that folder does not exist.
 bool ListLanguages(const QString& folder, QStringList& list);
+
+// A language the interface can be given: its code and its name in the interface's language.
+struct TInterfaceLanguage {
+  QString Code;
+  QString Name;
+};
+// The languages to choose among: English first, then one per catalogue below folder + "LOCALE/" (as
+// ListLanguages names them, with their codes; a catalogue the table does not know is named "New" and
+// keeps its folder's name as code). The names are translated where they are shown, like every text:
+// a Russian interface says "Русский", not "Russian".
+QList<TInterfaceLanguage> InterfaceLanguages(const QString& folder);
 
 }  // namespace pulvo

@@ -38,6 +38,7 @@ class ProgramTest : public SettingsSandbox {
     services.SaveAllSettings = [] {};
     services.SaveInterfaceSettings = [] {};
     services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
+    if (!StartLanguage.isEmpty()) services.LoadLanguageSettings = [this] { LanguageCode = StartLanguage; };
     Startup = std::make_unique<TStartup>(services);
     ASSERT_TRUE(Startup->Start());
     // The start-up made the catalogue over the real library; the tests' exams live in the fake one.
@@ -74,6 +75,8 @@ class ProgramTest : public SettingsSandbox {
   // pending events.
   static bool Completed(QSignalSpy& done) { return !done.isEmpty() || done.wait(5000); }
 
+  // The interface language the program starts in; the stored setting's when empty.
+  QString StartLanguage;
   FakeLibrary Lib;
   MessageRecorder Boxes;
   std::unique_ptr<TStartup> Startup;

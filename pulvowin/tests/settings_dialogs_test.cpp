@@ -7,6 +7,8 @@
 #include "settings/bp_ini.h"
 #include "ui/system_settings_form.h"
 #include "util/folders.h"
+#include "util/language.h"
+#include "util/translate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -356,6 +358,31 @@ TEST_F(SystemSettingsTest, ChoosingAnotherLanguageTellsToRestart) {
   EXPECT_EQ(LanguageCode, QStringLiteral("en")) << "only Apply changes the language";
   Form->OkButtonClick();
   EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+}
+
+// In a Russian interface the languages are named in Russian, as every text, and Apply stores the chosen
+// language's code.
+TEST_F(SystemSettingsTest, TheLanguagesAreNamedInTheInterfacesLanguage) {
+  InitTranslation(QStringLiteral(PULVO_TEST_CATALOGUES));
+  struct Russian {
+    Russian() { UseLanguage(QStringLiteral("ru")); }
+    ~Russian() { UseLanguage(QStringLiteral("en")); }
+  } russian;
+  LanguageCode = QStringLiteral("ru");
+  Show(smStandard);
+  ASSERT_GT(Form->CBLanguage->count(), 0);
+  EXPECT_EQ(Form->CBLanguage->itemText(0).toStdString(), "Английский");
+  for (int i = 0; i < Form->CBLanguage->count(); ++i) {
+    const QString name = Form->CBLanguage->itemText(i);
+    EXPECT_NE(LanguageCodeToName(LanguageNameToCode(name)), name) << "an English name: " << name.toStdString();
+  }
+  const int english = Form->CBLanguage->findData(QStringLiteral("en"));
+  ASSERT_GE(english, 0);
+  Form->CBLanguage->setCurrentIndex(english);
+  Form->CBLanguageSelect();
+  EXPECT_EQ(Boxes.Texts().size(), 1) << "another language than the one in use";
+  Form->OkButtonClick();
+  EXPECT_EQ(LanguageCode, QStringLiteral("en"));
 }
 
 // ---- Apply with settings files that cannot be written ---------------------------------------------------

@@ -1,7 +1,7 @@
 // install_screenshot: pictures of Setup's and PulvoUninst's windows, taken while they install from a
 // medium into a temporary home folder and remove the installation again.
 //   install_screenshot <medium's setup folder> <picture folder>
-// Writes setup-language.png, setup-settings.png, setup-settings-ru.png, setup-progress.png,
+// Writes setup-language.png, setup-language-ru.png, setup-settings.png, setup-settings-ru.png, setup-progress.png,
 // setup-components.png, setup-success.png, setup-update.png, setup-failure.png, uninst.png and
 // uninst-done.png. Message boxes
 // are answered Yes and printed instead of shown.
@@ -72,6 +72,8 @@ int main(int argc, char* argv[]) {
   }
   {
     UseLanguage(QStringLiteral("ru"));
+    TFrmSettings languageRu(setupDir, QStringLiteral("ru"));
+    Save(languageRu, pictures, "setup-language-ru.png");
     TSetupContext russian = context;
     russian.language = QStringLiteral("ru");
     TForm1 form(russian);

@@ -8,6 +8,8 @@
 #include "language_form.h"
 #include "setup_form.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 
 namespace pulvo {
@@ -43,6 +45,27 @@ TEST_F(SetupLanguagesTest, TheWindowsSayTheEditionInTheLanguagesOrderAndCutNoTex
     EXPECT_EQ(form.TitleLabel->text(), QString::fromUtf8(c.title));
     cut = CutTexts(&form);
     EXPECT_TRUE(cut.isEmpty()) << c.language << " installation window: " << cut.join(QStringLiteral("; ")).toStdString();
+  }
+}
+
+// The first window names each language of the medium in the interface's language, as every text: no
+// English name in a Russian window, and the choice is the language's code whatever its name.
+TEST_F(SetupLanguagesTest, TheLanguagesAreNamedInTheInterfacesLanguage) {
+  const QString setup = MakeMedium(ArchiveFiles());
+  ASSERT_TRUE(QDir().mkpath(setup + QStringLiteral("LOCALE/de")));
+  struct Case {
+    const char* language;
+    QStringList names;
+  } cases[] = {{"ru", {"Английский", "Немецкий", "Русский"}}, {"en", {"English", "German", "Russian"}}};
+  for (const Case& c : cases) {
+    UseLanguage(QLatin1String(c.language));
+    TFrmSettings choice(setup, QStringLiteral("ru"));
+    QStringList names;
+    for (int i = 0; i < choice.CBLanguage->count(); ++i) names << choice.CBLanguage->itemText(i);
+    EXPECT_EQ(names.join(u',').toStdString(), c.names.join(u',').toStdString()) << c.language;
+    EXPECT_EQ(choice.Language(), QStringLiteral("ru")) << c.language;
+    choice.CBLanguage->setCurrentIndex(1);
+    EXPECT_EQ(choice.Language(), QStringLiteral("de")) << c.language;
   }
 }
 

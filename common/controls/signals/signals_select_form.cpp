@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace pulvo {
 
@@ -45,6 +46,14 @@ void TSignalsSelectForm::BuildContents() {
 
   Button1 = new QPushButton(TranslateText("Close (ESC)"), this);
   Button1->setGeometry(108, 88, 95, 25);
+  // A language whose caption of the check box is longer than the design's place widens the window.
+  const int wider = std::max(0, CheckBox1->sizeHint().width() - CheckBox1->width());
+  if (wider > 0) {
+    setFixedSize(width() + wider, height());
+    for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, PanelCheckBox, CheckBox1})
+      control->resize(control->width() + wider, control->height());
+    Button1->move(Button1->x() + wider, Button1->y());
+  }
   Button1->setFocusPolicy(Qt::NoFocus);
   Button1->setAutoDefault(false);
   connect(Button1, &QPushButton::clicked, this, &QDialog::close);

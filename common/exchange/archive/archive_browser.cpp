@@ -2,6 +2,7 @@
 
 #include "exchange/archive/archive_files.h"
 #include "exchange/archive/archive_list_model.h"
+#include "exchange/archive/archive_list_view.h"
 #include "exchange/archive/export_form.h"
 #include "exchange/archive/pack_form.h"
 #include "records/lib_records.h"
@@ -30,10 +31,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace pulvo {
@@ -102,7 +105,7 @@ void TSelectFileFromArcForm::BuildContents() {
   tools->addWidget(GroupBox);
 
   FModel = new TArcListModel(this);
-  FList = new QTreeView(this);
+  FList = new TArcListView(this);
   FList->setObjectName(QStringLiteral("FileList"));
   FList->setModel(FModel);
   FList->setRootIsDecorated(false);
@@ -116,7 +119,14 @@ void TSelectFileFromArcForm::BuildContents() {
   FList->setSortingEnabled(false);
   FList->header()->setSectionsClickable(true);
   FList->header()->setStretchLastSection(false);
-  for (int c = 0; c < kArcColumnCount; ++c) FList->setColumnWidth(c, kColumnWidths[c]);
+  // A column is at least as wide as its caption in the interface's language.
+  const int headerMargin = 2 * FList->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FList->header());
+  for (int c = 0; c < kArcColumnCount; ++c) {
+    const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int captionWidth =
+        caption.trimmed().isEmpty() ? 0 : FList->header()->fontMetrics().horizontalAdvance(caption) + headerMargin;
+    FList->setColumnWidth(c, kColumnWidths[c] > 1 ? std::max(kColumnWidths[c], captionWidth) : kColumnWidths[c]);
+  }
   FList->setColumnHidden(acGroup, true);
   // The first column is not used; the header would not let it be a pixel wide.
   FList->setColumnHidden(acParent, true);

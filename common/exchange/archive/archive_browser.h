@@ -15,6 +15,7 @@
 // shows its window before it reads the archive, saying so while it does.
 #pragma once
 
+#include "exchange/archive/archive_list_view.h"
 #include "exchange/archive/archive_rows.h"
 #include "exchange/archive/export_form.h"
 #include "exchange/archive/pack_form.h"
@@ -32,7 +33,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class QTreeView;
 
 namespace pulvo {
 
@@ -115,7 +115,7 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   QString LastTrashPath;
 
   // The widgets and actions, made on first show, by listing the archive or by EnsureContents.
-  QTreeView* FList = nullptr;
+  TArcListView* FList = nullptr;
   TArcListModel* FModel = nullptr;
   QLabel* FillLabel = nullptr;  // "Reading the archive...", shown while it is read
   QFrame* AltArcPanel = nullptr;

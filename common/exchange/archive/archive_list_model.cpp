@@ -54,6 +54,24 @@ const TArcListModel::TTexts& TArcListModel::Texts(int row) const {
 
 QString TArcListModel::Text(int row, int column) const { return Texts(row)[static_cast<size_t>(column)]; }
 
+int TArcListModel::FindRow(const QString& prefix, int column, int from) const {
+  const int count = static_cast<int>(FRows.size());
+  if (count == 0 || column < 0 || column >= kArcColumnCount) return -1;
+  from = std::clamp(from, 0, count);
+  for (int step = 0; step < count; ++step) {
+    const int row = (from + step) % count;
+    const std::unique_ptr<TTexts>& made = FTexts[static_cast<size_t>(row)];
+    const QString text = made ? (*made)[static_cast<size_t>(column)] : ArcItemColumnText(FRows[row], column);
+    if (text.startsWith(prefix, Qt::CaseInsensitive)) return row;
+  }
+  return -1;
+}
+
+int TArcListModel::FormattedRows() const {
+  return static_cast<int>(
+      std::count_if(FTexts.begin(), FTexts.end(), [](const auto& texts) { return texts != nullptr; }));
+}
+
 int TArcListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(FRows.size());
 }

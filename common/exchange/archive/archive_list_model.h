@@ -32,6 +32,12 @@ class TArcListModel : public QAbstractTableModel {
   void UnCheckNew(const QString& fileName);
   // The text of a cell, as the view shows it.
   QString Text(int row, int column) const;
+  // The first row, from `from` on and then from the top, whose text in the column starts with `prefix`
+  // (in any case); -1 when none. Only the compared column of a row is made, and only while the search
+  // reaches it: typing a code into an archive of tens of thousands formats no dates.
+  int FindRow(const QString& prefix, int column, int from) const;
+  // How many rows have had all their texts made (for the view's paint, never for a search).
+  int FormattedRows() const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -36,30 +36,44 @@ QString ArcReadStateText(uint8_t state) {
   }
 }
 
-std::array<QString, kArcColumnCount> ArcItemColumnTexts(const TPatientInfoItem& item) {
-  std::array<QString, kArcColumnCount> texts;
-  texts[acNew] = item.FIsNew ? kMark : QString();
+QString ArcItemColumnText(const TPatientInfoItem& item, int column) {
+  if (column == acNew) return item.FIsNew ? kMark : QString();
   if (item.FCorrupted || item.FReadState != 0) {
     // What the index could not read is not guessed: the name without extension as code, question marks
     // elsewhere, and the reason in the name column.
-    const qsizetype dot = item.FFileName.lastIndexOf(u'.');
-    texts[acCode] = (dot > 0 ? item.FFileName.left(dot) : item.FFileName).left(8);
-    for (int c : {acDate, acReadings, acWaves, acEcg, acGroup, acArv}) texts[c] = QStringLiteral("?");
-    const QString reason = ArcReadStateText(item.FReadState);
-    texts[acName] = reason.isEmpty() ? QStringLiteral("?") : QStringLiteral("? (") + reason + u')';
-    return texts;
+    switch (column) {
+      case acCode: {
+        const qsizetype dot = item.FFileName.lastIndexOf(u'.');
+        return (dot > 0 ? item.FFileName.left(dot) : item.FFileName).left(8);
+      }
+      case acName: {
+        const QString reason = ArcReadStateText(item.FReadState);
+        return reason.isEmpty() ? QStringLiteral("?") : QStringLiteral("? (") + reason + u')';
+      }
+      case acDate: case acReadings: case acWaves: case acEcg: case acGroup: case acArv: return QStringLiteral("?");
+      default: return {};
+    }
   }
-  texts[acCode] = item.FCode;
-  texts[acName] = item.FName_;
-  if (item.FMeasTime != 0)
-    texts[acDate] = QDateTime(item.FDate, QTime(0, 0)).addSecs(item.FMeasTime).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-  else
-    texts[acDate] = ShortDateText(item.FDate);
-  texts[acReadings] = QString::number(item.FMeasNumber);
-  texts[acWaves] = item.FWavesPresent ? kMark : QString();
-  texts[acEcg] = item.FEcgPresent ? kMark : QString();
-  texts[acGroup] = item.FGroup;
-  texts[acArv] = item.FArvDataExisting ? kMark : QString();
+  switch (column) {
+    case acCode: return item.FCode;
+    case acName: return item.FName_;
+    case acDate:
+      if (item.FMeasTime != 0)
+        return QDateTime(item.FDate, QTime(0, 0)).addSecs(item.FMeasTime).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+      return ShortDateText(item.FDate);
+    case acReadings: return QString::number(item.FMeasNumber);
+    case acWaves: return item.FWavesPresent ? kMark : QString();
+    case acEcg: return item.FEcgPresent ? kMark : QString();
+    case acGroup: return item.FGroup;
+    case acArv: return item.FArvDataExisting ? kMark : QString();
+    default: return {};
+  }
+}
+
+std::array<QString, kArcColumnCount> ArcItemColumnTexts(const TPatientInfoItem& item) {
+  std::array<QString, kArcColumnCount> texts;
+  for (int column = 0; column < kArcColumnCount; ++column)
+    texts[static_cast<size_t>(column)] = ArcItemColumnText(item, column);
   return texts;
 }
 

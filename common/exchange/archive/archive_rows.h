@@ -56,6 +56,9 @@ struct TPatientInfoItem {
 // The translated reason of a read state; empty for 0.
 QString ArcReadStateText(uint8_t state);
 
+// The text of one column of a row (TArcColumn), made alone: a search through the codes of a large
+// archive formats no row's date.
+QString ArcItemColumnText(const TPatientInfoItem& item, int column);
 // The texts of a row's columns, indexed by TArcColumn.
 std::array<QString, kArcColumnCount> ArcItemColumnTexts(const TPatientInfoItem& item);
 

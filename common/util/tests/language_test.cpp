@@ -80,5 +80,18 @@ TEST(ListLanguages, NamesTheCatalogueFolders) {
   EXPECT_TRUE(none.isEmpty());
 }
 
+// The languages to choose among carry their codes: English first, a catalogue the table does not know
+// under its folder's name.
+TEST(InterfaceLanguages, CarryTheirCodes) {
+  LocaleFolder folder({"ru", "DE", "_EMPTY_", "xx"});
+  QStringList codes, names;
+  for (const TInterfaceLanguage& language : InterfaceLanguages(folder.path())) {
+    codes << language.Code;
+    names << language.Name;
+  }
+  EXPECT_EQ(codes, (QStringList{"en", "de", "ru", "xx"}));
+  EXPECT_EQ(names, (QStringList{"English", "German", "Russian", "New"}));
+}
+
 }  // namespace
 }  // namespace pulvo

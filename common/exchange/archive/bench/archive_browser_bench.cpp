@@ -4,8 +4,10 @@
 // the turns' ratios (browser / library; goal: at most 2 at the larger size) and the ratio of the browser's
 // medians at the two sizes (goal: at most 12 for 20000 against 2000 records, which a list built in linear
 // time keeps near 10). Shown modally, the time until its window is on the screen and the longest time the
-// window did not answer while it listed the archive are printed too, and the time the comparison
-// program's browser takes to show the unchanged archive again (it keeps the rows it read).
+// window did not answer while it listed the archive are printed too, the time the comparison
+// program's browser takes to show the unchanged archive again (it keeps the rows it read), and the time
+// of the first type-ahead search after listing against the listing (it makes no row's texts but the
+// compared column's).
 //
 //   archive_browser_benchmark [--small=N] [--large=N] [--runs=N] [--folder=DIR]
 //
@@ -116,6 +118,7 @@ double Median(std::vector<double> v) {
 struct TSide {
   std::vector<double> Library, Browser, Ratio, Kept;
   double Shown = 0, LongestBlock = 0;
+  std::vector<double> Search;  // the first type-ahead search of a freshly listed archive, by turn
   int Rows = 0;
 };
 
@@ -143,6 +146,11 @@ TSide Measure(const QString& root, int n, const std::vector<TBase>& bases, int r
     side.Library.push_back(library);
     side.Browser.push_back(list);
     side.Ratio.push_back(list / library);
+    // Typing the last record's code: the rows are listed afresh, none of their texts made yet.
+    browser.SelectRowAt(0);
+    clock.start();
+    browser.FList->keyboardSearch(QStringLiteral("B%1").arg(n - 1, 7, 10, QLatin1Char('0')));
+    side.Search.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
 
   // The comparison program's browser, shown again over the unchanged folder: the rows it read are kept.
@@ -215,6 +223,8 @@ int main(int argc, char* argv[]) {
                 side->Shown, side->LongestBlock);
     std::printf("        the comparison program's browser shown again over the unchanged archive: %.1f ms\n",
                 Median(side->Kept));
+    std::printf("        the first type-ahead search (the last code) after listing: %.2f ms, against listing %.2f\n",
+                Median(side->Search), Median(side->Search) / Median(side->Browser));
   }
   std::printf("browser %d / %d records: %.2f (goal at most %.0f); browser / library at %d: %.2f (goal at most 2)\n",
               options.Large, options.Small, Median(large.Browser) / Median(small.Browser),

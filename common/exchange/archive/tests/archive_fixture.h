@@ -5,6 +5,7 @@
 #include "settings/bp_config.h"
 #include "settings/tests/sandbox.h"
 #include "ui/tests/message_recorder.h"
+#include "util/codepage.h"
 #include "util/folders.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sfygox/sfygox.h>
+
+#include <unistd.h>
 
 namespace pulvo::test {
 
@@ -82,6 +86,26 @@ class ArchiveTest : public SettingsSandbox {
     const QString path = (folder.isEmpty() ? Archive : folder) + as;
     EXPECT_TRUE(QFile::copy(Sample(sample), path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+  }
+  // Fills the archive up to `count` records with hard links of the given files (cheap: tens of thousands
+  // take no room), named R0000005.kvf and on, each file in turn.
+  void AddLinkedRecords(const QStringList& files, int count) {
+    for (int i = static_cast<int>(files.size()); i < count; ++i) {
+      const QString name = QStringLiteral("R%1.kvf").arg(i, 7, 10, QLatin1Char('0'));
+      ASSERT_EQ(::link(QFile::encodeName(files[i % files.size()]).constData(),
+                       QFile::encodeName(Archive + name).constData()),
+                0);
+    }
+  }
+  // A copy of a sample given a patient identifier of its own through the device library.
+  QString AddSampleWithId(const QString& sample, const QString& as, const char* id) {
+    const QString path = AddSampleAs(sample, as);
+    const int32_t h = OpenKVFFile(ToLibPath(path).c_str());
+    EXPECT_GT(h, 0) << as.toStdString();
+    EXPECT_NE(SetPatientId(h, id), SFX_FALSE);
+    EXPECT_NE(UpdateKVFFile(h), SFX_FALSE);
+    FreeKVFFile(h);
     return path;
   }
   static void WriteFile(const QString& path, const QByteArray& bytes) {

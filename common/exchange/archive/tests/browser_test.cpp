@@ -1,6 +1,7 @@
 // The archive browser over a folder of sample files, with the real device library and its archive index.
 #include "archive_fixture.h"
 #include "exchange/archive/archive_browser.h"
+#include "exchange/archive/archive_list_model.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "exchange/archive/pack_form.h"
 #include "records/lib_records.h"
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -326,20 +329,56 @@ TEST_F(BrowserTest, RecordsWithLongNamesAreListedWithTheirDetails) {
 // An archive of more than 32767 records (hard links of the samples, in the test's own folder) is listed
 // whole; the 16-bit count of the library came back negative and the list empty.
 TEST_F(BrowserTest, AnArchiveOfMoreThan32767RecordsIsListedWhole) {
-  const QStringList samples = AddSamples();
   constexpr int kRecords = 40000;
-  for (int i = static_cast<int>(samples.size()); i < kRecords; ++i) {
-    const QString name = QStringLiteral("R%1.kvf").arg(i, 7, 10, QLatin1Char('0'));
-    ASSERT_EQ(::link(QFile::encodeName(samples[i % samples.size()]).constData(),
-                     QFile::encodeName(Archive + name).constData()),
-              0);
-  }
+  AddLinkedRecords(AddSamples(), kRecords);
   Browser->FormShow();
   ASSERT_EQ(Browser->RowCount(), kRecords);
   EXPECT_EQ(Codes().count(QStringLiteral("DIP00005")), kRecords / 5);
   Browser->SelectRow(QStringLiteral("R0039999.kvf"));
   ASSERT_NE(Browser->CurrentPatientInfoItem(), nullptr) << "the last file is listed";
   EXPECT_FALSE(Browser->CurrentPatientInfoItem()->Unusable());
+}
+
+// Typing an identifier in a large archive selects its record. The keys typed within the keyboard
+// interval make one identifier by the times they were typed, also when the program gets to them later
+// (here each key is handled after more than the interval, as behind a long first search), and the search
+// formats no row's date on its way through the archive.
+TEST_F(BrowserTest, TypingAnIdentifierInALargeArchiveSelectsItsRecord) {
+  constexpr int kRecords = 40000;
+  AddLinkedRecords(AddSamples(), kRecords);
+  AddSampleWithId(QStringLiteral("WCM00004.kvf"), QStringLiteral("P40000.kvf"), "P0040000");
+  AddSampleWithId(QStringLiteral("WCM00004.kvf"), QStringLiteral("P45678.kvf"), "P0045678");
+  Browser->FormShow();
+  ASSERT_EQ(Browser->RowCount(), kRecords + 2);
+  Browser->SelectRowAt(0);
+  const int interval = QApplication::keyboardInputInterval();
+  ASSERT_GT(interval, 0);
+  ulong typedAt = 1000000;
+  auto type = [&](const QString& keys, ulong pause) {
+    for (const QChar c : keys) {
+      QKeyEvent key(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+      key.setTimestamp(typedAt);
+      typedAt += pause;
+      QApplication::sendEvent(Browser->FList, &key);
+      QThread::msleep(static_cast<unsigned long>(interval) + 20);  // a busy program
+    }
+  };
+  auto selectedCode = [&] {
+    const TPatientInfoItem* item = Browser->CurrentPatientInfoItem();
+    return item != nullptr ? item->FCode.toStdString() : std::string("(none)");
+  };
+
+  type(QStringLiteral("P0045678"), 50);
+  EXPECT_EQ(selectedCode(), "P0045678");
+  EXPECT_LT(Browser->FModel->FormattedRows(), 1000) << "the rows' texts are made for the rows shown, not for a search";
+
+  // A pause longer than the interval starts a new search; a key typed again steps to the next record.
+  typedAt += static_cast<ulong>(interval) + 1;
+  type(QStringLiteral("w"), 50);
+  EXPECT_EQ(selectedCode(), "WCM00004");
+  typedAt += static_cast<ulong>(interval) + 1;
+  type(QStringLiteral("pp"), 50);
+  EXPECT_EQ(selectedCode(), "P0045678") << "p, then the next record that starts with p";
 }
 
 // Shown modally, the window is on the screen, saying that it reads the archive, before the archive is
