@@ -291,14 +291,14 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
     for (int i = 0; i < 6; ++i) {
       LimitTitles[static_cast<size_t>(i)] = Caption("", pies);
       LimitTitles[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
-      auto* view = new QChartView(pies);
-      view->setRenderHint(QPainter::Antialiasing);
       auto* chart = new QChart;
       chart->legend()->setAlignment(Qt::AlignBottom);
       chart->setMargins(QMargins(2, 2, 2, 2));
       auto* series = new QPieSeries(chart);
       chart->addSeries(series);
-      view->setChart(chart);
+      // Built with its chart, which it then owns and deletes.
+      auto* view = new QChartView(chart, pies);
+      view->setRenderHint(QPainter::Antialiasing);
       LimitCharts[static_cast<size_t>(i)] = view;
       grid->addWidget(LimitTitles[static_cast<size_t>(i)], (i / 3) * 2, i % 3);
       grid->addWidget(view, (i / 3) * 2 + 1, i % 3);

@@ -321,13 +321,25 @@ void TChartAxis::Relabel() {
 
 // ---- Chart ---------------------------------------------------------------------------------------------
 
-TBPChart::TBPChart(QWidget* parent) : QChartView(parent) {
+namespace {
+
+// The chart a TBPChart shows: no background of its own (the view paints it with the night shading),
+// narrow margins, no legend.
+QChart* NewChart() {
   auto* chart = new QChart;
   chart->setBackgroundVisible(false);
   chart->setBackgroundRoundness(0);
   chart->setMargins(QMargins(2, 2, 6, 2));
   chart->legend()->setVisible(false);
-  setChart(chart);
+  return chart;
+}
+
+}  // namespace
+
+// The view is built with its chart: a chart given later by setChart would leave the view's own first
+// chart to nobody (the view deletes only the chart it holds when it goes).
+TBPChart::TBPChart(QWidget* parent) : QChartView(NewChart(), parent) {
+  QChart* chart = this->chart();
   setRenderHint(QPainter::Antialiasing);
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setRubberBand(QChartView::NoRubberBand);
