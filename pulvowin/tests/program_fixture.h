@@ -6,6 +6,7 @@
 #include "main_form.h"
 #include "preparation/edit_analise_form.h"
 #include "startup.h"
+#include "util/translate.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -31,6 +32,8 @@ class ProgramTest : public SettingsSandbox {
  protected:
   void SetUp() override {
     SettingsSandbox::SetUp();
+    // The interface language the program finds in its settings when it starts (empty: English).
+    if (!Language.isEmpty()) PutIni(QStringLiteral("SYSTEM"), QStringLiteral("Language"), Language);
     Archive = MakeFolder(QStringLiteral("program/KVF"));
     TStartupServices services = TStartupServices::Default();
     services.IsGuestUser = [] { return false; };
@@ -53,6 +56,7 @@ class ProgramTest : public SettingsSandbox {
   }
   void TearDown() override {
     Startup.reset();
+    if (!Language.isEmpty()) UseLanguage(QStringLiteral("en"));
     SettingsSandbox::TearDown();
   }
 
@@ -74,6 +78,7 @@ class ProgramTest : public SettingsSandbox {
   // pending events.
   static bool Completed(QSignalSpy& done) { return !done.isEmpty() || done.wait(5000); }
 
+  QString Language;
   FakeLibrary Lib;
   MessageRecorder Boxes;
   std::unique_ptr<TStartup> Startup;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScatterSeries>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace pulvo {
@@ -410,6 +411,14 @@ void TBPChart::SetDayPeriod(std::optional<std::pair<int, int>> period) {
 }
 
 QRectF TBPChart::PlotRect() const { return chart()->plotArea(); }
+
+int TBPChart::HeightForPlot(int plotHeight) const {
+  // The chart's least size is what it needs around an empty plot; the axes' lines and the rounding of
+  // the layout take a few pixels more.
+  constexpr int kLayoutSlack = 4;
+  const qreal around = chart()->effectiveSizeHint(Qt::MinimumSize).height();
+  return static_cast<int>(std::ceil(around)) + kLayoutSlack + plotHeight;
+}
 
 void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
   // Each chart's own layout first; then the widest left margin and the widest right margin for all.
