@@ -30,6 +30,7 @@
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sfygox/sfygox.h>
@@ -62,6 +63,22 @@ QVBoxLayout* Column(QWidget* widget) {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(4);
   return layout;
+}
+
+// The body of a sheet with charts: it scrolls when the sheet is lower than its tables and its charts at
+// a readable height (a small screen, the conclusion editor docked under the pages).
+QWidget* ScrolledBody(QWidget* sheet) {
+  auto* scroll = new QScrollArea(sheet);
+  scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* body = new QWidget;
+  body->setObjectName(sheet->objectName() + QStringLiteral("Body"));
+  scroll->setWidget(body);
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  return body;
 }
 
 // A value of the whole recording as the summary shows it: the rounded value, the unit after the given
@@ -181,8 +198,9 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
   // ---- Pressure load ----
   TabSheet2 = AddSheet("TabSheet2", N_("Pressure load"));
   {
-    QVBoxLayout* col = Column(TabSheet2);
-    auto* panel = new QWidget(TabSheet2);
+    QWidget* body = ScrolledBody(TabSheet2);
+    QVBoxLayout* col = Column(body);
+    auto* panel = new QWidget(body);
     panel->setObjectName(QStringLiteral("TablesPanel6"));
     FPanelInset[panel] = 10;
     auto* tables = new QGridLayout(panel);
@@ -192,13 +210,16 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
     tables->addWidget(Caption(N_("Hypotension load"), panel), 0, 1);
     tables->addWidget(MakeGrid(panel, QStringLiteral("Table62")), 1, 1);
     col->addWidget(panel);
-    GraphPanel2 = new QWidget(TabSheet2);
+    GraphPanel2 = new QWidget(body);
     GraphPanel2->setObjectName(QStringLiteral("GraphPanel2"));
     GraphPanel2->installEventFilter(this);
     col->addWidget(GraphPanel2, 1);
     SYSLoadChart = new TBPChart(GraphPanel2);
     DIALoadChart = new TBPChart(GraphPanel2);
     HRTLoadChart = new TBPChart(GraphPanel2);
+    SYSLoadChart->setObjectName(QStringLiteral("SYSLoadChart"));
+    DIALoadChart->setObjectName(QStringLiteral("DIALoadChart"));
+    HRTLoadChart->setObjectName(QStringLiteral("HRTLoadChart"));
     SetupLoadChart(*SYSLoadChart);
     SetupLoadChart(*DIALoadChart);
     SetupValueTrendChart(*HRTLoadChart, 3);
@@ -210,11 +231,12 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
   // ---- Cosinor analysis, morning trend ----
   TabSheet9 = AddSheet("TabSheet9", N_("Cosinor analysis"));
   {
-    FPanelInset[TabSheet9] = 8;
-    QVBoxLayout* col = Column(TabSheet9);
-    col->addWidget(Caption(N_("Chronobiological analysis (cosinor method)"), TabSheet9));
-    col->addWidget(MakeGrid(TabSheet9, QStringLiteral("Table71")));
-    CosinChart = new TBPChart(TabSheet9);
+    QWidget* body = ScrolledBody(TabSheet9);
+    FPanelInset[body] = 8;
+    QVBoxLayout* col = Column(body);
+    col->addWidget(Caption(N_("Chronobiological analysis (cosinor method)"), body));
+    col->addWidget(MakeGrid(body, QStringLiteral("Table71")));
+    CosinChart = new TBPChart(body);
     CosinChart->setObjectName(QStringLiteral("CosinChart"));
     SetupCosinorChart(*CosinChart);
     CosinChart->SetTitle(TranslateText("Cosinor analysis"));
@@ -291,14 +313,14 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
     for (int i = 0; i < 6; ++i) {
       LimitTitles[static_cast<size_t>(i)] = Caption("", pies);
       LimitTitles[static_cast<size_t>(i)]->setAlignment(Qt::AlignCenter);
-      auto* view = new QChartView(pies);
-      view->setRenderHint(QPainter::Antialiasing);
       auto* chart = new QChart;
       chart->legend()->setAlignment(Qt::AlignBottom);
       chart->setMargins(QMargins(2, 2, 2, 2));
       auto* series = new QPieSeries(chart);
       chart->addSeries(series);
-      view->setChart(chart);
+      // Built with its chart, which it then owns and deletes.
+      auto* view = new QChartView(chart, pies);
+      view->setRenderHint(QPainter::Antialiasing);
       LimitCharts[static_cast<size_t>(i)] = view;
       grid->addWidget(LimitTitles[static_cast<size_t>(i)], (i / 3) * 2, i % 3);
       grid->addWidget(view, (i / 3) * 2 + 1, i % 3);
@@ -313,10 +335,11 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
   // ---- Histogram ----
   TabSheet24 = AddSheet("TabSheet24", N_("Histogram"));
   {
-    QVBoxLayout* col = Column(TabSheet24);
+    QWidget* body = ScrolledBody(TabSheet24);
+    QVBoxLayout* col = Column(body);
     auto* row = new QHBoxLayout;
-    row->addWidget(Caption(N_("Period:"), TabSheet24, false));
-    ComboBox1 = new QComboBox(TabSheet24);
+    row->addWidget(Caption(N_("Period:"), body, false));
+    ComboBox1 = new QComboBox(body);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const char* item : {N_("All"), N_("Day"), N_("Night"), N_("Morning"), N_("Special")})
       ComboBox1->addItem(TranslateText(item));
@@ -326,7 +349,7 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
     col->addLayout(row);
     auto* charts = new QHBoxLayout;
     for (TBPChart** chart : {&HistogramChartSYS, &HistogramChartDIA, &HistogramChartHRT}) {
-      *chart = new TBPChart(TabSheet24);
+      *chart = new TBPChart(body);
       (*chart)->AddSeries(TSeriesStyle::StairArea);
       charts->addWidget(*chart);
     }
@@ -436,6 +459,16 @@ void TAnalysisPage::FitTablesPanel(QWidget* panel) {
   }
 }
 
+void TAnalysisPage::KeepChartsReadable() {
+  int load = 0;
+  for (const TBPChart* chart : {SYSLoadChart, DIALoadChart, HRTLoadChart})
+    load = std::max(load, chart->HeightForPlot(kReadablePlotHeight));
+  // The load charts share their panel in thirds.
+  GraphPanel2->setMinimumHeight(3 * load);
+  for (TBPChart* chart : {CosinChart, HistogramChartSYS, HistogramChartDIA, HistogramChartHRT})
+    chart->setMinimumHeight(chart->HeightForPlot(kReadablePlotHeight));
+}
+
 void TAnalysisPage::FitLoadCharts() {
   const int third = static_cast<int>(RoundHalfEven(GraphPanel2->height() / 3.0));
   const int width = GraphPanel2->width();
@@ -532,6 +565,8 @@ void TAnalysisPage::FillAnalysisPages() {
   FillValueLoadChart(fh, *DIALoadChart, viDIA, false);
   FillHRTrendChart(fh, *HRTLoadChart, false);
   FillCosinorChart(fh, *CosinChart);
+  // With their titles and labels filled in, the charts know the room they need beside their plots.
+  KeepChartsReadable();
 }
 
 void TAnalysisPage::FillSummary() {

@@ -97,6 +97,8 @@ class TAnalysisPage : public QWidget {
   void Show(const QString& name, const TTextGrid& table, bool headerless = false);
   void FitTablesPanel(QWidget* panel);
   void FitLoadCharts();
+  // Each chart keeps a readable plot: its sheet scrolls rather than squeeze it.
+  void KeepChartsReadable();
   void FillSummary();
   void FillLoadTexts(const std::array<QLabel*, 8>& labels, TTimeArea first, TTimeArea second);
   void FillHistogram(TBPChart& chart, TValue kind, THistogramPeriod period, const TAnalyseSettings& settings);

@@ -48,12 +48,12 @@ std::array<TSlotPlace, kTrendSlotCount> StackTrendSlots(const std::array<bool, k
   return places;
 }
 
-int TrendPanelMinHeight(const std::array<bool, kTrendSlotCount>& visible) {
+int TrendPanelMinHeight(const std::array<bool, kTrendSlotCount>& visible, int slotHeight) {
   int v = 0;
   for (bool shown : visible) v += shown ? 1 : 0;
   // Two charts with SYS/DIA among them: the other one has a third.
   const int shares = v == 2 && visible[1] ? 3 : v;
-  return shares * kMinTrendChartHeight + 2;
+  return shares * slotHeight + 2;
 }
 
 int NearestEntry(std::span<const double> times, double x, bool timeOrdered) {

@@ -23,12 +23,9 @@ struct TSlotPlace {
 std::array<TSlotPlace, kTrendSlotCount> StackTrendSlots(const std::array<bool, kTrendSlotCount>& visible,
                                                         int width, int height, bool allTimeLabels);
 
-// The least height of one trend chart: its title, the plot with a few value labels and its time labels.
-inline constexpr int kMinTrendChartHeight = 90;
-
-// The least height of a charts panel whose every visible slot keeps kMinTrendChartHeight, as
+// The least height of a charts panel whose every visible slot keeps at least slotHeight, as
 // StackTrendSlots shares it out (the SYS/DIA chart's two thirds beside one other chart included).
-int TrendPanelMinHeight(const std::array<bool, kTrendSlotCount>& visible);
+int TrendPanelMinHeight(const std::array<bool, kTrendSlotCount>& visible, int slotHeight);
 
 // The entry (0-based) whose time is nearest the clicked time x, the earlier one on a tie. With the
 // entries in time order it is found between its neighbours; otherwise by looking at every entry. -1

@@ -178,7 +178,18 @@ void TTrendsPage::SetTimeAxes() {
 void TTrendsPage::ChartsPanelResize() {
   std::array<bool, kTrendSlotCount> visible{};
   for (int i = 0; i < kTrendSlotCount; ++i) visible[static_cast<size_t>(i)] = BPChartArray[static_cast<size_t>(i)].Visible;
-  const int least = TrendPanelMinHeight(visible);
+  // Which charts show their clock times does not depend on the height; what a chart needs beside its
+  // plot does depend on them.
+  const auto labels = StackTrendSlots(visible, ChartsPanel->width(), 0, FAllTimeLineVisible);
+  int slotLeast = 0;
+  for (int i = 0; i < kTrendSlotCount; ++i) {
+    if (!labels[static_cast<size_t>(i)].Shown) continue;
+    TBPChart& chart = *BPChartArray[static_cast<size_t>(i)].Chart;
+    chart.Bottom().SetLabelsVisible(labels[static_cast<size_t>(i)].TimeLabels);
+    slotLeast = std::max(slotLeast, chart.HeightForPlot(kReadablePlotHeight));
+  }
+  // Every chart keeps a plot that can be read; with too many for the page, the page scrolls.
+  const int least = TrendPanelMinHeight(visible, slotLeast);
   if (ChartsPanel->minimumHeight() != least) ChartsPanel->setMinimumHeight(least);
   const auto places = StackTrendSlots(visible, ChartsPanel->width(), std::max(ChartsPanel->height(), least),
                                       FAllTimeLineVisible);
@@ -186,9 +197,7 @@ void TTrendsPage::ChartsPanelResize() {
     TChartSlot& slot = BPChartArray[static_cast<size_t>(i)];
     const TSlotPlace& place = places[static_cast<size_t>(i)];
     slot.Panel->setVisible(place.Shown);
-    if (!place.Shown) continue;
-    slot.Panel->setGeometry(place.Rect);
-    slot.Chart->Bottom().SetLabelsVisible(place.TimeLabels);
+    if (place.Shown) slot.Panel->setGeometry(place.Rect);
   }
   FAlign->start();
 }

@@ -8,7 +8,8 @@
 // graph pages of a record with raw records (<picture>-signals.png, <picture>-signals-marks.png with a
 // 22-second window, <picture>-curve.png, <picture>-pulse.png, and the oscillometric curve of every reading
 // that has a raw record, <picture>-curve-<row>.png), <picture>-conclusion.png (the table beside
-// the charts, the conclusion editor docked), the reading and event dialogs (<picture>-reading.png,
+// the charts, the conclusion editor docked), <picture>-conclusion-load.png (the pressure loads beside the
+// docked editor), the reading and event dialogs (<picture>-reading.png,
 // <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png), the
 // analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png) and
 // the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
@@ -29,6 +30,7 @@
 #include "examination/edit_meas_form.h"
 #include "examination/exam_form.h"
 #include "examination/readings_table.h"
+#include "exampages/analysis_page.h"
 #include "ui/file_open_wait_form.h"
 #include "ui/progress_form.h"
 #include "ui/wait_dlg_form.h"
@@ -141,6 +143,13 @@ int main(int argc, char* argv[]) {
   main->ViewResumeExecute();
   exam->setResumeText(QStringLiteral("24-hour monitoring: mean daytime and night-time pressure within normal limits."));
   Save(main, stem + QStringLiteral("-conclusion.png"));
+  // The pressure loads beside the docked editor: the sheet scrolls, its charts keep their plots.
+  if (auto* analysis = qobject_cast<pulvo::TAnalysisPage*>(exam->HostedPage(pulvo::TExamForm::epAnalysis))) {
+    exam->MainPageControl->setCurrentWidget(exam->AnalysysSheet);
+    analysis->AnalysisPage->setCurrentWidget(analysis->TabSheet2);
+    Save(main, stem + QStringLiteral("-conclusion-load.png"));
+    exam->MainPageControl->setCurrentWidget(exam->ExamSheet);
+  }
 
   // The reading and event dialogs on the record's first reading and first event, and the wizard.
   const int32_t h = exam->GetFileHandle();

@@ -39,12 +39,8 @@ class DialogFitTest : public ProgramTest, public ::testing::WithParamInterface<c
  protected:
   void SetUp() override {
     ASSERT_TRUE(kDoctorsScreen);
-    StartLanguage = QLatin1String(GetParam());
+    Language = QLatin1String(GetParam());
     ProgramTest::SetUp();
-  }
-  void TearDown() override {
-    ProgramTest::TearDown();
-    UseLanguage(QStringLiteral("en"));
   }
   static void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "main_form.h"
 #include "preparation/edit_analise_form.h"
 #include "startup.h"
+#include "util/translate.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -31,6 +32,8 @@ class ProgramTest : public SettingsSandbox {
  protected:
   void SetUp() override {
     SettingsSandbox::SetUp();
+    // The interface language the program finds in its settings when it starts (empty: English).
+    if (!Language.isEmpty()) PutIni(QStringLiteral("SYSTEM"), QStringLiteral("Language"), Language);
     Archive = MakeFolder(QStringLiteral("program/KVF"));
     TStartupServices services = TStartupServices::Default();
     services.IsGuestUser = [] { return false; };
@@ -38,7 +41,6 @@ class ProgramTest : public SettingsSandbox {
     services.SaveAllSettings = [] {};
     services.SaveInterfaceSettings = [] {};
     services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
-    if (!StartLanguage.isEmpty()) services.LoadLanguageSettings = [this] { LanguageCode = StartLanguage; };
     Startup = std::make_unique<TStartup>(services);
     ASSERT_TRUE(Startup->Start());
     // The start-up made the catalogue over the real library; the tests' exams live in the fake one.
@@ -54,6 +56,7 @@ class ProgramTest : public SettingsSandbox {
   }
   void TearDown() override {
     Startup.reset();
+    if (!Language.isEmpty()) UseLanguage(QStringLiteral("en"));
     SettingsSandbox::TearDown();
   }
 
@@ -75,8 +78,8 @@ class ProgramTest : public SettingsSandbox {
   // pending events.
   static bool Completed(QSignalSpy& done) { return !done.isEmpty() || done.wait(5000); }
 
-  // The interface language the program starts in; the stored setting's when empty.
-  QString StartLanguage;
+  // The interface language the program starts in, as its settings say; English when empty.
+  QString Language;
   FakeLibrary Lib;
   MessageRecorder Boxes;
   std::unique_ptr<TStartup> Startup;

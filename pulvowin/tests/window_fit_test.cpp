@@ -1,6 +1,8 @@
 // The main window on a doctor's 1280x800 screen: with a sample record open, every page fits the window
 // that such a screen leaves (less a panel and the title bar), its buttons on it; pages that do not fit
-// the room the docked conclusion editor leaves them scroll, and the trend charts keep a usable height.
+// the room the docked conclusion editor leaves them scroll. On that screen and on a 1600x1000 one, in
+// English and Russian, the trend, load, cosinor and histogram charts keep a plot that can be read, and
+// their pages scroll instead of squeezing them.
 #include "program_fixture.h"
 
 #include "conclusion/conclusion_editor.h"
@@ -9,10 +11,13 @@
 #include "examination/patient_page.h"
 #include "controls/bp_spin_edit.h"
 #include "examination/readings_table.h"
+#include "controls/charts/bp_chart.h"
+#include "exampages/analysis_page.h"
 #include "exampages/regressions_page.h"
 #include "exampages/trends_page.h"
 #include "settings/bp_config.h"
 #include "signal_pages/raw_record_pages.h"
+#include "util/translate.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -47,32 +52,64 @@ class WindowFitTest : public ProgramTest {
   void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
-  // The widget is shown, wholly in the view of every scroll area it lies in and on the main window's
-  // client area: the user sees it as the window stands.
-  ::testing::AssertionResult InView(const QWidget* w) const {
+  // The widget (or the part of it given) is shown, wholly in the view of every scroll area it lies in and
+  // on the main window's client area: the user sees it as the window stands. A part higher than a view
+  // fills that view.
+  ::testing::AssertionResult InView(const QWidget* w, QRect part = QRect()) const {
     const std::string name = w->objectName().toStdString();
     if (!w->isVisible()) return ::testing::AssertionFailure() << name << " hidden";
+    if (part.isNull()) part = w->rect();
     for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
       const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
       if (area == nullptr) continue;
-      const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
-      if (!area->viewport()->rect().contains(inView))
+      const QRect inView(w->mapTo(area->viewport(), part.topLeft()), part.size());
+      const QRect view = area->viewport()->rect();
+      const bool fills = inView.height() > view.height() && inView.top() <= view.top() &&
+                         inView.bottom() >= view.bottom() && inView.left() >= view.left() && inView.right() <= view.right();
+      if (!view.contains(inView) && !fills)
         return ::testing::AssertionFailure() << name << " at " << inView.y() << "+" << inView.height() << " outside the "
                                              << area->viewport()->height() << " px view of "
                                              << area->objectName().toStdString();
     }
-    const QRect onMain(w->mapTo(Main, QPoint(0, 0)), w->size());
+    const QRect onMain(w->mapTo(Main, part.topLeft()), part.size());
     if (!Main->rect().contains(onMain))
       return ::testing::AssertionFailure() << name << " at " << onMain.y() << "+" << onMain.height()
                                            << " outside the window's " << Main->height();
     return ::testing::AssertionSuccess();
   }
-  // The widget can be brought into view by the scroll areas it lies in, the innermost first, as the user
-  // would scroll them.
-  ::testing::AssertionResult Reachable(QWidget* w) const {
+  // The widget (or its part) can be brought into view by the scroll areas it lies in, the innermost first,
+  // as the user would scroll them.
+  ::testing::AssertionResult Reachable(QWidget* w, QRect part = QRect()) const {
+    if (part.isNull()) part = w->rect();
+    // The whole part is scrolled to, not the widget's text cursor (a chart's view has none to offer).
     for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
-      if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 0, 0);
-    return InView(w);
+      if (auto* area = qobject_cast<QScrollArea*>(p); area != nullptr && area->widget() != nullptr) {
+        const QPoint centre = w->mapTo(area->widget(), part.center());
+        const QSize view = area->viewport()->size();
+        area->ensureVisible(centre.x(), centre.y(), std::min(part.width() / 2 + 2, view.width() / 2),
+                            std::min(part.height() / 2 + 2, view.height() / 2));
+      }
+    return InView(w, part);
+  }
+  // The chart's plot is of a readable height and can be scrolled into view whole.
+  void ExpectReadable(TBPChart* chart) const {
+    const std::string name = chart->objectName().toStdString() + " \"" + chart->Title().toStdString() + '"';
+    const QRect plot = chart->PlotRect().toAlignedRect();
+    EXPECT_GE(plot.height(), kReadablePlotHeight) << name << " in " << chart->height() << " px";
+    EXPECT_TRUE(Reachable(chart, plot)) << name;
+  }
+  // Every chart shown on the trends page is readable; answers how many are shown.
+  int ExpectReadableTrends(TExamForm* exam) const {
+    auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+    EXPECT_NE(trends, nullptr);
+    if (trends == nullptr) return 0;
+    int shown = 0;
+    for (const auto& slot : trends->BPChartArray) {
+      if (!slot.Panel->isVisibleTo(trends)) continue;
+      ++shown;
+      ExpectReadable(slot.Chart);
+    }
+    return shown;
   }
 };
 
@@ -133,17 +170,84 @@ TEST_F(WindowFitTest, WithTheEditorDockedPagesScrollAndChartsKeepTheirHeight) {
   Settle();
   auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
   ASSERT_NE(trends, nullptr);
-  QWidget* last = nullptr;
-  int shown = 0;
-  for (const auto& slot : trends->BPChartArray) {
-    if (!slot.Panel->isVisibleTo(trends)) continue;
-    ++shown;
-    last = slot.Panel;
-    EXPECT_GE(slot.Panel->height(), kMinTrendChartHeight) << slot.Panel->objectName().toStdString();
-  }
-  ASSERT_GT(shown, 4);
-  EXPECT_TRUE(Reachable(last)) << "the lowest chart is scrolled to";
+  EXPECT_GT(ExpectReadableTrends(exam), 4);
 }
+
+// The screens a doctor works on, the window as large as each leaves it (less a desktop panel and the
+// title bar), with the charts above the table or beside it, and with the conclusion editor docked under
+// the pages, taking half the window's height.
+struct TChartScreen {
+  const char* Name;
+  QSize Window;
+  QAction* TMainForm::*Arrangement;
+  bool EditorDocked;
+};
+const TChartScreen kChartScreens[] = {
+    {"1280x800, charts above the table", QSize(1280, 740), &TMainForm::actViewHorizontal, false},
+    {"1280x800, charts beside the table", QSize(1280, 740), &TMainForm::actViewVertical, false},
+    {"1280x800, the editor docked", QSize(1280, 740), &TMainForm::actViewVertical, true},
+    {"1600x1000, the editor docked", QSize(1600, 940), &TMainForm::actViewVertical, true},
+    {"1600x1000, charts above the table, the editor docked", QSize(1600, 940), &TMainForm::actViewHorizontal, true},
+};
+
+// In each interface language, since the titles and labels of a chart take their room in it.
+class ReadableChartsTest : public WindowFitTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    Language = QString::fromLatin1(GetParam());
+    WindowFitTest::SetUp();
+  }
+};
+
+TEST_P(ReadableChartsTest, TrendAndLoadChartsKeepAReadablePlotAndThePagesScroll) {
+  TExamForm* exam = Open("DIP00001.kvf");
+  ASSERT_NE(exam, nullptr);
+  ASSERT_EQ(TranslateText("Trends") == QStringLiteral("Trends"), Language == QLatin1String("en"));
+  TConclusionEditor* editor = exam->ConclusionEditor();
+  auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
+  ASSERT_NE(trends, nullptr);
+  std::array<bool, kTrendSlotCount> opened{};
+  for (int chart = 0; chart < kTrendSlotCount; ++chart) opened[static_cast<size_t>(chart)] = trends->ChartVisible(chart);
+  for (const TChartScreen& screen : kChartScreens) {
+    SCOPED_TRACE(screen.Name);
+    Main->resize(screen.Window);
+    (Main->*screen.Arrangement)->trigger();
+    editor->setFloating(false);
+    Main->ViewResume->setChecked(screen.EditorDocked);
+    Main->ViewResumeExecute();
+    if (screen.EditorDocked) exam->DockHost->resizeDocks({editor}, {screen.Window.height() / 2}, Qt::Vertical);
+    Settle();
+
+    exam->MainPageControl->setCurrentWidget(exam->ExamSheet);
+    exam->GraphPageControl->setCurrentWidget(exam->SYSDIASheet);
+    Settle();
+    {
+      SCOPED_TRACE("the charts the record opens with");
+      EXPECT_GE(ExpectReadableTrends(exam), 3);
+    }
+    for (int chart = 0; chart < kTrendSlotCount; ++chart) exam->SetChartVisible(chart, true);
+    exam->ChartsPanelResize();
+    Settle();
+    {
+      SCOPED_TRACE("every chart");
+      EXPECT_GT(ExpectReadableTrends(exam), 4);
+    }
+    for (int chart = 0; chart < kTrendSlotCount; ++chart) exam->SetChartVisible(chart, opened[static_cast<size_t>(chart)]);
+    exam->ChartsPanelResize();
+
+    exam->MainPageControl->setCurrentWidget(exam->AnalysysSheet);
+    auto* analysis = qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis));
+    ASSERT_NE(analysis, nullptr);
+    for (QWidget* sheet : {analysis->TabSheet2, analysis->TabSheet9, analysis->TabSheet24}) {
+      analysis->AnalysisPage->setCurrentWidget(sheet);
+      Settle();
+      SCOPED_TRACE(analysis->AnalysisPage->tabText(analysis->AnalysisPage->currentIndex()).toStdString());
+      for (TBPChart* chart : sheet->findChildren<TBPChart*>()) ExpectReadable(chart);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadableChartsTest, ::testing::Values("en", "ru"));
 
 }  // namespace
 }  // namespace pulvo::test

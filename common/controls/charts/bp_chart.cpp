@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScatterSeries>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace pulvo {
@@ -321,13 +322,25 @@ void TChartAxis::Relabel() {
 
 // ---- Chart ---------------------------------------------------------------------------------------------
 
-TBPChart::TBPChart(QWidget* parent) : QChartView(parent) {
+namespace {
+
+// The chart a TBPChart shows: no background of its own (the view paints it with the night shading),
+// narrow margins, no legend.
+QChart* NewChart() {
   auto* chart = new QChart;
   chart->setBackgroundVisible(false);
   chart->setBackgroundRoundness(0);
   chart->setMargins(QMargins(2, 2, 6, 2));
   chart->legend()->setVisible(false);
-  setChart(chart);
+  return chart;
+}
+
+}  // namespace
+
+// The view is built with its chart: a chart given later by setChart would leave the view's own first
+// chart to nobody (the view deletes only the chart it holds when it goes).
+TBPChart::TBPChart(QWidget* parent) : QChartView(NewChart(), parent) {
+  QChart* chart = this->chart();
   setRenderHint(QPainter::Antialiasing);
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setRubberBand(QChartView::NoRubberBand);
@@ -398,6 +411,14 @@ void TBPChart::SetDayPeriod(std::optional<std::pair<int, int>> period) {
 }
 
 QRectF TBPChart::PlotRect() const { return chart()->plotArea(); }
+
+int TBPChart::HeightForPlot(int plotHeight) const {
+  // The chart's least size is what it needs around an empty plot; the axes' lines and the rounding of
+  // the layout take a few pixels more.
+  constexpr int kLayoutSlack = 4;
+  const qreal around = chart()->effectiveSizeHint(Qt::MinimumSize).height();
+  return static_cast<int>(std::ceil(around)) + kLayoutSlack + plotHeight;
+}
 
 void TBPChart::AlignPlotAreas(const std::vector<TBPChart*>& charts) {
   // Each chart's own layout first; then the widest left margin and the widest right margin for all.

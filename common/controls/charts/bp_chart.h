@@ -165,6 +165,10 @@ class TChartAxis {
   bool FLabelsVisible = true;
 };
 
+// The least height of a plot that a doctor can read: the value axis keeps a few labels apart and the
+// spread of the readings shows. A page whose charts would get less scrolls instead.
+inline constexpr int kReadablePlotHeight = 80;
+
 class TBPChart : public QChartView {
   Q_OBJECT
  public:
@@ -201,6 +205,9 @@ class TBPChart : public QChartView {
 
   // ---- Geometry ----
   QRectF PlotRect() const;
+  // The height the chart needs for a plot of the given height: its title, legend, axis labels and titles
+  // and margins as they now are, added to the plot.
+  int HeightForPlot(int plotHeight) const;
   // Charts stacked over one time axis get the same left and right edge of their plots, so that a time
   // stands at the same pixel column on each (the widest labels decide).
   static void AlignPlotAreas(const std::vector<TBPChart*>& charts);
