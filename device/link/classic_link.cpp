@@ -91,6 +91,7 @@ uint8_t LinkConnect() {
   LinkFlags& link = Link();
   link.linkUp = false;
   TPortDevice& port = CurrentPort();
+  CloseLostPort(port);
   if (port.PortState() == kPortOpen && port.BaudIndex() != link.probeBaudIndex) CloseCurrentPort();
   if (port.PortState() != kPortOpen) ReopenCurrentPort(link.probeBaudIndex);
   if (port.PortState() != kPortOpen) return lr::kNoLink;
@@ -104,6 +105,7 @@ uint8_t LinkConnect() {
       CloseCurrentPort();
       return lr::kUserBreak;
     }
+    if (w == ByteWait::kLost) break;  // no monitor hears a line that is gone
     if (w == ByteWait::kByte && answer == kWakeUp) {
       link.linkUp = true;
       link.tableDriven = false;

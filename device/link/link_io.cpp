@@ -1,5 +1,7 @@
 #include "link/link_io.h"
 
+#include <sfygox/sfygox_types.h>
+
 #include <algorithm>
 
 #include "link/operation.h"
@@ -19,7 +21,8 @@ ByteWait WaitByte(TPortDevice& port, uint32_t timeoutMs, uint8_t& b, const WaitR
   for (;;) {
     if (port.ReadByte(b)) return ByteWait::kByte;
     if (TakeLinkBreak()) return ByteWait::kBreak;
-    if (rules.endWhenDisconnected && !port.IsConnected()) return ByteWait::kLost;
+    // A line that hung up or vanished brings nothing more: the wait ends now, not at its time-out.
+    if (port.LineLost() || (rules.endWhenDisconnected && !port.IsConnected())) return ByteWait::kLost;
     const uint32_t elapsed = GetLinkTickMs() - start;
     if (rules.progress != nullptr) {
       for (; secondsStepped < elapsed / 1000; ++secondsStepped) rules.progress->SetDone(rules.progress->Done() + 1);
@@ -42,6 +45,28 @@ ByteWait WaitBytes(TPortDevice& port, uint8_t* out, std::size_t count, uint32_t 
     ++i;
   }
   return ByteWait::kByte;
+}
+
+void CloseLostPort(TPortDevice& port) {
+  if (port.PortState() == kPortOpen && port.LineLost()) CloseCurrentPort();
+}
+
+uint8_t TransportMissingState(PortKind kind) {
+  switch (kind) {
+    case PortKind::pdt_COM: return SFX_NO_COM_PORT;
+    case PortKind::pdt_FTDI: return SFX_USB_NOT_CONNECTED;
+    case PortKind::pdt_BT: return SFX_BLUETOOTH_NOT_FOUND;
+    case PortKind::pdt_HID: return SFX_HID_NOT_CONNECTED;
+    default: return SFX_MONITOR_NOT_FOUND;
+  }
+}
+
+void BeginLineWatch() { CurrentPort().ClearLostLine(); }
+
+uint8_t StateAfterLineWatch(uint8_t state) {
+  const PortKind lost = CurrentPort().LostLine();
+  if (state != SFX_COMMUNICATION_ERROR || lost == PortKind::pdt_None || lost == PortKind::pdt_BT) return state;
+  return TransportMissingState(lost);
 }
 
 void SendWithPause(TPortDevice& port, uint8_t b, uint32_t pauseUs) {

@@ -252,8 +252,12 @@ bool TModel3Monitor::MeasCycleInProgress() {
   const uint8_t r = TableExchange(tabled::kText1Entry, buffer, nullptr, 0, 10, 0);
   switch (r) {
     case lr::kDone: lastResult_ = kOk; return false;  // the monitor sent its text: no measurement runs
-    case lr::kRefused:
-    case lr::kNoValidAnswer: lastResult_ = kOk; return true;
+    case lr::kNoValidAnswer:
+      // A monitor busy measuring does not answer; neither does one whose line is gone, and that ends the
+      // measurement with the communication error.
+      if (CurrentPort().LostLine() != PortKind::pdt_None) return false;
+      [[fallthrough]];
+    case lr::kRefused: lastResult_ = kOk; return true;
     case lr::kUserBreak: lastResult_ = kBreak; return false;
     default: return false;
   }

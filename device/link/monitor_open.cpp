@@ -45,17 +45,6 @@ constexpr int32_t kProgressDetected = 300;
 constexpr int32_t kProgressModelRead = 600;
 constexpr uint32_t kSearchPollMs = 10;
 
-// The state that says a kind's transport is missing.
-uint8_t MissingTransportState(PortKind kind) {
-  switch (kind) {
-    case PortKind::pdt_COM: return kStateNoComPort;
-    case PortKind::pdt_FTDI: return 53;
-    case PortKind::pdt_BT: return 52;
-    case PortKind::pdt_HID: return 58;
-    default: return kStateNotFound;
-  }
-}
-
 // The model objects by model byte.
 template <typename T>
 std::unique_ptr<TMonitorDevice> Make(TProgRec& rec, uint8_t openKind) {
@@ -89,7 +78,7 @@ uint8_t NoObjectState(bool online) {
   if (InterfaceKindAvailable(sel.kind) && InterfaceKindHasDevice(sel.kind))
     state = g_detectionResult == kProbeBreak ? kStateBreak : kStateNotFound;
   else if (!(online && sel.kind == PortKind::pdt_HID))
-    state = MissingTransportState(sel.kind);
+    state = TransportMissingState(sel.kind);
   if (sel.kind == PortKind::pdt_COM && sel.port >= 1 && sel.port <= kComPortCount) {
     int32_t count = 0;
     std::array<ComPortAvailability, kComPortCount> table{};
@@ -103,7 +92,7 @@ uint8_t NoObjectState(bool online) {
   }
   if (sel.kind == PortKind::pdt_BT) {
     if (!InterfaceKindAvailable(PortKind::pdt_BT))
-      state = MissingTransportState(PortKind::pdt_BT);
+      state = TransportMissingState(PortKind::pdt_BT);
     else if (!InterfacePortValid(PortKind::pdt_BT, sel.port))
       state = kStatePortBusy;
   }

@@ -49,18 +49,20 @@ constexpr std::initializer_list<uint8_t> kAnyOpenKind{kOpenReading, kOpenProgram
 bool FromInfoBlock(const TMonitorDevice& m) { return m.InfoRecord()[inforec::kSource] == kOlderGenerationSource; }
 bool TableLinkUp() { return Link().linkUp && Link().tableDriven; }
 
-// The outcome of a direct operation: the monitor's last result becomes the state; true when it is 0.
+// The outcome of a direct operation: the monitor's last result becomes the state (a communication error
+// on a line that was lost meanwhile says that the cable is not connected); true when it is 0.
 bool16 Outcome(const TMonitorDevice& m) {
-  SetWizardState(m.LastResult());
+  SetWizardState(StateAfterLineWatch(m.LastResult()));
   return ToBool16(m.LastResult() == SFX_OK);
 }
 
-// Busy first, then a monitor open in one of the kinds.
+// Busy first, then a monitor open in one of the kinds. A direct operation that may go on watches its line.
 TMonitorDevice* DirectOperationMonitor(std::initializer_list<uint8_t> kinds, uint8_t& refusal) {
   refusal = IsWorkerRunning() ? SFX_BUSY : SFX_OK;
   if (refusal != SFX_OK) return nullptr;
   TMonitorDevice* m = MonitorOpenAs(kinds);
   if (m == nullptr) refusal = SFX_NO_MONITOR;
+  else BeginLineWatch();
   return m;
 }
 
@@ -172,7 +174,7 @@ bool16 LinkMonitorBackend::BPMeasCycleInProgress() {
   }
   if (!FromInfoBlock(*m) || !(TableLinkUp() || Link().vendalUp)) return Refuse(SFX_UNKNOWN_FIRMWARE);
   const bool running = m->MeasCycleInProgress();
-  SetWizardState(m->LastResult());
+  SetWizardState(StateAfterLineWatch(m->LastResult()));
   return ToBool16(running);
 }
 
@@ -228,12 +230,13 @@ bool16 LinkMonitorBackend::ReadSignature(SfxSignatureRecord* rec) {
   if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
   TakeUserBreakFlag();
   if (!FromInfoBlock(*m)) return Refuse(SFX_UNKNOWN_FIRMWARE);
+  BeginLineWatch();
   TInfoBlock block{};
   // The newest generation reads its signature through the SDK; the older ones send their block again.
   if (auto* newest = dynamic_cast<TVendal*>(m)) {
     if (!newest->ReadSignatureBlock(block)) return Refuse(SFX_COMMUNICATION_ERROR);
   } else if (auto* memory = dynamic_cast<TMemoryMonitor*>(m)) {
-    if (memory->ReadInfoBlockAgain(block) != lr::kDone) return Refuse(SFX_COMMUNICATION_ERROR);
+    if (memory->ReadInfoBlockAgain(block) != lr::kDone) return Refuse(StateAfterLineWatch(SFX_COMMUNICATION_ERROR));
   } else {
     return Refuse(SFX_UNKNOWN_FIRMWARE);
   }
@@ -249,10 +252,11 @@ bool16 LinkMonitorBackend::CalibrateMAP(SfxCalibrationRecord* rec) {
   if (rec == nullptr) return Refuse(SFX_NULL_ARGUMENT);
   TakeUserBreakFlag();
   if (!FromInfoBlock(*m) || !TableLinkUp()) return Refuse(SFX_UNKNOWN_FIRMWARE);
+  BeginLineWatch();
   std::array<uint8_t, 16> words{};
   const uint8_t r = ReadCalibrationTable(words);
   if (r == lr::kRefused) return Refuse(SFX_HARDWARE_FAILURE);
-  if (r != lr::kDone) return Refuse(SFX_COMMUNICATION_ERROR);
+  if (r != lr::kDone) return Refuse(StateAfterLineWatch(SFX_COMMUNICATION_ERROR));
   for (std::size_t i = 0; i < 8; ++i) rec->Words[i] = static_cast<uint16_t>(words[2 * i] | words[2 * i + 1] << 8);
   SetWizardState(SFX_OK);
   return SFX_TRUE;

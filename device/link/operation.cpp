@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "link/link_io.h"
 #include "link/worker.h"
 
 namespace sfygox {
@@ -13,9 +14,10 @@ namespace {
 void RunOperation(void* p) {
   std::unique_ptr<OperationWork> work(static_cast<OperationWork*>(p));
   uint8_t finalState;
+  BeginLineWatch();
   {
     TProgress progress;
-    finalState = (*work)(progress);
+    finalState = StateAfterLineWatch((*work)(progress));
     work.reset();  // whatever the work holds is released before the caller can see the end
   }
   // The final state is written before busy falls: a caller that sees InProgress false reads it.

@@ -44,6 +44,7 @@ constexpr int32_t kClearShare = 30;
 constexpr int32_t kWriteShare = 70;
 constexpr int32_t kReadBackPercent = 90;
 constexpr uint32_t kRestartLimitMs = 10000;
+constexpr uint32_t kReopenPauseMs = 50;
 constexpr std::size_t kSignatureChildByte = 11;
 
 bool TableLinkUp() { return Link().linkUp && Link().tableDriven; }
@@ -260,7 +261,10 @@ void TModel3Monitor::Setup(TProgress* progress) {
       if (progress) progress->SetDone(progress->Total());
       return;
     }
-    sched_yield();
+    // A port that cannot be opened (its device away while the monitor restarts, or gone) fails the connect
+    // at once: the next try waits a little rather than spinning.
+    if (CurrentPort().PortState() == kPortFailed) WaitMs(kReopenPauseMs);
+    else sched_yield();
   }
 
   if (progress) progress->SetDone(progress->Total() / 100 * kReadBackPercent);

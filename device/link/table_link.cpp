@@ -44,6 +44,7 @@ uint8_t LinkConnectTabled(bool closeOnFailure) {
   LinkFlags& link = Link();
   link.linkUp = false;
   TPortDevice& port = CurrentPort();
+  CloseLostPort(port);
   if (port.PortState() == kPortOpen && port.BaudIndex() != kBaudIndex115200) CloseCurrentPort();
   if (port.PortState() != kPortOpen) ReopenCurrentPort(kBaudIndex115200);
   if (port.PortState() != kPortOpen) return lr::kNoLink;
@@ -59,6 +60,7 @@ uint8_t LinkConnectTabled(bool closeOnFailure) {
       CloseCurrentPort();
       return lr::kUserBreak;
     }
+    if (w == ByteWait::kLost) break;  // no monitor hears a line that is gone
     if (w != ByteWait::kByte || answer == 0 || answer == 2 || answer == 4 || answer == 8) continue;
     if (answer == kStatusDone) {
       link.linkUp = true;

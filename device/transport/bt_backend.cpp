@@ -38,7 +38,7 @@ void BtBackend::Purge() {
 
 void BtBackend::WaitForInput(uint32_t ms) {
   const uint32_t start = GetLinkTickMs();
-  while (link_.InQueCount() <= 0 && GetLinkTickMs() - start < ms) Nap();
+  while (link_.InQueCount() <= 0 && link_.IsConnected() && GetLinkTickMs() - start < ms) Nap();
 }
 
 }  // namespace sfygox

@@ -20,6 +20,8 @@ class BtBackend : public PortBackend {
   void SetDtr(bool) override {}
   void SetRts(bool) override {}
   bool IsConnected() override { return link_.IsConnected(); }
+  // A dropped radio link (the monitor out of reach, the adapter gone) carries nothing more.
+  bool LineLost() override { return !link_.IsConnected(); }
   void WaitForInput(uint32_t ms) override;
 
  private:

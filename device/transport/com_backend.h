@@ -23,6 +23,7 @@ class ComBackend : public PortBackend {
   void SetDtr(bool on) override;
   void SetRts(bool on) override;
   bool IsConnected() override { return comm_.Enabled(); }
+  bool LineLost() override { return comm_.LineLost(); }
   void WaitForInput(uint32_t ms) override { comm_.WaitForInput(ms); }
 
  private:

@@ -24,7 +24,7 @@ void FtdiBackend::WriteBlock(const uint8_t* data, std::size_t count) {
   // Let the adapter's transmit queue drain first, for at most 200 ms.
   if (ftdi_.TxQueueCount() > 0) {
     const uint32_t start = GetLinkTickMs();
-    while (ftdi_.TxQueueCount() > 0 && GetLinkTickMs() - start < kDrainMs) Nap();
+    while (ftdi_.TxQueueCount() > 0 && !ftdi_.LineLost() && GetLinkTickMs() - start < kDrainMs) Nap();
   }
   ftdi_.Write(data, static_cast<uint32_t>(count));
 }
@@ -47,13 +47,13 @@ bool FtdiBackend::HasInput() { return ftdi_.RxQueueCount() != 0; }
 
 void FtdiBackend::Purge() {
   uint8_t drop[256];
-  for (uint32_t n = ftdi_.RxQueueCount(); n > 0; n = ftdi_.RxQueueCount())
+  for (uint32_t n = ftdi_.RxQueueCount(); n > 0 && !ftdi_.LineLost(); n = ftdi_.RxQueueCount())
     if (ftdi_.Read(drop, std::min<uint32_t>(n, sizeof drop)) == 0) break;
 }
 
 void FtdiBackend::WaitForInput(uint32_t ms) {
   const uint32_t start = GetLinkTickMs();
-  while (ftdi_.RxQueueCount() == 0 && GetLinkTickMs() - start < ms) Nap();
+  while (ftdi_.RxQueueCount() == 0 && !ftdi_.LineLost() && GetLinkTickMs() - start < ms) Nap();
 }
 
 }  // namespace sfygox

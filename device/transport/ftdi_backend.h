@@ -20,6 +20,7 @@ class FtdiBackend : public PortBackend {
   void SetDtr(bool on) override { ftdi_.SetDTRState(on); }
   void SetRts(bool on) override { ftdi_.SetRTSState(on); }
   bool IsConnected() override { return ftdi_.IsOpen(); }
+  bool LineLost() override { return ftdi_.LineLost(); }
   void WaitForInput(uint32_t ms) override;
 
  private:

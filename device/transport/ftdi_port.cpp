@@ -39,6 +39,7 @@ bool TFTDI_D2XX::Open() {
   if (d->Open(unitNum_, h) != kFtOk) return false;
   handle_ = h;
   open_ = true;
+  lost_ = false;
   if (!ApplySettings()) {
     Close();
     return false;
@@ -52,6 +53,13 @@ void TFTDI_D2XX::Close() {
   if (d->Close(handle_) != kFtOk) return;
   handle_ = 0;
   open_ = false;
+  lost_ = false;
+}
+
+bool TFTDI_D2XX::Answered(FtStatus status) {
+  if (status == kFtOk) return true;
+  lost_ = true;
+  return false;
 }
 
 bool TFTDI_D2XX::ApplySettings() {
@@ -70,28 +78,28 @@ bool TFTDI_D2XX::ApplySettings() {
 uint32_t TFTDI_D2XX::RxQueueCount() {
   FtdiDriver* d = ActiveFtdiDriver();
   uint32_t n = 0;
-  if (!open_ || d == nullptr || d->GetQueueStatus(handle_, n) != kFtOk) return 0;
+  if (!open_ || d == nullptr || !Answered(d->GetQueueStatus(handle_, n))) return 0;
   return n;
 }
 
 uint32_t TFTDI_D2XX::TxQueueCount() {
   FtdiDriver* d = ActiveFtdiDriver();
   uint32_t rx = 0, tx = 0, events = 0;
-  if (!open_ || d == nullptr || d->GetStatus(handle_, rx, tx, events) != kFtOk) return 0;
+  if (!open_ || d == nullptr || !Answered(d->GetStatus(handle_, rx, tx, events))) return 0;
   return tx;
 }
 
 uint32_t TFTDI_D2XX::Read(uint8_t* buffer, uint32_t count) {
   FtdiDriver* d = ActiveFtdiDriver();
   uint32_t got = 0;
-  if (!open_ || d == nullptr || d->Read(handle_, buffer, count, got) != kFtOk) return 0;
+  if (!open_ || d == nullptr || !Answered(d->Read(handle_, buffer, count, got))) return 0;
   return got;
 }
 
 uint32_t TFTDI_D2XX::Write(const uint8_t* buffer, uint32_t count) {
   FtdiDriver* d = ActiveFtdiDriver();
   uint32_t written = 0;
-  if (!open_ || d == nullptr || d->Write(handle_, buffer, count, written) != kFtOk) return 0;
+  if (!open_ || d == nullptr || !Answered(d->Write(handle_, buffer, count, written))) return 0;
   return written;
 }
 

@@ -31,6 +31,9 @@ class TFTDI_D2XX {
   // Closes; on a failure the handle stays.
   void Close();
   bool IsOpen() const { return open_; }
+  // The adapter stopped answering while open (unplugged: the driver fails its queue, read and write calls,
+  // as D2XX does with FT_IO_ERROR). It stays lost until the adapter is opened again.
+  bool LineLost() const { return lost_; }
   // Pushes the settings to the open adapter.
   bool ApplySettings();
 
@@ -56,7 +59,11 @@ class TFTDI_D2XX {
   uint32_t WriteTimeout = 1000;
 
  private:
+  // Notes a failed transfer or queue call of the open adapter; answers whether it succeeded.
+  bool Answered(FtStatus status);
+
   bool open_ = false;
+  bool lost_ = false;
   FtHandle handle_ = 0;
   int32_t unitNum_ = -1;
 };

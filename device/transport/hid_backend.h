@@ -19,6 +19,7 @@ class HidBackend : public PortBackend {
   void SetDtr(bool) override {}
   void SetRts(bool) override {}
   bool IsConnected() override { return hid_.Opened(); }
+  bool LineLost() override { return hid_.LineLost(); }
   void WaitForInput(uint32_t ms) override { hid_.WaitForInput(ms); }
 
  private:

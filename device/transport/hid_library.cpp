@@ -19,6 +19,7 @@ struct OpenDevice {
   void* device = nullptr;
   HidDriver* driver = nullptr;
   std::deque<uint8_t> input;
+  bool lost = false;  // a read or write failed: the device is gone
 };
 
 // Whether the state exists (see the binding's flag).
@@ -58,17 +59,20 @@ void Describe(const HidDeviceEntry& d, THidDescription& out) {
   }
 }
 
-// Takes the reports that arrive within the time into the device's buffer; true when any came.
+// Takes the reports that arrive within the time into the device's buffer; true when any came. A failing
+// read (the device was unplugged) marks the device lost; a lost device is not read again.
 bool Pump(OpenDevice& d, int timeoutMs) {
   std::array<uint8_t, kHidReportSize + 1> report{};
   bool any = false;
-  for (int wait = timeoutMs;; wait = 0) {
+  for (int wait = timeoutMs; !d.lost; wait = 0) {
     const int n = d.driver->Read(d.device, report.data(), kHidReportSize, wait);
+    if (n < 0) d.lost = true;
     if (n <= 0) return any;
     const std::size_t count = std::min<std::size_t>({report[0], kHidReportPayload, static_cast<std::size_t>(n - 1)});
     d.input.insert(d.input.end(), report.begin() + 1, report.begin() + 1 + static_cast<std::ptrdiff_t>(count));
     any = true;
   }
+  return any;
 }
 
 OpenDevice* Opened(HidState& s, int32_t handle) {
@@ -205,7 +209,10 @@ int32_t HID_WriteByHandle(int32_t handle, const uint8_t* buffer, int32_t count) 
     const auto n = static_cast<uint8_t>(std::min<int32_t>(count - written, static_cast<int32_t>(kHidReportPayload)));
     report[1] = n;
     std::copy_n(buffer + written, n, report.begin() + 2);
-    if (d->driver->Write(d->device, report.data(), report.size()) < 0) break;
+    if (d->lost || d->driver->Write(d->device, report.data(), report.size()) < 0) {
+      d->lost = true;
+      break;
+    }
     written += n;
   }
   return written;
@@ -218,7 +225,7 @@ void HidWaitForInput(int32_t handle, uint32_t ms) {
       HidState& s = State();
       std::lock_guard guard(s.mutex);
       OpenDevice* d = Opened(s, handle);
-      if (d == nullptr) return;
+      if (d == nullptr || d->lost) return;
       if (!d->input.empty()) return;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       // The wait is cut into short slices so that no lock is held long.
@@ -226,6 +233,13 @@ void HidWaitForInput(int32_t handle, uint32_t ms) {
       if (Pump(*d, slice) || left.count() <= 0) return;
     }
   }
+}
+
+bool HID_LineLostByHandle(int32_t handle) {
+  HidState& s = State();
+  std::lock_guard guard(s.mutex);
+  const OpenDevice* d = Opened(s, handle);
+  return d != nullptr && d->lost;
 }
 
 std::string HidDescriptionText(const THidDescription& d, int slot) {

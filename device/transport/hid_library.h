@@ -40,8 +40,10 @@ int32_t HID_ReadByHandle(int32_t handle, uint8_t* buffer, int32_t count);
 int32_t HID_WriteByHandle(int32_t handle, const uint8_t* buffer, int32_t count);
 std::string HID_GetDeviceName(int32_t index);
 
-// Sleeps until bytes wait in the open device's buffer or the time has passed.
+// Sleeps until bytes wait in the open device's buffer, the device is lost or the time has passed.
 void HidWaitForInput(int32_t handle, uint32_t ms);
+// Whether a read or write of the open device failed (it was unplugged); false for a device not open.
+bool HID_LineLostByHandle(int32_t handle);
 
 // The text at slot 0, 1 or 2 of a description.
 std::string HidDescriptionText(const THidDescription& d, int slot);

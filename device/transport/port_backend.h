@@ -22,7 +22,10 @@ class PortBackend {
   virtual void SetDtr(bool on) = 0;
   virtual void SetRts(bool on) = 0;
   virtual bool IsConnected() = 0;
-  // Sleeps until input waits or the time has passed.
+  // The line hung up or its device vanished (a cable pulled, an adapter unplugged, a link dropped): nothing
+  // more comes or goes on it until the port is opened afresh.
+  virtual bool LineLost() = 0;
+  // Sleeps until input waits, the line is lost or the time has passed.
   virtual void WaitForInput(uint32_t ms) = 0;
 };
 

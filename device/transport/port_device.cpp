@@ -189,8 +189,14 @@ void TPortDevice::SetRTSOff() {
 }
 
 bool TPortDevice::IsConnected() {
-  if (state_ != kPortOpen) return false;
+  if (state_ != kPortOpen || LineLost()) return false;
   return kind_ != PortKind::pdt_BT || (backend_ && backend_->IsConnected());
+}
+
+bool TPortDevice::LineLost() {
+  if (state_ != kPortOpen || !backend_ || !backend_->LineLost()) return false;
+  lostKind_ = kind_;
+  return true;
 }
 
 void TPortDevice::WaitForInput(uint32_t ms) {

@@ -49,8 +49,15 @@ class TPortDevice {
   void SetDTROn();
   void SetRTSOff();
   bool IsConnected();
-  // Sleeps until input waits or ms have passed (never spins).
+  // Sleeps until input waits, the line is lost or ms have passed (never spins).
   void WaitForInput(uint32_t ms);
+  // The open port's line hung up or its device vanished (a cable pulled, an adapter unplugged, a radio link
+  // dropped): nothing more comes or goes until the port is opened afresh. Noted for LostLine as well.
+  bool LineLost();
+  // The kind of the port whose line was found lost since the last ClearLostLine (pdt_None when none was);
+  // it outlives the close of the port, so that an operation can still tell how it ended.
+  PortKind LostLine() const { return lostKind_; }
+  void ClearLostLine() { lostKind_ = PortKind::pdt_None; }
 
   uint8_t PortState() const { return state_; }
   PortKind Kind() const { return kind_; }
@@ -66,6 +73,7 @@ class TPortDevice {
   uint8_t baudIndex_ = 0;
   int32_t extraTimeout_ = 0;
   uint8_t state_ = kPortClosed;
+  PortKind lostKind_ = PortKind::pdt_None;
   std::string lastError_;
 };
 

@@ -25,6 +25,10 @@ constexpr std::array<int64_t, 12> kBauds{110, 150, 300, 600, 1200, 2400, 4800, 9
 // A pseudo-terminal or a port without modem lines refuses these ioctls; that is no failure of the port.
 bool IsMissingLine(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EIO; }
 
+// A transfer error that says the line is gone rather than busy: the terminal was hung up (its far end
+// closed) or its device was removed.
+bool IsGoneLine(int err) { return err == EIO || err == ENODEV || err == ENXIO; }
+
 }  // namespace
 
 void RaiseCommError(const std::string& message, int32_t code) {
@@ -103,6 +107,7 @@ void TComm::Open() {
     RaiseCommError(kErrAccess, EBUSY);
   }
   fd_ = fd;
+  lineLost_ = false;
   savedValid_ = ::tcgetattr(fd, &savedTermios_) == 0;
   // A failure below leaves the device open; Close or destruction releases it.
   UpdateCommTimeouts();
@@ -131,6 +136,7 @@ void TComm::Close() {
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // the result of the close is ignored
   fd_ = -1;
+  lineLost_ = false;
   ReleaseUucpLock(lockPath_);
   lockPath_.clear();
 }
@@ -209,7 +215,13 @@ int32_t TComm::Read(uint8_t* buffer, int32_t count) {
   if (count == 0) return 0;
   const ssize_t n = ::read(fd_, buffer, static_cast<size_t>(count));
   if (n >= 0) return static_cast<int32_t>(n);
-  return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+  if (errno == EAGAIN || errno == EINTR) return 0;
+  NoteTransferError(errno);
+  return -1;
+}
+
+void TComm::NoteTransferError(int err) {
+  if (IsGoneLine(err)) lineLost_ = true;
 }
 
 int32_t TComm::Write(const uint8_t* buffer, int32_t count) {
@@ -223,7 +235,10 @@ int32_t TComm::Write(const uint8_t* buffer, int32_t count) {
       done += static_cast<int32_t>(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      NoteTransferError(errno);
+      return -1;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return -1;  // time-out: nothing stays pending with the driver
     pollfd p{fd_, POLLOUT, 0};
@@ -255,16 +270,17 @@ void TComm::SetModemLine(int line, bool on) {
 void TComm::SetDTRState(bool on) { SetModemLine(TIOCM_DTR, on); }
 void TComm::SetRTSState(bool on) { SetModemLine(TIOCM_RTS, on); }
 
-void TComm::WaitForInput(uint32_t ms) const {
-  if (ms == 0) return;
-  if (Enabled()) {
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, static_cast<int>(ms));
-    // Input, or a plain time-out: done. A hung-up line answers poll at once; sleep instead of spinning.
-    if (r == 0 || (r > 0 && (p.revents & POLLIN))) return;
+void TComm::WaitForInput(uint32_t ms) {
+  if (ms == 0 || lineLost_) return;
+  if (!Enabled()) {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+    return;
   }
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
+  pollfd p{fd_, POLLIN, 0};
+  // Only POLLIN means data. A hung-up or vanished line answers every poll at once (with POLLIN beside
+  // POLLHUP and POLLERR, though no byte will ever come): it is lost, and the caller's wait ends on that.
+  if (::poll(&p, 1, static_cast<int>(ms)) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lineLost_ = true;
 }
 
 }  // namespace sfygox

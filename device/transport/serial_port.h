@@ -76,8 +76,13 @@ class TComm {
   void SetDTRState(bool on);
   void SetRTSState(bool on);
 
-  // Blocks until input waits or the time has passed (the transport's waits sleep here instead of spinning).
-  void WaitForInput(uint32_t ms) const;
+  // Blocks until input waits, the line is lost or the time has passed (the transport's waits sleep here
+  // instead of spinning).
+  void WaitForInput(uint32_t ms);
+  // The line hung up or the device vanished (an adapter unplugged, the far end of a pseudo-terminal
+  // closed): poll reported POLLHUP or POLLERR, or a transfer failed with EIO, ENODEV or ENXIO. It stays
+  // lost until the port is opened again.
+  bool LineLost() const { return lineLost_; }
 
   // Properties. The device name, buffer sizes and event mask can be changed only while closed; the line
   // settings are applied at once when open.
@@ -114,7 +119,10 @@ class TComm {
   void RequireClosed() const;
   void SetModemLine(int line, bool on);
 
+  void NoteTransferError(int err);
+
   int fd_ = -1;
+  bool lineLost_ = false;
   bool savedValid_ = false;  // savedTermios_ holds the settings the port had before Open
   termios savedTermios_{};
   std::string lockPath_;  // the lock file this port took, empty when none

@@ -36,6 +36,8 @@ int32_t TUSBHID::Write(const uint8_t* buffer, int32_t count) {
   return opened_ ? HID_WriteByHandle(handle_, buffer, count) : 0;
 }
 
+bool TUSBHID::LineLost() const { return opened_ && HID_LineLostByHandle(handle_); }
+
 void TUSBHID::WaitForInput(uint32_t ms) {
   if (opened_) HidWaitForInput(handle_, ms);
   else WaitMs(ms);

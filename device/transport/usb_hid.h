@@ -25,6 +25,8 @@ class TUSBHID {
   int32_t Read(uint8_t* buffer, int32_t count);
   int32_t Write(const uint8_t* buffer, int32_t count);
   void WaitForInput(uint32_t ms);
+  // The open device failed a read or write: it was unplugged.
+  bool LineLost() const;
 
  private:
   int32_t handle_ = -1;

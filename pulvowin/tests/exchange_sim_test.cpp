@@ -173,12 +173,14 @@ TEST_F(SimulatorWizardTest, TheMonitorIsProgrammedForANewPatient) {
 }
 
 // Online measurements of TMonitorExch: one measurement with its result, and a start during the monitor's
-// busy time, which is repeated with pauses until the monitor takes it or the user gives up.
+// busy time, which is repeated with pauses until the monitor takes it or the user gives up. A measurement
+// takes the simulated monitor 5 s, so that the start that follows another certainly finds it measuring
+// (however long a busy machine keeps this program from the next call).
 class SimulatorOnlineTest : public SettingsSandbox {
  protected:
   void SetUp() override {
     SettingsSandbox::SetUp();
-    ASSERT_TRUE(Sim.Start(1, 2, 1500));
+    ASSERT_TRUE(Sim.Start(1, 2, 5000));
     Exch.SetPortNumber(kSimPort);
     ASSERT_TRUE(Exch.OpenOnLine(false)) << int(Exch.CurrentWizardState());
   }

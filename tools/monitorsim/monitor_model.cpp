@@ -177,6 +177,11 @@ bool MonitorModel::MeasurementRunning() {
   return false;
 }
 
+void MonitorModel::EndMeasurementNow() {
+  std::lock_guard guard(mutex_);
+  measurementEnd_ = std::chrono::steady_clock::now();
+}
+
 void MonitorModel::StopMeasurement() {
   std::lock_guard guard(mutex_);
   measuring_ = false;  // no reading

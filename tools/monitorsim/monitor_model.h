@@ -123,6 +123,8 @@ class MonitorModel {
   // Online measurement (table-driven models): how long a measurement takes, and the readings the next
   // measurements give (otherwise the monitor makes one up around its patient's values).
   void SetMeasurementMs(int ms) { measurementMs_ = ms; }
+  // The running measurement's time is up now: the monitor ends it with its reading when next asked.
+  void EndMeasurementNow();
   void QueueOnlineReading(const SimReading& r);
 
  protected:

@@ -16,4 +16,9 @@ void MonitorSim::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+void MonitorSim::HangUp() {
+  Stop();
+  wire_.HangUp();
+}
+
 }  // namespace monitorsim

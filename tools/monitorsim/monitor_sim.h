@@ -23,6 +23,8 @@ class MonitorSim {
 
   void Start();
   void Stop();
+  // The monitor stops serving and its line goes away under the library (Wire::HangUp).
+  void HangUp();
 
   MonitorModel& model() { return *model_; }
   Wire& wire() { return wire_; }

@@ -142,8 +142,8 @@ void TabledMonitor::Command(Wire& wire, int index, uint64_t firstByteNs) {
       times.push_back(wire.LastArrivalNs());
     }
   }
-  if (TakeFault(FaultKind::kSilence, index)) return;
   const std::size_t n = entry.payload;
+  if (TakeFault(FaultKind::kSilence, index, n >= 2 ? Word(request, 0) : kAnyWord)) return;
   if (n >= 2) stats().lastWord[static_cast<std::size_t>(index)] = Word(request, 0);
   const std::span<const uint8_t> payload(request.data(), n);
   // A request whose bytes came too close together has lost some on the way, as one with a wrong CRC has.

@@ -50,6 +50,11 @@ class Wire {
   void RequestStop() { stop_ = true; }
   bool Stopping() const { return stop_; }
 
+  // The line goes away, as when the USB serial adapter is pulled: both ends of the pseudo-terminal that
+  // the simulator holds are closed, so the library's port is hung up and its device name vanishes. Only
+  // once the monitor has stopped serving.
+  void HangUp();
+
  private:
   int master_ = -1;
   int slave_ = -1;  // kept open so that the line survives the library's close

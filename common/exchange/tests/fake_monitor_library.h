@@ -28,6 +28,7 @@ struct FakeOperation {
   int Polls = 2;          // InProgress answers true this many times
   bool Refused = false;   // the start answers false, leaving State
   bool UntilBreak = false;  // runs until SetUserBreak, then ends in 21
+  bool UntilReleased = false;  // runs, whatever breaks come, until the test calls Release, then ends in State
   std::vector<uint8_t> Percents;  // GetPercentDone while it runs, one per poll
 };
 
@@ -138,6 +139,9 @@ class FakeMonitorLibrary : public TMonitorLibrary {
   int Breaks = 0;
   TInterfacePortFilter LastFilter{};
 
+  // Lets an operation that runs until it is released end.
+  void Release() { FReleased = true; }
+
   // An operation runs (without counting as a poll).
   bool Running() {
     std::lock_guard lock(FMutex);
@@ -158,6 +162,10 @@ class FakeMonitorLibrary : public TMonitorLibrary {
     if (!FRunning) return false;
     if (FRunning->UntilBreak) {
       if (FBreak) End(21);
+      return FRunning.has_value();
+    }
+    if (FRunning->UntilReleased) {
+      if (FReleased) End(FRunning->State);
       return FRunning.has_value();
     }
     if (FPolls >= FRunning->Polls) {
@@ -355,6 +363,7 @@ class FakeMonitorLibrary : public TMonitorLibrary {
     FPolls = 0;
     FPercent = 0;
     FBreak = false;
+    FReleased = false;
     FState = 1;
     return true;
   }
@@ -374,6 +383,7 @@ class FakeMonitorLibrary : public TMonitorLibrary {
   QString FOperationName;
   int FPolls = 0;
   bool FBreak = false;
+  std::atomic<bool> FReleased{false};
   bool FOpen = false;
   std::pair<int, int> FSelected{1, 0};
   std::vector<TDevInterfaceLib> FListed;

@@ -206,17 +206,17 @@ TEST_F(InterfaceListTest, AnOpenRunningInTheSearchIsBrokenOffWithinTheWait) {
   form.show();
   ASSERT_TRUE(form.SearchRunning());
   ASSERT_TRUE(WaitFor([&] { return Lib.Running(); }));
-  QElapsedTimer t;
-  t.start();
-  EXPECT_TRUE(form.StopRebuild());
-  EXPECT_LT(t.elapsed(), 1500);
+  EXPECT_TRUE(form.StopRebuild()) << "the search ended within the 1500 ms the wait gives it";
   EXPECT_EQ(Lib.Breaks, 1);
   EXPECT_FALSE(form.SearchRunning());
 }
 
 TEST_F(InterfaceListTest, ASearchThatOutlivesItsWindowTouchesNothingOfIt) {
   Lib.Interfaces = {Iface::Interface(0, pdt_FTDI, 0, kOlder)};
-  Lib.Operations["BeginOpenMonitor"] = Ends(0, 360);  // about 1.8 s of polls that no break shortens
+  // An open that no break shortens: it runs until the test lets it end, however long the wait takes.
+  FakeOperation held = Ends(0);
+  held.UntilReleased = true;
+  Lib.Operations["BeginOpenMonitor"] = held;
   {
     auto form = std::make_unique<TfrInterfaceList>(nullptr, &Lib);
     form->show();
@@ -228,6 +228,7 @@ TEST_F(InterfaceListTest, ASearchThatOutlivesItsWindowTouchesNothingOfIt) {
     EXPECT_TRUE(form->SearchRunning());
   }
   // The window is gone; the search ends alone, reports into nothing and frees itself.
+  Lib.Release();
   EXPECT_TRUE(WaitFor([&] { return !Lib.Running(); }));
   QThread::msleep(50);
   QCoreApplication::processEvents();

@@ -458,11 +458,21 @@ TEST_F(MonitorDownload, AnOpenFileThatAnotherProgramRewroteIsNotAppendedTo) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
+// The memory quarter (the word a table-driven read asks for) that holds the end of the last raw record.
+int LastRawQuarter(const monitorsim::MemoryImage& image) {
+  uint32_t end = 0;
+  for (const monitorsim::SimReading& r : image.readings)
+    if (r.raw) end = std::max(end, r.rawEnd);
+  return static_cast<int>((end - 1) / 512);
+}
+
 TEST_F(MonitorDownload, ABreakDuringTheRawRecordsKeepsWhatWasSaved) {
   StartRecording(3, Profile(1, 6));
   SetLoadMode(1);
   ASSERT_EQ(Open(), SFX_OK);
   sim_->SetPaceBaud(115200);
+  // The monitor never sends the end of the last raw record: the download cannot be over before the break.
+  sim_->model().AddFault({monitorsim::FaultKind::kSilence, monitorsim::table::kReadQuarter, 1000000, LastRawQuarter(image_)});
   const std::string path = dir_ + "break.kvf";
   ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
   // Until the first raw records are in (the percent of the open shows until the save starts counting).
@@ -530,14 +540,10 @@ TEST_F(MonitorDownload, ADownloadThatFailsNeverReplacesTheTarget) {
     ASSERT_EQ(Open(), SFX_OK);
     if (c.fault == TFault::DiskFullEarly) ArmWriteFault(3, TWriteFault::Fail);
     if (c.fault == TFault::DiskFullInTheRawRecords) ArmWriteFault(120, TWriteFault::Fail);
-    if (c.fault == TFault::CableCut) sim_->SetPaceBaud(115200);
+    // The line goes dead before the end of the last raw record: the monitor never sends it.
+    if (c.fault == TFault::CableCut)
+      sim_->model().AddFault({monitorsim::FaultKind::kSilence, monitorsim::table::kReadQuarter, 1000000, LastRawQuarter(image_)});
     ASSERT_TRUE(SaveMonitorDataToFile(path.c_str()));
-    if (c.fault == TFault::CableCut) {
-      // Until the first raw records are in.
-      for (uint8_t p = GetPercentDone(); InProgress() && (p == 0 || p == 100); p = GetPercentDone())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      sim_->Stop();
-    }
     EXPECT_EQ(Wait(), c.state);
     DisarmWriteFault();
     if (c.oldFile)

@@ -28,6 +28,16 @@ class MonitorOnline : public MonitorFixture {
     return Wait();
   }
 
+  // A measurement that runs until the test ends it: it is seen running (however late the first look
+  // comes), then its time is up and it is polled until it ends; answers how often it was seen running.
+  int PollHeldMeasurement(monitorsim::MonitorModel& m) {
+    const bool running = BPMeasCycleInProgress() != SFX_FALSE;
+    EXPECT_TRUE(running) << "the measurement runs";
+    EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+    m.EndMeasurementNow();
+    return (running ? 1 : 0) + PollMeasurement();
+  }
+
   // Polls BPMeasCycleInProgress as a program does (every 250 ms here 20 ms) until the measurement ends.
   int PollMeasurement() {
     int running = 0;
@@ -71,7 +81,7 @@ monitorsim::SimReading NextReading(const monitorsim::MemoryImage& image, uint8_t
 TEST_F(MonitorOnline, AnUnconditionalMeasurementGivesTheMonitorsNewReading) {
   for (const uint8_t model : {3, 4, 5}) {
     SCOPED_TRACE("model " + std::to_string(model));
-    monitorsim::MonitorModel& m = Start(model, 300);
+    monitorsim::MonitorModel& m = Start(model, 600000);
     const monitorsim::SimReading first = NextReading(image_, model, 700);
     m.QueueOnlineReading(first);
 
@@ -92,7 +102,7 @@ TEST_F(MonitorOnline, AnUnconditionalMeasurementGivesTheMonitorsNewReading) {
     ASSERT_TRUE(RunReasonBPMeasCycle(mrUnconditional));
     EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
     EXPECT_EQ(m.stats().lastWord[5], 1) << "the code of an unconditional measurement";
-    EXPECT_GT(PollMeasurement(), 0) << "the measurement ran for a while";
+    EXPECT_GT(PollHeldMeasurement(m), 0) << "the measurement ran for a while";
 
     ASSERT_EQ(ReadOnline(), SFX_OK);
     EXPECT_TRUE(IsOnlineDataReady());
@@ -136,7 +146,7 @@ TEST_F(MonitorOnline, AnUnconditionalMeasurementGivesTheMonitorsNewReading) {
     // A second measurement, a conditional one with values of the monitor's own.
     ASSERT_TRUE(RunReasonBPMeasCycle(mrConditional));
     EXPECT_EQ(m.stats().lastWord[5], 2);
-    PollMeasurement();
+    PollHeldMeasurement(m);
     ASSERT_EQ(ReadOnline(), SFX_OK);
     ASSERT_TRUE(GetLastBPData(&b.rec));
     const monitorsim::SimReading second = m.OnlineReadings().at(1);

@@ -165,11 +165,15 @@ using OperationOnLinkTest = SimFixture<monitorsim::TabledMonitor>;
 TEST_F(OperationOnLinkTest, UserBreakEndsTheOperationWithTwentyOne) {
   ResetSharedState();
   monitor().AddFault({monitorsim::FaultKind::kSilence, tabled::kConnectEntry, 100000});
-  ASSERT_TRUE(BeginOperation(uint8_t{SFX_SEARCHING}, nullptr, [](TProgress&) -> uint8_t {
-    const uint8_t r = LinkConnectTabled(true);
+  std::atomic<bool> connecting{false};
+  ASSERT_TRUE(BeginOperation(uint8_t{SFX_SEARCHING}, nullptr, [&connecting](TProgress&) -> uint8_t {
+    // The silent monitor is asked again until the break comes, however late that is.
+    connecting = true;
+    uint8_t r = lr::kNoLink;
+    while (r == lr::kNoLink) r = LinkConnectTabled(true);
     return r == lr::kUserBreak ? SFX_USER_ABORT : r == lr::kDone ? SFX_OK : SFX_MONITOR_NOT_FOUND;
   }));
-  std::this_thread::sleep_for(50ms);
+  while (!connecting) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(InProgress(), SFX_TRUE);
   SetUserBreak();
   EXPECT_EQ(ReadWizardState(), SFX_SEARCHING) << "SetUserBreak leaves the state";

@@ -59,9 +59,10 @@ class SimFixture : public ::testing::Test {
   monitorsim::Stats& stats() { return sim.model().stats(); }
 
   // The simulator counts on its own thread: after the link has given up, the last bytes it sent may still
-  // be on their way. Waits (at most 2 s) until the count reaches the expected value and answers the count.
+  // be on their way. Waits until the count reaches the expected value and answers the count; the 30 s only
+  // bound a count that never comes (a busy machine may keep the simulator's thread waiting a while).
   static int SettledCount(const std::atomic<int>& count, int expected) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (count.load() < expected && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return count.load();

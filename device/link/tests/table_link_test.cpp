@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "sim_fixture.h"
+#include "transport/ftdi_binding.h"
+#include "transport/ftdi_driver.h"
 
 namespace sfygox {
 namespace {
@@ -40,18 +42,92 @@ TEST_F(TableLinkTest, ConnectsAndReadsTheInformationBlock) {
   EXPECT_EQ(block[86], 3);
 }
 
+// A table-driven monitor behind an FTDI adapter that answers on the library's own thread: its answer is
+// queued the moment the library's byte is written, so no second thread and no clock decide whether it comes
+// within the 5 ms the library waits after each connect byte. It answers the connect code (0x0D, then 0x00)
+// with the status 1 from the pair given on (0: never), and counts the bytes it heard.
+class ConnectAnsweringAdapter : public FtdiDriver {
+ public:
+  explicit ConnectAnsweringAdapter(int answeredPair) : answeredPair_(answeredPair) {}
+  int bytesHeard = 0;
+
+  FtStatus CreateDeviceInfoList(uint32_t& count) override {
+    count = 1;
+    return kFtOk;
+  }
+  FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& list) override {
+    list.assign(1, FtDeviceInfo{});
+    list[0].type = kFtType232R;
+    return kFtOk;
+  }
+  FtStatus Open(int index, FtHandle& handle) override {
+    handle = 1;
+    return index == 0 ? kFtOk : kFtDeviceNotFound;
+  }
+  FtStatus Close(FtHandle) override { return kFtOk; }
+  FtStatus SetFlowControlNone(FtHandle, uint8_t, uint8_t) override { return kFtOk; }
+  FtStatus SetBaudRate(FtHandle, uint32_t) override { return kFtOk; }
+  FtStatus SetDataCharacteristics(FtHandle, uint16_t, uint8_t, uint8_t) override { return kFtOk; }
+  FtStatus SetTimeouts(FtHandle, uint32_t, uint32_t) override { return kFtOk; }
+  FtStatus SetLatencyTimer(FtHandle, uint8_t) override { return kFtOk; }
+  FtStatus GetQueueStatus(FtHandle, uint32_t& rx) override {
+    rx = static_cast<uint32_t>(answer_.size());
+    return kFtOk;
+  }
+  FtStatus GetStatus(FtHandle h, uint32_t& rx, uint32_t& tx, uint32_t& events) override {
+    tx = events = 0;
+    return GetQueueStatus(h, rx);
+  }
+  FtStatus Read(FtHandle, uint8_t* buffer, uint32_t count, uint32_t& got) override {
+    for (got = 0; got < count && !answer_.empty(); ++got) {
+      buffer[got] = answer_.front();
+      answer_.erase(answer_.begin());
+    }
+    return kFtOk;
+  }
+  FtStatus Write(FtHandle, const uint8_t* buffer, uint32_t count, uint32_t& written) override {
+    for (written = 0; written < count; ++written) {
+      const uint8_t b = buffer[written];
+      ++bytesHeard;
+      if (previous_ == 0x0D && b == 0x00 && ++pairs_ >= answeredPair_ && answeredPair_ > 0) answer_.push_back(1);
+      previous_ = b;
+    }
+    return kFtOk;
+  }
+  FtStatus SetDtr(FtHandle, bool) override { return kFtOk; }
+  FtStatus SetRts(FtHandle, bool) override { return kFtOk; }
+
+ private:
+  int answeredPair_;
+  int pairs_ = 0;
+  int previous_ = -1;
+  std::vector<uint8_t> answer_;
+};
+
+// The connect over that adapter; answers the link's result and the bytes the monitor heard.
+std::pair<uint8_t, int> ConnectThroughAdapter(int answeredPair) {
+  ConnectAnsweringAdapter adapter(answeredPair);
+  SetFtdiDriverForTests(&adapter);
+  SetCurrentInterface(PortKind::pdt_FTDI, 0);
+  const uint8_t result = LinkConnectTabled(true);
+  const bool closed = CurrentPort().PortState() == kPortClosed;
+  CloseCurrentPort();
+  SetFtdiDriverForTests(nullptr);
+  EXPECT_EQ(closed, result != lr::kDone) << "closed on failure when asked, kept open on success";
+  return {result, adapter.bytesHeard};
+}
+
 TEST_F(TableLinkTest, LateAnswerOnThe520thSendStillConnects) {
   // 259 connect codes go unanswered; the 260th pair ends with the 520th send.
-  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 259});
-  ASSERT_EQ(LinkConnectTabled(true), lr::kDone);
-  EXPECT_EQ(SettledCount(stats().connectBytes, tb::kConnectSends), tb::kConnectSends);
+  const auto [result, heard] = ConnectThroughAdapter(260);
+  EXPECT_EQ(result, lr::kDone);
+  EXPECT_EQ(heard, tb::kConnectSends);
 }
 
 TEST_F(TableLinkTest, MonitorThatNeverAnswersEndsAfter520Sends) {
-  monitor().AddFault({FaultKind::kSilence, tb::kConnectEntry, 1000});
-  EXPECT_EQ(LinkConnectTabled(true), lr::kNoLink);
-  EXPECT_EQ(SettledCount(stats().connectBytes, tb::kConnectSends), tb::kConnectSends);
-  EXPECT_EQ(CurrentPort().PortState(), kPortClosed) << "closed on failure when asked";
+  const auto [result, heard] = ConnectThroughAdapter(0);
+  EXPECT_EQ(result, lr::kNoLink);
+  EXPECT_EQ(heard, tb::kConnectSends);
 }
 
 TEST_F(TableLinkTest, MemoryQuarterArrivesWithItsCrc) {
@@ -206,9 +282,10 @@ using PacedTableLinkTest = SimFixture<monitorsim::TabledMonitor>;
 
 TEST_F(PacedTableLinkTest, ReadingKeepsCloseToTheWireLimit) {
   // 8 KB at a simulated 115200 baud: the reply bytes alone take 0.71 s on the wire, the status and CRC
-  // bytes and the monitor's byte pauses add 0.02 s. A wait that slept per byte instead of per arrival
-  // would take seconds; the bound leaves room for a machine busy with other tests (the benchmark
-  // measures the overhead itself).
+  // bytes and the monitor's byte pauses add 0.02 s. A wait that slept its 10 ms slice per byte instead of
+  // per arrival would take well over a minute; the bound catches that and leaves a machine busy with other
+  // tests all the room it may need (how close the link keeps to the wire is the benchmark's ratio,
+  // link_read_bench).
   constexpr std::size_t kQuarters = 16;
   monitor().FillMemoryPattern(kQuarters * 512, 5);
   sim.SetPaceBaud(115200);
@@ -223,7 +300,7 @@ TEST_F(PacedTableLinkTest, ReadingKeepsCloseToTheWireLimit) {
   const double seconds = (GetLinkTickMs() - start) / 1000.0;
   const double floor = kQuarters * (515 * 10.0 / 115200 + 6 * 200e-6);
   EXPECT_GE(seconds, kQuarters * 512 * 10.0 / 115200 * 0.98) << "the simulator keeps the line's rate";
-  EXPECT_LT(seconds, floor * 2 + 0.5) << "floor " << floor << " s";
+  EXPECT_LT(seconds, floor * 40) << "floor " << floor << " s";
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST_F(BtLayer, AConnectDropsWhatAnEarlierConnectionLeftAndADisconnectPauses) {
   link.SelectDevice(0);
   ASSERT_TRUE(link.Connect());
   ASSERT_EQ(::write(master, "stale", 5), 5);
-  ::usleep(20000);
+  // The terminal hands written bytes over on a work queue of its own: wait until they are there.
+  for (int i = 0; i < 30000 && link.InQueCount() == 0; ++i) ::usleep(1000);
   ASSERT_GT(link.InQueCount(), 0);
   ASSERT_TRUE(link.Connect());
   EXPECT_EQ(link.InQueCount(), 0) << "bytes of the earlier connection are not delivered";

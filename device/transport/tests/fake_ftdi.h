@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -48,6 +49,11 @@ class FakeFtdi : public FtdiDriver {
   std::map<int, Line> lines;               // by adapter index, kept after the close
   std::map<int, int> opens, latencyCalls;  // by adapter index
 
+  // The adapter at the index is pulled out (also while another thread uses it): its queue, read and write
+  // calls fail with FT_IO_ERROR from now on, as the D2XX driver's do for a removed device, and it no
+  // longer opens.
+  void Unplug(int index) { unplugged_ |= 1u << index; }
+
   FtStatus CreateDeviceInfoList(uint32_t& count) override {
     count = static_cast<uint32_t>(adapters.size());
     return kFtOk;
@@ -66,6 +72,7 @@ class FakeFtdi : public FtdiDriver {
   }
   FtStatus Open(int index, FtHandle& handle) override {
     if (index < 0 || static_cast<std::size_t>(index) >= adapters.size()) return kFtDeviceNotFound;
+    if ((unplugged_.load() >> index & 1u) != 0) return kFtDeviceNotFound;
     const Adapter& a = adapters[static_cast<std::size_t>(index)];
     if (a.heldElsewhere || fds_.count(index) != 0) return kFtDeviceNotOpened;
     int fd = -1;
@@ -126,6 +133,7 @@ class FakeFtdi : public FtdiDriver {
     rx = 0;
     const int fd = Fd(h);
     if (fd == -2) return kFtInvalidHandle;
+    if (Unplugged(h)) return kFtIoError;
     int n = 0;
     if (fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0) rx = static_cast<uint32_t>(n);
     return kFtOk;
@@ -139,6 +147,7 @@ class FakeFtdi : public FtdiDriver {
     got = 0;
     const int fd = Fd(h);
     if (fd == -2) return kFtInvalidHandle;
+    if (Unplugged(h)) return kFtIoError;
     if (fd < 0) return kFtOk;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lines[static_cast<int>(h) - 1].readTimeout);
     while (got < count) {
@@ -157,6 +166,7 @@ class FakeFtdi : public FtdiDriver {
     written = 0;
     const int fd = Fd(h);
     if (fd == -2) return kFtInvalidHandle;
+    if (Unplugged(h)) return kFtIoError;
     if (fd < 0) {
       written = count;
       return kFtOk;
@@ -174,6 +184,8 @@ class FakeFtdi : public FtdiDriver {
   bool IsOpen(int index) const { return fds_.count(index) != 0; }
 
  private:
+  bool Unplugged(FtHandle h) const { return (unplugged_.load() >> (static_cast<int>(h) - 1) & 1u) != 0; }
+
   // The file behind an open handle: -1 an adapter wired to nothing, -2 no such open adapter.
   int Fd(FtHandle h) const {
     const auto it = fds_.find(static_cast<int>(h) - 1);
@@ -196,6 +208,7 @@ class FakeFtdi : public FtdiDriver {
   }
 
   std::map<int, int> fds_;
+  std::atomic<uint32_t> unplugged_{0};  // bit n: adapter n was pulled out
 };
 
 }  // namespace sfygox::testing_support

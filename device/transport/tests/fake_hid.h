@@ -2,6 +2,7 @@
 // monitor's USB HID interface (the simulator's own report framing), with the calls it received counted.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class FakeHid : public HidDriver {
   std::vector<std::vector<uint8_t>> written;  // every output report, as given
   std::map<std::string, std::vector<std::vector<uint8_t>>> pending;  // input reports waiting, by path
 
+  // The device at the index is unplugged (also while another thread uses it): its reads and writes fail
+  // from now on, as hidapi's do for a removed device, and it no longer opens.
+  void Unplug(std::size_t index) { unplugged_ |= 1u << index; }
+
   static Device Monitor(const std::string& path, const std::string& product, const std::string& serial,
                         monitorsim::HidGadget* gadget = nullptr) {
     Device d;
@@ -44,7 +49,7 @@ class FakeHid : public HidDriver {
   }
   void* Open(const std::string& path) override {
     for (Device& d : devices)
-      if (d.entry.path == path && d.openable) {
+      if (d.entry.path == path && d.openable && !Unplugged(&d)) {
         ++opens;
         return &d;
       }
@@ -52,12 +57,14 @@ class FakeHid : public HidDriver {
   }
   void Close(void*) override {}
   int Write(void* device, const uint8_t* report, std::size_t length) override {
+    if (Unplugged(device)) return -1;
     ++writes;
     written.emplace_back(report, report + length);
     auto* d = static_cast<Device*>(device);
     return d->gadget != nullptr ? d->gadget->HostWrite(report, length) : static_cast<int>(length);
   }
   int Read(void* device, uint8_t* report, std::size_t length, int timeoutMs) override {
+    if (Unplugged(device)) return -1;
     auto* d = static_cast<Device*>(device);
     auto& waiting = pending[d->entry.path];
     if (!waiting.empty()) {
@@ -68,6 +75,14 @@ class FakeHid : public HidDriver {
     }
     return d->gadget != nullptr ? d->gadget->HostRead(report, length, timeoutMs) : 0;
   }
+
+ private:
+  bool Unplugged(void* device) const {
+    const auto index = static_cast<std::size_t>(static_cast<Device*>(device) - devices.data());
+    return (unplugged_.load() >> index & 1u) != 0;
+  }
+
+  std::atomic<uint32_t> unplugged_{0};  // bit n: device n was unplugged
 };
 
 }  // namespace sfygox::testing_support

@@ -272,7 +272,8 @@ TEST_F(FtdiTest, ThePortObjectOpensAnAdapterAndCarriesBytes) {
 
   const uint8_t in[] = {1, 2, 3, 4};
   ASSERT_EQ(::write(master, in, sizeof in), 4);
-  port.WaitForInput(500);
+  // The terminal hands the bytes over on a work queue of its own: wait until they are there.
+  for (int i = 0; i < 60 && !port.HasInput(); ++i) port.WaitForInput(500);
   uint8_t b = 0;
   ASSERT_TRUE(port.ReadByte(b));
   EXPECT_EQ(b, 1);

@@ -3,6 +3,7 @@
 #include "transport/port_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -20,6 +21,14 @@ namespace sfygox {
 namespace {
 
 constexpr int kSimPort = 200;
+
+// How often this thread gave up the processor to wait: a call that waits (sleeps, blocks in poll or in a
+// read) adds to it whatever the machine's load; one that never waits adds nothing.
+long VoluntarySwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw;
+}
 
 class PortDeviceTest : public ::testing::Test {
  protected:
@@ -48,13 +57,13 @@ TEST_F(PortDeviceTest, OpensThePseudoTerminalAndTalks) {
   EXPECT_TRUE(port.IsConnected());
 
   uint8_t b = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const long switches = VoluntarySwitches();
   EXPECT_FALSE(port.ReadByte(b));
   EXPECT_FALSE(port.HasInput());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20)) << "a read never waits";
+  EXPECT_EQ(VoluntarySwitches(), switches) << "a read never waits: the thread never gave up the processor";
 
   port.WriteByte('A');  // the simulated monitor wakes up
-  port.WaitForInput(500);
+  for (int i = 0; i < 60 && !port.HasInput(); ++i) port.WaitForInput(500);
   ASSERT_TRUE(port.ReadByte(b));
   EXPECT_EQ(b, 'A');
 

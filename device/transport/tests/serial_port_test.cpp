@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,10 +88,17 @@ TEST_F(SerialPortTest, ReadReturnsAtOnceWhenNothingWaits) {
   comm.SetDeviceName(sim.DevicePath());
   comm.Open();
   uint8_t buf[16];
-  const auto start = std::chrono::steady_clock::now();
+  // A read that waited would give up the processor (sleep or block) at least once, however loaded the
+  // machine; one that returns at once never does.
+  const auto switches = [] {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+  };
+  const long before = switches();
   EXPECT_EQ(comm.Read(buf, sizeof buf), 0);
   EXPECT_EQ(comm.InQueCount(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_EQ(switches(), before);
 }
 
 TEST_F(SerialPortTest, ClosingReleasesTheDeviceForTheNextOpener) {

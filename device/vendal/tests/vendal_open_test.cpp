@@ -99,15 +99,22 @@ TEST_F(VendalOpen, ABreakDuringTheWaitEndsTheOpenAndFreesTheHandle) {
   EXPECT_EQ(state, SFX_USER_ABORT);
   EXPECT_EQ(sdk_.liveHandles(), 0);
 
-  // An SDK that refuses the first break is asked again until it takes one.
+  // An SDK that refuses the first break is asked again until it takes one. Its operation would run for
+  // hours: only a break the SDK takes ends it, and the caller keeps asking until the open has ended.
+  sdk_.setOperationPolls(1000000);
   sdk_.refuseBreaks(1);
   SetUserBreakFlag(1);
-  std::thread again([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    SetUserBreakFlag(1);
+  std::atomic<bool> ended{false};
+  std::thread again([&ended] {
+    while (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      SetUserBreakFlag(1);
+    }
   });
   EXPECT_EQ(OpenCard(BuildCard(), kOpenReading, state, &progress), nullptr);
+  ended = true;
   again.join();
+  TakeUserBreakFlag();
   EXPECT_EQ(state, SFX_USER_ABORT);
 }
 

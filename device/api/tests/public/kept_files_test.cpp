@@ -345,32 +345,35 @@ TEST_P(ReadingAndRefusedCalls, ChangeNothingOnDisk) {
 TEST(KeptFiles, ARecordAnotherProgramHoldsIsBusyNeverDamaged) {
   TempDir dir;
   const std::string path = dir.Copy(kSamples / kPressureOnly, "busy.kvf");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  // Another program opens, changes and saves the record over and over.
+  int held[2], tried[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(tried), 0);
+  // Another program opens, changes and saves the record over and over. The first time it keeps the record
+  // open until this program has tried to open it as well, so that the two certainly meet once.
   const pid_t saver = ::fork();
   if (saver == 0) {
-    ::close(ready[0]);
+    ::close(held[0]);
+    ::close(tried[1]);
     for (int i = 0; i < 300; ++i) {
       const int32_t h = OpenKVFFile(path.c_str());
+      if (i == 0) {
+        (void)!::write(held[1], h > 0 ? "h" : "-", 1);
+        char c;
+        (void)!::read(tried[0], &c, 1);
+      }
       if (h > 0) {
         SetPatientName(h, i % 2 ? "PETROV" : "IVANOV");
         UpdateKVFFile(h);
         FreeKVFFile(h);
       }
-      if (i == 0) (void)!::write(ready[1], "x", 1);
     }
     ::_exit(0);
   }
-  ::close(ready[1]);
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ::close(ready[0]);
+  ::close(held[1]);
+  ::close(tried[0]);
   std::map<int, int> refusals;
   int opened = 0;
-  for (;;) {
-    int status = 0;
-    const bool done = ::waitpid(saver, &status, WNOHANG) == saver;
+  auto tryOpen = [&] {
     const int32_t h = OpenKVFFile(path.c_str());
     if (h > 0) {
       ++opened;
@@ -379,9 +382,22 @@ TEST(KeptFiles, ARecordAnotherProgramHoldsIsBusyNeverDamaged) {
     } else {
       ++refusals[GetCurrentWizardState()];
     }
+    return h > 0;
+  };
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ::close(held[0]);
+  EXPECT_EQ(c, 'h') << "the other program opened the record";
+  EXPECT_FALSE(tryOpen()) << "a record the other program holds is busy";
+  EXPECT_EQ(refusals[SFX_FILE_READ_ERROR], 1) << "and told as 32";
+  (void)!::write(tried[1], "t", 1);
+  ::close(tried[1]);
+  for (;;) {
+    int status = 0;
+    const bool done = ::waitpid(saver, &status, WNOHANG) == saver;
+    tryOpen();
     if (done) break;
   }
-  EXPECT_GT(refusals[SFX_FILE_READ_ERROR], 0) << "the other program held it now and then";
   refusals.erase(SFX_FILE_READ_ERROR);
   EXPECT_TRUE(refusals.empty()) << "a refusal other than 32: " << refusals.begin()->first << " ("
                                 << refusals.begin()->second << " times)";
