@@ -164,6 +164,32 @@ void IniFile::Write(const QString& section, const QString& key, const QString& v
   lines.insert(end, line);
 }
 
+bool IniFile::Empty() const {
+  for (const QString& line : Lines())
+    if (!line.trimmed().isEmpty()) return false;
+  return true;
+}
+
+void IniFile::Remove(const QString& section, const QString& key) {
+  const qsizetype s = FindSection(section);
+  const qsizetype k = s < 0 ? -1 : FindKey(s, key);
+  if (k < 0) return;
+  QStringList& lines = Lines();
+  document_->MarkDirty();
+  document_->LinesAdded();
+  lines.removeAt(k);
+  // A section left without keys (blank lines aside) goes with the blank lines that follow it; the last
+  // section of the file also with those before it.
+  qsizetype end = s + 1;
+  while (end < lines.size() && !IsSectionLine(lines[end])) {
+    if (!lines[end].trimmed().isEmpty()) return;
+    ++end;
+  }
+  lines.erase(lines.begin() + s, lines.begin() + end);
+  if (s == lines.size())
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
+}
+
 bool IniFile::Flush() {
   if (!document_->Dirty() || SettingsBatchActive()) return true;
   QString error;

@@ -52,6 +52,32 @@ TEST_F(KeyStoreTest, DeletesAKeyWithTheKeysBelowIt) {
   EXPECT_TRUE(store.DeleteKey(QStringLiteral("SOFTWARE\\MISSING"))) << "a missing key is no failure";
 }
 
+// A store that holds nothing is no file, and no lock file is left beside it: the probe Setup makes of the
+// machine's store and a removal of everything leave the folder as they found it.
+TEST_F(KeyStoreTest, LeavesNeitherALockFileNorAnEmptyStore) {
+  KeyStore machine = MachineStore();
+  const QString lock = machine.fileName() + QStringLiteral(".lock");
+  ASSERT_TRUE(machine.Write(QStringLiteral("Software\PulvoTEST"), QStringLiteral("CheckAccess"), KeyValue::Text("Done")));
+  EXPECT_TRUE(QFileInfo::exists(machine.fileName()));
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  ASSERT_TRUE(machine.DeleteKey(QStringLiteral("Software\PulvoTEST")));
+  EXPECT_FALSE(QFileInfo::exists(machine.fileName())) << "the probe taken back leaves no store";
+
+  // An earlier version's lock file goes with the next write, and with the store's last key.
+  ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("ComPort"), KeyValue::Integer(1)));
+  QFile former(lock);
+  ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+  former.close();
+  ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("Language"), KeyValue::Text("ru")));
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  ASSERT_TRUE(machine.DeleteValue(Key("SYSTEM"), QStringLiteral("ComPort")));
+  EXPECT_EQ(machine.Read(Key("SYSTEM"), QStringLiteral("Language")), KeyValue::Text("ru"));
+  ASSERT_TRUE(machine.DeleteValue(Key("SYSTEM"), QStringLiteral("Language")));
+  EXPECT_FALSE(machine.KeyExists(Key("SYSTEM"))) << "a key without values goes";
+  EXPECT_FALSE(QFileInfo::exists(machine.fileName()));
+  EXPECT_EQ(QDir(Path("machine")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(KeyStoreTest, WriteFailsWhereNoStoreCanBeMade) {
   QFile blocker(Path("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
