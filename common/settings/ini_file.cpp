@@ -172,12 +172,14 @@ bool IniFile::Empty() const {
 
 void IniFile::Remove(const QString& section, const QString& key) {
   const qsizetype s = FindSection(section);
-  const qsizetype k = s < 0 ? -1 : FindKey(s, key);
-  if (k < 0) return;
+  if (s < 0 || FindKey(s, key) < 0) return;
   QStringList& lines = Lines();
   document_->MarkDirty();
-  document_->LinesAdded();
-  lines.removeAt(k);
+  // Every line of the key in the section, so that no second one comes to be read in its place.
+  for (qsizetype k; (k = FindKey(s, key)) >= 0;) {
+    lines.removeAt(k);
+    document_->LinesAdded();
+  }
   // A section left without keys (blank lines aside) goes with the blank lines that follow it; the last
   // section of the file also with those before it.
   qsizetype end = s + 1;
@@ -186,6 +188,7 @@ void IniFile::Remove(const QString& section, const QString& key) {
     ++end;
   }
   lines.erase(lines.begin() + s, lines.begin() + end);
+  document_->LinesAdded();
   if (s == lines.size())
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
 }

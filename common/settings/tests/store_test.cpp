@@ -87,15 +87,21 @@ TEST_F(KeyStoreTest, WriteFailsWhereNoStoreCanBeMade) {
   EXPECT_FALSE(store.Read(Key("SYSTEM"), QStringLiteral("x")));
 }
 
-class IniFileTest : public SettingsSandbox {};
+class IniFileTest : public SettingsSandbox {
+ protected:
+  // The program folder's pulvo.ini with these bytes; answers its name.
+  QString SettingsFileWith(const QByteArray& bytes) const {
+    const QString name = Path("program/pulvo.ini");
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return name;
+  }
+};
 
 TEST_F(IniFileTest, ReadsAndWritesLikeAnIniFile) {
-  const QString name = Path("program/pulvo.ini");
-  {
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; kept comment\r\n[System]\r\n  Language = ru  \r\nQuoted=\"  padded \"\r\n\r\n[Other]\r\nx=1\r\n");
-  }
+  const QString name =
+      SettingsFileWith("; kept comment\r\n[System]\r\n  Language = ru  \r\nQuoted=\"  padded \"\r\n\r\n[Other]\r\nx=1\r\n");
   auto ini = IniFile::Open(name);
   ASSERT_TRUE(ini);
   EXPECT_EQ(ini->Read(QStringLiteral("SYSTEM"), QStringLiteral("language")), QStringLiteral("ru"));
@@ -117,6 +123,24 @@ TEST_F(IniFileTest, ReadsAndWritesLikeAnIniFile) {
   QFile f(name);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("; kept comment\n[System]\n")) << "lines it does not change stay";
+}
+
+// A user's own settings lose the keys he no longer differs in; the rest of the file stays as it was.
+TEST_F(IniFileTest, RemovesKeysAndTheSectionsTheyLeaveEmpty) {
+  const QString name = SettingsFileWith("[A]\nx=1\n\n[B]\ny=2\ny=3\n\n[C]\nz=4\nw=5\n");
+  auto ini = IniFile::Open(name);
+  ini->Remove(QStringLiteral("b"), QStringLiteral("Y"));
+  ini->Remove(QStringLiteral("C"), QStringLiteral("z"));
+  ini->Remove(QStringLiteral("A"), QStringLiteral("missing"));
+  EXPECT_FALSE(ini->Read(QStringLiteral("B"), QStringLiteral("y"))) << "a key written twice goes whole";
+  EXPECT_EQ(ini->Read(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+  EXPECT_EQ(ini->Read(QStringLiteral("C"), QStringLiteral("w")), QStringLiteral("5"));
+  ini->Remove(QStringLiteral("C"), QStringLiteral("w"));
+  EXPECT_EQ(ini->Read(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+  ASSERT_TRUE(ini->Flush());
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("[A]\nx=1\n"));
 }
 
 TEST_F(IniFileTest, ReadsAWindows1251FileOfAnEarlierVersion) {
