@@ -1,8 +1,7 @@
 #include "compare_settings.h"
 
-#include "settings/bp_ini.h"
+#include "settings/bp_config.h"
 #include "settings/settings_batch.h"
-#include "util/folders.h"
 
 namespace pulvo::compare {
 
@@ -13,10 +12,7 @@ const QString kSection = QStringLiteral("PULVOCOMPAR");
 // A store on the program's settings file in the user's scope; its writes reach each file once.
 class Store {
  public:
-  Store() : ini_(CreateBPIni()) {
-    ini_->SetIniFileName(SettingsFileName());
-    ini_->SetCommonSettings(false);
-  }
+  Store() : ini_(CreateProgramBPIni()) { ini_->SetCommonSettings(false); }
   TBPIni& operator*() { return *ini_; }
   TBPIni* operator->() { return ini_.get(); }
 
@@ -45,12 +41,13 @@ void LoadPulvoCompareSettings() {
 void SavePulvoCompareSettings(bool reportAndFolder) {
   Store store;
   const TPulvoCompareRec& r = PulvoCompareSettings();
+  const TPulvoCompareRec d;
   if (reportAndFolder) {
-    store->genSetProfileBool(QStringLiteral("Graph"), kSection, r.Graph);
-    store->genSetProfileBool(QStringLiteral("ParDynamic"), kSection, r.ParDynamic);
-    store->genSetProfileString(QStringLiteral("OpenDialog"), kSection, r.OpenDialog);
+    store->genSetProfileBool(QStringLiteral("Graph"), kSection, r.Graph, d.Graph);
+    store->genSetProfileBool(QStringLiteral("ParDynamic"), kSection, r.ParDynamic, d.ParDynamic);
+    store->genSetProfileString(QStringLiteral("OpenDialog"), kSection, r.OpenDialog, d.OpenDialog);
   } else {
-    store->genSetProfileBool(QStringLiteral("OpenMethod"), kSection, r.OpenMethod);
+    store->genSetProfileBool(QStringLiteral("OpenMethod"), kSection, r.OpenMethod, d.OpenMethod);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "install/shortcuts.h"
 #include "settings/key_store.h"
 #include "ui/message_box.h"
+#include "util/folders.h"
 #include "util/translate.h"
 
 #include <QDir>
@@ -40,6 +41,9 @@ bool DeleteRegistrations(const TRemovalRequest& r) {
     ok = DeleteAppPath(user, QLatin1String(program), r.progDir) && ok;
     if (r.places.machine) ok = DeleteAppPath(r.places, QLatin1String(program), r.progDir) && ok;
   }
+  // The stores' folders go once nothing is left in them (Setup's probe made the machine's).
+  QDir().rmdir(UserConfigFolder());
+  if (r.places.machine) QDir().rmdir(MachineConfigFolder());
   return ok;
 }
 

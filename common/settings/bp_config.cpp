@@ -11,6 +11,8 @@
 #include "util/language.h"
 #include "util/library_texts.h"
 
+#include <QFileInfo>
+
 #include <limits>
 #include <span>
 #include <string_view>
@@ -70,11 +72,18 @@ QString FromStoredUserText(const QString& stored) {
   return NameLikeness(mapped) > NameLikeness(stored) ? mapped : stored;
 }
 
+// One "0" or "1" per element.
+QString DigitsText(std::span<const bool> elements) {
+  QString text;
+  for (bool e : elements) text += e ? u'1' : u'0';
+  return text;
+}
+
 // A store on the settings file with the root chosen per group of keys. Each store is a settings batch of
 // its own (or part of the caller's): its keys reach the files in one write of each.
 class Store {
  public:
-  Store() : ini_(CreateBPIni()) { ini_->SetIniFileName(SettingsFileName()); }
+  Store() : ini_(CreateProgramBPIni()) {}
   TBPIni& ini() { return *ini_; }
   void SetRoot(Root root) { ini_->SetCommonSettings(root == Root::Common && GetUseLocalMachine()); }
 
@@ -118,7 +127,7 @@ class Reader {
     if (width > 0) field.truncate(width);
   }
   // One "0" or "1" per element; other characters and positions beyond the elements are skipped.
-  void Digits(std::string_view key, std::span<bool> elements) {
+  void Digits(std::string_view key, std::span<bool> elements, std::span<const bool>) {
     const QString text = ini_.genGetProfileString(Name(key), section_, QString());
     for (qsizetype p = 0; p < text.size() && p < static_cast<qsizetype>(elements.size()); ++p) {
       if (text[p] == u'0' || text[p] == u'1') elements[p] = text[p] == u'1';
@@ -137,40 +146,102 @@ class Reader {
   QString section_;
 };
 
+// Writes the fields into the keys. Each key's default goes with it: a store that keeps its user's own
+// settings over the machine's keeps only what he changed (bp_ini.h).
 class Writer {
  public:
   Writer(TBPIni& ini, const QString& section) : ini_(ini), section_(section) {}
 
-  void Bool(std::string_view key, bool& field, bool, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileBool(Name(key), section_, field);
+  void Bool(std::string_view key, bool& field, bool def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileBool(Name(key), section_, field, def);
   }
   template <typename T>
-  void Int(std::string_view key, T& field, T, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileInt(Name(key), section_, field);
+  void Int(std::string_view key, T& field, T def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileInt(Name(key), section_, field, def);
   }
-  void Long(std::string_view key, int32_t& field, int32_t) { ini_.genSetProfileLong(Name(key), section_, field); }
-  void Str(std::string_view key, QString& field, const QString&, Saved saved = Saved::Yes) {
-    if (saved == Saved::Yes) ini_.genSetProfileString(Name(key), section_, field);
+  void Long(std::string_view key, int32_t& field, int32_t def) { ini_.genSetProfileLong(Name(key), section_, field, def); }
+  void Str(std::string_view key, QString& field, const QString& def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ini_.genSetProfileString(Name(key), section_, field, def);
   }
-  void BoolAsInt(std::string_view key, int16_t& field, int16_t) {
-    ini_.genSetProfileBool(Name(key), section_, field != 0);
+  void BoolAsInt(std::string_view key, int16_t& field, int16_t def) {
+    ini_.genSetProfileBool(Name(key), section_, field != 0, def != 0);
   }
-  void Hours(std::string_view key, int16_t& minutes, int16_t) {
-    ini_.genSetProfileInt(Name(key), section_, minutes / 60);
+  void Hours(std::string_view key, int16_t& minutes, int16_t defMinutes) {
+    ini_.genSetProfileInt(Name(key), section_, minutes / 60, defMinutes / 60);
   }
-  void UserStr(std::string_view key, QString& field, int) { ini_.genSetProfileString(Name(key), section_, field); }
-  void Digits(std::string_view key, std::span<bool> elements) {
-    QString text;
-    for (bool e : elements) text += e ? u'1' : u'0';
-    ini_.genSetProfileString(Name(key), section_, text);
+  void UserStr(std::string_view key, QString& field, int) {
+    ini_.genSetProfileString(Name(key), section_, field, QString());
+  }
+  void Digits(std::string_view key, std::span<bool> elements, std::span<const bool> defaults) {
+    ini_.genSetProfileString(Name(key), section_, DigitsText(elements), DigitsText(defaults));
   }
   void Password(std::string_view key, QString& field) {
+    // A sealed password reads differently after each sealing: for a user over the machine's settings,
+    // one that opens to the same password (or the machine's, which his key cannot open, to none) is no
+    // change of his.
+    if (ini_.KeepsOwnOverMachine()) {
+      const QString stored = ini_.genGetProfileString(Name(key), section_, QString());
+      if ((stored.isEmpty() || IsProtectedPassword(stored)) && UnprotectPassword(stored) == field) return;
+    }
     // Never in clear: when it cannot be sealed, nothing takes its place.
-    ini_.genSetProfileString(Name(key), section_, ProtectPassword(field).value_or(QString()));
+    ini_.genSetProfileString(Name(key), section_, ProtectPassword(field).value_or(QString()), QString());
   }
 
  private:
   TBPIni& ini_;
+  QString section_;
+};
+
+// Sorts out a user's own settings file that an earlier version wrote: its start-up wrote every setting of
+// the groups it saved at each start, so a value there that equals the key's default was written back, not
+// chosen by the user, and goes, so that the installation's value beneath reaches him. Keys the start-up
+// never wrote (the user's institution, the regressions grid, GDT) are his own and stay.
+class Forgetter {
+ public:
+  Forgetter(IniFile& own, const QString& section) : own_(own), section_(section) {}
+
+  void Bool(std::string_view key, bool&, bool def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ForgetNumber(key, [def](int32_t n) { return (n != 0) == def; });
+  }
+  template <typename T>
+  void Int(std::string_view key, T&, T def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ForgetNumber(key, [def](int32_t n) { return n == def; });
+  }
+  void Long(std::string_view key, int32_t&, int32_t def) {
+    ForgetNumber(key, [def](int32_t n) { return n == def; });
+  }
+  void Str(std::string_view key, QString&, const QString& def, Saved saved = Saved::Yes) {
+    if (saved == Saved::Yes) ForgetText(key, [&def](const QString& t) { return t == def; });
+  }
+  void BoolAsInt(std::string_view key, int16_t&, int16_t def) {
+    ForgetNumber(key, [def](int32_t n) { return (n != 0) == (def != 0); });
+  }
+  void Hours(std::string_view key, int16_t&, int16_t defMinutes) {
+    ForgetNumber(key, [defMinutes](int32_t n) { return n == defMinutes / 60; });
+  }
+  void UserStr(std::string_view, QString&, int) {}
+  void Digits(std::string_view key, std::span<bool>, std::span<const bool> defaults) {
+    const QString def = DigitsText(defaults);
+    ForgetText(key, [&def](const QString& t) { return t == def; });
+  }
+  void Password(std::string_view key, QString&) {
+    ForgetText(key, [](const QString& t) { return UnprotectPassword(t).isEmpty(); });
+  }
+
+ private:
+  template <class Equal>
+  void ForgetText(std::string_view key, Equal equal) {
+    const std::optional<QString> text = own_.Read(section_, Name(key));
+    if (text && equal(*text)) own_.Remove(section_, Name(key));
+  }
+  template <class Equal>
+  void ForgetNumber(std::string_view key, Equal equal) {
+    ForgetText(key, [&equal](const QString& t) {
+      const std::optional<int32_t> n = ParseSettingsNumber(t);
+      return n && equal(*n);
+    });
+  }
+  IniFile& own_;
   QString section_;
 };
 
@@ -319,7 +390,7 @@ void VisitSystemCommon(IO& io, TSystemOptionsRec& s) {
   io.Bool("AutoSearchUSB", s.AutoSearchUSB, d.AutoSearchUSB);
   io.Int("AddSpecInterv", s.AddSpecInterv, d.AddSpecInterv);
   io.Bool("DefationSpeedSelection", s.DefationSpeedSelection, d.DefationSpeedSelection);
-  if constexpr (std::is_same_v<IO, Writer>) {
+  if constexpr (!std::is_same_v<IO, Reader>) {
     io.Int("BPMType", s.RegType, d.RegType);
   } else {
     s.RegType = 2;
@@ -427,8 +498,12 @@ void VisitReport(IO& io, TReportSettings& s) {
   io.Bool("FillPatDataInDiary", s.FillPatDataInDiary, d.FillPatDataInDiary);
   io.Bool("AutoSaveReportSettings", s.AutoSaveReportSettings, d.AutoSaveReportSettings);
   io.Bool("AutoSaveCorrReportSettings", s.AutoSaveCorrReportSettings, d.AutoSaveCorrReportSettings);
-  io.Digits("Contents", s.Contents);
-  io.Digits("ContParams", s.ContParams);
+  // Before they are read, no page is chosen and the first parameter box only in a Russian location.
+  const std::array<bool, kReportContentCount> contents{};
+  std::array<bool, kReportParamCount> params{};
+  params[0] = IsRussianLocation();
+  io.Digits("Contents", s.Contents, contents);
+  io.Digits("ContParams", s.ContParams, params);
 }
 
 // Reads or writes one section of the store with a visitor above.
@@ -449,7 +524,58 @@ void Write(Store& store, Root root, const char* section, void (*visit)(Writer&, 
   Section(store, root, section, visit, record);
 }
 
+// The user's own settings file, over the machine's, as an earlier version wrote it; nothing when there is
+// none or it has been sorted out.
+std::unique_ptr<IniFile> OwnFileOfEarlierVersion() {
+  if (MachineSettingsFileName().isEmpty()) return nullptr;
+  const QString file = SettingsFileName();
+  if (!QFileInfo::exists(file)) return nullptr;
+  std::unique_ptr<IniFile> own = IniFile::Open(file);
+  if (!own || HoldsOwnSettingsOnly(*own)) return nullptr;
+  return own;
+}
+
+// What an earlier version's start-up wrote back into a user's own settings file (SaveAllSettings and
+// SaveInterfaceSettings), sorted out once (Forgetter).
+void ForgetWrittenBackDefaults() {
+  TSettingsBatch batch;
+  const std::unique_ptr<IniFile> own = OwnFileOfEarlierVersion();
+  if (!own) return;
+  const auto forget = [&own](const char* section, auto visit, auto record) {
+    Forgetter io(*own, QLatin1String(section));
+    visit(io, record);
+  };
+  {
+    Forgetter io(*own, kSystem);
+    QString language;
+    io.Str("Language", language, DefaultLanguageCode());
+  }
+  forget("SYSTEM", VisitSystemCommon<Forgetter>, TSystemOptionsRec());
+  forget("TRENDSOPT", VisitTrends<Forgetter>, TTrendsOptions());
+  forget("HL7", VisitHL7<Forgetter>, THL7Settings());
+  forget("DICOM", VisitDICOM<Forgetter>, TDICOMSettings());
+  forget("BPConnect", VisitBPConnect<Forgetter>, TBPConnectSettings());
+  forget("REPORT", VisitReport<Forgetter>, TReportSettings());
+  forget("ARCHIVE", VisitArchivePaths<Forgetter>, TSystemOptionsRec());
+  forget("ARCHIVE", VisitArchiveCounters<Forgetter>, TExamSettings());
+  forget("EXPORT", VisitExport<Forgetter>, TImpExOptions());
+  forget("IMPORT", VisitImport<Forgetter>, TImpExOptions());
+  forget("SCHEDULER", VisitScheduler<Forgetter>, TExamSettings());
+  forget("MEASDATA", VisitMeasData<Forgetter>, TAnalyseSettings());
+  forget("ANALYSE", VisitAnalyse<Forgetter>, TAnalyseSettings());
+  forget("INTERFACE", VisitInterface<Forgetter>, TInterfaceSettings());
+  MarkOwnSettingsOnly(*own);
+  own->Flush();
+}
+
 }  // namespace
+
+std::unique_ptr<TBPIni> CreateProgramBPIni() {
+  auto ini = CreateBPIni();
+  ini->SetIniFileName(SettingsFileName());
+  ini->SetMachineIniFileName(MachineSettingsFileName());
+  return ini;
+}
 
 bool GetUseLocalMachine() {
   TBPIni ini;  // no settings file: the value lives in the user's key store only
@@ -463,7 +589,13 @@ void LoadLanguageSettings() {
   store.ini().SetSynchWithIniFile(false);
   IniSinch = store.ini().genGetProfileBool(QStringLiteral("IniSinch"), kSystem, IniSinch);
   store.ini().SetSynchWithIniFile(IniSinch);
-  LanguageCode = store.ini().genGetProfileString(QStringLiteral("Language"), kSystem, DefaultLanguageCode());
+  const QString def = DefaultLanguageCode();
+  LanguageCode = store.ini().genGetProfileString(QStringLiteral("Language"), kSystem, def);
+  // An earlier version wrote the default language back into the user's own file: the machine's counts,
+  // as it will once LoadAllSettings has sorted the file out (the language is read before, and a refused
+  // start writes nothing).
+  if (LanguageCode == def && OwnFileOfEarlierVersion())
+    LanguageCode = store.ini().MachineProfileString(QStringLiteral("Language"), kSystem).value_or(def);
 }
 
 void LoadReportSettings() {
@@ -476,6 +608,7 @@ void LoadReportSettings() {
 }
 
 void LoadAllSettings() {
+  ForgetWrittenBackDefaults();
   Store store;
   store.SetRoot(Root::Common);
   store.ini().SetSynchWithIniFile(false);
@@ -521,13 +654,13 @@ void SaveSystemSettings() {
 void SaveLanguageSetting() {
   Store store;
   store.SetRoot(Root::Common);
-  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode);
+  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode, DefaultLanguageCode());
 }
 
 void SaveTrendsSettings() {
   Store store;
   store.SetRoot(Root::User);
-  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode);
+  store.ini().genSetProfileString(QStringLiteral("Language"), kSystem, LanguageCode, DefaultLanguageCode());
   Write(store, Root::User, "TRENDSOPT", VisitTrends<Writer>, UserOptions.Trends);
 }
 

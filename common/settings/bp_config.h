@@ -6,6 +6,12 @@
 // default is the IniSinch flag); every other section lives in the user's scope. With the IniSinch flag
 // on, reads come from pulvo.ini in the program folder and writes go to it and to the key store.
 //
+// A user of an installation for every user keeps his own settings in a program folder of his own, over
+// what the administrator set for the machine (the installation's pulvo.ini and the machine's key store):
+// every key he never changed reads as the machine's, and his settings file and key store hold only what
+// he changed (bp_ini.h). A settings file such a user's programs wrote before, which holds every setting
+// the start-up wrote back, is sorted out once at the next start: the values equal to their defaults go.
+//
 // A stored integer that does not fit its field leaves the field at the key's default. Every loader and
 // saver is a settings batch (settings_batch.h): its keys reach each file in one write. The savers never
 // throw: a file that cannot be written is named through the write-error handler and its changes stay in
@@ -31,6 +37,10 @@ extern TDICOMSettings DICOMSettings;
 extern TBPConnectSettings BPConnectSettings;
 extern std::array<bool, kChronosFitCount> ChronosFitChecked;
 extern QString LanguageCode;
+
+// A store on the program's settings file (SettingsFileName) that synchronises as the IniSinch flag says,
+// with the installation's settings beneath it where the user has a program folder of his own.
+std::unique_ptr<TBPIni> CreateProgramBPIni();
 
 // [SYSTEM] IniSinch into the IniSinch flag and [SYSTEM] Language into LanguageCode (default
 // DefaultLanguageCode of the program's folder). Run by the start-up before the language is applied.

@@ -20,6 +20,19 @@
 // change and writes nothing. So an ordinary user neither meets an error about the machine's store nor
 // copies the machine's values into his own.
 //
+// A user of an installation for every user keeps his settings file in a program folder of his own; the
+// installation's settings file (SetMachineIniFileName) then lies beneath it. Such a store keeps the
+// user's own settings over the machine's, which it only reads: a key his own place lacks reads as the
+// installation's settings file has it, then as the machine's key store has it (with the settings file in
+// use; without it, the common sections read the machine's key store beneath his). A text the machine's
+// places give that names a place in the installation's folder (its archive, its export folder) names
+// the same place in the user's program folder. A write keeps in his own places (his settings file and
+// his key store, never the machine's) only what differs from what lies beneath, or, where nothing does,
+// from the default the writer gives: a value equal to it is taken out of his places, so that a later
+// change by the administrator reaches him. A settings file such a store makes carries the note that it
+// holds his own settings only ([SYSTEM] OwnSettingsOnly=1); one without it was written by an earlier
+// version and is sorted out before it is written (bp_config.h).
+//
 // A store lives for one group of reads or writes (CreateBPIni ... destroyed); outside a settings batch
 // nothing is cached between stores. Inside one (settings_batch.h) the stores share the files' copies in
 // memory and the writes reach the files at the batch's end. Stores are used on the user-interface thread
@@ -64,6 +77,11 @@ class TBPIni {
   void SetIniOnly(bool value) { FIniOnly = value; }
   void SetRegistryKey(KeyScope root) { FRegistryKey = root; }
   void SetRegistryPath(const QString& path) { FRegistryPath = path; }
+  // Puts the installation's settings file beneath this store's own (an empty name: nothing beneath).
+  // A file that cannot be read holds nothing.
+  void SetMachineIniFileName(const QString& name);
+  // The store keeps its user's own settings over the machine's (the installation's file is beneath).
+  bool KeepsOwnOverMachine() const { return FOverMachine; }
 
   const QString& IniFileName() const { return FIniFileName; }
   bool SynchWithIniFile() const { return FSynchWithIniFile; }
@@ -74,13 +92,20 @@ class TBPIni {
   int32_t genGetProfileInt(const QString& name, const QString& section, int32_t def) const;
   int32_t genGetProfileLong(const QString& name, const QString& section, int32_t def) const;
   QString genGetProfileString(const QString& name, const QString& section, const QString& def) const;
+  // The text the machine's places give beneath the user's own (KeepsOwnOverMachine); nothing otherwise.
+  std::optional<QString> MachineProfileString(const QString& name, const QString& section) const;
 
   // True when the value was written (inside a batch: taken for writing). Throw SettingsFileError when the
-  // settings file refuses it outside a batch.
-  bool genSetProfileBool(const QString& name, const QString& section, bool value);
-  bool genSetProfileInt(const QString& name, const QString& section, int32_t value);
-  bool genSetProfileLong(const QString& name, const QString& section, int32_t value);
-  bool genSetProfileString(const QString& name, const QString& section, const QString& value);
+  // settings file refuses it outside a batch. unset is what the key reads as when no place holds it (the
+  // reader's default); a store that keeps its user's own settings over the machine's compares with it.
+  bool genSetProfileBool(const QString& name, const QString& section, bool value,
+                         std::optional<bool> unset = std::nullopt);
+  bool genSetProfileInt(const QString& name, const QString& section, int32_t value,
+                        std::optional<int32_t> unset = std::nullopt);
+  bool genSetProfileLong(const QString& name, const QString& section, int32_t value,
+                         std::optional<int32_t> unset = std::nullopt);
+  bool genSetProfileString(const QString& name, const QString& section, const QString& value,
+                           std::optional<QString> unset = std::nullopt);
 
  private:
   bool UsesFile() const { return (FSynchWithIniFile || FIniOnly) && FRegIni != nullptr; }
@@ -89,10 +114,23 @@ class TBPIni {
   const KeyStore& Store(KeyScope scope) const;
   // The machine's scope is chosen and this process may not write the machine's store.
   bool UserKeepsMachineValues() const;
-  std::optional<KeyValue> ReadRegistry(const QString& name, const QString& section) const;
+  // The value as the store reads it, of a kind of the .cpp file; nothing when no place holds it in a form
+  // of that kind.
+  template <class Kind>
+  std::optional<typename Kind::Type> Get(const QString& name, const QString& section) const;
+  // What lies beneath the user's own places for the key.
+  template <class Kind>
+  std::optional<typename Kind::Type> Beneath(const QString& name, const QString& section) const;
+  template <class Kind>
+  bool Set(const QString& name, const QString& section, const typename Kind::Type& value,
+           const std::optional<typename Kind::Type>& unset);
+  // A text of the machine's places, with a place in the installation's folder moved into the user's.
+  QString FromMachineFolder(const QString& text) const;
   // The file part of a write; true when the write ends there.
   bool WriteFile(const QString& name, const QString& section, const QString& text);
   bool WriteRegistry(const QString& name, const QString& section, const KeyValue& value);
+  // Takes the key out of the user's own places.
+  bool RemoveOwn(const QString& name, const QString& section);
 
   QString FIniFileName;
   bool FSynchWithIniFile = false;
@@ -103,7 +141,19 @@ class TBPIni {
   bool FIniOnly = false;
   mutable std::optional<KeyStore> FStores[2];  // the user's and the machine's, once asked for
   mutable std::optional<bool> FMachineWritable;  // asked once per store object
+  QString FMachineIniFileName;
+  std::unique_ptr<IniFile> FMachineIni;  // the installation's settings file, only read
+  bool FOverMachine = false;
 };
+
+// The note in a user's own settings file that it holds his own settings only: what an earlier version
+// wrote there (every setting, at each start) has been sorted out (bp_config.h).
+bool HoldsOwnSettingsOnly(const IniFile& file);
+void MarkOwnSettingsOnly(IniFile& file);
+
+// A whole number as the settings file and the key store's text values hold it: decimal with an optional
+// sign, or hexadecimal after "0x" or "$"; blanks around it are ignored.
+std::optional<int32_t> ParseSettingsNumber(const QString& text);
 
 // A new store that synchronises with the settings file as the IniSinch flag says. FreeBPIni is the
 // unique_ptr's end.

@@ -164,6 +164,35 @@ void IniFile::Write(const QString& section, const QString& key, const QString& v
   lines.insert(end, line);
 }
 
+bool IniFile::Empty() const {
+  for (const QString& line : Lines())
+    if (!line.trimmed().isEmpty()) return false;
+  return true;
+}
+
+void IniFile::Remove(const QString& section, const QString& key) {
+  const qsizetype s = FindSection(section);
+  if (s < 0 || FindKey(s, key) < 0) return;
+  QStringList& lines = Lines();
+  document_->MarkDirty();
+  // Every line of the key in the section, so that no second one comes to be read in its place.
+  for (qsizetype k; (k = FindKey(s, key)) >= 0;) {
+    lines.removeAt(k);
+    document_->LinesAdded();
+  }
+  // A section left without keys (blank lines aside) goes with the blank lines that follow it; the last
+  // section of the file also with those before it.
+  qsizetype end = s + 1;
+  while (end < lines.size() && !IsSectionLine(lines[end])) {
+    if (!lines[end].trimmed().isEmpty()) return;
+    ++end;
+  }
+  lines.erase(lines.begin() + s, lines.begin() + end);
+  document_->LinesAdded();
+  if (s == lines.size())
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.removeLast();
+}
+
 bool IniFile::Flush() {
   if (!document_->Dirty() || SettingsBatchActive()) return true;
   QString error;

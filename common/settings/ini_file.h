@@ -31,6 +31,10 @@ class IniFile {
   std::optional<QString> Read(const QString& section, const QString& key) const;
   // Sets the value in memory; line breaks inside the value become blanks, so a value cannot add lines.
   void Write(const QString& section, const QString& key, const QString& value);
+  // Whether the file holds nothing but blank lines (a new file among them).
+  bool Empty() const;
+  // Takes the key out (and its section, when no key is left in it); a missing key changes nothing.
+  void Remove(const QString& section, const QString& key);
   // Writes pending changes to the file (inside a batch: leaves them to the batch's end). False when the
   // file cannot be written.
   bool Flush();

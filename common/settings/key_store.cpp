@@ -145,15 +145,17 @@ void SetValue(std::vector<Key>& keys, const QString& key, const QString& name, c
   target->values.emplace_back(name, value);
 }
 
-// An exclusive lock on a file beside the store for one read-change-write; released when destroyed.
+// An exclusive lock on the folder that holds the store, for one read-change-write; released when
+// destroyed. The folder itself is locked, so that no lock file is left beside the store.
 class StoreLock {
  public:
-  explicit StoreLock(const QString& storeFile) {
-    fd_ = ::open(QFile::encodeName(storeFile + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                 0600);
+  explicit StoreLock(const QString& folder) {
+    fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      const int error = errno;
       ::close(fd_);
       fd_ = -1;
+      errno = error;
     }
     if (fd_ < 0) error_ = QString::fromLocal8Bit(std::strerror(errno));
   }
@@ -168,6 +170,9 @@ class StoreLock {
   QString error_;
 };
 
+// The lock file that earlier versions kept beside the store.
+QString FormerLockFile(const QString& storeFile) { return storeFile + QStringLiteral(".lock"); }
+
 // Removes the key and the keys below it; true when there was any.
 bool RemoveKeys(std::vector<Key>& keys, const QString& key) {
   const QString wanted = NormalKey(key);
@@ -180,13 +185,36 @@ bool RemoveKeys(std::vector<Key>& keys, const QString& key) {
   return any;
 }
 
-// A value to write, or a key to remove with the keys below it.
+// Takes one value out of the key; a key left without values goes too (the keys below it stay).
+bool RemoveValue(std::vector<Key>& keys, const QString& key, const QString& name) {
+  Key* target = const_cast<Key*>(FindKey(keys, key));
+  if (!target) return false;
+  auto& values = target->values;
+  const auto gone = std::remove_if(values.begin(), values.end(), [&](const auto& v) { return SameName(v.first, name); });
+  if (gone == values.end()) return false;
+  values.erase(gone, values.end());
+  if (values.empty()) keys.erase(keys.begin() + (target - keys.data()));
+  return true;
+}
+
+// A value to write, a value to remove, or a key to remove with the keys below it.
 struct PendingWrite {
+  enum class Kind { SetValue, RemoveValue, RemoveKey };
+  Kind kind = Kind::SetValue;
   QString key;
   QString name;
   KeyValue value;
-  bool removesKey = false;
 };
+
+void Apply(std::vector<Key>& keys, const std::vector<PendingWrite>& writes) {
+  for (const PendingWrite& w : writes) {
+    switch (w.kind) {
+      case PendingWrite::Kind::SetValue: SetValue(keys, w.key, w.name, w.value); break;
+      case PendingWrite::Kind::RemoveValue: RemoveValue(keys, w.key, w.name); break;
+      case PendingWrite::Kind::RemoveKey: RemoveKeys(keys, w.key); break;
+    }
+  }
+}
 
 // The store's values as the programs see them: the file as read, with the writes not yet in the file.
 class TKeyStoreDocument final : public TSettingsDocument {
@@ -201,26 +229,42 @@ class TKeyStoreDocument final : public TSettingsDocument {
         if (SameName(n, name) && v == value) return;  // unchanged: nothing to write
     }
     SetValue(keys, key, name, value);
-    writes.push_back({key, name, value, false});
+    writes.push_back({PendingWrite::Kind::SetValue, key, name, value});
+    MarkDirty();
+  }
+
+  void RemoveOne(const QString& key, const QString& name) {
+    if (!RemoveValue(keys, key, name)) return;
+    writes.push_back({PendingWrite::Kind::RemoveValue, key, name, KeyValue()});
     MarkDirty();
   }
 
   void Remove(const QString& key) {
     if (!RemoveKeys(keys, key)) return;
-    writes.push_back({key, QString(), KeyValue(), true});
+    writes.push_back({PendingWrite::Kind::RemoveKey, key, QString(), KeyValue()});
     MarkDirty();
   }
 
  protected:
   // The writes go onto the file as it is now, under the lock, so that values another program wrote
-  // meanwhile stay.
+  // meanwhile stay. A store left without keys is removed rather than kept empty.
   bool WriteFile(QString& error) override {
     const QString folder = QFileInfo(FileName()).absolutePath();
-    if (!QDir().mkpath(folder)) {
-      error = QStringLiteral("the folder %1 cannot be created").arg(folder);
-      return false;
+    if (!QFileInfo(folder).isDir()) {
+      // No store yet: writes that leave it empty (a removal, a probe written and taken back) make none.
+      std::vector<Key> made;
+      Apply(made, writes);
+      if (made.empty()) {
+        keys.clear();
+        writes.clear();
+        return true;
+      }
+      if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("the folder %1 cannot be created").arg(folder);
+        return false;
+      }
     }
-    StoreLock lock(FileName());
+    StoreLock lock(folder);
     if (!lock.held()) {
       error = lock.error();
       return false;
@@ -231,13 +275,15 @@ class TKeyStoreDocument final : public TSettingsDocument {
       error = QStringLiteral("the file cannot be read");
       return false;
     }
-    for (const PendingWrite& w : writes) {
-      if (w.removesKey)
-        RemoveKeys(*current, w.key);
-      else
-        SetValue(*current, w.key, w.name, w.value);
+    Apply(*current, writes);
+    if (!current->empty()) {
+      if (!WriteFileAtomically(FileName(), Format(*current).toUtf8(), &error)) return false;
+    } else if (QFileInfo::exists(FileName()) && !QFile::remove(FileName())) {
+      error = QStringLiteral("the file cannot be removed");
+      return false;
     }
-    if (!WriteFileAtomically(FileName(), Format(*current).toUtf8(), &error)) return false;
+    // An earlier version's lock file is left over from its writes: it goes when the store is written.
+    QFile::remove(FormerLockFile(FileName()));
     keys = std::move(*current);
     writes.clear();
     return true;
@@ -297,12 +343,18 @@ bool KeyStore::CanWrite() const {
   const auto allowed = [](const QString& path, int mode) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
   };
-  for (const QString& file : {fileName_, fileName_ + QStringLiteral(".lock")}) {
-    if (QFileInfo::exists(file) && !allowed(file, W_OK)) return false;
-  }
+  if (QFileInfo::exists(fileName_) && !allowed(fileName_, W_OK)) return false;
   QFileInfo folder(QFileInfo(fileName_).absolutePath());
   while (!folder.exists() && !folder.isRoot()) folder = QFileInfo(folder.absolutePath());
   return folder.isDir() && allowed(folder.absoluteFilePath(), W_OK | X_OK);
+}
+
+bool KeyStore::DeleteValue(const QString& key, const QString& name) {
+  const auto document = Document(fileName_);
+  document->RemoveOne(key, name);
+  if (SettingsBatchActive()) return true;
+  QString error;
+  return SaveSettingsDocumentNow(DocumentKey(fileName_), *document, error);
 }
 
 bool KeyStore::DeleteKey(const QString& key) {

@@ -8,8 +8,9 @@
 //   [SOFTWARE\PULVO\SYSTEM]
 //   "IniSinch"=dword:1
 //   "Language"="ru"
-// Texts are quoted with \\, \", \n, \r and \t escaped. A write re-reads the file under a lock, applies
-// its changes and replaces the file in one atomic step, so stores of several programs can share it.
+// Texts are quoted with \\, \", \n, \r and \t escaped. A write re-reads the file under a lock (on the
+// folder that holds it: no lock file is left), applies its changes and replaces the file in one atomic
+// step, so stores of several programs can share it. A store left without keys is removed, not kept empty.
 // Inside a settings batch (settings_batch.h) reads and writes use one in-memory copy of the store and the
 // batch's end writes all its changes at once.
 #pragma once
@@ -52,12 +53,14 @@ class KeyStore {
   // Writes the value, creating the key when missing (inside a batch: into the store's copy in memory,
   // written at the batch's end). False when the store cannot be written.
   bool Write(const QString& key, const QString& name, const KeyValue& value);
+  // Removes one value (a key left without values goes too). A missing value is no failure. False when
+  // the store cannot be written.
+  bool DeleteValue(const QString& key, const QString& name);
   // Removes the key with its values and every key below it (a missing key is no failure). False when the
   // store cannot be written.
   bool DeleteKey(const QString& key);
   // Whether this process may write the store: the folder that holds it (or, when it is missing, the
-  // nearest folder above it, in which the write would make it) and, where they exist, the file and its
-  // lock file. The machine's store is shared by every user; an ordinary user may only read it.
+  // nearest folder above it, in which the write would make it) and, where it exists, the file. The machine's store is shared by every user; an ordinary user may only read it.
   bool CanWrite() const;
 
  private:

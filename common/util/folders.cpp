@@ -75,6 +75,27 @@ QString ProgramFolderBeside(const QString& exeDir) {
 
 QString SettingsFileName() { return ProgramFolder() + QStringLiteral("pulvo.ini"); }
 
+QString MachineProgramFolder() {
+  const QString chosen = EnvFolder("PULVO_MACHINE_PROGRAM_DIR");
+  if (!chosen.isEmpty()) return IncludeBackslash(QDir(chosen).absolutePath());
+  if (!EnvFolder("PULVO_PROGRAM_DIR").isEmpty()) return QString();
+  return ExeDir();
+}
+
+QString MachineSettingsFileName() {
+  const QString machine = MachineProgramFolder();
+  if (machine.isEmpty()) return QString();
+  // The same folder under another name (a link to it) is the same installation.
+  const auto same = [](const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && !cb.isEmpty() ? ca == cb : QDir::cleanPath(a) == QDir::cleanPath(b);
+  };
+  const QString own = ProgramFolder();
+  if (same(machine, own)) return QString();
+  return machine + QStringLiteral("pulvo.ini");
+}
+
 bool MakeWorkFolderWhenMissing(const QString& path) {
   const QString folder = path.trimmed();
   if (folder.isEmpty()) return false;

@@ -32,6 +32,16 @@ QString ProgramFolderBeside(const QString& exeDir);
 // The settings file in the program folder.
 QString SettingsFileName();
 
+// The installation's folder, whose pulvo.ini holds what the administrator set for every user of it:
+// PULVO_MACHINE_PROGRAM_DIR when set; else none when PULVO_PROGRAM_DIR names the program folder (a run
+// that chose its folder stands on its own); else ExeDir.
+QString MachineProgramFolder();
+// The installation's settings file as it lies beneath the user's own: the pulvo.ini of
+// MachineProgramFolder when that is not the program folder (a user of an installation for every user,
+// which he may not write, keeps his own settings in a program folder of his own). Empty when the user's
+// settings file is the installation's (root, or an installation the user may write) or there is none.
+QString MachineSettingsFileName();
+
 // The program folder's own work folders (the default archive "KVF", "EXPORT" and "TEMP") are made when
 // they are first needed: a path that names one of them is created when missing. Any other path is left
 // as it is (a folder the user chose and that is gone is reported, not made anew). True when the path

@@ -1,6 +1,7 @@
 // PulvoUninst on an installation Setup made in a temporary home and machine: what it removes, what it
 // keeps, when it refuses.
 #include "install/install_record.h"
+#include "install/machine_scope.h"
 #include "install/registrations.h"
 #include "install_sandbox.h"
 #include "installation.h"
@@ -101,14 +102,32 @@ TEST_F(UninstTest, LeavesNothingOfAnInstallationTheUserDidNotAddTo) {
   QDirIterator it(Path("home"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) left << it.next();
-  // The user's settings store keeps the file it had (Setup's choice of scope is the user's setting).
-  left.removeIf([&](const QString& path) { return path.startsWith(Path("home/.config")); });
+  // The user's default programs are his own file; the removal takes the suite's out of it. His settings
+  // store held only what the installation wrote and goes with its folder.
+  left.removeAll(Path("home/.config"));
+  left.removeAll(Path("home/.config/mimeapps.list"));
   EXPECT_EQ(left, QStringList{Path("home/Desktop")}) << "the desktop folder was there before";
   // The archive and the export folder stay, as the user's: empty here.
   EXPECT_EQ(QDir(Prog()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{QStringLiteral("EXPORT"), QStringLiteral("KVF")}));
   for (const char* folder : {"EXPORT", "KVF"})
     EXPECT_TRUE(QDir(Prog(folder)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << folder;
+}
+
+// The machine's store and the administrator's own store (where Setup's start keeps the scope it found)
+// go with the settings they held, with no lock file beside them, and so do their folders.
+TEST_F(UninstTest, ARemovalForTheMachineLeavesNoStoreBehind) {
+  UseMachineScope(true);
+  ASSERT_TRUE(SetUseLocalMachine().machine) << "Setup's start: the probe of the machine's store";
+  Install(true);
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.CBAdapterRule->setChecked(false);
+  form.BtnNextClick();
+  form.close();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  for (const char* folder : {"system/etc/pulvo", "home/.config/pulvo"})
+    EXPECT_FALSE(QFileInfo::exists(Path(folder))) << folder << " holds nothing any more, a lock file neither";
 }
 
 TEST_F(UninstTest, EmptiesTheExportFolderOnlyWhenItHoldsBookkeeping) {

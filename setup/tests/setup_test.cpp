@@ -8,6 +8,7 @@
 #include "../../common/util/tests/read_only_folder.h"
 #include "installation.h"
 #include "language_form.h"
+#include "settings/bp_config.h"
 #include "settings/ini_file.h"
 #include "settings/key_store.h"
 #include "setup_files.h"
@@ -22,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include <functional>
 
 namespace pulvo {
 namespace {
@@ -353,6 +356,72 @@ TEST_F(SetupTest, InstallsTheAdaptersRuleAsTheMachineAndTheUninstallerSay) {
     EXPECT_FALSE(machine.KeyExists(QStringLiteral("Software\\PULVOUNINST")) && c.removedByUninstaller)
         << c.why << ": the uninstaller's note is used once";
   }
+}
+
+// An installation for every user: its users may write neither its folder nor the machine's store and
+// keep their settings in program folders of their own. What Setup chose for the machine (the language,
+// the port, the archive with the samples) is what their programs start with, a user's own change stays
+// his, and the language of an update reaches whoever did not choose his own.
+TEST_F(SetupTest, WhatSetupChoseForTheMachineReachesEveryUser) {
+  UseMachineScope(true);
+  const QString setup = MakeMedium(ArchiveFiles());
+  ASSERT_TRUE(QDir().mkpath(Prog()));
+  ASSERT_TRUE(RunInstallation(Request(setup, QStringLiteral("ru"), true)).ok) << boxes_.join(u'\n').toStdString();
+
+  struct UserEnvironment {
+    ~UserEnvironment() {
+      qunsetenv("PULVO_PROGRAM_DIR");
+      qunsetenv("PULVO_MACHINE_PROGRAM_DIR");
+    }
+  } restored;
+  const QString home = Path("home");
+  const auto become = [this](const QString& home) {
+    Put("HOME", home);
+    Put("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    Put("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+  };
+  // A program's start as the user: the language, every setting read and written back.
+  const auto start = [&](const char* user, const std::function<void()>& change = {}) {
+    become(Path(user));
+    Put("PULVO_PROGRAM_DIR", Path(user) + QStringLiteral("/.local/share/pulvo"));
+    Put("PULVO_MACHINE_PROGRAM_DIR", Prog());
+    DropHeldSettingsDocuments();
+    ResetAllSettings();
+    ReadOnlyFolder program(Prog());
+    ReadOnlyFolder machine(Path("system/etc/pulvo"));
+    LoadLanguageSettings();
+    LoadAllSettings();
+    SaveAllSettings();
+    SaveInterfaceSettings();
+    if (change) {
+      change();
+      SaveAllSettings();
+    }
+  };
+  for (const char* user : {"anna", "boris"}) {
+    SCOPED_TRACE(user);
+    start(user);
+    EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+    EXPECT_EQ(SystemOptions.COMPort, 1);
+    EXPECT_EQ(SystemOptions.ArcPath, Path(user) + QStringLiteral("/.local/share/pulvo/KVF/"))
+        << "the archive of his own program folder, where his copy of the samples is";
+    EXPECT_FALSE(IniValue(Path(user) + QStringLiteral("/.local/share/pulvo/pulvo.ini"), "SYSTEM", "Language"))
+        << "the machine's language is not copied into his settings";
+  }
+  start("anna", [] { LanguageCode = QStringLiteral("en"); });
+
+  // The update, in German.
+  become(home);
+  qunsetenv("PULVO_PROGRAM_DIR");
+  qunsetenv("PULVO_MACHINE_PROGRAM_DIR");
+  TInstallRequest update = Request(setup, QStringLiteral("de"), true);
+  update.updateInstall = true;
+  ASSERT_TRUE(RunInstallation(update).ok) << boxes_.join(u'\n').toStdString();
+  start("boris");
+  EXPECT_EQ(LanguageCode, QStringLiteral("de"));
+  EXPECT_EQ(SystemOptions.COMPort, 1);
+  start("anna");
+  EXPECT_EQ(LanguageCode, QStringLiteral("en")) << "her own choice";
 }
 
 // ---- Start-up and windows --------------------------------------------------------------------------

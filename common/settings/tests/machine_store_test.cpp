@@ -4,6 +4,9 @@
 // machine's untouched.
 #include "sandbox.h"
 #include "settings/bp_ini.h"
+#include "util/language.h"
+
+#include <utility>
 
 namespace pulvo {
 namespace {
@@ -74,6 +77,182 @@ TEST_F(MachineStoreTest, WhoMayWriteTheMachinesStoreWritesIntoIt) {
   EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
   EXPECT_EQ(MachineStore().Read(Key("ARCHIVE"), QStringLiteral("ArcPath")), KeyValue::Text(Path("shared")));
   EXPECT_FALSE(UserStore().Read(Key("ARCHIVE"), QStringLiteral("ArcPath")));
+}
+
+// ---- An installation for every user -------------------------------------------------------------------
+
+// The installation's folder ("program") with its settings file and the machine's key store ("machine"),
+// written by the administrator; two users, each with a program folder and a key store of his own, who
+// may write neither. What the administrator set reaches each user where he did not change it himself.
+class MachineSettingsTest : public SettingsFailuresSandbox {
+ protected:
+  void SetUp() override {
+    SettingsFailuresSandbox::SetUp();
+    qputenv("PULVO_MACHINE_PROGRAM_DIR", QFile::encodeName(Path("program")));
+    ASSERT_TRUE(QDir().mkpath(Path("machine")));
+  }
+  void TearDown() override {
+    qunsetenv("PULVO_MACHINE_PROGRAM_DIR");
+    SettingsFailuresSandbox::TearDown();
+  }
+
+  // The administrator's programs work in the installation's folder itself.
+  void AsAdministrator() const { Become(Path("program"), Path("root/.config")); }
+  void AsUser(const char* name) const {
+    const QString home = Path(name);
+    Become(home + QStringLiteral("/.local/share/pulvo"), home + QStringLiteral("/.config"));
+  }
+  static void Become(const QString& programFolder, const QString& configFolder) {
+    qputenv("PULVO_PROGRAM_DIR", QFile::encodeName(programFolder));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder));
+  }
+  QString UserFile(const char* name) const { return Path(name) + QStringLiteral("/.local/share/pulvo/pulvo.ini"); }
+
+  // A start of a program: the language, every setting read and written back.
+  static void Start() {
+    DropHeldSettingsDocuments();
+    ResetAllSettings();
+    LoadLanguageSettings();
+    LoadAllSettings();
+    SaveAllSettings();
+    SaveInterfaceSettings();
+  }
+  // A start of a user, who may write neither the installation's folder nor the machine's store.
+  void StartAsUser(const char* name) const {
+    AsUser(name);
+    ReadOnlyFolder program(Path("program"));
+    ReadOnlyFolder machine(Path("machine"));
+    Start();
+  }
+  // A user's start with an earlier version, which read his own settings file alone and wrote every
+  // setting back into it.
+  void StartedBeforeAsUser(const char* name) const {
+    qunsetenv("PULVO_MACHINE_PROGRAM_DIR");
+    StartAsUser(name);
+    qputenv("PULVO_MACHINE_PROGRAM_DIR", QFile::encodeName(Path("program")));
+  }
+
+  // What Setup writes for every user: the language, the port and the archive, into the installation's
+  // settings file and the machine's store.
+  void SetupWrites(const QString& language) const {
+    TBPIni ini;
+    ini.SetIniFileName(Path("program/pulvo.ini"));
+    ini.SetSynchWithIniFile(true);
+    ini.SetCommonSettings(true);
+    ini.genSetProfileString(QStringLiteral("Language"), QStringLiteral("SYSTEM"), language);
+    ini.genSetProfileInt(QStringLiteral("ComPort"), QStringLiteral("SYSTEM"), 1);
+    ini.genSetProfileString(QStringLiteral("ArcPath"), QStringLiteral("ARCHIVE"), Program() + QStringLiteral("KVF/"));
+  }
+  // The HIS link the administrator sets in his User settings.
+  void AdministratorSetsTheHisLink(const QString& host, uint16_t port) const {
+    AsAdministrator();
+    Start();
+    HL7Settings.HL7RemoteHost = host;
+    HL7Settings.HL7RemotePort = port;
+    SaveHL7Settings();
+  }
+};
+
+TEST_F(MachineSettingsTest, WhatTheAdministratorSetsReachesANewUserAndOneWhoStartedBefore) {
+  StartedBeforeAsUser("anna");
+  ASSERT_TRUE(IniFile::Open(UserFile("anna"))->Read(QStringLiteral("SYSTEM"), QStringLiteral("ComPort")))
+      << "an earlier version wrote every setting into her file";
+
+  SetupWrites(QStringLiteral("ru"));
+  AdministratorSetsTheHisLink(QStringLiteral("his.clinic"), 2575);
+  for (const char* user : {"boris", "anna"}) {
+    SCOPED_TRACE(user);
+    StartAsUser(user);
+    EXPECT_EQ(LanguageCode, QStringLiteral("ru")) << "the language Setup chose";
+    EXPECT_EQ(SystemOptions.COMPort, 1);
+    EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+    EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+    EXPECT_EQ(SystemOptions.ArcPath, Path(user) + QStringLiteral("/.local/share/pulvo/KVF/"))
+        << "the installation's archive stands for the archive of his own program folder";
+    auto own = IniFile::Open(UserFile(user));
+    for (const auto& [section, key] : {std::pair{"SYSTEM", "Language"}, {"SYSTEM", "ComPort"}, {"HL7", "HL7RemoteHost"},
+                                       {"ARCHIVE", "ArcPath"}, {"INTERFACE", "tiNUM"}})
+      EXPECT_FALSE(own && own->Read(QLatin1String(section), QLatin1String(key))) << key << " is not his own setting";
+    EXPECT_FALSE(UserStore().Read(Key("SYSTEM"), QStringLiteral("Language")));
+    EXPECT_FALSE(UserStore().Read(Key("HL7"), QStringLiteral("HL7RemotePort")));
+  }
+
+  // A later change by the administrator reaches them too.
+  AsAdministrator();
+  Start();
+  SystemOptions.COMPort = 4;
+  SaveSystemSettings();
+  for (const char* user : {"boris", "anna"}) {
+    StartAsUser(user);
+    EXPECT_EQ(SystemOptions.COMPort, 4) << user;
+  }
+  EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+}
+
+// The package's installation: no settings file in the installation's folder, the administrator wrote
+// the machine's key store alone.
+TEST_F(MachineSettingsTest, TheMachinesStoreAloneReachesTheUsers) {
+  KeyStore machine = MachineStore();
+  ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("Language"), KeyValue::Text(QStringLiteral("ru"))));
+  ASSERT_TRUE(machine.Write(Key("HL7"), QStringLiteral("HL7RemoteHost"), KeyValue::Text(QStringLiteral("his.clinic"))));
+  ASSERT_TRUE(machine.Write(Key("HL7"), QStringLiteral("HL7RemotePort"), KeyValue::Integer(2575)));
+  StartAsUser("boris");
+  EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+  EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+  EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+  EXPECT_FALSE(QFileInfo::exists(Path("program/pulvo.ini")));
+}
+
+TEST_F(MachineSettingsTest, AUsersOwnChangeWinsForHimAlone) {
+  SetupWrites(QStringLiteral("ru"));
+  AdministratorSetsTheHisLink(QStringLiteral("his.clinic"), 2575);
+  const QByteArray installation = OnDisk(Path("program/pulvo.ini"));
+  const QByteArray machine = OnDisk(MachineStore().fileName());
+
+  StartAsUser("anna");
+  {
+    ReadOnlyFolder program(Path("program"));
+    ReadOnlyFolder machineFolder(Path("machine"));
+    LanguageCode = DefaultLanguageCode();  // back to the language an empty store has
+    SystemOptions.COMPort = 3;
+    HL7Settings.HL7RemotePort = 2600;
+    SaveAllSettings();
+  }
+  StartAsUser("boris");
+  EXPECT_EQ(LanguageCode, QStringLiteral("ru"));
+  EXPECT_EQ(SystemOptions.COMPort, 1);
+  EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+  EXPECT_EQ(OnDisk(Path("program/pulvo.ini")), installation) << "the users write nothing of the machine's";
+  EXPECT_EQ(OnDisk(MachineStore().fileName()), machine);
+
+  AsAdministrator();
+  Start();
+  SystemOptions.COMPort = 4;
+  SaveSystemSettings();
+  StartAsUser("anna");
+  EXPECT_EQ(LanguageCode, DefaultLanguageCode()) << "her choice, though it is the default";
+  EXPECT_EQ(SystemOptions.COMPort, 3) << "her own port, not the administrator's later one";
+  EXPECT_EQ(HL7Settings.HL7RemotePort, 2600);
+  EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic")) << "what she did not change";
+  StartAsUser("boris");
+  EXPECT_EQ(SystemOptions.COMPort, 4);
+
+  // Set back to the machine's value, the port is the administrator's again.
+  StartAsUser("anna");
+  {
+    ReadOnlyFolder program(Path("program"));
+    ReadOnlyFolder machineFolder(Path("machine"));
+    SystemOptions.COMPort = 4;
+    SaveSystemSettings();
+  }
+  EXPECT_FALSE(IniFile::Open(UserFile("anna"))->Read(QStringLiteral("SYSTEM"), QStringLiteral("ComPort")));
+  AsAdministrator();
+  Start();
+  SystemOptions.COMPort = 5;
+  SaveSystemSettings();
+  StartAsUser("anna");
+  EXPECT_EQ(SystemOptions.COMPort, 5);
+  EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -52,6 +52,32 @@ TEST_F(KeyStoreTest, DeletesAKeyWithTheKeysBelowIt) {
   EXPECT_TRUE(store.DeleteKey(QStringLiteral("SOFTWARE\\MISSING"))) << "a missing key is no failure";
 }
 
+// A store that holds nothing is no file, and no lock file is left beside it: the probe Setup makes of the
+// machine's store and a removal of everything leave the folder as they found it.
+TEST_F(KeyStoreTest, LeavesNeitherALockFileNorAnEmptyStore) {
+  KeyStore machine = MachineStore();
+  const QString lock = machine.fileName() + QStringLiteral(".lock");
+  ASSERT_TRUE(machine.Write(QStringLiteral("Software\PulvoTEST"), QStringLiteral("CheckAccess"), KeyValue::Text("Done")));
+  EXPECT_TRUE(QFileInfo::exists(machine.fileName()));
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  ASSERT_TRUE(machine.DeleteKey(QStringLiteral("Software\PulvoTEST")));
+  EXPECT_FALSE(QFileInfo::exists(machine.fileName())) << "the probe taken back leaves no store";
+
+  // An earlier version's lock file goes with the next write, and with the store's last key.
+  ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("ComPort"), KeyValue::Integer(1)));
+  QFile former(lock);
+  ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+  former.close();
+  ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("Language"), KeyValue::Text("ru")));
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  ASSERT_TRUE(machine.DeleteValue(Key("SYSTEM"), QStringLiteral("ComPort")));
+  EXPECT_EQ(machine.Read(Key("SYSTEM"), QStringLiteral("Language")), KeyValue::Text("ru"));
+  ASSERT_TRUE(machine.DeleteValue(Key("SYSTEM"), QStringLiteral("Language")));
+  EXPECT_FALSE(machine.KeyExists(Key("SYSTEM"))) << "a key without values goes";
+  EXPECT_FALSE(QFileInfo::exists(machine.fileName()));
+  EXPECT_EQ(QDir(Path("machine")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(KeyStoreTest, WriteFailsWhereNoStoreCanBeMade) {
   QFile blocker(Path("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -61,15 +87,21 @@ TEST_F(KeyStoreTest, WriteFailsWhereNoStoreCanBeMade) {
   EXPECT_FALSE(store.Read(Key("SYSTEM"), QStringLiteral("x")));
 }
 
-class IniFileTest : public SettingsSandbox {};
+class IniFileTest : public SettingsSandbox {
+ protected:
+  // The program folder's pulvo.ini with these bytes; answers its name.
+  QString SettingsFileWith(const QByteArray& bytes) const {
+    const QString name = Path("program/pulvo.ini");
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return name;
+  }
+};
 
 TEST_F(IniFileTest, ReadsAndWritesLikeAnIniFile) {
-  const QString name = Path("program/pulvo.ini");
-  {
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; kept comment\r\n[System]\r\n  Language = ru  \r\nQuoted=\"  padded \"\r\n\r\n[Other]\r\nx=1\r\n");
-  }
+  const QString name =
+      SettingsFileWith("; kept comment\r\n[System]\r\n  Language = ru  \r\nQuoted=\"  padded \"\r\n\r\n[Other]\r\nx=1\r\n");
   auto ini = IniFile::Open(name);
   ASSERT_TRUE(ini);
   EXPECT_EQ(ini->Read(QStringLiteral("SYSTEM"), QStringLiteral("language")), QStringLiteral("ru"));
@@ -91,6 +123,24 @@ TEST_F(IniFileTest, ReadsAndWritesLikeAnIniFile) {
   QFile f(name);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("; kept comment\n[System]\n")) << "lines it does not change stay";
+}
+
+// A user's own settings lose the keys he no longer differs in; the rest of the file stays as it was.
+TEST_F(IniFileTest, RemovesKeysAndTheSectionsTheyLeaveEmpty) {
+  const QString name = SettingsFileWith("[A]\nx=1\n\n[B]\ny=2\ny=3\n\n[C]\nz=4\nw=5\n");
+  auto ini = IniFile::Open(name);
+  ini->Remove(QStringLiteral("b"), QStringLiteral("Y"));
+  ini->Remove(QStringLiteral("C"), QStringLiteral("z"));
+  ini->Remove(QStringLiteral("A"), QStringLiteral("missing"));
+  EXPECT_FALSE(ini->Read(QStringLiteral("B"), QStringLiteral("y"))) << "a key written twice goes whole";
+  EXPECT_EQ(ini->Read(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+  EXPECT_EQ(ini->Read(QStringLiteral("C"), QStringLiteral("w")), QStringLiteral("5"));
+  ini->Remove(QStringLiteral("C"), QStringLiteral("w"));
+  EXPECT_EQ(ini->Read(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+  ASSERT_TRUE(ini->Flush());
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("[A]\nx=1\n"));
 }
 
 TEST_F(IniFileTest, ReadsAWindows1251FileOfAnEarlierVersion) {
