@@ -167,6 +167,20 @@ TEST_F(UninstTest, RefusesWithoutRecordAndWhileAProgramRuns) {
   EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "closing without removing changes nothing";
 }
 
+// Every box of the uninstaller carries its caption in the installation's language, not the program's
+// English name.
+TEST_F(UninstTest, ItsBoxesAreCaptionedInItsLanguage) {
+  Install(false);
+  // A desktop launcher whose target cannot be read: removing the shortcuts reports a failed step.
+  ASSERT_TRUE(WriteFile(Path("home/Desktop/broken.desktop"), "[Desktop Entry]\nType=Application\nName=Broken\n"));
+  UseLanguage(QStringLiteral("ru"));
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.BtnNextClick();
+  UseLanguage(QStringLiteral("en"));
+  EXPECT_EQ(boxes_, QStringList{QStringLiteral("Удаление Pulvo: DelLinks ER")});
+}
+
 TEST_F(UninstTest, RemovesTheMachinesRuleWhenAskedAndTellsTheNextInstallation) {
   Install(true);
   const QString rule = Path("system/udev/70-pulvo-monitors.rules");
