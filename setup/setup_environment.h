@@ -1,5 +1,5 @@
-// The small environment tests of the installation: is there a printer (whether there is a program for
-// PDF files every program asks: util/desktop_tools.h).
+// The small environment test of the installation: is there a printer. (Whether there is a program for
+// PDF files is a question every program asks: util/desktop_tools.h.)
 #pragma once
 
 namespace pulvo {
