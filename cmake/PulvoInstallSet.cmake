@@ -9,14 +9,16 @@
 #   programs     the program folder's programs, library, modules and files   (medium archive, package)
 #   uninstaller  PulvoUninst                                                  (medium archive)
 #   examples     the standard sample records sampl.kvf and sampl_en.kvf       (medium archive)
-#   programdata  catalogues, DICOM folder, user guides, a sample archive      (package)
-#   desktop      desktop entries, file types, launcher links, udev rule       (package)
+#   programdata  catalogues, DICOM folder, user guides, the sample records     (package)
+#   desktop      desktop entries and menu, file types, launcher links, manual pages, udev rule (package)
 #   medium       Setup with the library beside it, in the medium's setup folder
 
 # Called once every folder is configured (the programs' targets exist then), in the top folder's scope.
 function(pulvo_install_set)
   set(PULVO_INSTALL_TARGETS pulvowin pulvoview pulvocompare sfygox pulvoarc pulvouninst pulvoquality
       pulvo_office pulvo_sound arvelo arvgenerator)
+  # The libraries and modules among them; the others are the installation's programs.
+  set(PULVO_MODULE_TARGETS sfygox pulvo_office pulvo_sound)
   # The programs of Setup's optional component "Arvelo Office".
   set(PULVO_COMPONENT_TARGETS arvelo arvgenerator)
   set(PULVO_PROGRAM_FOLDER opt/pulvo)
@@ -47,6 +49,22 @@ function(pulvo_install_set)
     install(FILES ${path} DESTINATION ${PULVO_PROGRAM_FOLDER} COMPONENT programs)
     list(APPEND file_list "QStringLiteral(\"${file}\")")
   endforeach()
+  # The installation's programs by the names of their files, built or not: what Setup and the uninstaller
+  # look for among the running programs of an installation.
+  set(program_names ${PULVO_INSTALL_TARGETS})
+  list(REMOVE_ITEM program_names ${PULVO_MODULE_TARGETS})
+  list(TRANSFORM program_names REPLACE "^(.+)$" "\"\\1\"")
+  list(JOIN program_names ", " program_names)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/setup/installation_programs.h CONTENT
+"// The programs of the installation (cmake/PulvoInstallSet.cmake) by the names of their files. Written by the build.
+#pragma once
+
+namespace pulvo {
+
+inline constexpr const char* kInstallationPrograms[] = {${program_names}};
+
+}  // namespace pulvo
+")
   list(JOIN file_list ", " PULVO_SETUP_FILE_LIST)
   file(READ ${PROJECT_SOURCE_DIR}/setup/setup_files.h.in header)
   string(REPLACE "@PULVO_SETUP_FILE_LIST@" "${PULVO_SETUP_FILE_LIST}" header "${header}")
@@ -60,8 +78,15 @@ function(pulvo_install_set)
   set(bin ${CMAKE_BINARY_DIR}/bin)
   install(DIRECTORY ${bin}/LOCALE ${bin}/DICOM DESTINATION ${PULVO_PROGRAM_FOLDER} COMPONENT programdata)
   install(FILES ${bin}/Pulvo_UG_En.pdf ${bin}/Pulvo_UG_Ru.pdf DESTINATION ${PULVO_PROGRAM_FOLDER} COMPONENT programdata)
-  install(FILES ${PULVO_SAMPLE_DIR}/DIP00001.kvf DESTINATION ${PULVO_PROGRAM_FOLDER}/KVF RENAME sampl.kvf
-          COMPONENT programdata)
+  # Records are never files of the package, which an upgrade would put back over a record a doctor
+  # edited and a removal would delete: the sample records have a folder of their own, from which the
+  # programs copy them into an archive at its first use (ProgramFolderBeside).
+  set(package_samples "sampl.kvf=${PULVO_SAMPLE_DIR}/DIP00001.kvf")
+  foreach(sample IN LISTS package_samples)
+    string(REGEX MATCH "^[^=]*" name "${sample}")
+    string(REGEX REPLACE "^[^=]*=" "" file "${sample}")
+    install(FILES ${file} DESTINATION ${PULVO_PROGRAM_FOLDER}/SAMPLES RENAME ${name} COMPONENT programdata)
+  endforeach()
   install(DIRECTORY DESTINATION ${PULVO_PROGRAM_FOLDER}/Templates COMPONENT programdata)
   install(FILES ${PULVO_ADAPTER_RULE} DESTINATION lib/udev/rules.d COMPONENT desktop)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/package-root/ DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT desktop)
@@ -80,12 +105,15 @@ function(pulvo_install_set)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/package-root.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package-root
-    COMMAND package_files ${CMAKE_BINARY_DIR}/package-root /${PULVO_PROGRAM_FOLDER}/ ${data}/pulvo.svg ${present}
+    COMMAND package_files ${CMAKE_BINARY_DIR}/package-root /${PULVO_PROGRAM_FOLDER}/ ${data}/pulvo.svg ${bin}/LOCALE
+            ${present}
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/package-root.stamp
-    DEPENDS package_files ${data}/pulvo.svg
-    COMMENT "Writing the package's desktop entries and file types"
+    DEPENDS package_files ${data}/pulvo.svg ${PROJECT_SOURCE_DIR}/locale/ru.po
+    COMMENT "Writing the package's desktop entries, menu and file types"
     VERBATIM)
   add_custom_target(pulvo_package_root ALL DEPENDS ${CMAKE_BINARY_DIR}/package-root.stamp)
+  # The entries carry the names of every catalogue's language.
+  add_dependencies(pulvo_package_root pulvo_catalogues)
 
   # The installation medium: Setup's folder with the program archive, the catalogues and the DICOM folder,
   # and beside it the user guides, the additional samples, the templates and the adapters' access rule.
@@ -130,6 +158,42 @@ function(pulvo_install_set)
           DESTINATION usr/share/doc/pulvo COMPONENT desktop)
   install(FILES ${PROJECT_SOURCE_DIR}/setup/package/lintian-overrides DESTINATION usr/share/lintian/overrides
           RENAME pulvo COMPONENT desktop)
+  # A short manual page of each command the package installs, compressed as Debian wants them.
+  set(man_pages "")
+  foreach(target IN LISTS present)
+    set(page ${PROJECT_SOURCE_DIR}/setup/package/man/${target}.1)
+    if(NOT EXISTS ${page})
+      message(FATAL_ERROR "The package's command ${target} has no manual page setup/package/man/${target}.1")
+    endif()
+    add_custom_command(
+      OUTPUT ${doc}/man/${target}.1.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${doc}/man
+      COMMAND gzip -9nc ${page} > ${doc}/man/${target}.1.gz
+      DEPENDS ${page})
+    list(APPEND man_pages ${doc}/man/${target}.1.gz)
+  endforeach()
+  add_custom_target(pulvo_man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION usr/share/man/man1 COMPONENT desktop)
+
+  # The maintainer scripts: postrm with the sample records' sums, and the configuration file of the menu.
+  set(control ${CMAKE_BINARY_DIR}/package-control)
+  set(sample_files "")
+  foreach(sample IN LISTS package_samples)
+    string(REGEX REPLACE "^[^=]*=" "" file "${sample}")
+    list(APPEND sample_files ${file})
+  endforeach()
+  set(PULVO_PACKAGE_CONFFILES /etc/xdg/menus/applications-merged/pulvo.menu)
+  add_custom_command(
+    OUTPUT ${control}/preinst ${control}/postinst ${control}/postrm ${control}/conffiles
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/setup/package -DOUTPUT=${control}
+            "-DSAMPLES=${package_samples}" "-DCONFFILES=${PULVO_PACKAGE_CONFFILES}"
+            -P ${PROJECT_SOURCE_DIR}/setup/package/control_scripts.cmake
+    DEPENDS samples ${sample_files} ${PROJECT_SOURCE_DIR}/setup/package/control_scripts.cmake
+            ${PROJECT_SOURCE_DIR}/setup/package/preinst ${PROJECT_SOURCE_DIR}/setup/package/postinst
+            ${PROJECT_SOURCE_DIR}/setup/package/postrm
+    COMMENT "Writing the package's maintainer scripts"
+    VERBATIM)
+  add_custom_target(pulvo_package_control ALL DEPENDS ${control}/postrm)
 
   # The Debian package: a system-wide installation into /opt/pulvo.
   set(CPACK_GENERATOR DEB)
@@ -157,7 +221,7 @@ function(pulvo_install_set)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PULVO_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/setup/package/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${control}/preinst ${control}/postinst ${control}/postrm ${control}/conffiles)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -168,8 +232,9 @@ function(pulvo_install_set)
   # loads by name (without one that kind of monitor interface is off).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-image-formats-plugins, fonts-liberation2")
+  # A program for PDF files opens the user guides (F1).
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libhidapi-hidraw0, libbluetooth3, libftdi1-2, xdg-utils, shared-mime-info, \
-desktop-file-utils, dcmtk, qt6-translations-l10n")
+desktop-file-utils, dcmtk, qt6-translations-l10n, pdf-viewer")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
   set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)

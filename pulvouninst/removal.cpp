@@ -24,7 +24,11 @@ namespace {
 using namespace programs;
 
 // A failed step says so in a plain box with its own short text; the next step still runs.
-void StepFailed(const char* text) { ShowMessageBox(QString::fromLatin1(text), QString(), MB_OK); }
+// In the uninstaller's caption, in the language of the installation (an empty caption would show the
+// program's English name).
+void StepFailed(const char* text) {
+  ShowMessageBox(QString::fromLatin1(text), TranslateText("Pulvo Uninstall"), MB_OK);
+}
 
 bool DeleteRegistrations(const TRemovalRequest& r) {
   bool ok = KeyStore::ForScope(KeyScope::CurrentUser).DeleteKey(QStringLiteral("Software\\PULVO"));

@@ -74,12 +74,15 @@ void TFrmMain::FormCreate() {
   if (!Record) {
     ShowMessageBox(TranslateText("Missing file: ") + ProgDir + u'/' + QLatin1String(kInstallLogName) + u'\n' +
                        TranslateText("Continuing with uninstall leads to unpredictable results!"),
-                   QString(), MB_OK);
+                   TranslateText("Pulvo Uninstall"), MB_OK);
     BtnNext->setEnabled(false);
   }
-  if (BtnNext->isEnabled() && !CheckPulvoComponentsOpened(processes_(), ::getpid())) {
+  // Only the programs of the installation it removes hinder it, as they hinder Setup.
+  const std::optional<TRunningProcess> running =
+      BtnNext->isEnabled() ? PulvoProgramRunning(processes_(), ProgDir, ::getpid()) : std::nullopt;
+  if (running) {
     BtnNext->setEnabled(false);
-    ShowMessageBox(TranslateText("Exit all Pulvo applications."), QString(), MB_OK);
+    ShowMessageBox(RunningProgramMessage(*running), TranslateText("Pulvo Uninstall"), MB_OK);
     Terminated = true;
   }
   ExpDir = true;
@@ -103,8 +106,14 @@ void TFrmMain::BtnNextClick() {
   Removed = true;
 
   Line1->setText(TranslateText("Pulvo removed successfully."));
-  Line2->setText(TranslateText("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:") +
-                 u'\n' + ProgDir);
+  QString kept = TranslateText("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:") +
+                 u'\n' + ProgDir;
+  // In an installation for every user the users may not write the program folder: each keeps his archive
+  // and exports in his own program folder (ProgramFolder), which is where his records are.
+  if (places_.machine)
+    kept += u'\n' + TranslateText("Each user's own KVF-files and exported files are in the folder %1 of his home folder.")
+                        .arg(QStringLiteral("~/.local/share/pulvo"));
+  Line2->setText(kept);
   // The text names the button as it reads.
   Line3->setText(TranslateText("Press \"Done\" to exit."));
   Line3->show();

@@ -109,9 +109,11 @@ TInstallOutcome TInstallation::Run() {
     ok_ = false;
   }
   // The folder chosen may be another than the one Setup found at its start.
-  if (ok_ && PulvoProgramRunning(r_.processes(), r_.destDir)) {
-    Error(TranslateText("Exit all Pulvo applications."));
-    ok_ = false;
+  if (ok_) {
+    if (const std::optional<TRunningProcess> running = PulvoProgramRunning(r_.processes(), r_.destDir)) {
+      Error(RunningProgramMessage(*running));
+      ok_ = false;
+    }
   }
 
   if (ok_ && !r_.updateInstall && !QFileInfo(r_.destDir).isDir()) {

@@ -6,6 +6,7 @@
 #include "install/registrations.h"
 #include "installation.h"
 #include "setup_environment.h"
+#include "util/desktop_tools.h"
 #include "util/folders.h"
 #include "util/translate.h"
 #include "util/version.h"

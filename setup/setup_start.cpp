@@ -37,8 +37,8 @@ bool TSetupStart::Start(const QStringList& arguments) {
   }
   // Only the programs of the installation this Setup would change hinder it.
   const TInstallPlaces places = TInstallPlaces::ForScope(CanUseLocalMachine());
-  if (PulvoProgramRunning(processes_(), InstallationFolder(places))) {
-    ShowMessageBox(TranslateText("Exit all Pulvo applications."), TranslateText("Error"), MB_ICONERROR);
+  if (const std::optional<TRunningProcess> running = PulvoProgramRunning(processes_(), InstallationFolder(places))) {
+    ShowMessageBox(RunningProgramMessage(*running), TranslateText("Error"), MB_ICONERROR);
     return false;
   }
   const TMachineScope scope = SetUseLocalMachine();

@@ -3,12 +3,14 @@
 #include "ui/design.h"
 #include "ui/drawn_icons.h"
 #include "ui/message_box.h"
+#include "util/desktop_tools.h"
 #include "util/language.h"
 #include "util/translate.h"
 #include "util/version.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -142,6 +144,14 @@ QString TAboutProgForm::LogoStr() { return LogoStrFor(GeoIdToLanguageCode(GetUse
 void TAboutProgForm::OpenPDFHelp(const QString& file) {
   if (!QFile::exists(file)) {
     ShowErrorBox(TranslateText("Cannot find help data file") + u' ' + file);
+    return;
+  }
+  // The desktop's opener reports a missing viewer only on its error output, after the program handed the
+  // file over: the program asks first, as Setup does after an installation.
+  if (!PdfViewerInstalled()) {
+    ShowInformationBox(TranslateText("There is no program for reading PDF files.") + u'\n' +
+                       TranslateText("The user's guide is the file %1.").arg(QDir::toNativeSeparators(file)) + u'\n' +
+                       TranslateText("Install a program for reading PDF files, or open the guide with another program."));
     return;
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {

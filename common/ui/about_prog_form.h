@@ -36,7 +36,8 @@ class TAboutProgForm : public QDialog {
   static QString LogoStr();
   static QString LogoStrFor(const QString& locationLanguage);
 
-  // Opens a user guide with the system's viewer; reports a missing file or a missing viewer.
+  // Opens a user guide with the system's viewer; reports a missing file, or that no program for PDF files
+  // is set up (naming the guide's file).
   static void OpenPDFHelp(const QString& file);
 
   QLineEdit* ApplicationST = nullptr;

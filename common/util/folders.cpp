@@ -57,20 +57,38 @@ QString ProgramFolder() {
   return ProgramFolderBeside(ExeDir());
 }
 
+namespace {
+
+// A program folder's default archive that does not exist yet starts with copies of the installation's
+// sample records. An archive that exists is the users': nothing is copied into it, so that a sample a
+// user deleted or edited stays as he left it.
+void StartArchiveWithSamples(const QString& installation, const QString& folder) {
+  const QString archive = folder + QStringLiteral("KVF/");
+  if (QFileInfo::exists(archive) || QFileInfo(archive).isSymLink()) return;
+  QString samples = installation + QLatin1String(kSampleRecordsFolder) + u'/';
+  if (!QFileInfo(samples).isDir()) {
+    // Setup's installation keeps its samples in its own archive, which is this one when it is the folder.
+    if (folder == installation) return;
+    samples = installation + QStringLiteral("KVF/");
+  }
+  const QFileInfoList files = QDir(samples).entryInfoList({QStringLiteral("*.kvf"), QStringLiteral("*.arv")}, QDir::Files);
+  if (files.isEmpty() || !QDir().mkpath(archive)) return;
+  // A copy never replaces a file (QFile::copy does not overwrite).
+  for (const QFileInfo& file : files) QFile::copy(file.absoluteFilePath(), archive + file.fileName());
+}
+
+}  // namespace
+
 QString ProgramFolderBeside(const QString& exeDir) {
   const QString installation = IncludeBackslash(exeDir);
+  QString folder = installation;
   // Judged with the process's effective rights, as its writes will be.
-  if (faccessat(AT_FDCWD, QFile::encodeName(installation).constData(), W_OK, AT_EACCESS) == 0) return installation;
-  const QString data = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");
-  if (QFileInfo(data).isDir() || !QDir().mkpath(data)) return data;
-  // A new user: his archive starts with the installation's sample records (and their side files).
-  const QString samples = installation + QStringLiteral("KVF/");
-  const QString archive = data + QStringLiteral("KVF/");
-  const QFileInfoList files = QDir(samples).entryInfoList({QStringLiteral("*.kvf"), QStringLiteral("*.arv")}, QDir::Files);
-  if (!files.isEmpty() && QDir().mkpath(archive)) {
-    for (const QFileInfo& file : files) QFile::copy(file.absoluteFilePath(), archive + file.fileName());
+  if (faccessat(AT_FDCWD, QFile::encodeName(installation).constData(), W_OK, AT_EACCESS) != 0) {
+    folder = XdgFolder("XDG_DATA_HOME", ".local/share/") + QStringLiteral("pulvo/");
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) return folder;
   }
-  return data;
+  StartArchiveWithSamples(installation, folder);
+  return folder;
 }
 
 QString SettingsFileName() { return ProgramFolder() + QStringLiteral("pulvo.ini"); }

@@ -23,10 +23,16 @@ QString ExeDir();
 // does not exist yet is created on first use. Decided anew at each call, so a test may point it
 // elsewhere.
 QString ProgramFolder();
-// The program folder of programs whose file lies in exeDir (ProgramFolder is that of ExeDir). When it
-// falls back to the per-user folder and makes it (a user's first start of an installation he may not
-// write), the user's archive "KVF" is made too, with a copy of the sample records the installation keeps
-// in its own "KVF" folder, so that a new user finds them in his archive.
+// The folder of an installation that holds the sample records for new archives (the Debian package's:
+// records are never files of a package, which an upgrade would replace and a removal delete).
+inline constexpr char kSampleRecordsFolder[] = "SAMPLES";
+
+// The program folder of programs whose file lies in exeDir (ProgramFolder is that of ExeDir): the
+// installation itself when the process may write it, else the per-user folder (made when missing). When
+// that folder has no archive "KVF" yet (its first use), the archive is made with a copy of the
+// installation's sample records: those of its folder kSampleRecordsFolder, or, where it has none (Setup's
+// installation, which puts them into its own archive), those of its "KVF" folder. A file is never copied
+// over one that exists, and an archive that exists is left as it is.
 QString ProgramFolderBeside(const QString& exeDir);
 
 // The settings file in the program folder.

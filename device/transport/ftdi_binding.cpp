@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "transport/libftdi_driver.h"
+#include "transport/monitor_adapter_list.h"
 
 namespace sfygox {
 namespace {

@@ -17,9 +17,6 @@
 #include "transport/ftdi_driver.h"
 
 namespace sfygox {
-
-// The descriptions the monitors' cables carry.
-inline constexpr char kSupportedFTAdapters[] = "FT232R USB UART; FT230X Basic UART";
 // Adapter type masks: bit n for type n.
 inline constexpr uint16_t kFtMask232R = 0x20;
 inline constexpr uint16_t kFtMaskXSeries = 0x200;
@@ -55,7 +52,9 @@ void SetFtdiDriverForTests(FtdiDriver* driver);
 uint32_t GetFTDeviceList(std::vector<FtDeviceInfo>& list);
 std::string FTDeviceDescription(const FtDeviceInfo& entry);
 std::string FTDeviceSerial(const FtDeviceInfo& entry);
-// The description, trimmed and upper-cased, is not empty and occurs in the supported descriptions.
+// The description, trimmed and upper-cased, is not empty and occurs in the supported descriptions (those
+// the cables' adapters carry: "FT232R USB UART; FT230X Basic UART", from the one list of adapters,
+// monitor_adapters.txt, from which the udev rule and the driver's look for adapters come too).
 bool IsSupportedFTAdapter(std::string_view description);
 // The entry's type is at most 9 with its bit in the mask, and its description is a supported one.
 bool FTDeviceMatchesPlatforms(const FtDeviceInfo& entry, uint16_t typeMask);

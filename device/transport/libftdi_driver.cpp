@@ -1,5 +1,7 @@
 #include "transport/libftdi_driver.h"
 
+#include "transport/monitor_adapter_list.h"
+
 #include <libusb.h>
 
 #include <algorithm>
@@ -50,8 +52,9 @@ LibFtdiDriver::~LibFtdiDriver() {
 }
 
 void LibFtdiDriver::FreeList() {
-  if (list_ != nullptr) e_.listFree(&list_);
-  list_ = nullptr;
+  for (ftdi_device_list*& list : lists_)
+    if (list != nullptr) e_.listFree(&list);
+  lists_.clear();
   devices_.clear();
   infos_.clear();
 }
@@ -67,9 +70,22 @@ FtStatus LibFtdiDriver::CreateDeviceInfoList(uint32_t& count) {
   FreeList();
   if (listCtx_ == nullptr) listCtx_ = e_.ftdiNew();
   if (listCtx_ == nullptr) return kFtIoError;  // no USB access here
-  const int n = e_.usbFindAll(listCtx_, &list_, 0, 0);  // the default FTDI vendor and product numbers
-  if (n < 0) return kFtIoError;
-  for (ftdi_device_list* d = list_; d != nullptr; d = d->next) {
+  for (const MonitorAdapterId& id : kMonitorAdapterIds) {
+    ftdi_device_list* list = nullptr;
+    const int n = e_.usbFindAll(listCtx_, &list, id.vendor, id.product);
+    lists_.push_back(list);
+    if (n < 0) {
+      FreeList();
+      return kFtIoError;
+    }
+  }
+  for (ftdi_device_list* list : lists_) ListAdapters(list);
+  count = static_cast<uint32_t>(infos_.size());
+  return kFtOk;
+}
+
+void LibFtdiDriver::ListAdapters(ftdi_device_list* list) {
+  for (ftdi_device_list* d = list; d != nullptr; d = d->next) {
     FtDeviceInfo info;
     libusb_device_descriptor desc{};
     if (e_.getDeviceDescriptor(d->dev, &desc) == 0) {
@@ -85,8 +101,6 @@ FtStatus LibFtdiDriver::CreateDeviceInfoList(uint32_t& count) {
     devices_.push_back(d->dev);
     infos_.push_back(info);
   }
-  count = static_cast<uint32_t>(infos_.size());
-  return kFtOk;
 }
 
 FtStatus LibFtdiDriver::GetDeviceInfoList(std::vector<FtDeviceInfo>& list) {

@@ -1,7 +1,9 @@
 // The FTDI driver over libftdi1: the library's entry points as the binding resolved them, and the driver
-// that answers the D2XX-style operations with them. Adapters that the system's serial driver has claimed
-// are left to it (they are not detached from it): they stay reachable as serial ports, and the FTDI kind
-// sees them as busy.
+// that answers the D2XX-style operations with them. It lists the adapters of the cables' USB numbers only
+// (kMonitorAdapterIds, the numbers the udev rule lets the user open), not every FTDI chip that libftdi
+// knows by default: an adapter listed is one the user may open. Adapters that the system's serial driver
+// has claimed are left to it (they are not detached from it): they stay reachable as serial ports, and the
+// FTDI kind sees them as busy.
 #pragma once
 
 #include <libftdi1/ftdi.h>
@@ -71,12 +73,14 @@ class LibFtdiDriver : public FtdiDriver {
   Adapter* Find(FtHandle handle);
   // Moves what the chip holds into the adapter's queue; false on a failed transfer.
   bool Fetch(Adapter& a);
+  // Adds the adapters of one look to the list.
+  void ListAdapters(ftdi_device_list* list);
   void FreeList();
 
   LibFtdiEntryPoints e_;
   std::mutex mutex_;
   ftdi_context* listCtx_ = nullptr;
-  ftdi_device_list* list_ = nullptr;
+  std::vector<ftdi_device_list*> lists_;  // one per adapter number looked for
   std::vector<libusb_device*> devices_;
   std::vector<FtDeviceInfo> infos_;
   std::map<FtHandle, Adapter> open_;

@@ -77,6 +77,40 @@ TEST(UserGuide, ShowsEachProgramsWindowAndEachInstallationsRemoval) {
   }
 }
 
+// Each guide tells how every program the package installs starts: by its command, and from the menu by the
+// name the menu entry shows in the guide's language (the catalogue's translation of the entry's name).
+TEST(UserGuide, TellsHowEveryProgramStarts) {
+  const struct {
+    const char* file;
+    const char* language;
+  } guides[] = {{"Pulvo_UG_En.pdf", "en"}, {"Pulvo_UG_Ru.pdf", "ru"}};
+  const struct {
+    const char* command;
+    const char* menuEntry;  // the entry's English name, none where the program has no entry
+  } programs[] = {
+      {"pulvowin", "Pulvowin"},         {"pulvoview", "KVF-File Viewer"}, {"pulvocompare", "ABPM tests comparison"},
+      {"arvelo", "Arvelo Office"},      {"arvgenerator", nullptr},        {"pulvoquality", "PulvoQual"},
+      {"pulvoarc", "PulvoArc"},
+  };
+  pulvo::InitTranslation(QStringLiteral(PULVO_BIN_DIR "/LOCALE"));
+  for (const auto& guide : guides) {
+    pulvo::UseLanguage(QLatin1String(guide.language));
+    const QString path = QStringLiteral(PULVO_BIN_DIR "/") + QLatin1String(guide.file);
+    // Ligatures ("ffi") come out as one sign: the words count.
+    const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    ASSERT_FALSE(text.isEmpty()) << guide.file;
+    for (const auto& program : programs) {
+      EXPECT_TRUE(text.contains(QLatin1String(program.command))) << guide.file << ": the command " << program.command;
+      if (program.menuEntry)
+        EXPECT_TRUE(text.contains(pulvo::TranslateText(program.menuEntry)))
+            << guide.file << ": the menu entry " << pulvo::TranslateText(program.menuEntry).toStdString();
+    }
+  }
+  pulvo::UseLanguage(QStringLiteral("en"));
+}
+
 // F1 opens the program folder's guide named by the translation of "Pulvo_UG_En.pdf": each interface
 // language finds its own guide among those the build writes.
 TEST(UserGuide, EveryLanguageFindsItsGuide) {

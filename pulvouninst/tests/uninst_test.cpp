@@ -55,7 +55,7 @@ TEST_F(UninstTest, RemovesWhatTheRecordListsAndKeepsTheArchive) {
   EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
   EXPECT_EQ(form.BtnCancel->text(), QStringLiteral("Done"));
   EXPECT_EQ(form.Line3->text(), QStringLiteral("Press \"Done\" to exit.")) << "the text names the button as it reads";
-  EXPECT_TRUE(form.Line2->text().endsWith(Path("prog")));
+  EXPECT_TRUE(form.Line2->text().endsWith(Path("prog"))) << "a user's installation: his records are in its folder";
 
   for (const char* gone : {"pulvowin", "pulvoview", "libsfygox.so", "readme_enu.txt", "pulvo.ini", "Pulvo_UG_En.pdf",
                            "install.log", "EXPORT/newfiles.log", "EXPORT/kvfattr.ARCH", "DICOM/dcm_shema.xml", "DICOM"})
@@ -153,20 +153,30 @@ TEST_F(UninstTest, EmptiesTheExportFolderOnlyWhenItHoldsBookkeeping) {
 
 TEST_F(UninstTest, RefusesWithoutRecordAndWhileAProgramRuns) {
   Install(false);
-  {
-    RunningProgram viewer(Path("elsewhere"), QStringLiteral("pulvoview"));
-    TFrmMain form(Path("prog"), OwnProcesses);
-    EXPECT_TRUE(form.Terminated);
-    EXPECT_FALSE(form.BtnNext->isEnabled());
-    EXPECT_TRUE(SaidSomething(QStringLiteral("Exit all Pulvo applications.")));
-  }
-  EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "nothing removed";
-  {
-    RunningProgram self(Path("elsewhere"), QStringLiteral("pulvouninst"));
+  // Programs of the suite that are not this installation's (another installation's, of any user) do not
+  // hinder the removal.
+  for (const char* program : {"pulvoview", "pulvoarc", "pulvouninst"}) {
+    RunningProgram elsewhere(Path("elsewhere"), QLatin1String(program));
     boxes_.clear();
     TFrmMain form(Path("prog"), OwnProcesses);
-    EXPECT_TRUE(form.Terminated) << "a second uninstaller blocks the removal";
+    EXPECT_FALSE(form.Terminated) << program;
+    EXPECT_TRUE(form.BtnNext->isEnabled()) << program;
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
   }
+  // Any program of this installation does, PulvoArc and a second uninstaller among them; the box, in the
+  // uninstaller's caption, names it.
+  for (const char* program : {"pulvoarc", "pulvouninst"}) {
+    QFile::remove(Prog(program));  // the program started in its place
+    RunningProgram running(Path("prog"), QLatin1String(program));
+    boxes_.clear();
+    TFrmMain form(Path("prog"), OwnProcesses);
+    EXPECT_TRUE(form.Terminated) << program;
+    EXPECT_FALSE(form.BtnNext->isEnabled()) << program;
+    EXPECT_TRUE(SaidSomething(QStringLiteral("Pulvo Uninstall: Exit all Pulvo applications.\nStill running: ") +
+                              Prog(program) + QStringLiteral(" (process %1, ").arg(running.pid())))
+        << boxes_.join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "nothing removed";
   ASSERT_TRUE(QFile::remove(Prog("install.log")));
   boxes_.clear();
   TFrmMain form(Path("prog"), OwnProcesses);
@@ -174,6 +184,20 @@ TEST_F(UninstTest, RefusesWithoutRecordAndWhileAProgramRuns) {
   EXPECT_TRUE(SaidSomething(QStringLiteral("Missing file: ") + Path("prog/install.log")));
   form.close();
   EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "closing without removing changes nothing";
+}
+
+// Every box of the uninstaller carries its caption in the installation's language, not the program's
+// English name.
+TEST_F(UninstTest, ItsBoxesAreCaptionedInItsLanguage) {
+  Install(false);
+  // A desktop launcher whose target cannot be read: removing the shortcuts reports a failed step.
+  ASSERT_TRUE(WriteFile(Path("home/Desktop/broken.desktop"), "[Desktop Entry]\nType=Application\nName=Broken\n"));
+  UseLanguage(QStringLiteral("ru"));
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.BtnNextClick();
+  UseLanguage(QStringLiteral("en"));
+  EXPECT_EQ(boxes_, QStringList{QStringLiteral("Удаление Pulvo: DelLinks ER")});
 }
 
 TEST_F(UninstTest, RemovesTheMachinesRuleWhenAskedAndTellsTheNextInstallation) {
@@ -199,6 +223,13 @@ TEST_F(UninstTest, RemovesTheMachinesRuleWhenAskedAndTellsTheNextInstallation) {
   form.UninstallerFile = Prog("pulvouninst");
   ASSERT_TRUE(form.CBAdapterRule->isChecked()) << "ticked at first";
   form.BtnNextClick();
+  // The users of an installation for every user keep their records in their own folders: the last
+  // message names those too, not only the program folder.
+  EXPECT_EQ(form.Line2->text(),
+            QStringLiteral("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:\n") +
+                Path("prog") +
+                QStringLiteral("\nEach user's own KVF-files and exported files are in the folder ~/.local/share/pulvo of his "
+                               "home folder."));
   EXPECT_FALSE(QFileInfo::exists(rule));
   EXPECT_EQ(KeyStore::ForScope(KeyScope::LocalMachine).Read(QStringLiteral("Software\\PULVOUNINST"), QStringLiteral("FTDIUNINST")),
             KeyValue::Integer(1));

@@ -1,6 +1,6 @@
 #include "install/adapter_access.h"
 
-#include "install/desktop_tools.h"
+#include "util/desktop_tools.h"
 #include "install/install_places.h"
 #include "util/atomic_file.h"
 

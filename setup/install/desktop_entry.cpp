@@ -103,6 +103,8 @@ QString DesktopExecLine(const QString& program, const QStringList& arguments) {
 bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry, bool launcher) {
   QString text = QStringLiteral("[Desktop Entry]\nType=%1\nVersion=1.0\nName=%2\n")
                      .arg(entry.link ? QStringLiteral("Link") : QStringLiteral("Application"), EscapeValue(entry.name));
+  for (auto it = entry.localizedNames.begin(); it != entry.localizedNames.end(); ++it)
+    text += QStringLiteral("Name[%1]=%2\n").arg(it.key(), EscapeValue(it.value()));
   if (entry.link) {
     text += QStringLiteral("URL=") + EscapeValue(QString::fromUtf8(QUrl::fromLocalFile(entry.target).toEncoded())) + u'\n';
   } else {

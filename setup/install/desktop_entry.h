@@ -2,6 +2,7 @@
 // menu, and the entries that open its files. One writer and one reader of the few keys the suite uses.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,6 +11,7 @@ namespace pulvo {
 
 struct TDesktopEntry {
   QString name;               // what the desktop shows
+  QMap<QString, QString> localizedNames;  // language code -> the name a desktop in that language shows
   QString target;             // full path of the program, or of the document of a link
   QStringList arguments;      // after the program; a field code ("%f") is written as it is
   bool link = false;          // a link to a document (opened with its default application)

@@ -2,7 +2,7 @@
 
 #include "install/desktop_entry.h"
 #include "install/folder_tree.h"
-#include "install/desktop_tools.h"
+#include "util/desktop_tools.h"
 #include "install/program_names.h"
 #include "settings/key_store.h"
 #include "util/atomic_file.h"

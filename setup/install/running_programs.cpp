@@ -1,6 +1,8 @@
 #include "install/running_programs.h"
 
 #include "install/program_names.h"
+#include "installation_programs.h"
+#include "util/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +19,6 @@ QString AsciiLower(const QString& text) {
   for (QChar& c : out)
     if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
   return out;
-}
-
-bool IsOneOf(const QString& program, std::initializer_list<const char*> names) {
-  const QString lowered = AsciiLower(program);
-  for (const char* name : names)
-    if (lowered == QLatin1String(name)) return true;
-  return false;
 }
 
 }  // namespace
@@ -46,6 +41,8 @@ QList<TRunningProcess> RunningProcesses() {
       program = QString::fromLocal8Bit(comm.readAll()).trimmed();
     }
     if (program.isEmpty()) continue;
+    const QFileInfo owner(base);
+    const QString user = owner.owner().isEmpty() ? QString::number(owner.ownerId()) : owner.owner();
     // "pid (command) state parent ...": the command may hold blanks and brackets, the rest follows the last ")".
     QFile stat(base + QStringLiteral("/stat"));
     pid_t parent = 0;
@@ -54,34 +51,40 @@ QList<TRunningProcess> RunningProcesses() {
       const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
       if (fields.size() > 1) parent = static_cast<pid_t>(fields[1].toLong());
     }
-    list.append({pid, program, parent, file});
+    list.append({pid, program, parent, file, user});
   }
   return list;
 }
 
-bool PulvoProgramRunning(const QList<TRunningProcess>& processes, const QString& programFolder) {
+QStringList InstallationPrograms() {
+  QStringList list;
+  for (const char* name : kInstallationPrograms) list << QLatin1String(name);
+  for (const char* name : {kPulvoStat, kTenvo, kKinetra}) list << QLatin1String(name);
+  return list;
+}
+
+std::optional<TRunningProcess> PulvoProgramRunning(const QList<TRunningProcess>& processes, const QString& programFolder,
+                                                   pid_t ownPid) {
   // The folder as the processes' files name it: links followed where it exists.
   const auto folderOf = [](const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return QDir::cleanPath(canonical.isEmpty() ? path : canonical);
   };
   const QString folder = folderOf(programFolder);
+  const QStringList programs = InstallationPrograms();
   for (const TRunningProcess& p : processes) {
-    if (p.file.isEmpty() || folderOf(QFileInfo(p.file).absolutePath()) != folder) continue;
-    if (IsOneOf(p.program, {kPulvowin, kPulvoCompare, kPulvoview, kPulvoUninst, kPulvoQuality, kArvelo, kPulvoStat}))
-      return true;
+    if (p.pid == ownPid || p.file.isEmpty() || folderOf(QFileInfo(p.file).absolutePath()) != folder) continue;
+    if (programs.contains(AsciiLower(p.program))) return p;
   }
-  return false;
+  return std::nullopt;
 }
 
-bool CheckPulvoComponentsOpened(const QList<TRunningProcess>& processes, pid_t ownPid) {
-  for (const TRunningProcess& p : processes) {
-    if (p.pid == ownPid) continue;
-    if (IsOneOf(p.program, {kPulvoUninst, kPulvoArc, kPulvoCompare, kPulvowin, kPulvoStat, kPulvoview, kSetup,
-                            kKinetra, kTenvo, kArvGenerator, kArvelo}))
-      return false;
-  }
-  return true;
+QString RunningProgramMessage(const TRunningProcess& process) {
+  return TranslateText("Exit all Pulvo applications.") + u'\n' +
+         TranslateText("Still running: %1 (process %2, user %3).")
+             .arg(QDir::toNativeSeparators(process.file.isEmpty() ? process.program : process.file))
+             .arg(process.pid)
+             .arg(process.user);
 }
 
 }  // namespace pulvo

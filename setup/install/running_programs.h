@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <sys/types.h>
 
 namespace pulvo {
@@ -15,21 +16,30 @@ struct TRunningProcess {
   QString program;  // the file name of the program, without its folder
   pid_t parent = 0;
   QString file;     // the program file's full path; empty where it cannot be read (another user's process)
+  QString user;     // the account that runs it (its number where the account has no name)
 };
 
 // A snapshot of the running processes.
 QList<TRunningProcess> RunningProcesses();
 using TProcessSnapshot = QList<TRunningProcess> (*)();
 
-// Setup's check: true when a program of the suite (Pulvowin, PulvoCompare, Pulvoview, the uninstaller,
-// PulvoQuality, Arvelo, PulvoStat; names compared without regard to case) runs from the program folder
-// of the installation Setup would change. The programs of other installations (another user's, the
-// package's) do not hinder it.
-bool PulvoProgramRunning(const QList<TRunningProcess>& processes, const QString& programFolder);
+// The programs of an installation, by the names of their files in its program folder: every program of
+// the build's one list of the installation (cmake/PulvoInstallSet.cmake), the uninstaller among them, and
+// the programs of the family that other installations bring into the same folder (PulvoStat, Tenvo,
+// Kinetra).
+QStringList InstallationPrograms();
 
-// The uninstaller's check: true when none runs of PulvoArc, PulvoCompare, Pulvowin, PulvoStat, Pulvoview,
-// Setup, Kinetra, Tenvo, ArvGenerator, Arvelo and no other uninstaller than the process ownPid; ASCII
-// letters compared without regard to case.
-bool CheckPulvoComponentsOpened(const QList<TRunningProcess>& processes, pid_t ownPid);
+// "Is a program of this installation running?", the one question Setup asks before it changes an
+// installation and the uninstaller before it removes one: the first process, other than ownPid, whose
+// program file lies in the program folder and is one of InstallationPrograms (names compared without
+// regard to the case of the ASCII letters); nothing when none runs. The programs of other installations
+// (another user's, the package's, an older copy elsewhere) do not count, nor does a process whose program
+// file cannot be read (another user's, for anyone but root).
+std::optional<TRunningProcess> PulvoProgramRunning(const QList<TRunningProcess>& processes, const QString& programFolder,
+                                                   pid_t ownPid = 0);
+
+// The refusal shown while such a program runs: "Exit all Pulvo applications." and which program it is,
+// with its process and the account that runs it.
+QString RunningProgramMessage(const TRunningProcess& process);
 
 }  // namespace pulvo

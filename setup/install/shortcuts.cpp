@@ -50,6 +50,19 @@ QString RowName(const TShortcutRow& row) {
   return row.translated ? TranslateText(row.name) : QString::fromUtf8(row.name);
 }
 
+// The row's name in each of the languages, as their catalogues translate it.
+QMap<QString, QString> RowNames(const TShortcutRow& row, const QStringList& languages) {
+  QMap<QString, QString> names;
+  if (languages.isEmpty()) return names;
+  const QString current = CurrentLanguage();
+  for (const QString& code : languages) {
+    UseLanguage(code);
+    names[code] = RowName(row);
+  }
+  UseLanguage(current);
+  return names;
+}
+
 // The programs that open a file named as their first argument.
 bool OpensFileArgument(const QString& program) { return program == QLatin1String(kPulvoview) || program == QLatin1String(kArvelo); }
 
@@ -179,6 +192,7 @@ bool WriteMenuEntries(const QString& menuFolder, const TShortcutRequest& request
       entry.icon = QStringLiteral("text-x-generic");
       id = QStringLiteral("readme");
     }
+    entry.localizedNames = RowNames(row, request.nameLanguages);
     entry.noDisplay = !request.startMenu;
     if (!WriteDesktopEntry(menuFolder + id + kEntrySuffix, entry)) return false;
     entryIds << QStringLiteral("pulvo-") + id + kEntrySuffix;

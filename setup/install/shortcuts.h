@@ -44,6 +44,9 @@ struct TShortcutRequest {
   QMap<QString, QStringList> fileTypes;  // program -> the MIME types it opens by default
   // The programs present; when empty, those whose file is in the program folder.
   QStringList programs;
+  // The languages whose names the menu folder's entries carry besides their name in the current language
+  // (Name[code], for a desktop in that language): the package's, which serve every user in his language.
+  QStringList nameLanguages;
 };
 
 // Creates the desktop launchers and the menu folder's entries (see above); a failure skips the remaining

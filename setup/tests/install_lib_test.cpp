@@ -107,37 +107,46 @@ TEST_F(DesktopEntryTest, StartsAnyProgramPathAndReadsItBack) {
   EXPECT_FALSE(DesktopEntryTarget(Path("entries/missing.desktop")));
 }
 
-TEST(RunningPrograms, NamesTheProgramsThatBlockSetupAndTheUninstaller) {
+// Setup and the uninstaller ask one question of one list: does a program of this installation run? Any
+// program the installation holds counts (PulvoArc and ArvGenerator among them), wherever it was started
+// from and by whom, and only those of its program folder: a program of the same name of another
+// installation, or one whose file cannot be read (another user's, for anyone but root), does not.
+TEST(RunningPrograms, AProgramOfTheInstallationBlocksSetupAndTheUninstallerAlike) {
   const pid_t self = 100;
-  // A process of the installation Setup would change (/opt/pulvo), unless another folder is given.
+  // A process of the installation /opt/pulvo, unless another folder is given.
   const auto run = [](pid_t pid, const char* name, const char* folder = "/opt/pulvo/") {
-    return TRunningProcess{pid, QString::fromLatin1(name), 1, QString::fromLatin1(folder) + QLatin1String(name)};
+    return TRunningProcess{pid, QString::fromLatin1(name), 1, QString::fromLatin1(folder) + QLatin1String(name),
+                           QStringLiteral("clinician")};
   };
   const struct {
     QList<TRunningProcess> processes;
-    bool blocksSetup;
-    bool blocksUninstaller;
+    pid_t blocking;  // the process named, 0 for none
     const char* why;
   } cases[] = {
-      {{run(1, "bash", "/usr/bin/"), run(2, "sleep", "/usr/bin/")}, false, false, "nothing of the suite"},
-      {{run(1, "PulvoWin")}, true, true, "names compare without regard to case"},
-      {{run(self, "pulvouninst")}, true, false,
-       "an uninstaller blocks Setup; for the uninstaller its own process does not count"},
-      {{run(self, "pulvouninst"), run(7, "pulvouninst")}, true, true, "a second uninstaller blocks both"},
-      {{run(3, "setup", "/media/cdrom/setup/")}, false, true, "Setup blocks the uninstaller, not itself"},
-      {{run(3, "pulvoarc")}, false, true, "the archive merge tool only the uninstaller"},
-      {{run(3, "pulvoquality")}, true, false, "the quality check only Setup"},
-      {{run(3, "arvgenerator")}, false, true, "the exam generator only the uninstaller"},
-      {{run(3, "pulvowin2")}, false, false, "a name that only begins alike"},
-      {{run(4, "pulvowin", "/home/ann/.local/opt/pulvo/")}, false, true,
-       "another installation's program does not hinder Setup"},
-      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString()}}, false, true,
-       "another user's program, whose file cannot be read, neither"},
+      {{run(1, "bash", "/usr/bin/"), run(2, "sleep", "/usr/bin/")}, 0, "nothing of the suite"},
+      {{run(3, "pulvoarc")}, 3, "the archive merge tool, whose file an update would replace under it"},
+      {{run(3, "arvgenerator")}, 3, "the exam generator"},
+      {{run(3, "pulvoquality")}, 3, "the quality check"},
+      {{run(1, "bash", "/usr/bin/"), run(4, "PulvoWin")}, 4, "names compare without regard to case"},
+      {{run(5, "pulvostat")}, 5, "a program of the family in the same folder"},
+      {{run(self, "pulvouninst")}, 0, "the uninstaller's own process does not count"},
+      {{run(self, "pulvouninst"), run(7, "pulvouninst")}, 7, "a second uninstaller does"},
+      {{run(3, "setup", "/media/cdrom/setup/")}, 0, "Setup runs from its medium, not from the installation"},
+      {{run(3, "pulvowin2")}, 0, "a name that only begins alike"},
+      {{run(4, "pulvoarc", "/home/ann/.local/opt/pulvo/")}, 0, "another installation's program"},
+      {{run(4, "pulvowin", "/opt/pulvo-old/")}, 0, "an older copy in another folder"},
+      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString(), QStringLiteral("ann")}}, 0,
+       "another user's program, whose file cannot be read"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PulvoProgramRunning(c.processes, QStringLiteral("/opt/pulvo/")), c.blocksSetup) << c.why;
-    EXPECT_EQ(!CheckPulvoComponentsOpened(c.processes, self), c.blocksUninstaller) << c.why;
+    const std::optional<TRunningProcess> running = PulvoProgramRunning(c.processes, QStringLiteral("/opt/pulvo/"), self);
+    EXPECT_EQ(running ? running->pid : 0, c.blocking) << c.why;
   }
+
+  // The refusal names the program, its process and who runs it.
+  UseLanguage(QStringLiteral("en"));
+  EXPECT_EQ(RunningProgramMessage(run(4711, "pulvoarc")),
+            QStringLiteral("Exit all Pulvo applications.\nStill running: /opt/pulvo/pulvoarc (process 4711, user clinician)."));
 }
 
 class RunningProgramTest : public InstallSandbox {};
@@ -149,6 +158,7 @@ TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
   ASSERT_EQ(own.size(), 1) << "the snapshot names the program by its file and knows its parent";
   EXPECT_EQ(own[0].pid, pulvowin.pid());
   EXPECT_EQ(own[0].file, Path("bin/pulvowin"));
+  EXPECT_FALSE(own[0].user.isEmpty()) << "the account that runs it";
   EXPECT_TRUE(PulvoProgramRunning(own, Path("bin")));
   EXPECT_TRUE(PulvoProgramRunning(own, Path("bin/../bin/"))) << "the same folder, otherwise written";
   EXPECT_FALSE(PulvoProgramRunning(own, Path("other"))) << "another installation's folder";

@@ -477,11 +477,18 @@ TEST_F(SetupStartTest, ALanguageArgumentOpensTheInstallationAndARunningProgramRe
     ASSERT_NE(start.InstallWindow(), nullptr);
     start.InstallWindow()->close();
   }
-  // The uninstaller of the installation Setup would change (the user's own folder) does.
-  RunningProgram uninstaller(Path("home/.local/opt/pulvo"), QStringLiteral("pulvouninst"));
-  TSetupStart start(setup, OwnProcesses);
-  EXPECT_FALSE(start.Start({QStringLiteral("en")}));
-  EXPECT_TRUE(SaidSomething(QStringLiteral("Exit all Pulvo applications.")));
+  // Any program of the installation Setup would change (the user's own folder) does, PulvoArc and the
+  // uninstaller among them, and the refusal names it.
+  for (const char* program : {"pulvoarc", "pulvouninst"}) {
+    RunningProgram running(Path("home/.local/opt/pulvo"), QLatin1String(program));
+    boxes_.clear();
+    TSetupStart start(setup, OwnProcesses);
+    EXPECT_FALSE(start.Start({QStringLiteral("en")})) << program;
+    EXPECT_TRUE(SaidSomething(QStringLiteral("Exit all Pulvo applications.\nStill running: ") +
+                              Path("home/.local/opt/pulvo/") + QLatin1String(program) +
+                              QStringLiteral(" (process %1, ").arg(running.pid())))
+        << boxes_.join(u'\n').toStdString();
+  }
   UseLanguage(QStringLiteral("en"));
 }
 

@@ -429,5 +429,51 @@ TEST_F(UiTest, AMissingUserGuideIsReported) {
   EXPECT_EQ(seen, QStringList{"Cannot find help data file /nonexistent/Pulvo_UG_En.pdf"});
 }
 
+// F1 hands the guide to the desktop's PDF program. Where none is set up, the desktop's opener would fail
+// on its error output only: the user is told in a box which file the guide is. (Where one is set up, the
+// guide goes to the desktop's opener, which the offscreen platform of the tests does not have.)
+TEST_F(UiTest, AUserGuideWithoutAPdfProgramIsNamedInABox) {
+  QTemporaryDir dir;
+  const QString guide = dir.filePath(QStringLiteral("Pulvo_UG_En.pdf"));
+  QFile pdf(guide);
+  ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+  pdf.write("%PDF-1.4\n");
+  pdf.close();
+  // The desktop's tool as the test sets it up: xdg-mime answers the default program of PDF files.
+  const QString tools = dir.filePath(QStringLiteral("tools"));
+  ASSERT_TRUE(QDir().mkpath(tools));
+  const auto tool = [&](const char* name, const QByteArray& script) {
+    QFile file(tools + u'/' + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(tools) + ':' + path);
+  struct Case {
+    QByteArray answer;  // xdg-mime's script
+    const char* why;
+  } cases[] = {
+      {"exit 0\n", "no default program for PDF files"},
+      {"echo 'xdg-mime: no method available' >&2; exit 3\n", "the desktop's tool cannot tell"},
+  };
+  for (const Case& c : cases) {
+    tool("xdg-mime", c.answer);
+    QStringList seen;
+    SetMessageBoxHandler([&](QWidget*, const QString& text, const QString& caption, unsigned) {
+      seen << caption + QStringLiteral(": ") + text;
+      return IDOK;
+    });
+    TAboutProgForm::OpenPDFHelp(guide);
+    SetMessageBoxHandler({});
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Information: There is no program for reading PDF files.\nThe user's guide is "
+                                               "the file %1.\nInstall a program for reading PDF files, or open the guide "
+                                               "with another program.").arg(guide)})
+        << c.why;
+  }
+  qputenv("PATH", path);
+}
+
 }  // namespace
 }  // namespace pulvo

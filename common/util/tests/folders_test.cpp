@@ -62,6 +62,20 @@ TEST(Folders, ANewProgramFolderIsMadeAndOnlyItsWorkFoldersAreMadeWhenNeeded) {
   qunsetenv("PULVO_PROGRAM_DIR");
 }
 
+// A user's start of a program of an installation he may not write (the user's data folder below home):
+// his program folder is his own data folder; answers the records of its archive.
+QStringList StartAsAUser(const QString& home, const QString& installation) {
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+  const QString own = home + QStringLiteral("/.local/share/pulvo/");
+  {
+    ReadOnlyFolder readOnly(installation);
+    EXPECT_EQ(ProgramFolderBeside(installation), own);
+  }
+  QStringList archive = QDir(own + QStringLiteral("KVF")).entryList(QDir::Files);
+  archive.sort();
+  return archive;
+}
+
 // An installation for every user, which an ordinary user may not write: his program folder is his own
 // data folder, and the first start gives him an archive with the installation's sample records.
 TEST(Folders, ANewUserOfAnInstallationHeMayNotWriteFindsTheSamplesInHisArchive) {
@@ -73,25 +87,52 @@ TEST(Folders, ANewUserOfAnInstallationHeMayNotWriteFindsTheSamplesInHisArchive) 
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(name);
   }
-  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home/.local/share")));
-  const QString own = dir.path() + QStringLiteral("/home/.local/share/pulvo/");
-  {
-    ReadOnlyFolder readOnly(installation);
-    EXPECT_EQ(ProgramFolderBeside(installation), own);
-  }
-  QStringList archive = QDir(own + QStringLiteral("KVF")).entryList(QDir::Files);
-  archive.sort();
-  EXPECT_EQ(archive, (QStringList{"VAS00001.arv", "VAS00001.kvf", "sampl.kvf"})) << "records only, not the index";
+  const QString home = dir.path() + QStringLiteral("/home");
+  EXPECT_EQ(StartAsAUser(home, installation), (QStringList{"VAS00001.arv", "VAS00001.kvf", "sampl.kvf"}))
+      << "records only, not the index";
 
   // A sample the user deleted does not come back at the next start.
-  ASSERT_TRUE(QFile::remove(own + QStringLiteral("KVF/sampl.kvf")));
-  {
-    ReadOnlyFolder readOnly(installation);
-    EXPECT_EQ(ProgramFolderBeside(installation), own);
-  }
-  EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("KVF/sampl.kvf")));
+  ASSERT_TRUE(QFile::remove(home + QStringLiteral("/.local/share/pulvo/KVF/sampl.kvf")));
+  EXPECT_EQ(StartAsAUser(home, installation), (QStringList{"VAS00001.arv", "VAS00001.kvf"}));
   // A copy the user may write is its own program folder.
   EXPECT_EQ(ProgramFolderBeside(installation), installation);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The Debian package keeps its sample records in a folder of their own, never in an archive: an archive
+// starts with copies of them at its first use, for root (who may write the installation) and for each
+// user alike, and an archive that exists is never written over.
+TEST(Folders, AnInstallationsSampleFolderStartsEachArchiveAtItsFirstUse) {
+  QTemporaryDir dir;
+  const QString installation = dir.path() + QStringLiteral("/opt/pulvo/");
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+  };
+  ASSERT_TRUE(write(installation + QStringLiteral("SAMPLES/sampl.kvf"), "PULVODATA sample"));
+  ASSERT_TRUE(write(installation + QStringLiteral("SAMPLES/VAS00001.arv"), "[Version]"));
+
+  // Root: the installation is his program folder; its archive is made with the samples.
+  EXPECT_EQ(ProgramFolderBeside(installation), installation);
+  EXPECT_EQ(read(installation + QStringLiteral("KVF/sampl.kvf")), "PULVODATA sample");
+  EXPECT_EQ(read(installation + QStringLiteral("KVF/VAS00001.arv")), "[Version]");
+  // A record he edited, and one he deleted, stay as he left them.
+  ASSERT_TRUE(write(installation + QStringLiteral("KVF/sampl.kvf"), "PULVODATA sample with the doctor's note"));
+  ASSERT_TRUE(QFile::remove(installation + QStringLiteral("KVF/VAS00001.arv")));
+  ASSERT_TRUE(write(installation + QStringLiteral("KVF/PAT00001.kvf"), "PULVODATA root's patient"));
+  EXPECT_EQ(ProgramFolderBeside(installation), installation);
+  EXPECT_EQ(read(installation + QStringLiteral("KVF/sampl.kvf")), "PULVODATA sample with the doctor's note");
+  EXPECT_FALSE(QFileInfo::exists(installation + QStringLiteral("KVF/VAS00001.arv")));
+
+  // A user who may not write the installation gets the samples, not root's records.
+  const QString home = dir.path() + QStringLiteral("/home");
+  EXPECT_EQ(StartAsAUser(home, installation), (QStringList{"VAS00001.arv", "sampl.kvf"}));
+  EXPECT_EQ(read(home + QStringLiteral("/.local/share/pulvo/KVF/sampl.kvf")), "PULVODATA sample");
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -5,12 +5,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <libusb.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "fake_ftdi.h"
 #include "transport/ftdi_binding.h"
+#include "transport/libftdi_driver.h"
 #include "transport/ftdi_port.h"
 #include "transport/port_device.h"
 
@@ -141,6 +149,105 @@ TEST(FtdiBinding, SupportedAdapterDescriptions) {
       {"Dual RS232-HS", false, "another adapter"},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSupportedFTAdapter(c.description), c.supported) << c.why;
+}
+
+// The USB bus as libftdi1 sees it, for the library's own driver: its look for adapters of a vendor and
+// product number (0 and 0 meaning libftdi's default FTDI numbers), and the device descriptors and texts.
+namespace fake_bus {
+
+struct Device {
+  uint16_t vendor, product, release;
+  const char* description;
+};
+std::vector<Device> devices;
+std::vector<std::pair<int, int>> looks;  // the numbers each look asked for
+
+libusb_device* Handle(Device& d) { return reinterpret_cast<libusb_device*>(&d); }
+Device& Of(libusb_device* dev) { return *reinterpret_cast<Device*>(dev); }
+
+ftdi_context* New() { return new ftdi_context{}; }
+void Free(ftdi_context* ctx) { delete ctx; }
+int FindAll(ftdi_context*, ftdi_device_list** list, int vendor, int product) {
+  looks.emplace_back(vendor, product);
+  static const std::set<int> kLibftdiDefaults{0x6001, 0x6010, 0x6011, 0x6014, 0x6015};
+  *list = nullptr;
+  int n = 0;
+  for (auto d = devices.rbegin(); d != devices.rend(); ++d) {
+    const bool wanted = vendor == 0 && product == 0 ? d->vendor == 0x0403 && kLibftdiDefaults.count(d->product) != 0
+                                                    : d->vendor == vendor && d->product == product;
+    if (!wanted) continue;
+    *list = new ftdi_device_list{*list, Handle(*d)};
+    ++n;
+  }
+  return n;
+}
+void ListFree(ftdi_device_list** list) {
+  while (*list != nullptr) delete std::exchange(*list, (*list)->next);
+}
+int Strings(ftdi_context*, libusb_device* dev, char*, int, char* description, int size, char* serial, int serialSize) {
+  std::snprintf(description, static_cast<std::size_t>(size), "%s", Of(dev).description);
+  std::snprintf(serial, static_cast<std::size_t>(serialSize), "S%04X", Of(dev).product);
+  return 0;
+}
+int Descriptor(libusb_device* dev, libusb_device_descriptor* desc) {
+  desc->idVendor = Of(dev).vendor;
+  desc->idProduct = Of(dev).product;
+  desc->bcdDevice = Of(dev).release;
+  return 0;
+}
+uint8_t Bus(libusb_device*) { return 1; }
+uint8_t Port(libusb_device* dev) { return static_cast<uint8_t>(Of(dev).product); }
+
+}  // namespace fake_bus
+
+// The library lists the adapters the udev rule lets the user open, and no other: an FTDI chip of another
+// product number (a dual or quad converter, an FT232H) that libftdi finds by default would be listed but
+// could not be opened. Both the rule and the library's look come from one list of adapters.
+TEST(FtdiDriver, ListsExactlyTheAdaptersTheUdevRuleLetsTheUserOpen) {
+  std::ifstream rule(PULVO_ADAPTER_RULE);
+  ASSERT_TRUE(rule) << PULVO_ADAPTER_RULE;
+  const std::regex usbLine(R"re(^SUBSYSTEM=="usb", ATTR\{idVendor\}=="([0-9a-f]{4})", ATTR\{idProduct\}=="([0-9a-f]{4})")re");
+  const std::regex ttyLine(R"re(^SUBSYSTEM=="tty", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})")re");
+  std::set<uint32_t> grantedUsb, grantedTty;
+  for (std::string line; std::getline(rule, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, usbLine)) grantedUsb.insert(std::stoul(m[1], nullptr, 16) << 16 | std::stoul(m[2], nullptr, 16));
+    if (std::regex_search(line, m, ttyLine)) grantedTty.insert(std::stoul(m[1], nullptr, 16) << 16 | std::stoul(m[2], nullptr, 16));
+  }
+  EXPECT_EQ(grantedUsb, grantedTty) << "each adapter's USB device and its serial port";
+  EXPECT_EQ(grantedUsb, (std::set<uint32_t>{0x04036001, 0x04036015})) << "the cables' FT232R and FT230X adapters";
+
+  fake_bus::devices = {
+      {0x0403, 0x6001, 0x0600, "FT232R USB UART"},    {0x0403, 0x6010, 0x0700, "Dual RS232-HS"},
+      {0x0403, 0x6011, 0x0800, "Quad RS232-HS"},      {0x0403, 0x6014, 0x0900, "Single RS232-HS"},
+      {0x0403, 0x6015, 0x1000, "FT230X Basic UART"},  {0x1a86, 0x7523, 0x0264, "USB Serial"},
+  };
+  fake_bus::looks.clear();
+  LibFtdiEntryPoints e;
+  e.ftdiNew = fake_bus::New;
+  e.ftdiFree = fake_bus::Free;
+  e.usbFindAll = fake_bus::FindAll;
+  e.listFree = fake_bus::ListFree;
+  e.usbGetStrings = fake_bus::Strings;
+  e.getDeviceDescriptor = fake_bus::Descriptor;
+  e.getBusNumber = fake_bus::Bus;
+  e.getPortNumber = fake_bus::Port;
+  std::set<uint32_t> listed;
+  {
+    LibFtdiDriver driver(e);
+    uint32_t count = 0;
+    ASSERT_EQ(driver.CreateDeviceInfoList(count), kFtOk);
+    std::vector<FtDeviceInfo> list;
+    ASSERT_EQ(driver.GetDeviceInfoList(list), kFtOk);
+    ASSERT_EQ(list.size(), count);
+    for (const FtDeviceInfo& info : list) {
+      listed.insert(info.id);
+      EXPECT_TRUE(FTDeviceMatchesPlatforms(info, kFtMaskCables)) << FTDeviceDescription(info);
+    }
+    for (const auto& [vendor, product] : fake_bus::looks)
+      EXPECT_FALSE(vendor == 0 && product == 0) << "no look at whatever libftdi takes for FTDI by default";
+  }
+  EXPECT_EQ(listed, grantedUsb);
 }
 
 TEST_F(FtdiTest, AdaptersOfTheCablesByTypeAndDescription) {

@@ -1,4 +1,4 @@
-#include "install/desktop_tools.h"
+#include "util/desktop_tools.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +22,12 @@ TToolResult RunDesktopTool(const QString& tool, const QStringList& arguments, in
   result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
   result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
   return result;
+}
+
+bool PdfViewerInstalled() {
+  const TToolResult answer =
+      RunDesktopTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+  return answer.ok && !answer.output.trimmed().isEmpty();
 }
 
 }  // namespace pulvo
