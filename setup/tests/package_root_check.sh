@@ -30,8 +30,8 @@ done
 useradd -m -s /bin/sh clinician
 cat >/tmp/window_check.sh <<'IN'
 #!/bin/sh
-# <program> <title of its main window, a pattern> [<key> <title of the window the key opens>]: 0 when the
-# main window shows (and the key opens its window) and no message box does.
+# <program> <title of its main window, a pattern> [<key> <title of the window the key opens> [<file the
+# window writes>]]: 0 when the main window shows (and the key opens its window) and no message box does.
 "$1" >"$HOME/program.log" 2>&1 &
 pid=$!
 found=0
@@ -41,6 +41,11 @@ if timeout 60 xdotool search --sync --onlyvisible --name "$2" >/dev/null 2>&1; t
     window=$(xdotool search --onlyvisible --name "$2" | head -n 1)
     xdotool windowfocus --sync "$window" key "$3" >/dev/null 2>&1
     timeout 60 xdotool search --sync --onlyvisible --name "$4" >/dev/null 2>&1 || found=0
+    # The window shows before it reads the archive: the program is ended only once what it writes is there.
+    if [ -n "${5:-}" ]; then
+      waited=0
+      while [ ! -e "$5" ] && [ "$waited" -lt 600 ]; do sleep 0.1; waited=$((waited + 1)); done
+    fi
   fi
 fi
 shown=$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true)
@@ -73,7 +78,7 @@ for who in root clinician; do
   for program in $programs; do
     home=$(getent passwd "$who" | cut -d: -f6)
     keys=
-    [ "$who:$program" = root:pulvowin ] && keys="F3 ^Archive"
+    [ "$who:$program" = root:pulvowin ] && keys="F3 ^Archive /opt/pulvo/index6.kvx"
     runuser -u "$who" -- env -i HOME="$home" USER="$who" LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin \
       xvfb-run -a -s "-screen 0 1280x1024x24" sh /tmp/window_check.sh "$program" "$(title "$program")" $keys ||
       fail "$program started by $who shows a message box or no main window"
