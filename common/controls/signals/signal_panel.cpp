@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pulvo {
 namespace {
@@ -246,8 +247,9 @@ void TBPSignalPanel::PlaceTools() {
   QToolButton* const tools[] = {_StepUp, _StepDown, _UndoZoomY, _ToCross};
   constexpr int kCount = static_cast<int>(std::size(tools));
   const int room = FToolStrip->height() - kFirstTop;
-  const int step = std::clamp((room - kSize) / (kCount - 1) >= kSize ? (room - kSize) / (kCount - 1) : room / kCount,
-                              kLeastSize, kStep);
+  // Tools of the full size a step apart, else tools as large as their step.
+  const int spread = (room - kSize) / (kCount - 1);
+  const int step = std::clamp(spread >= kSize ? spread : room / kCount, kLeastSize, kStep);
   const int size = std::min(kSize, step);
   for (int i = 0; i < kCount; ++i)
     if (tools[i] != nullptr) tools[i]->setGeometry(3 + (kSize - size) / 2, kFirstTop + i * step, size, size);

@@ -1,7 +1,8 @@
 // Windows on a doctor's 1280x800 screen, for the programs' fit tests: the offscreen platform is given
 // one such screen (screen_1280x800.json beside this file), each window is shown as its program shows it,
-// in English and in Russian, and asked whether it lies wholly on the screen's work area, whether the
-// screen can hold its least size, and whether it cuts a text on any of its pages.
+// in English and in Russian, and asked whether it lies wholly on the screen's work area, whether what a
+// desktop's panel and title bar leave of that area holds it, and whether it cuts a text or a button on
+// any of its pages.
 #pragma once
 
 #include "controls/text_fit.h"
@@ -17,7 +18,6 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTimer>
