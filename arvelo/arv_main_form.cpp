@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -142,8 +143,9 @@ void TarvFrmMain::BuildActions() {
   connect(ActHelp, &QAction::triggered, this,
           [] { TAboutProgForm::OpenPDFHelp(ExeDir() + TranslateText("Pulvo_UG_En.pdf")); });
   connect(ActAboutProg, &QAction::triggered, this, [this] {
-    static TAboutProgForm* about = nullptr;
-    if (about == nullptr) about = new TAboutProgForm(this);
+    // Made once, with the window: it goes when its window goes.
+    static QPointer<TAboutProgForm> about;
+    if (about.isNull()) about = new TAboutProgForm(this);
     about->exec();
   });
   connect(actInvertMeas, &QAction::triggered, this, [this] {

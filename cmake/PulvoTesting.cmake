@@ -31,3 +31,7 @@ endfunction()
 # Real recordings from outside the project lie in the shared folder beside the checkout, never inside it.
 # The tests that read them skip without them, except under CI=true, where a missing file fails them.
 set(PULVO_REFERENCE_READINGS "${PROJECT_SOURCE_DIR}/../shared/reference/abpm-hypnos.csv")
+
+# The fit tests show the programs' windows on a doctor's 1280x800 screen, which this file gives the
+# offscreen platform (common/ui/tests/screen_fit_check.h).
+set(PULVO_TEST_SCREEN_1280x800 "${PROJECT_SOURCE_DIR}/common/ui/tests/screen_1280x800.json")

@@ -5,6 +5,7 @@
 #include "controls/signals/signal_panels.h"
 #include "ui/about_prog_form.h"
 #include "ui/drawn_icons.h"
+#include "ui/screen_fit.h"
 #include "util/codepage.h"
 #include "util/folders.h"
 #include "util/translate.h"
@@ -132,7 +133,8 @@ TFrmQuMain::TFrmQuMain(QWidget* parent) : QMainWindow(parent) {
   rightColumn->addWidget(BigSignalPanel, 1);
   row->addWidget(right, 1);
   setCentralWidget(central);
-  resize(1100, 760);
+  // As the design wants it where the screen has room, else as high as the screen leaves it.
+  resize(FirstWindowSize(QSize(1100, 760)));
 
   PanelSignals->hide();
   ShowValues(TQualParamsAndSignals::CreateEmpty());

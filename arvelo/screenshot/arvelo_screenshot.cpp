@@ -7,8 +7,8 @@
 // The data file's readings become the exam: the first three arm measurements, the rest ankle measurements.
 // It is worked on in a copy in a temporary archive; the settings of the run stay in the environment's
 // folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png,
-// system-settings.png (the system settings dialog) and report-<n>.png into the folder.
-#include "ui/window_picture.h"
+// system-settings.png (the system settings dialog), report-setup.png, user-settings.png, measurement.png
+// (the measurement dialog) and report-<n>.png into the folder.
 #include "arv_main_form.h"
 #include "arv_report_data.h"
 #include "arv_report_form.h"
@@ -17,9 +17,13 @@
 #include "report/prepared_report.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
+#include "ui/screenshot_support.h"
 #include "ui/system_settings_form.h"
+#include "util/translate.h"
 #include "vascular/arv_side_file.h"
+#include "wait_change_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -78,8 +82,8 @@ int main(int argc, char* argv[]) {
     return pulvo::IDNO;
   });
   pulvo::TarvFrmMain& w = *startup.MainForm();
-  w.resize(1280, 1000);
-  w.show();
+  // Maximized, as the program shows it, on the screen of the run.
+  pulvo::ShowMaximizedOnScreen(&w);
   w.FormShow({pulvo::ArvSideFileName(copy)});
   Settle();
 
@@ -117,6 +121,26 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
     return pulvo::IDNO;
   });
+  // The report's set-up and the user settings as the menus open them.
+  const auto pictureModal = [&](QAction* action, const QString& name) {
+    QTimer::singleShot(0, [&, name] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        Save(dialog, folder + name);
+        dialog->reject();
+      }
+    });
+    action->trigger();
+  };
+  pictureModal(w.ActPrint, QStringLiteral("report-setup.png"));
+  pictureModal(w.ActExamSettings, QStringLiteral("user-settings.png"));
+  // The measurement dialog with its longest status line.
+  pulvo::TWaitChangeForm& measurement = pulvo::TheWaitChangeForm();
+  measurement.show();
+  measurement.ShowInfoState(pulvo::TranslateText("Measurement") + QStringLiteral("...") +
+                                pulvo::TranslateText("Downloading the data..."),
+                            Qt::blue, true);
+  Save(&measurement, folder + QStringLiteral("measurement.png"));
+  measurement.hide();
 
   // The report's pages as the preview draws them.
   w.ReportForm->PreviewForm = nullptr;

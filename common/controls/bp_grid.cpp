@@ -561,6 +561,12 @@ void TBPGridCtrl::SetColWidths(int col, int width) {
   Changed();
 }
 
+int TBPGridCtrl::TextWidthNeeded(int col, int row) const {
+  // A text is written 4 pixels inside its cell and clipped 2 pixels inside the far edge.
+  const TCellParam& cell = Cell(col, row);
+  return QFontMetrics(cell.Font.Font).horizontalAdvance(cell.Text) + 6;
+}
+
 void TBPGridCtrl::SetCellControl(int col, int row, TCellControlType control) {
   Cell(col, row).CellControl = control;
   Changed();

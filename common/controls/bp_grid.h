@@ -164,6 +164,8 @@ class TBPGridCtrl : public QAbstractScrollArea {
   void SetCellAttributes(int col, int row, const TCellAttributes& attributes);
   int ColWidths(int col) const { return Cell(col, 0).Width; }
   void SetColWidths(int col, int width);
+  // The width a cell needs to show its text whole.
+  int TextWidthNeeded(int col, int row) const;
   // Button cells and row heights (column 0's cell of the row).
   void SetCellControl(int col, int row, TCellControlType control);
   void SetRowHeight(int row, int height);

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
@@ -75,8 +77,20 @@ void CheckButton(TCollector& found, const QAbstractButton& button) {
     needs = std::min(needs, WidestLine(button.fontMetrics(), button.text()) + picture + 8);
   } else if (auto* tool = qobject_cast<const QToolButton*>(&button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly) {
     return;
-  } else if (!qobject_cast<const QToolButton*>(&button) && !qobject_cast<const QCheckBox*>(&button) &&
-             !qobject_cast<const QRadioButton*>(&button)) {
+  } else if (const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+             radio || qobject_cast<const QCheckBox*>(&button)) {
+    // Not the style's size hint, which keeps a margin after the text: the indicator, the space after it,
+    // the picture and the text, as they are drawn.
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    const QRect contents = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
+    const int picture = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
+    needs = std::min(needs, contents.left() + picture + WidestLine(button.fontMetrics(), button.text()));
+  } else if (!qobject_cast<const QToolButton*>(&button)) {
     return;  // a button that draws itself
   }
   if (button.width() < needs) found.Add(&button, button.text(), button.width(), needs);
@@ -98,6 +112,13 @@ void CheckTabs(TCollector& found, const QTabBar& tabs) {
   }
 }
 
+// The header belongs to a view whose contents the user can scroll sideways.
+bool ScrollsSideways(const QHeaderView& header) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(header.parentWidget());
+  return view != nullptr && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+         view->horizontalScrollBar()->maximum() > 0;
+}
+
 void CheckHeader(TCollector& found, const QHeaderView& header) {
   if (!header.model() || header.orientation() != Qt::Horizontal) return;
   const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
@@ -110,10 +131,12 @@ void CheckHeader(TCollector& found, const QHeaderView& header) {
     const QVariant sectionFont = header.model()->headerData(section, Qt::Horizontal, Qt::FontRole);
     const QFontMetrics metrics(sectionFont.isValid() ? sectionFont.value<QFont>() : font);
     const int needs = WidestLine(metrics, text) + margin;
-    // A section that runs past the view's edge shows only what is inside.
+    // A section that runs past the view's edge shows only what is inside; in a view that scrolls
+    // sideways the user scrolls to the rest of it.
     const int start = header.sectionViewportPosition(section);
     if (start >= header.viewport()->width()) continue;
     const int shown = std::min(header.sectionSize(section), header.viewport()->width() - std::max(start, 0));
+    if (shown < header.sectionSize(section) && ScrollsSideways(header)) continue;
     if (shown < needs) found.Add(&header, text, shown, needs);
   }
 }
@@ -153,8 +176,7 @@ void CheckGrid(TCollector& found, const TBPGridCtrl& grid) {
       const TCellParam& cell = grid.Cell(col, row);
       if (cell.Text.isEmpty() || !cell.Picture.isNull() || cell.ImageIndex >= 0) continue;
       if (cell.ClientRect.isEmpty() || !viewport.contains(cell.ClientRect)) continue;
-      // The text starts 4 pixels inside the cell and is clipped 2 pixels inside its far edge.
-      const int needs = QFontMetrics(cell.Font.Font).horizontalAdvance(cell.Text) + 6;
+      const int needs = grid.TextWidthNeeded(col, row);
       if (cell.ClientRect.width() < needs) found.Add(&grid, cell.Text, cell.ClientRect.width(), needs);
     }
   }

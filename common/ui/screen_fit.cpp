@@ -30,4 +30,11 @@ QRect FitIntoScreen(const QRect& frame) {
   return best != nullptr ? FitIntoWorkArea(frame, best->availableGeometry()) : frame;
 }
 
+QSize FirstWindowSize(const QSize& design) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return design;
+  const QSize work = screen->availableGeometry().size();
+  return design.boundedTo(QSize(work.width(), work.height() - kDesktopDecorationHeight));
+}
+
 }  // namespace pulvo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 namespace pulvo {
 
@@ -13,5 +14,13 @@ QRect FitIntoWorkArea(const QRect& frame, const QRect& work);
 // The same for the work area (the screen without its panels) of the screen that holds most of the frame,
 // else of the primary screen.
 QRect FitIntoScreen(const QRect& frame);
+
+// The height a desktop takes from a window beside its client area before the window is framed: its title
+// bar and frame, and a panel (1280x800 leaves a window 1280x740).
+inline constexpr int kDesktopDecorationHeight = 60;
+
+// A window's first size: the size its design wants, at most what the work area of the primary screen
+// leaves it beside a desktop's decoration.
+QSize FirstWindowSize(const QSize& design);
 
 }  // namespace pulvo

@@ -1,24 +1,25 @@
-// What the programs' picture tools share: a window saved as the user sees it, and message boxes that are
-// written to the standard error output and answered without a user.
+// What the programs' picture tools share: a window saved as the user sees it (window_picture.h) and shown
+// as its program shows it, and message boxes that are written to the standard error output and answered
+// without a user.
 #pragma once
 
 #include "ui/message_box.h"
+#include "ui/window_picture.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPixmap>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <cstdio>
 
 namespace pulvo {
 
-// Saves the window's picture after pending paints; notes the outcome on the standard error output.
-inline bool SaveWindowPicture(QWidget* window, const QString& path) {
-  QCoreApplication::processEvents();
-  const bool saved = window->grab().save(path);
-  std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
-  return saved;
+// Shows a main window as its program shows it, maximized. A virtual display has no window manager to
+// maximize it: it is given the work area of its screen itself.
+inline void ShowMaximizedOnScreen(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
+  window->showMaximized();
 }
 
 // The name of one of several pictures: "<folder>/<base>-<part>.png" for the picture path given.

@@ -56,9 +56,8 @@ int main(int argc, char* argv[]) {
   pulvo::TStartup startup(CompareServices(), CompareVariant());
   if (!startup.Start()) return 1;
   TMainForm* main = CompareForms().MainForm;
-  main->setWindowState(Qt::WindowNoState);
-  main->resize(1280, 900);
-  main->show();
+  // Maximized, as the program shows it, on the screen of the run.
+  pulvo::ShowMaximizedOnScreen(main);
   Save(main, Name(picture, "start"));
 
   TFrmFilesOpen* dialog = CompareForms().FrmFilesOpen;
@@ -90,7 +89,8 @@ int main(int argc, char* argv[]) {
   });
   pulvo::TReportPreviewForm* preview = CompareForms().ReportPreviewForm;
   QTimer::singleShot(300, [&] {
-    preview->resize(900, 1000);
+    // Maximized, as the program shows it.
+    pulvo::ShowMaximizedOnScreen(preview);
     Save(preview, Name(picture, "preview-1"));
     preview->Preview->Next();
     Save(preview, Name(picture, "preview-2"));

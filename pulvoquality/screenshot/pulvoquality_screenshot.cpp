@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     port = 200;
     return true;
   };
-  window.resize(1200, 860);
+  // At the size the program gives it on the screen of the run.
   window.show();
   Save(&window, folder + QStringLiteral("idle.png"));
   window.actMeasure->trigger();

@@ -41,8 +41,8 @@ int main(int argc, char* argv[]) {
   pulvo::TStartup startup(pulvo::TStartupServices::Default(), variant);
   if (!startup.Start()) return 1;
   pulvo::TMainForm* main = pulvo::Forms().MainForm;
-  main->resize(1280, 1000);
-  main->show();
+  // Maximized, as the program shows it, on the screen of the run.
+  pulvo::ShowMaximizedOnScreen(main);
   Save(main, pulvo::PicturePart(picture.filePath(), QStringLiteral("start")));
   QSignalSpy done(main, &pulvo::TMainForm::OpenFileCompleted);
   variant.AfterShow();

@@ -1,32 +1,17 @@
 // Pulvoview's window cuts none of its texts in Russian or English: its start page and a record open.
-#include "viewer_start.h"
+#include "viewer_program_fixture.h"
 
 #include "controls/text_fit.h"
-#include "frame_fixture.h"
 #include "main_form.h"
 #include "program_forms.h"
 #include "settings/bp_config.h"
-#include "ui/about_prog_form.h"
-#include "util/translate.h"
 
 #include <QSignalSpy>
 
 namespace pulvo::test {
 namespace {
 
-class ViewerLanguagesTest : public SettingsSandbox {
- protected:
-  void TearDown() override {
-    Startup.reset();
-    FrameVariant() = TFrameVariant();
-    TAboutProgForm::SetProgramName(QStringLiteral("Pulvowin"));
-    UseLanguage(QStringLiteral("en"));
-    SettingsSandbox::TearDown();
-  }
-  FakeLibrary Lib;
-  MessageRecorder Boxes;
-  std::unique_ptr<TStartup> Startup;
-};
+using ViewerLanguagesTest = ViewerProgramTest;
 
 TEST_F(ViewerLanguagesTest, NoTextOfTheWindowIsCut) {
   const QString archive = MakeFolder(QStringLiteral("records"));
@@ -34,19 +19,12 @@ TEST_F(ViewerLanguagesTest, NoTextOfTheWindowIsCut) {
   WriteFile(file);
   Lib.Files[file] = FakeExam{};
   for (const char* language : {"ru", "en"}) {
-    const TViewerCommandLine line = ParseViewerCommandLine({});
-    TStartupServices services = TStartupServices::Default();
-    services.IsGuestUser = [] { return false; };
-    services.CatalogueFolder = QStringLiteral(PULVO_TEST_CATALOGUES);
-    services.LoadLanguageSettings = [language] { LanguageCode = QLatin1String(language); };
-    TProgramVariant variant = ViewerVariant(line);
-    Startup = std::make_unique<TStartup>(services, variant);
-    ASSERT_TRUE(Startup->Start());
+    ASSERT_NO_FATAL_FAILURE(Start({}, QLatin1String(language)));
     CreateBPParamManager(Lib);
     TMainForm* main = Forms().MainForm;
     main->resize(1280, 800);
     main->show();
-    variant.AfterShow();
+    Variant.AfterShow();
     QStringList cut = CutTexts(main);
     EXPECT_TRUE(cut.isEmpty()) << language << " start: " << cut.join(QStringLiteral("; ")).toStdString();
 
@@ -59,8 +37,7 @@ TEST_F(ViewerLanguagesTest, NoTextOfTheWindowIsCut) {
     EXPECT_TRUE(cut.isEmpty()) << language << " with a record: " << cut.join(QStringLiteral("; ")).toStdString();
     main->FileCloseAct->trigger();
     main->hide();
-    Startup.reset();
-    FrameVariant() = TFrameVariant();
+    End();
   }
 }
 

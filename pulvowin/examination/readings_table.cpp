@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace pulvo {
@@ -118,7 +119,8 @@ TReadingsTable::TReadingsTable(TExamForm& form, QWidget* parent) : QWidget(paren
   ExamResults->SetImageList(&TdmExtInterface::Instance().ResTableImages32());
   for (int c = 0; c < 28; ++c) {
     ExamResults->SetCells(c, 0, TranslateText(kColumns[static_cast<size_t>(c)].title));
-    ExamResults->SetColWidths(c, kColumns[static_cast<size_t>(c)].width);
+    // As wide as designed, or as its title needs in the interface language ("Прич" is wider than "Caus").
+    ExamResults->SetColWidths(c, std::max(kColumns[static_cast<size_t>(c)].width, ExamResults->TextWidthNeeded(c, 0)));
     ExamResults->SetCellAttributes(c, 0, {c >= 25 ? caCenter : caLeft, cmNone, false});
   }
   tableLayout->addWidget(ExamResults, 1);
@@ -302,7 +304,7 @@ void TReadingsTable::CountValidReadings() {
 int TReadingsTable::TableWidth() const {
   int width = 0;
   for (int c = 0; c < 28; ++c)
-    if (ColVisible(c)) width += kColumns[static_cast<size_t>(c)].width;
+    if (ColVisible(c)) width += ExamResults->ColWidths(c);
   return std::max(width + 25, 344);
 }
 

@@ -5,7 +5,6 @@
 // its pages.
 #include "program_fixture.h"
 
-#include "controls/text_fit.h"
 #include "conclusion/conclusion_editor.h"
 #include "conclusion/resume_wizard.h"
 #include "exch_dialog_form.h"
@@ -16,24 +15,15 @@
 #include "reports/report_corr_setup_form.h"
 #include "reports/signals_setup_form.h"
 #include "ui/about_prog_form.h"
-#include "ui/dialog_owner.h"
 #include "ui/system_settings_form.h"
+#include "ui/tests/screen_fit_check.h"
 #include "util/translate.h"
-
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTabWidget>
 
 namespace pulvo::test {
 namespace {
 
 // The test's one screen, 1280x800, given to the platform before the application object is made.
-const bool kDoctorsScreen = [] {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + PULVO_TEST_SCREEN);
-  return true;
-}();
+const bool kDoctorsScreen = UseTestScreen(PULVO_TEST_SCREEN);
 
 class DialogFitTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -42,51 +32,14 @@ class DialogFitTest : public ProgramTest, public ::testing::WithParamInterface<c
     Language = QLatin1String(GetParam());
     ProgramTest::SetUp();
   }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  }
-  // The dialogs of the program: every window that is a dialog of its own, the platform's standard
-  // dialogs and the message boxes aside.
-  static QList<QDialog*> Dialogs() {
-    QList<QDialog*> dialogs;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QDialog*>(window);
-      if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) || qobject_cast<QFileDialog*>(dialog) ||
-          qobject_cast<QColorDialog*>(dialog))
-        continue;
-      dialogs << dialog;
-    }
-    return dialogs;
-  }
   // The window shown over the main window: on the screen's work area, and no text cut on any page.
   void Check(QWidget* dialog) {
     const std::string name = dialog->objectName().isEmpty() ? dialog->metaObject()->className()
                                                             : dialog->objectName().toStdString();
     SCOPED_TRACE(name);
     Checked << QString::fromLatin1(dialog->metaObject()->className());
-    TDialogOwnerScope owner(dialog, Main);
-    dialog->show();
-    Settle();
-    const QRect work = dialog->screen()->availableGeometry();
-    EXPECT_TRUE(work.contains(dialog->frameGeometry()))
-        << name << " at " << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
-        << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height() << " on " << work.width() << "x"
-        << work.height();
-    QList<QTabWidget*> pageControls = dialog->findChildren<QTabWidget*>();
-    QStringList cut = CutTexts(dialog);
-    for (QTabWidget* pages : pageControls) {
-      if (!pages->isVisibleTo(dialog)) continue;
-      for (int page = 0; page < pages->count(); ++page) {
-        if (!pages->isTabVisible(page)) continue;
-        pages->setCurrentIndex(page);
-        Settle();
-        cut << CutTexts(dialog);
-      }
-    }
-    cut.removeDuplicates();
-    EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QStringLiteral("; ")).toStdString();
-    dialog->hide();
-    Settle();
+    const QStringList faults = DialogFitFaults(dialog, Main);
+    EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join(QStringLiteral("; ")).toStdString();
   }
 
   // The classes of the windows checked.
@@ -110,7 +63,7 @@ TEST_P(DialogFitTest, EveryDialogLiesOnTheScreenAndCutsNoText) {
   Main->setGeometry(0, 0, 1280, 740);
   Main->show();
   Settle();
-  const QList<QDialog*> dialogs = Dialogs();
+  const QList<QDialog*> dialogs = OwnDialogs();
   ASSERT_FALSE(dialogs.isEmpty());
   for (QDialog* dialog : dialogs) Check(dialog);
   // The conclusion editor, floating.

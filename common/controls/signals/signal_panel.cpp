@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pulvo {
 namespace {
@@ -166,7 +167,6 @@ void TBPSignalPanel::BuildPanel() {
       {&_UndoZoomY, &_UndoZoomYAct, 8, N_("Vertical: signal size"), [this] { UndoZoomY(); }},
       {&_ToCross, &_ToCrossAct, 9, N_("Enlarge graph in scale"), [this] { ZoomToCrosses(); }},
   };
-  int top = 3 + 18;
   for (const TTool& tool : tools) {
     auto* action = new QAction(this);
     action->setToolTip(TranslateText(tool.hint));
@@ -183,11 +183,9 @@ void TBPSignalPanel::BuildPanel() {
     auto* button = new QToolButton(FToolStrip);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
-    button->setGeometry(3, top, 22, 22);
     button->setIconSize(QSize(16, 16));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    top += 24;
     *tool.button = button;
     *tool.action = action;
   }
@@ -241,8 +239,27 @@ void TBPSignalPanel::SetActiveLook(bool active) {
   }
 }
 
+void TBPSignalPanel::PlaceTools() {
+  // The four tools under "A", 22 pixels square every 24 pixels; on a strip lower than that (a third of a
+  // low signal display), closer and smaller, down to a frame around their 16-pixel pictures, so that
+  // every tool stays on the strip.
+  constexpr int kFirstTop = 3 + 18, kSize = 22, kStep = 24, kLeastSize = 18;
+  QToolButton* const tools[] = {_StepUp, _StepDown, _UndoZoomY, _ToCross};
+  constexpr int kCount = static_cast<int>(std::size(tools));
+  const int room = FToolStrip->height() - kFirstTop;
+  // Tools of the full size a step apart, else tools as large as their step.
+  const int spread = (room - kSize) / (kCount - 1);
+  const int step = std::clamp(spread >= kSize ? spread : room / kCount, kLeastSize, kStep);
+  const int size = std::min(kSize, step);
+  for (int i = 0; i < kCount; ++i)
+    if (tools[i] != nullptr) tools[i]->setGeometry(3 + (kSize - size) / 2, kFirstTop + i * step, size, size);
+}
+
 void TBPSignalPanel::resizeEvent(QResizeEvent*) {
-  if (FToolStrip != nullptr) FToolStrip->setGeometry(2, 2, 30, std::max(0, height() - 4));
+  if (FToolStrip != nullptr) {
+    FToolStrip->setGeometry(2, 2, 30, std::max(0, height() - 4));
+    PlaceTools();
+  }
   if (Chart != nullptr) {
     const int w = std::max(0, width() - FChartInset);
     Chart->setGeometry(width() - w, 0, w, height());

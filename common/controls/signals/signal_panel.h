@@ -159,6 +159,8 @@ class TBPSignalPanel : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The tools on the strip, as close as its height needs.
+  void PlaceTools();
   void PaintSignal(QPainter& p);
   // Step 3 of drawing: fits the value axis to the samples inside the time window where asked; true
   // when it changed the axis.

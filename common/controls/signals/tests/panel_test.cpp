@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <memory>
 
@@ -369,6 +370,35 @@ TEST_F(SignalPanelTest, TheReducedDrawingCoversThePixelsOfEverySample) {
     EXPECT_GT(referencePixels, r.width() / 2) << c.why;
     EXPECT_EQ(missing, 0) << c.why << ": pixels of the signal the reduced drawing lost";
     EXPECT_EQ(extra, 0) << c.why << ": pixels the reduced drawing made up";
+  }
+}
+
+// The tools of the strip at the design's places where the panel has room, and all on the strip, smaller
+// and closer, on a panel as low as a third of a low signal display (the quality check's tone channel).
+TEST(SignalPanelTools, EveryToolStaysOnTheStripOfALowPanel) {
+  App();
+  struct Case {
+    int height;
+    bool designPlaces;
+  } cases[] = {{200, true}, {120, true}, {112, false}, {104, false}, {100, false}};
+  for (const Case& c : cases) {
+    QWidget host;
+    host.resize(600, c.height);
+    auto* panel = new TBPSignalPanel(&host);
+    panel->BuildPanel();
+    panel->setGeometry(0, 0, 600, c.height);
+    host.show();
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (QToolButton* tool : {panel->_StepUp, panel->_StepDown, panel->_UndoZoomY, panel->_ToCross}) {
+      const QWidget* strip = tool->parentWidget();
+      EXPECT_TRUE(strip->rect().contains(tool->geometry()))
+          << c.height << " px: tool " << i << " at " << tool->y() << "+" << tool->height() << " on a strip of "
+          << strip->height();
+      EXPECT_GE(tool->height(), 18) << c.height << " px: tool " << i;
+      if (c.designPlaces) EXPECT_EQ(tool->geometry(), QRect(3, 21 + 24 * i, 22, 22)) << c.height << " px: tool " << i;
+      ++i;
+    }
   }
 }
 
