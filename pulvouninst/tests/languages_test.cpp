@@ -1,29 +1,21 @@
 // PulvoUninst's window cuts none of its texts in Russian or English.
 #include "controls/text_fit.h"
-#include "install_sandbox.h"
-#include "installation.h"
+#include "installed_sandbox.h"
 #include "uninst_form.h"
 
 namespace pulvo {
 namespace {
 
-class UninstLanguagesTest : public InstallSandbox {
+class UninstLanguagesTest : public InstalledSandbox {
  protected:
   void TearDown() override {
     UseLanguage(QStringLiteral("en"));
-    InstallSandbox::TearDown();
+    InstalledSandbox::TearDown();
   }
 };
 
 TEST_F(UninstLanguagesTest, NoTextOfTheWindowIsCut) {
-  TInstallRequest r;
-  r.setupDir = MakeMedium(ArchiveFiles());
-  r.destDir = Path("prog/");
-  r.fileList = BaseFileList();
-  r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
-  r.places = TInstallPlaces::ForScope(false);
-  ASSERT_TRUE(QDir().mkpath(r.destDir));
-  ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
+  ASSERT_TRUE(InstallForTheUser());
   for (const char* language : {"ru", "en"}) {
     UseLanguage(QLatin1String(language));
     TFrmMain form(Path("prog"), OwnProcesses);

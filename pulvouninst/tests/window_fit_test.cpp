@@ -1,8 +1,7 @@
 // PulvoUninst on a doctor's 1280x800 screen, in English and in Russian: its window before the removal and
 // after it (where it names the folder that keeps the records) lies wholly on the screen and cuts none of
 // its texts.
-#include "install_sandbox.h"
-#include "installation.h"
+#include "installed_sandbox.h"
 #include "ui/tests/screen_fit_check.h"
 #include "uninst_form.h"
 
@@ -15,28 +14,21 @@ using test::FitFaults;
 
 const bool kDoctorsScreen = test::UseTestScreen(PULVO_TEST_SCREEN);
 
-class UninstFitTest : public InstallSandbox, public ::testing::WithParamInterface<const char*> {
+class UninstFitTest : public InstalledSandbox, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kDoctorsScreen);
-    InstallSandbox::SetUp();
+    InstalledSandbox::SetUp();
   }
   void TearDown() override {
     UseLanguage(QStringLiteral("en"));
-    InstallSandbox::TearDown();
+    InstalledSandbox::TearDown();
   }
 };
 
 TEST_P(UninstFitTest, TheWindowLiesOnTheScreenAndCutsNoText) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 800));
-  TInstallRequest r;
-  r.setupDir = MakeMedium(ArchiveFiles());
-  r.destDir = Path("prog/");
-  r.fileList = BaseFileList();
-  r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
-  r.places = TInstallPlaces::ForScope(false);
-  ASSERT_TRUE(QDir().mkpath(r.destDir));
-  ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
+  ASSERT_TRUE(InstallForTheUser());
   UseLanguage(QLatin1String(GetParam()));
   TFrmMain form(Path("prog"), OwnProcesses);
   // The uninstaller that removes itself is the one of the installation, not this test.
