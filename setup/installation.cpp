@@ -79,7 +79,10 @@ class TInstallation {
   }
   bool ChooseComponents(const TProgramArchive& archive);
   void ExtractPrograms(const TProgramArchive& archive);
-  void ExtractStandardExamples(const TProgramArchive& archive);
+  void ExtractStandardExamples(const TProgramArchive& archive, const QString& folder);
+  // The folders the sample records go into: the archive, and in an installation for every user also the
+  // samples folder each user's first archive is copied from.
+  QStringList SampleFolders(bool archive) const;
   void CopyUserGuides();
   void InstallAdapterAccess();
   void Register();
@@ -149,7 +152,10 @@ TInstallOutcome TInstallation::Run() {
   }
   if (ok_) ExtractPrograms(*archive);
   Repaint();
-  if (ok_ && !r_.updateInstall && r_.copyStandardExample) ExtractStandardExamples(*archive);
+  if (ok_ && r_.copyStandardExample) {
+    // An update leaves the archive as its users keep it.
+    for (const QString& folder : SampleFolders(!r_.updateInstall)) ExtractStandardExamples(*archive, folder);
+  }
   out_.pulvoStatInstalled = QFileInfo::exists(r_.destDir + QLatin1String(kPulvoStat));
 
   if (ok_) {
@@ -195,8 +201,20 @@ void TInstallation::ExtractPrograms(const TProgramArchive& archive) {
   }
 }
 
-void TInstallation::ExtractStandardExamples(const TProgramArchive& archive) {
-  const QString kvf = r_.destDir + QStringLiteral("KVF/");
+QStringList TInstallation::SampleFolders(bool archive) const {
+  QStringList folders;
+  if (archive) folders << r_.destDir + QStringLiteral("KVF/");
+  // The users of an installation for every user each start their archive with copies of the samples. They
+  // are kept apart from the program folder's own archive, whose records (root's) are nobody else's.
+  if (r_.machine) folders << r_.destDir + QLatin1String(kSampleRecordsFolder) + u'/';
+  return folders;
+}
+
+void TInstallation::ExtractStandardExamples(const TProgramArchive& archive, const QString& kvf) {
+  if (!QDir().mkpath(kvf)) {
+    Error(TranslateText("An error was occurred while creating the directory"));
+    return;
+  }
   for (const QString& name : archive.Names()) {
     if (!name.endsWith(QLatin1String(".kvf"), Qt::CaseInsensitive)) continue;
     QString why;
@@ -329,8 +347,10 @@ void TInstallation::InstallFolderCopies() {
 void TInstallation::CopyAdditionalExamples() {
   if (!r_.copyAdditionalExamples) return;
   // Records of the user's archive are never replaced by samples of the same name.
-  if (!CopyFolderFiles(SamplesDirFor(r_.setupDir, r_.language), r_.destDir + QStringLiteral("KVF"), true))
-    Error(TranslateText("Error copying files") + QStringLiteral(": ") + QStringLiteral("Samples"));
+  for (const QString& folder : SampleFolders(true)) {
+    if (!QDir().mkpath(folder) || !CopyFolderFiles(SamplesDirFor(r_.setupDir, r_.language), folder, true))
+      Error(TranslateText("Error copying files") + QStringLiteral(": ") + QStringLiteral("Samples"));
+  }
 }
 
 void TInstallation::CopyTemplates() {

@@ -24,14 +24,16 @@ QString ExeDir();
 // elsewhere.
 QString ProgramFolder();
 // The folder of an installation that holds the sample records for new archives (the Debian package's:
-// records are never files of a package, which an upgrade would replace and a removal delete).
+// records are never files of a package, which an upgrade would replace and a removal delete; Setup's for
+// every user: the program folder's own archive holds root's records, which are no other user's).
 inline constexpr char kSampleRecordsFolder[] = "SAMPLES";
 
 // The program folder of programs whose file lies in exeDir (ProgramFolder is that of ExeDir): the
 // installation itself when the process may write it, else the per-user folder (made when missing). When
 // that folder has no archive "KVF" yet (its first use), the archive is made with a copy of the
-// installation's sample records: those of its folder kSampleRecordsFolder, or, where it has none (Setup's
-// installation, which puts them into its own archive), those of its "KVF" folder. A file is never copied
+// installation's sample records: those of its folder kSampleRecordsFolder (the package's, and Setup's
+// installation for every user), or, where it has none (an installation by an earlier Setup, which put
+// them into its own archive only), those of its "KVF" folder. A file is never copied
 // over one that exists, and an archive that exists is left as it is.
 QString ProgramFolderBeside(const QString& exeDir);
 

@@ -14,6 +14,7 @@
 #include "setup_files.h"
 #include "setup_form.h"
 #include "setup_start.h"
+#include "util/folders.h"
 #include "util/program_files.h"
 #include "util/translate.h"
 
@@ -175,6 +176,26 @@ TEST_F(SetupTest, InstallsForTheMachineInRussian) {
   EXPECT_EQ(ToolOutput(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/x-pulvo-kvf")}),
             QStringLiteral("pulvo-pulvoview.desktop"));
   EXPECT_TRUE(ReadFile(places.mimeDir + QStringLiteral("magic")).contains("PULVODATA")) << "known by its first bytes too";
+}
+
+// Each user of an installation for every user starts his archive with copies of the samples, never of the
+// records root keeps in the program folder's own archive.
+TEST_F(SetupTest, ANewUserOfTheMachinesInstallationGetsTheSamplesAndNotRootsRecords) {
+  UseMachineScope(true);
+  ASSERT_TRUE(QDir().mkpath(Prog()));
+  ASSERT_TRUE(RunInstallation(Request(MakeMedium(ArchiveFiles()), QStringLiteral("ru"), true)).ok)
+      << boxes_.join(u'\n').toStdString();
+  EXPECT_EQ(ReadFile(Prog("SAMPLES/sampl.kvf")), "PULVODATA russian sample");
+  ASSERT_TRUE(WriteFile(Prog("KVF/ROOT0001.kvf"), "PULVODATA root's patient"));
+  ASSERT_TRUE(WriteFile(Prog("KVF/sampl.kvf"), "PULVODATA the sample with root's note"));
+
+  Put("XDG_DATA_HOME", Path("anna/.local/share"));
+  ReadOnlyFolder program(Prog());
+  const QString own = ProgramFolderBeside(Prog());
+  EXPECT_EQ(own, Path("anna/.local/share/pulvo/"));
+  EXPECT_EQ(ReadFile(own + QStringLiteral("KVF/sampl.kvf")), "PULVODATA russian sample");
+  EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("KVF/EXTRA002.kvf"))) << "the additional samples too";
+  EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("KVF/ROOT0001.kvf"))) << "root's record is not hers";
 }
 
 TEST_F(SetupTest, RefusalsInstallNothing) {
