@@ -176,6 +176,8 @@ TGDTExportResult TGDTFileInfoList::ExportArchive(const QString& archiveFolder, c
     result.Unanswered << QFileInfo(item->FileName).fileName() + QStringLiteral(" (") + item->MonitorPatientName() +
                              QStringLiteral("): ") + why;
   }
+  // By the request's file name, however the folder listed them.
+  result.Unanswered.sort(Qt::CaseInsensitive);
   return result;
 }
 
