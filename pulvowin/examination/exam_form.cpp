@@ -1,25 +1,26 @@
 #include "examination/exam_form.h"
 
 #include "conclusion/conclusion_editor.h"
+#include "controls/bp_spin_edit.h"
+#include "controls/signals/signals_select_form.h"
 #include "exam/exam_parser.h"
 #include "exam_library.h"
 #include "exam_status_bar.h"
 #include "examination/exam_notice.h"
+#include "examination/patient_page.h"
+#include "examination/readings_table.h"
 #include "exampages/analysis_page.h"
 #include "exampages/regressions_page.h"
 #include "exampages/trends_page.h"
-#include "controls/bp_spin_edit.h"
-#include "controls/signals/signals_select_form.h"
-#include "examination/patient_page.h"
-#include "examination/readings_table.h"
+#include "integrations/micard.h"
 #include "preparation/exam_wizard.h"
 #include "program_forms.h"
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
-#include "integrations/micard.h"
 #include "ui/message_box.h"
 #include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
+#include "ui/scrolled_page.h"
 #include "ui/styled_tabs.h"
 #include "util/file_use.h"
 #include "util/library_texts.h"
@@ -230,14 +231,7 @@ void TExamForm::BuildPages() {
   PatDataSheet = new QWidget;
   PatDataSheet->setObjectName(QStringLiteral("PatDataSheet"));
   PatientPage = new TPatientDataPage(*this, PatDataSheet);
-  auto* patientScroll = new QScrollArea(PatDataSheet);
-  patientScroll->setObjectName(QStringLiteral("PatDataScroll"));
-  patientScroll->setFrameShape(QFrame::NoFrame);
-  patientScroll->setWidgetResizable(true);
-  patientScroll->setWidget(PatientPage);
-  auto* patientLayout = new QVBoxLayout(PatDataSheet);
-  patientLayout->setContentsMargins(0, 0, 0, 0);
-  patientLayout->addWidget(patientScroll);
+  ScrollPage(PatDataSheet, PatientPage, QStringLiteral("PatDataScroll"));
   FamilyNameEdit = PatientPage->FamilyNameEdit;
   SexEdit = PatientPage->SexEdit;
   ArmEdit = PatientPage->ArmEdit;

@@ -13,6 +13,7 @@
 #include "settings/bp_config.h"
 #include "settings/library_settings.h"
 #include "ui/design.h"
+#include "ui/scrolled_page.h"
 #include "util/language.h"
 #include "util/library_texts.h"
 #include "util/rounding.h"
@@ -30,7 +31,6 @@
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sfygox/sfygox.h>
@@ -68,16 +68,9 @@ QVBoxLayout* Column(QWidget* widget) {
 // The body of a sheet with charts: it scrolls when the sheet is lower than its tables and its charts at
 // a readable height (a small screen, the conclusion editor docked under the pages).
 QWidget* ScrolledBody(QWidget* sheet) {
-  auto* scroll = new QScrollArea(sheet);
-  scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
   auto* body = new QWidget;
   body->setObjectName(sheet->objectName() + QStringLiteral("Body"));
-  scroll->setWidget(body);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(scroll);
+  ScrollPage(sheet, body, sheet->objectName() + QStringLiteral("Scroll"));
   return body;
 }
 

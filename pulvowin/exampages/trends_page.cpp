@@ -6,6 +6,7 @@
 #include "records/lib_records.h"
 #include "records/meas_defs.h"
 #include "ui/design.h"
+#include "ui/scrolled_page.h"
 #include "util/library_texts.h"
 #include "util/rounding.h"
 #include "util/translate.h"
@@ -36,17 +37,10 @@ QString SlotTitle(int chartIdx) {
 TTrendsPage::TTrendsPage(int32_t fileHandle, QWidget* parent) : QWidget(parent), FFileHandle(fileHandle) {
   setObjectName(QStringLiteral("TrendsPage"));
   // The charts scroll when the page is too low for all of them at their least height.
-  ChartsScroll = new QScrollArea(this);
-  ChartsScroll->setObjectName(QStringLiteral("ChartsScroll"));
-  ChartsScroll->setFrameShape(QFrame::NoFrame);
-  ChartsScroll->setWidgetResizable(true);
-  ChartsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ChartsPanel = new QWidget;
   ChartsPanel->setObjectName(QStringLiteral("ChartsPanel"));
-  ChartsScroll->setWidget(ChartsPanel);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ChartsScroll);
+  ChartsScroll = ScrollPage(this, ChartsPanel, QStringLiteral("ChartsScroll"));
+  ChartsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ChartsPanel->installEventFilter(this);
   FAlign = new QTimer(this);
   FAlign->setSingleShot(true);
