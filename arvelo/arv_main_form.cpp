@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/system_settings_form.h"
 #include "util/codepage.h"
+#include "util/file_use.h"
 #include "util/folders.h"
 #include "util/library_texts.h"
 #include "util/translate.h"
@@ -351,12 +352,17 @@ TArvSaveResult TarvFrmMain::SaveExam() {
                               QDir::toNativeSeparators(file) + u'\n' + TranslateText("Replace it?"),
                           TranslateText("Confirmation"), MB_YESNO | MB_ICONWARNING) == IDYES;
   };
+  // The patient data go into the data file first; the edits stay in the window when it cannot be written.
+  QString detail;
   TArvSaveResult result = TArvSaveResult::Failed;
-  if (FVI.KVFFileHandler() <= 0 || PatientPanel->WriteToFile(FVI.KVFFileHandler())) result = FVI.Save();
-  if (result == TArvSaveResult::Failed) {
-    const QString detail = FVI.LastError();
-    ShowErrorBox(TranslateText("File saving error") + (detail.isEmpty() ? QString() : u'\n' + detail));
+  if (FVI.KVFFileHandler() > 0 && !PatientPanel->WriteToFile(FVI.KVFFileHandler())) {
+    detail = WriteFailureText(FVI.KVFFileName(), TranslateText(DeviceResultText(GetCurrentWizardState())));
+  } else {
+    result = FVI.Save();
+    detail = FVI.LastError();
   }
+  if (result == TArvSaveResult::Failed)
+    ShowErrorBox(TranslateText("File saving error") + (detail.isEmpty() ? QString() : u'\n' + detail));
   return result;
 }
 

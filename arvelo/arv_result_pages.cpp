@@ -39,7 +39,14 @@ TArvResultPages::TArvResultPages(TArvInfo& arv, QWidget* parent) : QWidget(paren
   CentralPage = Page(Pages);
   ABIPage = Page(Pages);
   AgePage = Page(Pages);
-  Pages->addTab(EmptyPage, QString());
+  // While no result shows, a page with its title says why.
+  Pages->addTab(EmptyPage, TranslateText("Results"));
+  NoResultsLabel = new QLabel(EmptyPage);
+  NoResultsLabel->setObjectName(QStringLiteral("NoResultsLabel"));
+  NoResultsLabel->setWordWrap(true);
+  auto* empty = new QVBoxLayout(EmptyPage);
+  empty->addWidget(NoResultsLabel);
+  empty->addStretch(1);
   Pages->addTab(StiffnessPage, TranslateText("Stiffness"));
   Pages->addTab(CentralPage, TranslateText("Central aortic pressure"));
   Pages->addTab(ABIPage, TranslateText("ABI measurement results"));
@@ -101,6 +108,9 @@ void TArvResultPages::SetTabShown(QWidget* page, bool shown) {
   bool any = false;
   for (QWidget* p : {StiffnessPage, CentralPage, ABIPage, AgePage}) any |= Pages->isTabVisible(Pages->indexOf(p));
   Pages->setTabVisible(Pages->indexOf(EmptyPage), !any);
+  NoResultsLabel->setText(FArv.MeasCount() == 0
+                              ? TranslateText("The exam has no measurements.")
+                              : TranslateText("No results: no included measurement of the exam has valid values."));
 }
 
 void TArvResultPages::Clear() {

@@ -29,7 +29,7 @@ class TArvResultPages : public QWidget {
   // The ankle's advice text (below the table).
   std::function<void(const QString&)> OnLegAdvice;
 
-  // Every page hidden; the empty page in front.
+  // Every page hidden; the page that says why there is no result in front.
   void Clear();
   // The stiffness and central-pressure pages of an arm side.
   void ShowArmResults(TArvSide side);
@@ -45,7 +45,10 @@ class TArvResultPages : public QWidget {
   void ShowStiffnessPage();
 
   QTabWidget* Pages;
+  // EmptyPage shows, under its title, NoResultsLabel: that the exam has no measurements, or none that
+  // gives a result.
   QWidget *EmptyPage, *StiffnessPage, *CentralPage, *ABIPage, *AgePage;
+  QLabel* NoResultsLabel;
   QTabWidget* CentralPages;
   QWidget *CentralParamsPage, *PulseWavePage;
   TResultGrid *StiffnessGrid1, *StiffnessGrid2, *CentralGrid, *ABIGrid;

@@ -8,7 +8,8 @@
 // It is worked on in a copy in a temporary archive; the settings of the run stay in the environment's
 // folders. Writes patient.png, table.png, stiffness.png, central.png, pulse-waves.png, abi.png, age.png,
 // system-settings.png (the system settings dialog), report-setup.png, user-settings.png, measurement.png
-// (the measurement dialog) and report-<n>.png into the folder.
+// (the measurement dialog), report-<n>.png and no-measurements.png (the same data file as an exam whose
+// side file lists no measurement) into the folder.
 #include "arv_main_form.h"
 #include "arv_report_data.h"
 #include "arv_report_form.h"
@@ -156,6 +157,17 @@ int main(int argc, char* argv[]) {
     const QString path = folder + QStringLiteral("report-%1.png").arg(i + 1);
     std::fprintf(stderr, "%s %s\n", image.save(path) ? "saved" : "could not save", qPrintable(path));
   }
+
+  // An exam without measurements: its result page says so under its title.
+  w.Exam().SetMustSave(false);
+  const QString empty = archive + QStringLiteral("/ARV0002.kvf");
+  QFile::copy(file, empty);
+  QFile::setPermissions(empty, QFile::permissions(empty) | QFileDevice::WriteOwner);
+  pulvo::WriteArvSideFile(pulvo::ArvSideFileName(empty), pulvo::TArvSideFileContent{});
+  w.FormShow({empty});
+  Settle();
+  w.PageControl->setCurrentWidget(w.ResultsPage);
+  Save(&w, folder + QStringLiteral("no-measurements.png"));
   w.Exam().SetMustSave(false);
   return 0;
 }

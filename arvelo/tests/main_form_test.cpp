@@ -1,7 +1,8 @@
 // The vascular main window: the patient checks before a measurement, the exam growing measurement by
-// measurement, the failed reading, saving (and not replacing another record unasked), the save question,
-// opening an exam from the command line, the inclusion of a measurement, the aorta length, and the
-// availability of the actions.
+// measurement, the failed reading, saving (and not replacing another record unasked, and saying which file
+// could not be written and why), the save question, opening an exam from the command line (refusing a side
+// file that is damaged or of a version the program does not know), the inclusion of a measurement, the
+// aorta length, and the availability of the actions.
 #include "arvelo_fixture.h"
 #include "../../common/util/tests/read_only_folder.h"
 #include "controls/signals/plot_chart.h"
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace pulvo {
 namespace {
@@ -234,6 +237,87 @@ TEST_F(ArveloTest, ADamagedSideFileIsRefusedAndNamed) {
   Window->FormShow({ArvDataFileName(side)});
   EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'|').toStdString();
   EXPECT_EQ(Window->Exam().MeasCount(), 5);
+}
+
+TEST_F(ArveloTest, ASideFileOfAnUnknownVersionIsRefusedAndKeepsItsMeasurements) {
+  // A newer program's exam: its side file lists two measurements in a layout this program cannot read.
+  const QString kvf = CopyTo("exam.kvf", Path("other"), QStringLiteral("A5.kvf"));
+  const QString side = ArvSideFileName(kvf);
+  const QByteArray text = "[Version]\nMajor=3\nMinor=0\n[MEASURES]\nMeasCount=2\nMeasNum0=1\nMeasNum1=4\nMeasMode1=1\n";
+  {
+    QFile f(side);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  const auto bytes = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray data = bytes(kvf);
+  for (const QString& name : {kvf, side}) {
+    Boxes.clear();
+    Window->FormShow({name});
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Unknown file version 3.0\n") + side}) << name.toStdString();
+    EXPECT_TRUE(Window->Exam().NewExam()) << "nothing of it is shown";
+    EXPECT_EQ(Window->Exam().KVFFileHandler(), -1);
+    EXPECT_FALSE(Window->ResultPages->isVisibleTo(Window.get())) << "no blank result page";
+    // A note and Ctrl+S: nothing is written.
+    QTest::keyClicks(Window->PatientPanel->NotesEdit, QStringLiteral("seen"));
+    Window->UpdateActions();
+    EXPECT_FALSE(Window->ActFileSave->isEnabled());
+    Window->ActFileSave->trigger();
+    EXPECT_EQ(bytes(side), text) << "the side file is never rewritten";
+    EXPECT_EQ(bytes(kvf), data);
+  }
+}
+
+TEST_F(ArveloTest, ASaveThatCannotBeWrittenNamesTheFileAndWhyAndKeepsTheEdits) {
+  // What the box says of a file in the archive folder while the user may not write there.
+  const QString archive = QDir::cleanPath(Archive());
+  const auto refused = [&](const QString& file) {
+    return QStringLiteral("File saving error\nCannot write the file %1: no file can be created in its folder %2 (%3)")
+        .arg(file, archive, QString::fromLocal8Bit(std::strerror(EACCES)));
+  };
+  // A loaded exam in a folder the user may not write (the files his): its data file takes the patient data.
+  const QString side = ArchivedExam("exam.kvf", {1, 2, 3}, {4, 5});
+  const QString kvf = ArvDataFileName(side);
+  Window->FormShow({kvf});
+  ASSERT_FALSE(Window->Exam().NewExam()) << BoxTexts().join(u'|').toStdString();
+  QTest::keyClicks(Window->PatientPanel->NotesEdit, QStringLiteral("seen"));
+  const QString notes = Window->PatientPanel->NotesEdit->text();
+  Boxes.clear();
+  {
+    ReadOnlyFolder locked(Archive());
+    Window->ActFileSave->trigger();
+  }
+  EXPECT_EQ(BoxTexts(), QStringList{refused(kvf)});
+  EXPECT_TRUE(Window->Exam().MustSave()) << "the edits stay";
+  EXPECT_TRUE(Window->ActFileSave->isEnabled());
+  EXPECT_EQ(Window->PatientPanel->NotesEdit->text(), notes);
+  Boxes.clear();
+  Window->ActFileSave->trigger();
+  EXPECT_TRUE(Boxes.empty()) << "saved once the folder may be written: " << BoxTexts().join(u'|').toStdString();
+  EXPECT_FALSE(Window->Exam().MustSave());
+
+  // A measured exam whose archive folder the user may not write: the copy into the archive is named.
+  Window->Exam().SetMustSave(false);
+  ASSERT_TRUE(Window->SetNewExamState());
+  QFile::remove(kvf);
+  QFile::remove(side);
+  EnterPatient(QStringLiteral("Okafor"), 47, 1);
+  Downloads = {QStringLiteral("grow1.kvf")};
+  Window->MeasureBP(vmArm);
+  ASSERT_EQ(Window->Exam().MeasCount(), 1) << BoxTexts().join(u'|').toStdString();
+  Boxes.clear();
+  {
+    ReadOnlyFolder locked(Archive());
+    Window->ActFileSave->trigger();
+  }
+  EXPECT_EQ(BoxTexts(), QStringList{refused(Archive() + QStringLiteral("ARV0001.kvf"))})
+      << "the copy into the archive is named";
+  EXPECT_TRUE(Window->Exam().MustSave());
+  EXPECT_EQ(Window->Exam().MeasCount(), 1);
+  EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral("ARV0001.kvf")));
 }
 
 TEST_F(ArveloTest, AnExamTheUserMayReadButNotWriteIsRefusedAsReadOnly) {

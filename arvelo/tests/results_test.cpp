@@ -1,5 +1,5 @@
-// The result pages and the report of the vascular program: the colours of repeatable, disagreeing and
-// missing values, the vascular-age line, the ABI page and the report's ABI and BAI for a normal, a weak and
+// The result pages and the report of the vascular program: the page that says why an exam shows no result,
+// the colours of repeatable, disagreeing and missing values, the vascular-age line, the ABI page and the report's ABI and BAI for a normal, a weak and
 // a small ankle pulse, the report dialog, the report as a PDF with its variables filled, printing without
 // a printer, and the two curves of a reading.
 #include "arv_report_data.h"
@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 namespace pulvo {
 namespace {
@@ -89,6 +90,45 @@ TEST_F(ResultsTest, TheVascularAgeLine) {
     EXPECT_EQ(Window->ResultPages->VascAgeCaption(), QLatin1String(c.line)) << c.fixture << " " << c.age;
     EXPECT_EQ(Window->ResultPages->VascularAgeLabel->text(), QLatin1String(c.line));
   }
+}
+
+TEST_F(ResultsTest, AnExamWithoutResultsSaysWhyUnderATitle) {
+  const QString none = QStringLiteral("The exam has no measurements.");
+  const QString excluded = QStringLiteral("No results: no included measurement of the exam has valid values.");
+  struct Case {
+    std::function<QString()> exam;
+    bool untickFirst;
+    QString text;
+    const char* why;
+  } cases[] = {
+      {[&] { return ArchivedExam("exam.kvf", {}); }, false, none, "a side file that lists no measurement"},
+      {[&] {
+         const QString side = ArchivedExam("exam.kvf", {});
+         QFile::remove(side);
+         return ArvDataFileName(side);
+       },
+       false, none, "a data file without a side file"},
+      {[&] { return ArchivedExam("four.kvf", {1}); }, true, excluded, "its one measurement excluded"},
+  };
+  for (const Case& c : cases) {
+    Window->FormShow({c.exam()});
+    ASSERT_FALSE(Window->Exam().NewExam()) << c.why << ": " << BoxTexts().join(u'|').toStdString();
+    if (c.untickFirst) Window->lvMeasList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    TArvResultPages& pages = *Window->ResultPages;
+    EXPECT_TRUE(pages.isVisibleTo(Window.get())) << c.why;
+    EXPECT_EQ(pages.Pages->currentWidget(), pages.EmptyPage) << c.why;
+    const int tab = pages.Pages->indexOf(pages.EmptyPage);
+    EXPECT_TRUE(pages.Pages->isTabVisible(tab)) << c.why;
+    EXPECT_EQ(pages.Pages->tabText(tab), QStringLiteral("Results")) << c.why;
+    const auto* line = pages.EmptyPage->findChild<QLabel*>(QStringLiteral("NoResultsLabel"));
+    ASSERT_NE(line, nullptr) << c.why << ": the page says why";
+    EXPECT_EQ(line->text(), c.text) << c.why;
+    EXPECT_TRUE(line->isVisibleTo(Window.get())) << c.why;
+    Window->Exam().SetMustSave(false);
+  }
+  // Once a result shows, the page goes.
+  Open("four.kvf", {1, 2});
+  EXPECT_FALSE(Window->ResultPages->Pages->isTabVisible(Window->ResultPages->Pages->indexOf(Window->ResultPages->EmptyPage)));
 }
 
 TEST_F(ResultsTest, TheStiffnessClasses) {

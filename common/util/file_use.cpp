@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +35,19 @@ class TDescriptor {
 };
 
 constexpr int kProbeFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+QString SystemWords(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The errno of creating a file in the folder; 0 when one could be made (it is removed again).
+int FolderRefusal(const QString& folder) {
+  QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.pulvo-probe.XXXXXX"));
+  // mkostemp creates the file exclusively: it neither follows nor reuses anything already at the name.
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return 0;
+}
 
 }  // namespace
 
@@ -81,6 +97,25 @@ QString OpenFailureText(const QString& path, uint8_t state) {
     text = TranslateText(DeviceResultText(state));
   }
   return text + u'\n' + QDir::toNativeSeparators(path);
+}
+
+QString WriteRefusalReason(const QString& path) {
+  const QFileInfo info(path);
+  if (const int code = FolderRefusal(info.absolutePath()))
+    return TranslateText("no file can be created in its folder %1 (%2)")
+        .arg(QDir::toNativeSeparators(info.absolutePath()), SystemWords(code));
+  const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
+  const TDescriptor writer(::open(name.constData(), O_WRONLY | kProbeFlags));
+  if (!writer.Valid()) return TranslateText("the file may not be written (%1)").arg(SystemWords(errno));
+  return QString();
+}
+
+QString WriteFailureText(const QString& path, const QString& reason) {
+  const QString refusal = WriteRefusalReason(path);
+  return TranslateText("Cannot write the file %1: %2")
+      .arg(QDir::toNativeSeparators(path), refusal.isEmpty() ? reason : refusal);
 }
 
 QString ReadOnlyFileNotice() {

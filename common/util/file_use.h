@@ -40,4 +40,17 @@ QString OpenFailureText(const QString& path, uint8_t state);
 // The notice of a data file opened for reading only, translated.
 QString ReadOnlyFileNotice();
 
+// What keeps a file from being written now the way every save writes one (a new file made beside it and
+// renamed over it), translated, with the system's words in brackets: no file can be created in its
+// folder (the folder is another user's, read-only or gone), or the file itself may not be written.
+// Empty when neither holds (a full disk, for one). To learn it, a file is made in the folder and removed
+// at once, exclusively and never through a link.
+QString WriteRefusalReason(const QString& path);
+
+// The line that says which file could not be written and why, translated: "Cannot write the file
+// <path>: <why>", the why being what keeps the file from being written (WriteRefusalReason) or, when
+// nothing does, the reason given (the system's words of the failed write, or the device library's text
+// of its state).
+QString WriteFailureText(const QString& path, const QString& reason);
+
 }  // namespace pulvo

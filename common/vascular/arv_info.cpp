@@ -29,18 +29,18 @@ QString ExistingOrNew(const QString& folder, const QString& name) {
 
 QString Canonical(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
+// Copies a file; false with error naming the file that failed and why.
 bool CopyFileAtomically(const QString& from, const QString& to, QString& error) {
   QFile source(from);
-  if (!source.open(QIODevice::ReadOnly)) {
-    error = source.errorString();
-    return false;
-  }
-  const QByteArray bytes = source.readAll();
+  const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
   if (source.error() != QFileDevice::NoError) {
-    error = source.errorString();
+    error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(from), source.errorString());
     return false;
   }
-  return WriteFileAtomically(to, bytes, &error);
+  QString reason;
+  if (WriteFileAtomically(to, bytes, &reason)) return true;
+  error = WriteFailureText(to, reason);
+  return false;
 }
 
 }  // namespace
@@ -118,7 +118,17 @@ bool TArvInfo::Load(const QString& fileName) {
     Clear();
     return false;
   }
-  FArvFileVersion = FArvMeasList->Version();
+  // A side file of a version this program does not know lists measurements it cannot read: shown, the
+  // exam would look empty, and a save would write the version back with no measurement at all.
+  const TArvFileVersion version = FArvMeasList->Version();
+  if (!ArvVersionKnown(version)) {
+    FLastError = TranslateText("Unknown file version") + QStringLiteral(" %1.%2").arg(version.Major).arg(version.Minor) +
+                 u'\n' + QDir::toNativeSeparators(sideFile);
+    CloseKVF_();
+    Clear();
+    return false;
+  }
+  FArvFileVersion = version;
   FNewExam = false;
   FMustSave = false;
   FMonitorMode = false;
@@ -149,7 +159,7 @@ bool TArvInfo::SaveToIni(const QString& iniFileName) {
   }
   QString error;
   if (!WriteArvSideFile(iniFileName, content, &error)) {
-    FLastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(iniFileName), error);
+    FLastError = WriteFailureText(iniFileName, error);
     return false;
   }
   return true;
@@ -188,11 +198,11 @@ TArvSaveResult TArvInfo::Save() {
     FKVFFileName = workFile;
   }
   if (!copied) {
-    FLastError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), error);
+    FLastError = error;
     return TArvSaveResult::Failed;
   }
   if (h <= 0 || (!IsTrue(::ExamEvaluated(h)) && !IsTrue(::EvaluateExam(h)))) {
-    FLastError = QDir::toNativeSeparators(workFile);
+    FLastError = OpenFailureText(workFile, ::GetCurrentWizardState());
     return TArvSaveResult::Failed;
   }
   ::CalcExtParams(h);

@@ -38,9 +38,10 @@ class TArvInfo {
   void Clear();
   // Opens an exam from a data or side file name: its data file (".kvf") and the measurements of its side
   // file (".arv"; none when missing, read as version 1.0). False, with LastError naming the file and why,
-  // when the data file cannot be opened, or when the side file cannot be read or is damaged: no settings
+  // when the data file cannot be opened, or when the side file cannot be read, is damaged (no settings
   // text, impossible counts, a mode or side the exam does not know, or a reading that is not one of the
-  // data file's blood-pressure readings. Nothing is open after a failure.
+  // data file's blood-pressure readings) or is of a version this program does not know (which it never
+  // rewrites). Nothing is open after a failure.
   bool Load(const QString& fileName);
   // Saves the exam. A measured exam is copied from the work file into the archive folder (setting ArcPath)
   // as <patient identifier>.kvf, its side file beside it; a loaded exam writes its side file beside its

@@ -1,6 +1,7 @@
 #include "vascular/arv_side_file.h"
 
 #include "util/atomic_file.h"
+#include "util/translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,8 @@ QString WithExtension(const QString& path, const QString& extension) {
 
 }  // namespace
 
+bool ArvVersionKnown(const TArvFileVersion& version) { return version.Major == 1 || version.Major == 2; }
+
 QString ArvSideFileName(const QString& path) { return WithExtension(path, QStringLiteral(".arv")); }
 QString ArvDataFileName(const QString& path) { return WithExtension(path, QStringLiteral(".kvf")); }
 
@@ -257,6 +260,12 @@ bool ReadArvSideFile(const QString& fileName, TArvSideFile& out, QString* error,
 }
 
 bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& content, QString* error) {
+  // Another version's layout is not this program's to write: its measurements would be erased and none
+  // written in their place.
+  if (!ArvVersionKnown(content.Version)) {
+    if (error) *error = TranslateText("Unknown file version");
+    return false;
+  }
   QStringList lines;
   // A damaged file is written anew; only a file that cannot be read stops the write.
   if (ReadLines(fileName, lines, error) == TReadLines::Unreadable) return false;
@@ -269,7 +278,7 @@ bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& conten
   if (content.Version.Major == 1) {
     text.Write(kMeasure, QStringLiteral("FArmMeasNum"), QString::number(content.ArmMeasNum));
     text.Write(kMeasure, QStringLiteral("FLegMeasNum"), QString::number(content.LegMeasNum));
-  } else if (content.Version.Major == 2) {
+  } else {
     text.Write(kMeasures, QStringLiteral("MeasCount"), QString::number(content.Entries.size()));
     for (size_t i = 0; i < content.Entries.size(); ++i) {
       const QString n = QString::number(i);

@@ -12,9 +12,11 @@
 // sections, whose Major, MeasCount, FArmMeasNum or FLegMeasNum is there but no whole number of 32 bits,
 // or whose MeasCount is negative, more than the keys of its section or more than an exam's data file can
 // hold, is damaged: none of it is read. An entry whose number, mode or side is no whole number, or whose
-// mode or side is none the exam knows, is a damaged entry. Writing replaces the two measurement
-// sections and the version and keeps every other line of an existing file; the file is replaced in one
-// atomic step, so a failed write leaves the old file as it was.
+// mode or side is none the exam knows, is a damaged entry. A file of another Major version (a newer
+// program's, or a foreign one) lists nothing this program can read: it is read as no entries, and an exam
+// refuses it rather than rewrite it. Writing replaces the two measurement sections and the version and
+// keeps every other line of an existing file; the file is replaced in one atomic step, so a failed write
+// leaves the old file as it was.
 #pragma once
 
 #include <QString>
@@ -38,6 +40,10 @@ struct TArvFileVersion {
   int32_t Minor = 0;
   bool operator==(const TArvFileVersion&) const = default;
 };
+
+// The versions this program reads and writes: 1 (one arm and one ankle reading) and 2 (every
+// measurement). The minor version does not change the layout.
+bool ArvVersionKnown(const TArvFileVersion& version);
 
 // One measurement as the file lists it.
 struct TArvSideEntry {
@@ -73,8 +79,9 @@ struct TArvSideFileContent {
   int32_t LegMeasNum = -1;
 };
 
-// Writes the side file (see above). False, with the reason in error, when it could not be written; the
-// file on disk is then the one before.
+// Writes the side file (see above). False, with the reason in error, when it could not be written or the
+// content's version is none this program knows (it would write no measurement); the file on disk is then
+// the one before.
 bool WriteArvSideFile(const QString& fileName, const TArvSideFileContent& content, QString* error = nullptr);
 
 }  // namespace pulvo

@@ -56,7 +56,8 @@ class UnwritableFile {
   }
   ~UnwritableFile() {
     rights_.reset();
-    if (chowned_) (void)::chown(file_.constData(), 0, 0);
+    // A file that cannot be given back to root stays nobody's; its temporary folder goes all the same.
+    [[maybe_unused]] const int given = chowned_ ? ::chown(file_.constData(), 0, 0) : 0;
     ::chmod(file_.constData(), 0644);
   }
   UnwritableFile(const UnwritableFile&) = delete;

@@ -168,6 +168,35 @@ TEST_F(ArvInfoTest, ALoadedExamKeepsItsSideFileBesideItsDataFile) {
   EXPECT_TRUE(QDir(Archive()).entryList(QDir::Files).isEmpty()) << "nothing lands in the archive";
 }
 
+TEST_F(ArvInfoTest, ASideFileOfAnotherVersionIsRefusedAndNeverRewritten) {
+  struct Case {
+    QByteArray text;
+    const char* version;
+    const char* why;
+  } cases[] = {
+      {"[Version]\nMajor=3\nMinor=0\n[MEASURES]\nMeasCount=2\nMeasNum0=1\nMeasNum1=2\n", "3.0",
+       "a newer program's exam with a measurement list"},
+      {"[Version]\nMajor=3\nMinor=1\n[MEASURE]\nFArmMeasNum=1\n", "3.1", "a newer exam that keeps the old section"},
+      {"[Version]\nMajor=0\n[MEASURES]\nMeasCount=1\nMeasNum0=1\n", "0.0", "a version no program wrote"},
+  };
+  const QString kvf = CopyTo("abi_normal.kvf", Other(), QStringLiteral("A5.kvf"));
+  const QString side = ArvSideFileName(kvf);
+  for (const Case& c : cases) {
+    WriteAll(side, c.text);
+    EXPECT_FALSE(exam_.Load(kvf)) << c.why;
+    EXPECT_EQ(exam_.LastError(), QStringLiteral("Unknown file version %1\n%2").arg(QLatin1String(c.version), side))
+        << c.why << ": the side file is named with its version";
+    EXPECT_EQ(exam_.KVFFileHandler(), -1) << c.why << ": nothing of it stays open";
+    EXPECT_TRUE(exam_.NewExam()) << c.why;
+    EXPECT_EQ(exam_.Save(), TArvSaveResult::Saved) << c.why;
+    EXPECT_EQ(ReadAll(side), c.text) << c.why << ": the side file is never rewritten";
+  }
+  // The versions this program writes open.
+  WriteAll(side, "[Version]\nMajor=2\nMinor=3\n[MEASURES]\nMeasCount=2\nMeasNum0=1\nMeasNum1=2\n");
+  ASSERT_TRUE(exam_.Load(kvf)) << Text(exam_.LastError());
+  EXPECT_EQ(exam_.MeasCount(), 2);
+}
+
 TEST_F(ArvInfoTest, AVersionOneExamWritesItsLastIncludedArmAndAnkleReading) {
   const QString kvf = CopyTo("abi_normal.kvf", Archive(), QStringLiteral("ARV0001.kvf"));
   WriteAll(ArvSideFileName(kvf), "[MEASURE]\nFArmMeasNum=1\nFLegMeasNum=3\n");

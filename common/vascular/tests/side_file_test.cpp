@@ -123,7 +123,9 @@ TEST_F(SideFileTest, ADamagedFileIsRefusedWithNothingRead) {
     bool damaged = false;
     EXPECT_EQ(ReadArvSideFile(file, read, &error, &damaged), !c.damaged) << c.why;
     EXPECT_EQ(damaged, c.damaged) << c.why;
-    if (c.damaged) EXPECT_TRUE(read.Entries.empty()) << c.why;
+    if (c.damaged) {
+      EXPECT_TRUE(read.Entries.empty()) << c.why;
+    }
   }
   // A file of garbage is written anew, without its garbage.
   const QString file = Path("rewritten.arv");
@@ -181,6 +183,34 @@ TEST_F(SideFileTest, AFailedWriteLeavesTheOldFile) {
   }
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(testing::VascularSandbox::ReadAll(file), QByteArray("[Version]\nMajor=1\n[MEASURE]\nFArmMeasNum=4\n"));
+}
+
+TEST_F(SideFileTest, OnlyTheVersionsThisProgramKnowsAreWritten) {
+  const QByteArray newer = "[Version]\nMajor=3\nMinor=0\n[MEASURES]\nMeasCount=1\nMeasNum0=4\nMeasMode0=0\nSide0=0\n";
+  struct Case {
+    TArvFileVersion version;
+    bool written;
+    const char* why;
+  } cases[] = {
+      {{1, 0}, true, "the old layout"},
+      {{2, 0}, true, "the layout of every new exam"},
+      {{2, 5}, true, "a minor version does not change the layout"},
+      {{3, 0}, false, "a newer program's layout"},
+      {{0, 0}, false, "no version any program wrote"},
+      {{-1, 0}, false, "a negative version"},
+  };
+  for (const Case& c : cases) {
+    const QString file = Path("newer.arv");
+    testing::VascularSandbox::WriteAll(file, newer);
+    TArvSideFileContent content;
+    content.Version = c.version;
+    content.Entries = {{2, vmArm, vsUnknown}};
+    QString error;
+    EXPECT_EQ(WriteArvSideFile(file, content, &error), c.written) << c.why;
+    if (c.written) continue;
+    EXPECT_EQ(error, QStringLiteral("Unknown file version")) << c.why;
+    EXPECT_EQ(testing::VascularSandbox::ReadAll(file), newer) << c.why << ": the file stays as it was";
+  }
 }
 
 TEST(SideFileNames, ExtensionsAreReplaced) {
