@@ -22,6 +22,8 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pulvo {
@@ -31,6 +33,8 @@ namespace {
 constexpr qint64 kBlockSize = 1024;
 constexpr int kPatientIdWidth = 8;
 constexpr int kRunningNumberWidth = 5;
+// How often a merged record takes another identifier when the one it was given is taken meanwhile.
+constexpr int kNameAttempts = 8;
 
 // An identifier as the archive compares them: without blanks, in upper case.
 QString NormalId(const QString& id) { return id.simplified().remove(u' ').toUpper(); }
@@ -45,8 +49,10 @@ bool FolderWithDataFiles(const QString& folder) {
   return !folder.isEmpty() && QFileInfo(folder).isDir() && !TKVFArcMerge::DataFiles(folder).isEmpty();
 }
 
-// Gives the file its final name unless that name exists: a record that appeared meanwhile is not
-// overwritten.
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Gives the file its final name unless that name exists (false with errno EEXIST): a record that appeared
+// meanwhile is not overwritten.
 bool RenameNoReplace(const QString& from, const QString& to) {
   const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
   if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
@@ -80,14 +86,18 @@ class OpenRecord {
   int32_t h_;
 };
 
-}  // namespace
-
-QByteArray RecordingIdentity(const QString& path) {
+// The recording's digest from the file as the device library reads it; empty with the library's state
+// when it does not open or read.
+QByteArray ReadIdentity(const QString& path, uint8_t& state) {
   OpenRecord record(path, OpenRecord::kReadOnly);
+  state = GetCurrentWizardState();
   if (record.h() <= 0) return {};
   TBPInfoLib info;
   TArcPatInfo details;
-  if (GetMeasInfo(record.h(), &info) == SFX_FALSE || GetPatInfoFromKVFFile(record.h(), &details) == SFX_FALSE) return {};
+  if (GetMeasInfo(record.h(), &info) == SFX_FALSE || GetPatInfoFromKVFFile(record.h(), &details) == SFX_FALSE) {
+    state = SFX_FILE_READ_ERROR;
+    return {};
+  }
   QCryptographicHash hash(QCryptographicHash::Sha256);
   const auto add = [&hash](int64_t value) {
     const QByteArray number = QByteArray::number(static_cast<qlonglong>(value)) + ',';
@@ -103,7 +113,10 @@ QByteArray RecordingIdentity(const QString& path) {
   for (int idx = 1; idx <= rows; ++idx) {
     // Readings only: the events are the doctor's, who may add, change and delete them.
     if (GetMeasType(record.h(), idx) != 1) continue;
-    if (GetMeasRec(record.h(), idx, &rec) == SFX_FALSE) return {};
+    if (GetMeasRec(record.h(), idx, &rec) == SFX_FALSE) {
+      state = SFX_FILE_READ_ERROR;
+      return {};
+    }
     for (const int64_t value : {int64_t{rec._MeasNum}, int64_t{rec._Time}, int64_t{rec._SECU}, int64_t{rec._ERR},
                                 int64_t{rec._SYS}, int64_t{rec._MBP}, int64_t{rec._DIA}, int64_t{rec._HRT},
                                 int64_t{rec._SYS_A}, int64_t{rec._DIA_A}})
@@ -111,6 +124,27 @@ QByteArray RecordingIdentity(const QString& path) {
     hash.addData(QByteArrayView(";"));
   }
   return hash.result();
+}
+
+}  // namespace
+
+QByteArray RecordingIdentity(const QString& path, QString& failure) {
+  failure.clear();
+  uint8_t state = 0;
+  QByteArray identity = ReadIdentity(path, state);
+  if (!identity.isEmpty()) return identity;
+  // Refused to read (32): another program holds the file, whose content is read from a copy all the same.
+  if (state == SFX_FILE_READ_ERROR) {
+    QTemporaryDir copyFolder;
+    const QString copy = copyFolder.filePath(QStringLiteral("record.kvf"));
+    QString copyFailure;
+    if (copyFolder.isValid() && CopyKVFFile(path, copy, copyFailure)) {
+      identity = ReadIdentity(copy, state);
+      if (!identity.isEmpty()) return identity;
+    }
+  }
+  failure = ArcReadStateText(state != 0 ? state : uint8_t{SFX_FILE_READ_ERROR});
+  return {};
 }
 
 QString PreferredIdentifier(const QString& code, const QString& id) {
@@ -179,6 +213,57 @@ bool CopyKVFFile(const QString& from, const QString& to, QString& failure) {
   return copied;
 }
 
+// ---- One merge at a time -------------------------------------------------------------------------------------
+
+QString TArchiveMergeLock::FileName() { return QStringLiteral(".pulvoarc-merge.lock"); }
+
+TArchiveMergeLock::TArchiveMergeLock(const QString& folder)
+    : FPath(QFile::encodeName(IncludeBackslash(folder) + FileName())) {
+  constexpr int kAttempts = 8;
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd = ::open(FPath.constData(), O_RDWR | O_CREAT | kFlags, 0666);
+    const int openError = errno;
+    // Left by a merge of another user, whose file this user may not write: a lock needs no write access.
+    if (fd < 0 && openError == EACCES) fd = ::open(FPath.constData(), O_RDONLY | kFlags);
+    if (fd < 0) {
+      FFailure = SystemText(openError);
+      return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int lockError = errno;
+      ::close(fd);
+      if (lockError == EWOULDBLOCK)
+        FBusy = true;
+      else
+        FFailure = SystemText(lockError);
+      return;
+    }
+    // The merge that held the file may have removed it meanwhile: a lock on a removed file keeps nobody
+    // out, so the file the name gives now is locked instead.
+    struct stat byFd {}, byName {};
+    if (::fstat(fd, &byFd) == 0 && ::lstat(FPath.constData(), &byName) == 0 && byFd.st_dev == byName.st_dev &&
+        byFd.st_ino == byName.st_ino) {
+      if (S_ISREG(byFd.st_mode)) {
+        FFd = fd;
+        return;
+      }
+      ::close(fd);
+      FFailure = SystemText(EEXIST);
+      return;
+    }
+    ::close(fd);
+  }
+  FFailure = SystemText(EAGAIN);
+}
+
+TArchiveMergeLock::~TArchiveMergeLock() {
+  if (FFd < 0) return;
+  // Removed while locked: a merge that opens it meanwhile finds it removed once it holds it, and tries again.
+  ::unlink(FPath.constData());
+  ::close(FFd);
+}
+
 // ---- Folders and code ------------------------------------------------------------------------------------
 
 QStringList TKVFArcMerge::DataFiles(const QString& folder) {
@@ -215,6 +300,7 @@ bool TKVFArcMerge::SetMergeCode(const QString& mergeCode) {
 void TKVFArcMerge::CollectUsedIdentifiers() {
   FUsedIds.clear();
   FMergedByDay.clear();
+  FUnreadMerged.clear();
   QList<TPatientInfoItem> rows;
   ReadArchiveRows(FMainArcPath, ProgramFolder(), false, {}, rows);
   const QString code = FMergeCode.toUpper();
@@ -223,34 +309,68 @@ void TKVFArcMerge::CollectUsedIdentifiers() {
     // of a file the index could not read, which carries no identifier it knows of.
     const QString base = QFileInfo(row.FFileName).completeBaseName().toUpper();
     FUsedIds.insert(base);
-    if (row.FReadState != 0) continue;
-    const QString id = NormalId(row.FCode);
-    FUsedIds.insert(id);
+    TMergedRecord merged;
+    merged.FileName = row.FFileName;
+    if (row.FReadState != 0) {
+      // Named by the code, it may hold any recording of the source (its day is not known either); one that
+      // vanished while the folder was listed holds none.
+      if (base.startsWith(code) && row.FReadState != SFX_FILE_NOT_FOUND) {
+        merged.Failure = ArcReadStateText(row.FReadState);
+        merged.IdentityRead = true;
+        FUnreadMerged.push_back(std::move(merged));
+      }
+      continue;
+    }
+    merged.Id = NormalId(row.FCode);
+    FUsedIds.insert(merged.Id);
     // Merged under the code: its identifier begins with the code, or its name does (earlier versions named
     // a merged record by the code and its own name, and left its identifier when that could not be set).
-    if (id.startsWith(code) || base.startsWith(code)) FMergedByDay[row.FDate].push_back({row.FFileName, id});
+    if (merged.Id.startsWith(code) || base.startsWith(code)) FMergedByDay[row.FDate].push_back(std::move(merged));
   }
+}
+
+std::vector<TKVFArcMerge::TMergedRecord*> TKVFArcMerge::Candidates(const TSourceRecord& source) {
+  std::vector<TMergedRecord*> candidates;
+  const auto day = FMergedByDay.find(source.Day);
+  if (day != FMergedByDay.end())
+    for (TMergedRecord& merged : *day) candidates.push_back(&merged);
+  for (TMergedRecord& merged : FUnreadMerged) candidates.push_back(&merged);
+  return candidates;
 }
 
 void TKVFArcMerge::FindMergedBefore(const QStringList& files, QHash<QString, TSourceRecord>& sources) {
   // The records of the main archive that hold each source file's recording. Only the records of a source
-  // record's start day are opened, and each once.
+  // record's start day (and those whose day is not known) are looked at, and each is opened once. A record
+  // that may hold the recording but cannot be read is never taken for one that does not: the source file
+  // fails, naming it, unless another record holds the recording.
   QHash<QString, std::vector<TMergedRecord*>> holders;
   for (const QString& name : files) {
-    const auto source = sources.constFind(name);
-    if (source == sources.cend() || source->Id.isEmpty()) continue;
-    const auto day = FMergedByDay.find(source->Day);
-    if (day == FMergedByDay.end()) continue;
-    const QByteArray identity = RecordingIdentity(FSecondArcPath + name);
+    const auto source = sources.find(name);
+    if (source == sources.end() || source->Id.isEmpty() || !source->Failure.isEmpty()) continue;
+    const std::vector<TMergedRecord*> candidates = Candidates(*source);
+    if (candidates.empty()) continue;
+    QString failure;
+    const QByteArray identity = RecordingIdentity(FSecondArcPath + name, failure);
     if (OnStep) OnStep();
-    if (identity.isEmpty()) continue;
-    for (TMergedRecord& merged : *day) {
-      if (!merged.IdentityRead) {
-        merged.Identity = RecordingIdentity(FMainArcPath + merged.FileName);
-        merged.IdentityRead = true;
-      }
-      if (merged.Identity == identity) holders[name].push_back(&merged);
+    if (identity.isEmpty()) {
+      source->Failure = TranslateText("the record cannot be read") + QStringLiteral(": ") + failure;
+      continue;
     }
+    const TMergedRecord* unread = nullptr;
+    for (TMergedRecord* merged : candidates) {
+      if (!merged->IdentityRead) {
+        merged->Identity = RecordingIdentity(FMainArcPath + merged->FileName, merged->Failure);
+        merged->IdentityRead = true;
+      }
+      if (merged->Identity.isEmpty()) {
+        if (unread == nullptr) unread = merged;
+      } else if (merged->Identity == identity) {
+        holders[name].push_back(merged);
+      }
+    }
+    if (unread != nullptr && !holders.contains(name))
+      source->Failure = TranslateText("it may have been merged before as %1, which cannot be read: %2")
+                            .arg(unread->FileName, unread->Failure);
   }
   // Where a source holds a recording twice, each of its files was merged into a copy of its own: a file is
   // told the copy it made where that shows (named by the code and the file's own name, as earlier versions
@@ -292,6 +412,15 @@ void TKVFArcMerge::Merge_Start() {
   FIsAllDone = false;
   FMerged = FSkipped = FFailed = 0;
   FPreferred.clear();
+  // Two merges at once would give different recordings one identifier, and each would take the other's
+  // records for its own: the main archive is kept for this merge until it ends.
+  const TArchiveMergeLock lock(FMainArcPath);
+  if (!lock.Held()) {
+    Refuse(lock.Busy() ? TranslateText("Another merge into the main archive is running: nothing was merged. Run this "
+                                       "merge again when the other one has ended.")
+                       : TranslateText("The main archive cannot be written (%1): nothing was merged.").arg(lock.Failure()));
+    return;
+  }
   CollectUsedIdentifiers();
   // The identifiers of the source records, from its archive index (kept in a folder of its own: the
   // source may be read-only, and the programs' index file is the main archive's).
@@ -332,6 +461,12 @@ void TKVFArcMerge::Merge_Start() {
   }
 }
 
+void TKVFArcMerge::Refuse(const QString& reason) {
+  // The run has ended all the same: leaving the wizard asks nothing.
+  FIsAllDone = true;
+  if (OnLog) OnLog(reason);
+}
+
 void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
   QString logName = name;
   const auto log = [this, &logName](const QString& text) {
@@ -346,7 +481,7 @@ void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
     logName = existing;
     log(TranslateText("already exists"));
   };
-  if (source.Id.isEmpty()) {
+  if (source.Id.isEmpty() || !source.Failure.isEmpty()) {
     failed(source.Failure);
     return;
   }
@@ -362,50 +497,68 @@ void TKVFArcMerge::MergeFile(const QString& name, const TSourceRecord& source) {
   }
   // An identifier no record of the main archive carries nor names its file by: two records of one
   // identifier would be taken for one patient's.
-  const QString id = MergedIdentifier(FMergeCode, source.Id, FUsedIds, FPreferred);
+  QString id = MergedIdentifier(FMergeCode, source.Id, FUsedIds, FPreferred);
   FUsedIds.insert(id.toUpper());
-  const QString targetName = id + QStringLiteral(".kvf");
-  const QString target = FMainArcPath + targetName;
+  QString targetName = id + QStringLiteral(".kvf");
   logName = targetName + QStringLiteral(" (") + name + u')';
-  // Hidden and without the data files' extension: no program lists it while it is made.
-  const QString work = FMainArcPath + u'.' + targetName + QStringLiteral(".merging");
+  // The copy is made in a hidden folder of its own, and whatever the library writes beside it while it
+  // takes its identifier (the kept state of a damaged record, the work file of a save) stays there and
+  // goes with the folder: the main archive gains the finished record and nothing else.
+  QTemporaryDir workFolder(FMainArcPath + QStringLiteral(".pulvoarc-XXXXXX"));
+  if (!workFolder.isValid()) {
+    failed(TranslateText("the copy cannot be created") + QStringLiteral(": ") + workFolder.errorString());
+    return;
+  }
+  const QString work = workFolder.filePath(targetName);
   try {
     QString failure;
-    if (!CopyFile(FSecondArcPath + name, work, failure)) {
-      QFile::remove(work);
+    bool repaired = false;
+    if (!CopyFile(FSecondArcPath + name, work, failure) ||
+        !GiveIdentifier(work, source.Id, id, repaired, failure)) {
       failed(failure);
       return;
     }
-    if (!GiveIdentifier(work, source.Id, id, failure)) {
-      QFile::remove(work);
-      failed(failure);
-      return;
-    }
-    if (!RenameNoReplace(work, target)) {
-      QFile::remove(work);
-      if (QFileInfo::exists(target))
-        skipped(logName);
-      else
-        failed(QString::fromLocal8Bit(std::strerror(errno)));
-      return;
+    // A record another program has given the name meanwhile is kept: the merged one takes the next free
+    // identifier.
+    for (int attempt = 1; !RenameNoReplace(work, FMainArcPath + targetName); ++attempt) {
+      const int error = errno;
+      if (error != EEXIST || attempt == kNameAttempts) {
+        failed(SystemText(error));
+        return;
+      }
+      const QString next = MergedIdentifier(FMergeCode, source.Id, FUsedIds, FPreferred);
+      FUsedIds.insert(next.toUpper());
+      bool again = false;
+      if (next.isEmpty() || !GiveIdentifier(work, id, next, again, failure)) {
+        failed(failure);
+        return;
+      }
+      id = next;
+      targetName = id + QStringLiteral(".kvf");
+      logName = targetName + QStringLiteral(" (") + name + u')';
     }
     ++FMerged;
-    log(TranslateText("merged"));
+    log(repaired ? TranslateText("merged") + QStringLiteral(" (") +
+                       TranslateText("the record was damaged: the merged copy is repaired, the source file is left "
+                                     "as it was") +
+                       u')'
+                 : TranslateText("merged"));
   } catch (const std::exception& e) {
-    QFile::remove(work);
     failed(QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    QFile::remove(work);
     failed(TranslateText("State was not detected"));
   }
 }
 
-bool TKVFArcMerge::GiveIdentifier(const QString& file, const QString& sourceId, const QString& id, QString& failure) {
+bool TKVFArcMerge::GiveIdentifier(const QString& file, const QString& currentId, const QString& id, bool& repaired,
+                                  QString& failure) {
   OpenRecord record(file);
   if (record.h() <= 0) {
     failure = TranslateText("the record cannot be opened");
     return false;
   }
+  // Its marks failed their checks: the save that gives the identifier writes the record repaired.
+  repaired = IsKVFFileRepaired(record.h()) != SFX_FALSE;
   TBPInfoLib info;
   if (GetMeasInfo(record.h(), &info) == SFX_FALSE) {
     failure = TranslateText("the record's header cannot be read");
@@ -413,7 +566,7 @@ bool TKVFArcMerge::GiveIdentifier(const QString& file, const QString& sourceId, 
   }
   // The identifier was chosen for the record the source archive listed: a file changed since is not the
   // one it was chosen for.
-  if (NormalId(FromLibText(info._PatID)) != sourceId) {
+  if (NormalId(FromLibText(info._PatID)) != NormalId(currentId)) {
     failure = TranslateText("the record changed while it was merged");
     return false;
   }

@@ -8,6 +8,7 @@
 #include "settings/tests/sandbox.h"
 #include "ui/tests/message_recorder.h"
 #include "util/codepage.h"
+#include "../../common/util/tests/read_only_folder.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,6 +18,13 @@
 #include <QProgressBar>
 #include <QTest>
 #include <sfygox/sfygox.h>
+
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace pulvo::test {
 namespace {
@@ -55,6 +63,49 @@ void SetStoredId(const QString& path, const char* id) {
   FreeKVFFile(h);
 }
 
+// A record another program holds open for writing, as a viewer holds the record it shows, while the object
+// lives: a child process opens it and keeps it until the object lets it go.
+class HeldByAnotherProgram {
+ public:
+  explicit HeldByAnotherProgram(const QString& path) {
+    int opened[2], release[2];
+    if (::pipe(opened) != 0 || ::pipe(release) != 0) return;
+    const std::string file = ToLibPath(path);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(opened[0]);
+      ::close(release[1]);
+      const char answer = OpenKVFFile(file.c_str()) > 0 ? 'h' : '-';
+      (void)!::write(opened[1], &answer, 1);
+      char c;
+      (void)!::read(release[0], &c, 1);  // the parent's word, or its end closed
+      ::_exit(0);
+    }
+    ::close(opened[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char answer = 0;
+    held_ = pid_ > 0 && ::read(opened[0], &answer, 1) == 1 && answer == 'h';
+    ::close(opened[0]);
+  }
+  ~HeldByAnotherProgram() {
+    // A word rather than the end closed: a holder started later holds a copy of this end too.
+    if (release_ >= 0) {
+      (void)!::write(release_, "x", 1);
+      ::close(release_);
+    }
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
 class ArcMergeTest : public SettingsSandbox {
  protected:
   void SetUp() override {
@@ -81,6 +132,13 @@ class ArcMergeTest : public SettingsSandbox {
     EXPECT_TRUE(merge.SetMergeCode(code));
     merge.OnProgress = [this](int percent) { Progress << percent; };
     merge.OnLog = [this](const QString& line) { Log << line; };
+    return merge;
+  }
+  // Runs a merge ready to run, with a log of its own.
+  TKVFArcMerge Run() {
+    Log.clear();
+    TKVFArcMerge merge = Ready();
+    merge.Merge_Start();
     return merge;
   }
   QStringList MainFiles() const { return QDir(Main).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -276,6 +334,182 @@ TEST_F(ArcMergeTest, EachCopyOfARecordingNamesItsOwnTarget) {
   again.Merge_Start();
   EXPECT_EQ(Log, (QStringList{"ABCP1.kvf already exists", "ABC00004.kvf (WCM00004.kvf) already exists", "", "",
                               "Merged: 0, skipped: 2, failed: 0.", "All done!"}));
+}
+
+// A record another program holds (the merged record open in a viewer, or the source file) is compared all
+// the same: merged again, its recording is skipped, never copied a second time.
+TEST_F(ArcMergeTest, ARecordingAnotherProgramHoldsIsNotMergedAgain) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source, QStringLiteral("P1.kvf"));
+  Run();
+  ASSERT_EQ(Log.value(0), "ABC00001.kvf (P1.kvf) merged");
+  const QStringList files = MainFiles();
+  struct Case {
+    QStringList held;
+    const char* why;
+  } cases[] = {
+      {{Main + "ABC00001.kvf"}, "the merged record, open in a viewer"},
+      {{Source + "P1.kvf"}, "the source file"},
+      {{Main + "ABC00001.kvf", Source + "P1.kvf"}, "both"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<HeldByAnotherProgram>> holders;
+    for (const QString& file : c.held) {
+      holders.push_back(std::make_unique<HeldByAnotherProgram>(file));
+      ASSERT_TRUE(holders.back()->Held()) << c.why;
+    }
+    Run();
+    EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (P1.kvf) already exists", "", "", "Merged: 0, skipped: 1, failed: 0.",
+                                "All done!"}))
+        << c.why;
+    EXPECT_EQ(MainFiles(), files) << c.why;
+  }
+}
+
+// A record of the main archive that may have been merged under the code but cannot be read is not taken
+// for absent: a recording it may hold fails with its name and reason, unless another record holds it.
+TEST_F(ArcMergeTest, ARecordThatMayHoldTheRecordingButCannotBeReadFailsTheFile) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source, QStringLiteral("P1.kvf"));
+  const QString damaged = Put(QStringLiteral("NDP00002.kvf"), Main, QStringLiteral("ABC00007.kvf"));
+  ASSERT_TRUE(QFile::resize(damaged, 5000));
+  Run();
+  EXPECT_EQ(Log, (QStringList{"P1.kvf merging file error! (it may have been merged before as ABC00007.kvf, which "
+                              "cannot be read: File damaged)",
+                              "", "", "Merged: 0, skipped: 0, failed: 1.", "Done, but some files could not be merged!"}));
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00007.kvf", "WCM00004.kvf"}));
+
+  // Merged meanwhile under the code into a record that can be read: found there, skipped.
+  Put(QStringLiteral("DIP00001.kvf"), Main, QStringLiteral("ABC00001.kvf"));
+  SetStoredId(Main + "ABC00001.kvf", "ABC00001");
+  Run();
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (P1.kvf) already exists", "", "", "Merged: 0, skipped: 1, failed: 0.",
+                              "All done!"}));
+}
+
+// A source record cut short opens with its repair waiting: its copy is merged repaired, the log says so,
+// and nothing but the merged record reaches the main archive; merged again, it is known.
+TEST_F(ArcMergeTest, ADamagedSourceRecordIsMergedRepairedAndTheLogSaysSo) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  const QString cut = Put(QStringLiteral("DIP00005.kvf"), Source, QStringLiteral("P5.kvf"));
+  ASSERT_TRUE(QFile::resize(cut, 100000));
+  const QByteArray cutBytes = Hash(cut);
+  Run();
+  EXPECT_EQ(Log, (QStringList{"ABC00005.kvf (P5.kvf) merged (the record was damaged: the merged copy is repaired, the "
+                              "source file is left as it was)",
+                              "", "", "Merged: 1, skipped: 0, failed: 0.", "All done!"}));
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00005.kvf", "WCM00004.kvf"})) << "no file the log does not name";
+  EXPECT_EQ(Hash(cut), cutBytes);
+  EXPECT_EQ(StoredId(Main + "ABC00005.kvf"), "ABC00005");
+  Run();
+  EXPECT_EQ(Log.value(0), "ABC00005.kvf (P5.kvf) already exists");
+}
+
+// Two merges into one main archive: the second, started while the first runs (here from the first's
+// repaint after its first file), refuses at its start and merges nothing; the first merges every record
+// and names none "already exists". Alone afterwards, the second merges all of its own.
+TEST_F(ArcMergeTest, ASecondMergeIntoTheArchiveRefusesWhileTheFirstRuns) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  for (const char* name : {"DIP00001.kvf", "NDP00002.kvf"}) Put(QString::fromLatin1(name), Source);
+  // The second source's records would take the identifiers the first merge gives.
+  const QString second = Folder("second");
+  Put(QStringLiteral("DIP00005.kvf"), second);
+  SetStoredId(Put(QStringLiteral("NPK00003.kvf"), second, QStringLiteral("Q2.kvf")), "XYZ00002");
+  QStringList secondLog;
+  int secondMerged = -1;
+  TKVFArcMerge first = Ready();
+  first.OnStep = [&] {
+    if (secondMerged >= 0) return;
+    TKVFArcMerge other;
+    EXPECT_TRUE(other.SetMainArcPath(Main));
+    EXPECT_TRUE(other.SetSecondArcPath(second));
+    EXPECT_TRUE(other.SetMergeCode(QStringLiteral("ABC")));
+    other.OnLog = [&secondLog](const QString& line) { secondLog << line; };
+    other.Merge_Start();
+    secondMerged = other.MergedCount() + other.SkippedCount() + other.FailedCount();
+  };
+  first.Merge_Start();
+  EXPECT_EQ(secondMerged, 0);
+  EXPECT_EQ(secondLog, QStringList{"Another merge into the main archive is running: nothing was merged. Run this merge "
+                                   "again when the other one has ended."});
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (DIP00001.kvf) merged", "ABC00002.kvf (NDP00002.kvf) merged", "", "",
+                              "Merged: 2, skipped: 0, failed: 0.", "All done!"}));
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00001.kvf", "ABC00002.kvf", "WCM00004.kvf"})) << "the lock goes with the merge";
+
+  Source = second;
+  Run();
+  EXPECT_EQ(Log, (QStringList{"ABC00005.kvf (DIP00005.kvf) merged", "ABC00003.kvf (Q2.kvf) merged", "", "",
+                              "Merged: 2, skipped: 0, failed: 0.", "All done!"}));
+}
+
+// A merge that cannot keep the main archive for itself merges nothing, and says why.
+TEST_F(ArcMergeTest, AMergeThatCannotHoldTheArchiveMergesNothingAndSaysWhy) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  struct Case {
+    std::function<std::shared_ptr<void>()> hold;
+    QString line;
+    const char* why;
+  } cases[] = {
+      {[this] { return std::make_shared<TArchiveMergeLock>(Main); },
+       "Another merge into the main archive is running: nothing was merged. Run this merge again when the other one "
+       "has ended.",
+       "another merge holds it"},
+      {[this] { return std::make_shared<ReadOnlyFolder>(Main); },
+       "The main archive cannot be written (" + QString::fromLocal8Bit(std::strerror(EACCES)) + "): nothing was merged.",
+       "no file can be made in it"},
+  };
+  for (const Case& c : cases) {
+    Log.clear();
+    TKVFArcMerge merge = Ready();
+    {
+      const std::shared_ptr<void> held = c.hold();
+      merge.Merge_Start();
+    }
+    EXPECT_EQ(Log, QStringList{c.line}) << c.why;
+    EXPECT_TRUE(merge.IsAllDone()) << c.why << ": the run has ended";
+    EXPECT_EQ(merge.MergedCount() + merge.SkippedCount() + merge.FailedCount(), 0) << c.why;
+    EXPECT_EQ(MainFiles(), QStringList{"WCM00004.kvf"}) << c.why;
+  }
+}
+
+// A merge that ended without letting the archive go (its process killed) keeps no other merge out: the
+// lock went with its process, and the next merge removes the file it left.
+TEST_F(ArcMergeTest, AMergeThatDiedKeepsNoOtherOut) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  const pid_t died = ::fork();
+  if (died == 0) {
+    const TArchiveMergeLock lock(Main);
+    ::_exit(lock.Held() ? 0 : 1);  // ends without removing the file
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(died, &status, 0), died);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(QFileInfo::exists(Main + TArchiveMergeLock::FileName()));
+  Run();
+  EXPECT_EQ(Log, (QStringList{"ABC00001.kvf (DIP00001.kvf) merged", "", "", "Merged: 1, skipped: 0, failed: 0.",
+                              "All done!"}));
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00001.kvf", "WCM00004.kvf"}));
+}
+
+// A record that another program gives the merged record's name while it is being merged is kept, and the
+// merged record takes the next free identifier: nothing is called "already exists" that is not there.
+TEST_F(ArcMergeTest, ANameTakenMeanwhileGivesTheNextFreeIdentifier) {
+  Put(QStringLiteral("WCM00004.kvf"), Main);
+  Put(QStringLiteral("DIP00001.kvf"), Source);
+  TKVFArcMerge merge = Ready();
+  QByteArray intruder;
+  merge.CopyFile = [&](const QString& from, const QString& to, QString& failure) {
+    intruder = Hash(Put(QStringLiteral("NDP00002.kvf"), Main, QStringLiteral("ABC00001.kvf")));
+    return CopyKVFFile(from, to, failure);
+  };
+  merge.Merge_Start();
+  EXPECT_EQ(Log, (QStringList{"ABC00002.kvf (DIP00001.kvf) merged", "", "", "Merged: 1, skipped: 0, failed: 0.",
+                              "All done!"}));
+  EXPECT_EQ(Hash(Main + "ABC00001.kvf"), intruder);
+  EXPECT_EQ(StoredId(Main + "ABC00002.kvf"), "ABC00002");
+  EXPECT_EQ(MainFiles(), (QStringList{"ABC00001.kvf", "ABC00002.kvf", "WCM00004.kvf"}));
 }
 
 TEST_F(ArcMergeTest, AnIdentifierTheMainArchiveUsesIsNotGivenAgain) {
