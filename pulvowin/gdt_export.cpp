@@ -33,20 +33,20 @@ QString GDTArchiveKey(const QString& patientName, const QString& fileName, const
 }
 
 void TGDTPatientKeys::Offer(const QString& patientName, const QString& fileName, const TDateLib& start) {
-  const QString prefix = KeyName(patientName) + u'|';
-  const QString key = GDTArchiveKey(patientName, fileName, start);
-  for (int i = 0; i < FKeys.size(); ++i) {
-    if (!FKeys[i].startsWith(prefix)) continue;
-    if (StartNumber(start) > FStarts[i]) {
-      FKeys[i] = key;
-      FFiles[i] = fileName.trimmed();
-      FStarts[i] = StartNumber(start);
-    }
+  const QString name = KeyName(patientName);
+  const auto at = FIndex.constFind(name);
+  if (at == FIndex.cend()) {
+    FIndex.insert(name, FKeys.size());
+    FKeys << GDTArchiveKey(patientName, fileName, start);
+    FFiles << fileName.trimmed();
+    FStarts << StartNumber(start);
     return;
   }
-  FKeys << key;
-  FFiles << fileName.trimmed();
-  FStarts << StartNumber(start);
+  const qsizetype i = *at;
+  if (StartNumber(start) <= FStarts[i]) return;
+  FKeys[i] = GDTArchiveKey(patientName, fileName, start);
+  FFiles[i] = fileName.trimmed();
+  FStarts[i] = StartNumber(start);
 }
 
 QString TGDTPatientKeys::NamePart(const QString& key) { return key.section(u'|', 0, 0); }
