@@ -36,17 +36,24 @@ void TGDTPatientKeys::Offer(const QString& patientName, const QString& fileName,
   const QString name = KeyName(patientName);
   const auto at = FIndex.constFind(name);
   if (at == FIndex.cend()) {
-    FIndex.insert(name, FKeys.size());
-    FKeys << GDTArchiveKey(patientName, fileName, start);
+    FIndex.insert(name, FNames.size());
+    FNames << name;
     FFiles << fileName.trimmed();
-    FStarts << StartNumber(start);
+    FStarts << start;
     return;
   }
   const qsizetype i = *at;
-  if (StartNumber(start) <= FStarts[i]) return;
-  FKeys[i] = GDTArchiveKey(patientName, fileName, start);
+  if (StartNumber(start) <= StartNumber(FStarts[i])) return;
   FFiles[i] = fileName.trimmed();
-  FStarts[i] = StartNumber(start);
+  FStarts[i] = start;
+}
+
+QList<QString> TGDTPatientKeys::Keys() const {
+  QList<QString> keys;
+  keys.reserve(FNames.size());
+  // A key name is its own key name: the key is the one the patient's entry gives.
+  for (qsizetype i = 0; i < FNames.size(); ++i) keys << GDTArchiveKey(FNames[i], FFiles[i], FStarts[i]);
+  return keys;
 }
 
 QString TGDTPatientKeys::NamePart(const QString& key) { return key.section(u'|', 0, 0); }

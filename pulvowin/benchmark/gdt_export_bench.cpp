@@ -1,15 +1,17 @@
-// The GDT export of a large archive against the floor of the same work: the archive browser's reading of
-// the archive's rows (ReadArchiveRows with the index file present, the page cache warm). Every record of
-// the archive is a patient of its own; the GDT folder holds an examination request for one of them and
-// one for a patient the archive does not hold. Both sides run in turns at two sizes of archive; printed
-// are each side's median CPU time (of the whole process: the library reads the index on a few threads),
-// the median of the turns' ratios (export / rows), and the ratio of the export's medians at the two sizes,
-// which an export linear in the archive keeps near the ratio of the sizes (10 for 20000 against 2000).
+// The GDT export of a large archive against what the archive browser's listing of the same archive takes
+// (FormShow, the index file present, the page cache warm), and against the floor of both, the reading of
+// the archive's rows from the library's index (ReadArchiveRows). Every record of the archive is a patient
+// of its own; the GDT folder holds an examination request for one of them and one for a patient the
+// archive does not hold. The three run in turns at two sizes of archive; printed are each one's median
+// CPU time (of the whole process: the library reads the index on a few threads), the median of the turns'
+// ratios of the export to the listing, and the ratio of the export's medians at the two sizes, which an
+// export linear in the archive keeps near the ratio of the sizes (10 for 20000 against 2000).
 //
 //   gdt_export_benchmark [--small=N] [--large=N] [--runs=N] [--folder=DIR]
 //
 // The archives (2000 and 20000 records by default, about 70 KB each) are written into a temporary folder,
 // or kept in DIR for the next run (exchange/archive/bench/bench_archive.h).
+#include "exchange/archive/archive_browser.h"
 #include "exchange/archive/archive_files.h"
 #include "exchange/archive/bench/bench_archive.h"
 #include "gdt_io.h"
@@ -64,7 +66,7 @@ void WriteRequest(const QString& path, const QByteArray& number) {
 }
 
 struct TSide {
-  std::vector<double> Rows, Export, Ratio;
+  std::vector<double> Rows, Listing, Export, Ratio;
   int Patients = 0;
 };
 
@@ -86,10 +88,19 @@ TSide Measure(const QString& root, int n, const std::vector<pulvo::bench::TRecor
   if (side.Patients != n) Fail("the records are not each a patient of their own");
 
   pulvo::TGDTFileInfoList& requests = pulvo::TGDTFileInfoList::Instance();
+  pulvo::SystemOptions.ArcPath = folder;
+  pulvo::SystemOptions.AltArcPath.clear();
+  pulvo::SystemOptions.AltArcPath_On = false;
+  pulvo::TSelectFileFromArcForm browser;
+  browser.IndexFolder = index;
   for (int r = 0; r < runs; ++r) {
     double at = CpuMs();
     if (!pulvo::ReadArchiveRows(folder, index, false, {}, rows)) Fail("the archive cannot be read");
+    const double reading = CpuMs() - at;
+    at = CpuMs();
+    browser.FormShow();
     const double listing = CpuMs() - at;
+    if (browser.RowCount() != n) Fail("the browser does not list the archive whole");
     // An answered request is deleted: written again for every turn.
     WriteRequest(gdt + QStringLiteral("PPLVB.gdt"), QByteArray::number(n / 2).rightJustified(7, '0'));
     WriteRequest(gdt + QStringLiteral("QPLVB.gdt"), "0000001");
@@ -99,7 +110,8 @@ TSide Measure(const QString& root, int n, const std::vector<pulvo::bench::TRecor
     const pulvo::TGDTExportResult result = requests.ExportArchive(folder, index);
     const double exported = CpuMs() - at;
     if (result.Answered != 1 || result.Unanswered.size() != 1) Fail("the requests are not answered as they should be");
-    side.Rows.push_back(listing);
+    side.Rows.push_back(reading);
+    side.Listing.push_back(listing);
     side.Export.push_back(exported);
     side.Ratio.push_back(exported / listing);
   }
@@ -120,8 +132,10 @@ int main(int argc, char* argv[]) {
   const TSide small = Measure(root, options.Small, bases, options.Runs);
   const TSide large = Measure(root, options.Large, bases, options.Runs);
   for (const auto& [n, side] : {std::pair{options.Small, &small}, std::pair{options.Large, &large}}) {
-    std::printf("%6d records (%d patients): rows %.1f ms CPU, GDT export %.1f ms CPU, export / rows %.2f (median of %d turns)\n",
-                n, side->Patients, Median(side->Rows), Median(side->Export), Median(side->Ratio), options.Runs);
+    std::printf("%6d records (%d patients): rows %.1f ms CPU, browser's listing %.1f ms CPU, GDT export %.1f ms CPU, "
+                "export / listing %.2f (median of %d turns)\n",
+                n, side->Patients, Median(side->Rows), Median(side->Listing), Median(side->Export), Median(side->Ratio),
+                options.Runs);
   }
   std::printf("GDT export %d / %d records: %.2f (linear: about %.0f)\n", options.Large, options.Small,
               Median(large.Export) / Median(small.Export), static_cast<double>(options.Large) / options.Small);
