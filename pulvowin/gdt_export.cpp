@@ -33,20 +33,27 @@ QString GDTArchiveKey(const QString& patientName, const QString& fileName, const
 }
 
 void TGDTPatientKeys::Offer(const QString& patientName, const QString& fileName, const TDateLib& start) {
-  const QString prefix = KeyName(patientName) + u'|';
-  const QString key = GDTArchiveKey(patientName, fileName, start);
-  for (int i = 0; i < FKeys.size(); ++i) {
-    if (!FKeys[i].startsWith(prefix)) continue;
-    if (StartNumber(start) > FStarts[i]) {
-      FKeys[i] = key;
-      FFiles[i] = fileName.trimmed();
-      FStarts[i] = StartNumber(start);
-    }
+  const QString name = KeyName(patientName);
+  const auto at = FIndex.constFind(name);
+  if (at == FIndex.cend()) {
+    FIndex.insert(name, FNames.size());
+    FNames << name;
+    FFiles << fileName.trimmed();
+    FStarts << start;
     return;
   }
-  FKeys << key;
-  FFiles << fileName.trimmed();
-  FStarts << StartNumber(start);
+  const qsizetype i = *at;
+  if (StartNumber(start) <= StartNumber(FStarts[i])) return;
+  FFiles[i] = fileName.trimmed();
+  FStarts[i] = start;
+}
+
+QList<QString> TGDTPatientKeys::Keys() const {
+  QList<QString> keys;
+  keys.reserve(FNames.size());
+  // A key name is its own key name: the key is the one the patient's entry gives.
+  for (qsizetype i = 0; i < FNames.size(); ++i) keys << GDTArchiveKey(FNames[i], FFiles[i], FStarts[i]);
+  return keys;
 }
 
 QString TGDTPatientKeys::NamePart(const QString& key) { return key.section(u'|', 0, 0); }

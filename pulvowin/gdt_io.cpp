@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <sfygox/sfygox.h>
 
 namespace pulvo {
 namespace {
@@ -99,12 +101,16 @@ void TGDTFileInfoList::Update() {
   const QRegularExpression pattern = RequestPattern();
   const QString shortName = GDTSettings.PulvoShortName;
   const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  FUnreadable.clear();
   for (const QString& name : names) {
     if (!pattern.match(name).hasMatch()) continue;
     const QString path = (folder + name).trimmed();
     if (std::any_of(FItems.begin(), FItems.end(), [&](const auto& item) { return item->FileName == path; })) continue;
     auto info = std::make_unique<TGDTFileInfo>(path);
-    if (ExamLib().DecodeGDTInfoFile(path, info->DataTransferTitleLib, info->GDTPatDataLib) != 0) continue;
+    const int decoded = ExamLib().DecodeGDTInfoFile(path, info->DataTransferTitleLib, info->GDTPatDataLib);
+    // A request that went away meanwhile is gone; one that is there but cannot be read is remembered.
+    if (decoded == SFX_GDT_READ_ERROR) FUnreadable << path;
+    if (decoded != SFX_GDT_READ) continue;
     const QString base = QFileInfo(path).completeBaseName();
     info->EDPShortName = base.left(std::max<qsizetype>(0, base.size() - shortName.size())).toUpper();
     FItems.push_back(std::move(info));
@@ -133,49 +139,72 @@ int TGDTFileInfoList::SetTypeCount(const QString& setType, bool includeUsed) con
   }));
 }
 
+bool TGDTFileInfoList::Answer(TGDTFileInfo& item, const QString& dataFile) {
+  if (item.ExportToGDT(dataFile)) {
+    item.Used = true;
+    item.Failure.clear();
+    return true;
+  }
+  item.Failure = TranslateText("the answer for %1 cannot be written").arg(QFileInfo(dataFile).fileName()) +
+                 QStringLiteral(": ") + TranslateText(DeviceResultText(ExamLib().GetCurrentWizardState()));
+  return false;
+}
+
+void TGDTFileInfoList::DeleteUsed() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (FItems[static_cast<std::size_t>(i)]->Used) DeleteFile(i);
+}
+
 int TGDTFileInfoList::ExportToGDT(const QString& dataFile, const QString& patientName) {
   int count = 0;
   for (const auto& item : FItems) {
     if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest) || !item->IsFor(patientName)) continue;
-    if (item->ExportToGDT(dataFile)) {
-      item->Used = true;
-      item->Failure.clear();
-      ++count;
-    } else {
-      item->Failure = TranslateText("the answer for %1 cannot be written").arg(QFileInfo(dataFile).fileName()) +
-                      QStringLiteral(": ") + TranslateText(DeviceResultText(ExamLib().GetCurrentWizardState()));
-    }
+    if (Answer(*item, dataFile)) ++count;
   }
-  for (int i = Count() - 1; i >= 0; --i)
-    if (FItems[static_cast<std::size_t>(i)]->Used) DeleteFile(i);
+  DeleteUsed();
   return count;
 }
 
 TGDTExportResult TGDTFileInfoList::ExportArchive(const QString& archiveFolder, const QString& indexFolder) {
   TGDTExportResult result;
-  QList<TPatientInfoItem> rows;
-  const bool read = ReadArchiveRows(archiveFolder, indexFolder, false, {}, rows);
-  TGDTPatientKeys keys;
-  for (const TPatientInfoItem& row : rows) {
-    // A file the index could not read has only the details its name suggests, and no answer can be
-    // made from it.
-    if (row.FReadState != 0) continue;
-    const QDate start = row.FDate;
-    keys.Offer(row.FName_, row.FFileName,
-               TDateLib{static_cast<uint8_t>(start.day()), static_cast<uint8_t>(start.month()),
-                        static_cast<int16_t>(start.year())});
+  bool read = true;
+  if (SetTypeCount(QLatin1String(kGdtExamRequest)) > 0) {
+    QList<TPatientInfoItem> rows;
+    read = ReadArchiveRows(archiveFolder, indexFolder, false, {}, rows);
+    TGDTPatientKeys keys;
+    for (const TPatientInfoItem& row : rows) {
+      // A file the index could not read has only the details its name suggests, and no answer can be
+      // made from it.
+      if (row.FReadState != 0) continue;
+      const QDate start = row.FDate;
+      keys.Offer(row.FName_, row.FFileName,
+                 TDateLib{static_cast<uint8_t>(start.day()), static_cast<uint8_t>(start.month()),
+                          static_cast<int16_t>(start.year())});
+    }
+    // Each request looks its patient up (the name a monitor programmed for it, as IsFor compares it);
+    // a patient counts once, however many requests were answered with the record.
+    const QString folder = IncludeBackslash(archiveFolder);
+    QSet<qsizetype> answered;
+    for (const auto& item : FItems) {
+      if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest)) continue;
+      const qsizetype key = keys.IndexOf(item->MonitorPatientName().trimmed().toUpper());
+      if (key >= 0 && Answer(*item, folder + keys.Files()[key])) answered.insert(key);
+    }
+    result.Answered = static_cast<int>(answered.size());
+    DeleteUsed();
   }
-  const QString folder = IncludeBackslash(archiveFolder);
-  for (qsizetype i = 0; i < keys.Keys().size(); ++i)
-    if (ExportToGDT(folder + keys.Files()[i], TGDTPatientKeys::NamePart(keys.Keys()[i])) > 0) ++result.Answered;
   for (const auto& item : FItems) {
     if (item->Used || item->SetType() != QLatin1String(kGdtExamRequest)) continue;
-    const QString why = !read                    ? TranslateText("the archive folder %1 cannot be read").arg(archiveFolder)
-                        : !item->Failure.isEmpty() ? item->Failure
-                                                   : TranslateText("the archive holds no record of this patient");
+    const QString why = item->PatientNumber().isEmpty() ? TranslateText("the request holds no patient number")
+                        : !read                         ? TranslateText("the archive folder %1 cannot be read").arg(archiveFolder)
+                        : !item->Failure.isEmpty()      ? item->Failure
+                                                        : TranslateText("the archive holds no record of this patient");
     result.Unanswered << QFileInfo(item->FileName).fileName() + QStringLiteral(" (") + item->MonitorPatientName() +
                              QStringLiteral("): ") + why;
   }
+  // A request that could not be read may be an examination request: it is not passed over in silence.
+  for (const QString& path : FUnreadable)
+    result.Unanswered << QFileInfo(path).fileName() + QStringLiteral(": ") + TranslateText("the request could not be read");
   // By the request's file name, however the folder listed them.
   result.Unanswered.sort(Qt::CaseInsensitive);
   return result;

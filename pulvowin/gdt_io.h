@@ -74,15 +74,28 @@ class TGDTFileInfoList {
   int ExportToGDT(const QString& dataFile, const QString& patientName);
   // Answers the examination requests for the newest record of each patient of the archive folder, found
   // by the archive index (its index file kept in indexFolder) under its whole file name, however long.
+  // Linear in the archive: each request finds its patient's record in a hash of the patients. The archive
+  // is read only when an examination request waits. Every request left unanswered says why, a request
+  // file that could not be read too.
   TGDTExportResult ExportArchive(const QString& archiveFolder, const QString& indexFolder);
+  // The request files of the last Update that could not be read (full paths, by name): not listed, and
+  // never taken as absent.
+  const QStringList& Unreadable() const { return FUnreadable; }
   // Deletes the request file and, when that succeeded, its entry.
   void DeleteFile(int index);
   void Delete(int index);
   void Clear();
 
  private:
+  // Writes the answer of an unused examination request for the data file: true when written (the
+  // request is then used), else the request keeps why.
+  static bool Answer(TGDTFileInfo& item, const QString& dataFile);
+  // Deletes every used request from the disk and the list (one whose file cannot be deleted stays).
+  void DeleteUsed();
+
   QString FGDTPath;
   std::vector<std::unique_ptr<TGDTFileInfo>> FItems;
+  QStringList FUnreadable;
 };
 
 // The file of the folder named so, in any case of letters, else the name as given; in the folder.

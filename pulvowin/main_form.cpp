@@ -1393,8 +1393,9 @@ bool TMainForm::GDTImportRequest() {
 int TMainForm::GDTExportAll() {
   TGDTFileInfoList& requests = TGDTFileInfoList::Instance();
   requests.Update();
-  TGDTExportResult result;
-  if (requests.SetTypeCount(QStringLiteral("6302")) > 0) result = requests.ExportArchive(ArchiveFolder(), ProgramFolder());
+  // The archive is read only when an examination request waits; a request that could not be read is
+  // told in any case.
+  const TGDTExportResult result = requests.ExportArchive(ArchiveFolder(), ProgramFolder());
   const QString exported = QString::number(result.Answered) + u' ' + TranslateText("files exported");
   if (result.Unanswered.isEmpty())
     ShowInformationBox(exported);

@@ -13,17 +13,42 @@
 
 using namespace sfygox;
 
-SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder) {
+namespace {
+
+// The two folders of a build as the index takes them; false when they are refused.
+bool ArcFolders(const char* folder, const char* indexFolder, std::string& archive, std::string& index) {
   // A folder that does not fit is refused, never cut: a cut folder is another folder, and the index would
   // list, or write its index file into, a folder the caller never named.
-  std::string archive, index;
-  if (!PathFromCaller(folder, archive) || !PathFromCaller(indexFolder, index)) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
+  if (!PathFromCaller(folder, archive) || !PathFromCaller(indexFolder, index)) return false;
   // No folder is no archive: the working folder is never listed (nor its index written) in its place.
-  if (archive.empty()) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
-  const int16_t n = ArcIndex().Build(archive, index);
-  if (n < 0) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
-  return Done(n);
+  return !archive.empty();
 }
+
+int16_t EntryOrFail(int16_t n) { return n < 0 ? Fail(SFX_FILE_NOT_FOUND, int16_t{-1}) : Done(n); }
+
+}  // namespace
+
+SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder) {
+  std::string archive, index;
+  if (!ArcFolders(folder, indexFolder, archive, index)) return Fail(SFX_FILE_NOT_FOUND, int16_t{-1});
+  return EntryOrFail(ArcIndex().Build(archive, index));
+}
+
+SFX_API bool16 BeginArcIndex(const char* folder, const char* indexFolder) {
+  std::string archive, index;
+  if (!ArcFolders(folder, indexFolder, archive, index) || !ArcIndex().Begin(archive, index))
+    return Fail(SFX_FILE_NOT_FOUND, SFX_FALSE);
+  return Done(SFX_TRUE);
+}
+
+SFX_API bool16 ArcIndexInProgress(uint8_t* percent) {
+  uint8_t done = 0;
+  const bool running = ArcIndex().Building(done);
+  if (percent != nullptr) *percent = done;
+  return Done(ToBool16(running));
+}
+
+SFX_API int16_t EndArcIndex(void) { return EntryOrFail(ArcIndex().End()); }
 
 namespace {
 

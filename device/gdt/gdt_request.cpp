@@ -1,5 +1,6 @@
 #include "gdt/gdt_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -45,9 +46,32 @@ void ReadDateOfBirth(std::string_view content, double& dateOfBirth) {
 
 std::string CallerText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
+bool Digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The line holds further lines run on without line ends (or with carriage returns alone) between them:
+// after the length its first three digits state (a length counts the CR LF of its line), the text goes on
+// with the next line's length and field code, and so line by line exactly to its end. A single line of a
+// wrong length does not chain like that.
+bool HoldsRunOnLines(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  std::size_t at = 0;
+  int lines = 0;
+  while (at < line.size()) {
+    if (line.size() - at < 7 || !Digits(line.substr(at, 7))) return false;
+    const std::size_t length = static_cast<std::size_t>((line[at] - '0') * 100 + (line[at + 1] - '0') * 10 + (line[at + 2] - '0'));
+    if (length < 9) return false;  // length, field code and CR LF at the least
+    at += length - 2;
+    ++lines;
+    while (at < line.size() && line[at] == '\r') ++at;
+  }
+  return lines > 1 && at == line.size();
+}
+
 }  // namespace
 
-void DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatData& patient) {
+bool DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatData& patient) {
   TLineReader lines(text);
   std::string line;
   TBDTSentence record;
@@ -55,6 +79,7 @@ void DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatDa
     std::size_t b = 0;
     while (b < line.size() && static_cast<unsigned char>(line[b]) < 33) ++b;
     if (b == line.size()) continue;
+    if (HoldsRunOnLines(std::string_view(line).substr(b))) return false;
     const TBDTLine& l = record.AddLine(std::string_view(line).substr(b));
     if (l.Field().empty()) continue;
     const std::string& c = l.Content();
@@ -81,6 +106,7 @@ void DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatDa
       default: break;
     }
   }
+  return true;
 }
 
 int32_t ReadGDTInfoFile(const std::string& path, TDataTransferTitle& title, TGDTPatData& patient) {
@@ -90,8 +116,7 @@ int32_t ReadGDTInfoFile(const std::string& path, TDataTransferTitle& title, TGDT
     case TFileRead::Ok: break;
     default: return kGdtReadError;
   }
-  DecodeGDTText(text, title, patient);
-  return kGdtRead;
+  return DecodeGDTText(text, title, patient) ? kGdtRead : kGdtReadError;
 }
 
 TDataTransferTitle TitleFromCaller(const SfxDataTransferTitleLib* rec) {

@@ -32,9 +32,13 @@ inline constexpr int32_t kGdtNoFile = 1;
 inline constexpr int32_t kGdtReadError = 2;
 
 // Reads the fields of a request file into the records; fields the file does not set keep their values.
+// kGdtReadError also for a text whose lines run on without line ends: its fields cannot be told apart.
 int32_t ReadGDTInfoFile(const std::string& path, TDataTransferTitle& title, TGDTPatData& patient);
-// The request file's fields parsed from its text (what ReadGDTInfoFile does once the file is read).
-void DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatData& patient);
+// The request file's fields parsed from its text (what ReadGDTInfoFile does once the file is read). False,
+// with the fields of the lines before it read, at a line that holds further lines run on without line
+// ends between them (or with carriage returns alone): the request cannot be read, and a field cut out of
+// such a line (a set type "6302" followed by the rest of the file) would only look like one.
+bool DecodeGDTText(const std::string& text, TDataTransferTitle& title, TGDTPatData& patient);
 
 // Copies from the caller's records (a null record gives empty texts and zero numbers; a null text empty).
 TDataTransferTitle TitleFromCaller(const SfxDataTransferTitleLib* rec);

@@ -100,7 +100,8 @@ bool ScanFolder(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, st
   while (dirent* d = ::readdir(folder.Dir())) {
     std::string name = d->d_name;
     if (!HasKvfExtension(name)) continue;
-    TListed l{std::move(name)};
+    TListed l;
+    l.name = std::move(name);
     // A link, an entry of unknown type or a long name is looked at now.
     if (d->d_type != DT_REG || l.LongName()) {
       StatListed(folder.Fd(), l.time, l);
@@ -209,7 +210,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 // Takes every record of the index file whose file is listed under its name with its time. The files that
 // records name are looked at first (the records are matched by name, then compared by time, in order).
 void ReadIndexFile(const std::string& path, const TOpenFolder& folder, std::vector<TArcFileEntry>& files,
-                   std::vector<TListed>& listed) {
+                   std::vector<TListed>& listed, TArcBuildProgress& progress) {
   const std::vector<uint8_t> bytes = ReadWholeFile(path);
   std::vector<std::pair<size_t, size_t>> matches;  // record, entry
   std::vector<size_t> unknown;
@@ -227,7 +228,10 @@ void ReadIndexFile(const std::string& path, const TOpenFolder& folder, std::vect
       unknown.push_back(m);
     }
   }
-  Spread(unknown, [&](size_t m, TKVFDetailsReader&) { StatListed(folder.Fd(), files[m].fileTime, listed[m]); });
+  Spread(unknown, [&](size_t m, TKVFDetailsReader&) {
+    StatListed(folder.Fd(), files[m].fileTime, listed[m]);
+    progress.Add();
+  });
   for (const auto& [i, m] : matches) {
     const std::span<const uint8_t, kArcRecordSize> rec(bytes.data() + i * kArcRecordSize, kArcRecordSize);
     TArcRecordFields fields;
@@ -244,19 +248,9 @@ std::string UpperLatin(std::string s) {
   return s;
 }
 
-// The lowest KVF handle under which the path is open, or 0.
-int32_t OpenHandleOf(const std::string& path) {
-  KVFHandleTable& table = KVFHandles();
-  if (table.Highest() < 1) return 0;
-  const std::string wanted = UpperLatin(path);
-  for (int32_t h = 1; h <= table.Highest(); ++h)
-    if (table[h].IsOpen() && UpperLatin(std::string(table[h].Path())) == wanted) return h;
-  return 0;
-}
-
 // The entry's details from an exam's header and what the exam's rows and file give.
-void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool waves, bool ecg,
-               std::optional<int> firstMinutes, std::string name) {
+void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool waves, bool ecg, int firstMinutes,
+               std::string name) {
   e.patId = TrimShortText(header.patId.Text()).substr(0, kArcPatIdWidth);
   e.patName = std::move(name);
   e.day = header.startDate.day;
@@ -266,8 +260,8 @@ void FillEntry(TArcFileEntry& e, const TProgRec& header, uint8_t monType, bool w
   e.waves = waves ? 1 : 0;
   e.ecg = ecg ? 1 : 0;
   // Seconds after midnight of the reading numbered 1, or of the first reading when none carries that
-  // number (the start time for an exam without readings).
-  e.measTime = firstMinutes.value_or(header.startTime) * 60;
+  // number (the start time for an exam without readings, which the callers give then).
+  e.measTime = firstMinutes * 60;
   e.age = header.age;
   e.monType = monType;
 }
@@ -278,23 +272,44 @@ void FillFromOpenExam(TArcFileEntry& e, const KVFEntry& open) {
   int row = exam.MeasNum2Idx(1);
   for (int i = 1; i <= exam.RowCount() && row == 0; ++i)
     if (exam.Row(i).IsReading()) row = i;
-  const std::optional<int> firstMinutes = row != 0 ? std::optional<int>(exam.Row(row).time) : std::nullopt;
+  const int firstMinutes = row != 0 ? exam.Row(row).time : exam.header.startTime;
   FillEntry(e, exam.header, open.file->MonInfo()[kMiFamily], exam.hasWaves, exam.hasECG, firstMinutes,
             GetShortPatientName(exam, kArcPatNameWidth));
 }
 
+// The details of an open file's entry, taken when the build began, into the entry the scan made.
+void TakeOpenEntry(TArcFileEntry& e, const TArcFileEntry& open) {
+  e.patId = open.patId;
+  e.patName = open.patName;
+  e.day = open.day;
+  e.month = open.month;
+  e.year = open.year;
+  e.readings = open.readings;
+  e.waves = open.waves;
+  e.ecg = open.ecg;
+  e.measTime = open.measTime;
+  e.age = open.age;
+  e.monType = open.monType;
+}
+
 void FillFromDetails(TArcFileEntry& e, const TKVFDetails& d) {
   const std::string name = ShortPatientName(FullPatientName(d.header.patName.Text(), d.addInfo), kArcPatNameWidth);
-  FillEntry(e, d.header, d.monType, d.hasWaves, d.hasECG, d.firstMinutes, FormatPatInfo(name, kArcPatNameWidth));
+  FillEntry(e, d.header, d.monType, d.hasWaves, d.hasECG, d.firstMinutes.value_or(d.header.startTime),
+            FormatPatInfo(name, kArcPatNameWidth));
 }
 
 // Reads the listed files (read-only, nothing locked or changed) into their entries; a file that cannot be
 // read keeps its entry empty.
 void ReadFiles(const TOpenFolder& folder, std::vector<TArcFileEntry>& files, std::vector<TListed>& listed,
-               const std::vector<size_t>& todo) {
+               const std::vector<size_t>& todo, TArcBuildProgress& progress) {
   Spread(todo, [&](size_t i, TKVFDetailsReader& reader) {
     TArcFileEntry& e = files[i];
     TListed& l = listed[i];
+    // However the file turns out, it is done with when this returns.
+    struct TCounted {
+      TArcBuildProgress& p;
+      ~TCounted() { p.Add(); }
+    } counted{progress};
     const int fd = ::openat(folder.Fd(), l.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       // A file that does not open keeps the reason, so that it is listed as unread, not guessed.
@@ -408,28 +423,62 @@ void WriteIndexFile(const std::string& path, const std::vector<TArcFileEntry>& f
 
 }  // namespace
 
-bool BuildArcFileList(TArcFolder& entry, const std::vector<TArcFileEntry>* previous) {
+TOpenArcFiles OpenArcFiles(const std::string& folder) {
+  TOpenArcFiles open;
+  KVFHandleTable& table = KVFHandles();
+  const std::string inside = UpperLatin(folder);
+  for (int32_t h = 1; h <= table.Highest(); ++h) {
+    if (!table[h].IsOpen()) continue;
+    std::string path = UpperLatin(std::string(table[h].Path()));
+    if (path.compare(0, inside.size(), inside) != 0 || open.count(path) != 0) continue;
+    FillFromOpenExam(open[std::move(path)], table[h]);
+  }
+  return open;
+}
+
+void TArcBuildProgress::SetTotal(int64_t total) { total_ = total; }
+
+void TArcBuildProgress::Add() { ++done_; }
+
+uint8_t TArcBuildProgress::Percent() const {
+  const int64_t total = total_;
+  if (total <= 0) return 0;
+  return static_cast<uint8_t>(std::min<int64_t>(100, done_ * 100 / total));
+}
+
+bool BuildArcFileList(TArcFolder& entry, const std::vector<TArcFileEntry>* previous, const TOpenArcFiles* open,
+                      TArcBuildProgress* progress) {
+  TArcBuildProgress ignored;
+  TArcBuildProgress& counter = progress != nullptr ? *progress : ignored;
+  const TOpenArcFiles openHere = open == nullptr ? OpenArcFiles(entry.folder) : TOpenArcFiles{};
+  const TOpenArcFiles& openFiles = open != nullptr ? *open : openHere;
   const TOpenFolder folder(entry.folder);
   std::vector<TArcFileEntry> files;
   std::vector<TListed> listed;
   if (!ScanFolder(folder, files, listed)) return false;
+  // Every file is looked up at most once for its record in the index file and read at most once.
+  counter.SetTotal(2 * static_cast<int64_t>(files.size()));
   // Without an index folder the index is built from the files and not stored (never in the working folder).
   const bool stored = !entry.indexFolder.empty();
   const std::string indexPath = entry.indexFolder + kArcIndexFileName;
-  if (stored && !files.empty()) ReadIndexFile(indexPath, folder, files, listed);
+  if (stored && !files.empty()) ReadIndexFile(indexPath, folder, files, listed, counter);
   std::vector<size_t> toRead;
+  const std::string inside = UpperLatin(entry.folder);
   for (size_t i = 0; i < files.size(); ++i) {
     TArcFileEntry& e = files[i];
     e.fileName = e.dirName;
     if (!e.patId.empty() || listed[i].gone) continue;
-    if (const int32_t h = OpenHandleOf(entry.folder + listed[i].name); h != 0) {
+    if (const auto it = openFiles.find(inside + UpperLatin(listed[i].name)); it != openFiles.end()) {
       if (!listed[i].timeKnown) StatListed(folder.Fd(), e.fileTime, listed[i]);
-      if (!listed[i].gone) FillFromOpenExam(e, KVFHandles()[h]);
+      if (!listed[i].gone) TakeOpenEntry(e, it->second);
     } else {
       toRead.push_back(i);
     }
   }
-  ReadFiles(folder, files, listed, ReuseLongNames(files, listed, toRead, previous));
+  toRead = ReuseLongNames(files, listed, toRead, previous);
+  // What is left to do is known now: the share done only grows.
+  counter.SetTotal(counter.Done() + static_cast<int64_t>(toRead.size()));
+  ReadFiles(folder, files, listed, toRead, counter);
   for (size_t i = 0; i < files.size(); ++i)
     if (listed[i].LongName()) files[i].stamp = listed[i].stamp;
   DropGone(files, listed);
@@ -445,22 +494,83 @@ bool BuildArcFileList(TArcFolder& entry, const std::vector<TArcFileEntry>* previ
   return true;
 }
 
-int16_t TArcIndex::Build(const std::string& folder, const std::string& indexFolder) {
-  // Refused, never cut: a cut folder is another folder.
-  if (folder.size() > kPathWidth || indexFolder.size() > kPathWidth) return -1;
-  const std::string f = AddTrailingSlash(folder);
-  const std::string x = AddTrailingSlash(indexFolder);
-  int found = -1;
-  for (size_t i = 0; i < folders_.size(); ++i)
-    if (folders_[i].folder == f && folders_[i].indexFolder == x) found = static_cast<int>(i);
-  TArcFolder fresh{f, x, {}};
-  if (!BuildArcFileList(fresh, found >= 0 ? &folders_[static_cast<size_t>(found)].files : nullptr)) return -1;
-  if (found >= 0) {
-    folders_[static_cast<size_t>(found)].files = std::move(fresh.files);
-    return static_cast<int16_t>(found);
+// A build of one folder entry on a thread of its own, with all it needs copied in at its beginning.
+struct TArcIndex::TJob {
+  TArcFolder fresh;
+  int found = -1;  // the entry rebuilt; -1 for a new one
+  std::vector<TArcFileEntry> previous;  // the entry's files of long names, which need not be read again
+  TOpenArcFiles open;
+  TArcBuildProgress progress;
+  std::atomic<bool> running{true};
+  bool built = false;
+  std::exception_ptr failed;  // what the build threw: End throws it on the caller's thread
+  std::thread thread;
+
+  void Run() noexcept {
+    try {
+      built = BuildArcFileList(fresh, found >= 0 ? &previous : nullptr, &open, &progress);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    running = false;
   }
-  folders_.push_back(std::move(fresh));
+};
+
+TArcIndex::TArcIndex() = default;
+
+TArcIndex::~TArcIndex() {
+  if (job_ && job_->thread.joinable()) job_->thread.join();
+}
+
+int16_t TArcIndex::Build(const std::string& folder, const std::string& indexFolder) {
+  return Begin(folder, indexFolder) ? End() : int16_t{-1};
+}
+
+bool TArcIndex::Begin(const std::string& folder, const std::string& indexFolder) {
+  End();
+  // Refused, never cut: a cut folder is another folder.
+  if (folder.size() > kPathWidth || indexFolder.size() > kPathWidth) return false;
+  auto job = std::make_unique<TJob>();
+  job->fresh = {AddTrailingSlash(folder), AddTrailingSlash(indexFolder), {}};
+  for (size_t i = 0; i < folders_.size(); ++i)
+    if (folders_[i].folder == job->fresh.folder && folders_[i].indexFolder == job->fresh.indexFolder)
+      job->found = static_cast<int>(i);
+  if (job->found >= 0)
+    for (const TArcFileEntry& e : folders_[static_cast<size_t>(job->found)].files)
+      if (e.fullName.size() > kArcFileNameWidth) job->previous.push_back(e);
+  // The open files are looked at here, on the caller's thread, which alone opens and frees handles.
+  job->open = OpenArcFiles(job->fresh.folder);
+  try {
+    job->thread = std::thread(&TJob::Run, job.get());
+  } catch (const std::system_error&) {
+    job->Run();  // no thread to be had: the build runs here
+  }
+  job_ = std::move(job);
+  return true;
+}
+
+bool TArcIndex::Building(uint8_t& percent) const {
+  percent = job_ ? job_->progress.Percent() : 0;
+  return job_ && job_->running;
+}
+
+int16_t TArcIndex::End() {
+  if (!job_) return -1;
+  const std::unique_ptr<TJob> job = std::move(job_);
+  if (job->thread.joinable()) job->thread.join();
+  if (job->failed) std::rethrow_exception(job->failed);
+  if (!job->built) return -1;
+  if (job->found >= 0) {
+    folders_[static_cast<size_t>(job->found)].files = std::move(job->fresh.files);
+    return static_cast<int16_t>(job->found);
+  }
+  folders_.push_back(std::move(job->fresh));
   return static_cast<int16_t>(folders_.size() - 1);
+}
+
+void TArcIndex::Clear() {
+  End();
+  folders_.clear();
 }
 
 const TArcFolder* TArcIndex::Entry(int n) const {

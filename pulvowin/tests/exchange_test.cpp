@@ -797,6 +797,40 @@ TEST_F(GdtTest, TheArchiveIsAnsweredWhateverItsRecordsAreNamedAndEveryUnanswered
             QStringLiteral("OTHRPLVB.gdt (OTHR#999): the archive folder %1 cannot be read").arg(Path("missing")));
 }
 
+// A request that cannot be answered says the real reason: one whose lines run on without line ends (or
+// with carriage returns alone) could not be read, and one without a patient number names no patient;
+// neither is a patient without a record. Both stay for the practice system to send again.
+TEST_F(GdtTest, ARequestThatCannotBeAnsweredSaysTheRealReason) {
+  const QString archive = MakeFolder(QStringLiteral("program/KVF"));
+  ArchiveRecord(archive, "DIP00001.kvf", QStringLiteral("ABCP0000123.kvf"), "MEDX#123");
+  const QByteArray request = GdtRequest("6302", "123");
+  const QString unreadable = QStringLiteral("MEDXPLVB.gdt: the request could not be read");
+  struct Case {
+    QByteArray text;
+    QString unanswered;
+    const char* why;
+  } cases[] = {
+      {QByteArray(request).replace("\r\n", ""), unreadable, "no line ends"},
+      {QByteArray(request).replace("\r\n", "\r"), unreadable, "carriage returns alone"},
+      {QByteArray(request).replace(GdtLine("3000", "123"), ""),
+       QStringLiteral("MEDXPLVB.gdt (MEDX#): the request holds no patient number"), "no patient number"},
+  };
+  TGDTFileInfoList& list = TGDTFileInfoList::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString file = Folder + QStringLiteral("MEDXPLVB.gdt");
+    WriteFile(file, c.text);
+    list.Clear();
+    list.Update();
+    const TGDTExportResult result = list.ExportArchive(archive, MakeFolder(QStringLiteral("program")));
+    EXPECT_EQ(result.Answered, 0);
+    EXPECT_EQ(result.Unanswered, QStringList{c.unanswered});
+    EXPECT_TRUE(QFile::exists(file)) << "left for the practice system";
+    EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("PLVBMEDX.gdt"))) << "nothing answered";
+    QFile::remove(file);
+  }
+}
+
 TEST_F(GdtTest, APatientRequestProgramsItsPatientNameAndAge) {
   WriteFile(Folder + QStringLiteral("MEDXPLVB.gdt"), GdtRequest("6301", "123", "24031961"));
   TGDTFileInfoList& list = TGDTFileInfoList::Instance();
@@ -885,6 +919,15 @@ TEST_F(GdtProgramTest, GdtExportAnswersALongNamedRecordAndSaysWhyARequestIsNotAn
   EXPECT_FALSE(QFile::exists(GDTSettings.GDTPath + QStringLiteral("MEDXPLVB.gdt")));
   EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("1 files exported\n\nRequests not answered:\n"
                                                       "OTHRPLVB.gdt (OTHR#999): the archive holds no record of this patient")});
+  EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Warning"));
+}
+
+// A request that could not be read is told by "GDT Export" although no examination request waits.
+TEST_F(GdtProgramTest, GdtExportTellsARequestThatCannotBeRead) {
+  WriteFile(GDTSettings.GDTPath + QStringLiteral("MEDXPLVB.gdt"), QByteArray(GdtRequest("6302", "123")).replace("\r\n", ""));
+  EXPECT_EQ(Main->GDTExportAll(), 0);
+  EXPECT_EQ(Boxes.Texts(), QStringList{QStringLiteral("0 files exported\n\nRequests not answered:\n"
+                                                      "MEDXPLVB.gdt: the request could not be read")});
   EXPECT_EQ(Boxes.Boxes.back().Caption, QStringLiteral("Warning"));
 }
 

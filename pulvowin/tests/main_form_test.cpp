@@ -314,6 +314,19 @@ TEST(GdtExport, KeepsThePatientsLatestFile) {
   EXPECT_EQ(TGDTPatientKeys::FilePart(keys.Keys()[0]), QStringLiteral("A2.KVF"));
 }
 
+// A patient is known by the whole of his key name: a name holding "|" is not taken for the patient whose
+// name is its part before the "|", nor the other way round.
+TEST(GdtExport, APatientIsKnownByHisWholeName) {
+  TGDTPatientKeys keys;
+  keys.Offer(QStringLiteral("MEDX#1"), QStringLiteral("B"), TDateLib{5, 3, 2024});
+  keys.Offer(QStringLiteral("MEDX#1|B"), QStringLiteral("C.KVF"), TDateLib{6, 3, 2024});
+  keys.Offer(QStringLiteral("MEDX#1"), QStringLiteral("A.KVF"), TDateLib{4, 3, 2024});
+  ASSERT_EQ(keys.Files(), (QList<QString>{"B", "C.KVF"}));
+  EXPECT_EQ(keys.IndexOf(QStringLiteral("MEDX#1")), 0);
+  EXPECT_EQ(keys.IndexOf(QStringLiteral("MEDX#1|B")), 1);
+  EXPECT_EQ(keys.IndexOf(QStringLiteral("MEDX#2")), -1);
+}
+
 TEST(GdtExport, AnswersWithTheArchiveFileAsItIsNamed) {
   // The key compares names without regard to case; the file handed to the export is the archive's own,
   // as a file system that tells cases apart holds it.

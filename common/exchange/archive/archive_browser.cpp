@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,6 +47,11 @@ namespace {
 // Widths of the columns "Parent" to "V"; "Group" is hidden.
 constexpr int kColumnWidths[kArcColumnCount] = {1, 40, 90, 230, 120, 50, 35, 40, 0, 30};
 
+// How often the window asks after the library's build of the index, and after how long it shows how far
+// the build is.
+constexpr int kIndexPollMs = 10;
+constexpr qint64 kProgressAfterMs = 400;
+
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
   ~BusyCursor() { QApplication::restoreOverrideCursor(); }
@@ -55,6 +61,9 @@ struct BusyCursor {
 
 TSelectFileFromArcForm::TSelectFileFromArcForm(QWidget* parent) : TDeferredContents<QDialog>(parent) {
   setObjectName(QStringLiteral("SelectFileFromArcForm"));
+  FIndexPoll = new QTimer(this);
+  FIndexPoll->setInterval(kIndexPollMs);
+  connect(FIndexPoll, &QTimer::timeout, this, &TSelectFileFromArcForm::PollIndexAhead);
   setWindowTitle(TranslateText("Archive"));
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
   RunForm = [](QDialog* form) {
@@ -134,6 +143,10 @@ void TSelectFileFromArcForm::BuildContents() {
   FillLabel = new QLabel(TranslateText("Reading the archive..."), this);
   FillLabel->setObjectName(QStringLiteral("FillLabel"));
   FillLabel->hide();
+  FillProgress = new QProgressBar(this);
+  FillProgress->setObjectName(QStringLiteral("FillProgress"));
+  FillProgress->setRange(0, 100);
+  FillProgress->hide();
 
   AltArcPanel = new QFrame(this);
   AltArcPanel->setFrameShape(QFrame::StyledPanel);
@@ -148,6 +161,7 @@ void TSelectFileFromArcForm::BuildContents() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(tools);
   layout->addWidget(FillLabel);
+  layout->addWidget(FillProgress);
   layout->addWidget(FList, 1);
   layout->addWidget(AltArcPanel);
   layout->addLayout(buttons);
@@ -268,18 +282,22 @@ void TSelectFileFromArcForm::showEvent(QShowEvent* event) {
     if (!FListPending) return;
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The library reads the index in this turn of the event loop, the rows are made in the next: the
-    // window answers between the two.
-    // (A timer, not a posted call: posted calls run one after the other before the window's own events.)
-    if (FListPending) ReadIndexAhead();
-    QTimer::singleShot(1, this, [this] { ListPending(); });
+    // The library builds the index on a thread of its own while the window answers; the rows are made in
+    // a turn of the event loop after the build ended.
+    if (FListPending) BeginIndexAhead();
   });
 }
 
 void TSelectFileFromArcForm::hideEvent(QHideEvent* event) {
-  // Closed before it listed the archive: nothing is to be listed any more.
+  // Closed before it listed the archive: nothing is to be listed any more. A build still running is left
+  // to the library, which ends it before it reads an index again.
   FListPending = false;
   FListOnShow = false;
+  if (FAhead.Building) {
+    FIndexPoll->stop();
+    FAhead = TAhead{};
+    FillProgress->hide();
+  }
   TDeferredContents<QDialog>::hideEvent(event);
 }
 
@@ -366,18 +384,54 @@ bool TSelectFileFromArcForm::KeptRowsHold(const QByteArray& stamp) const {
          FKept.OnlyArv == OnlyArvFiles;
 }
 
-void TSelectFileFromArcForm::ReadIndexAhead() {
+void TSelectFileFromArcForm::ListSoon() {
+  // A timer, not a posted call: posted calls run one after the other before the window's own events.
+  QTimer::singleShot(1, this, [this] { ListPending(); });
+}
+
+void TSelectFileFromArcForm::BeginIndexAhead() {
   // What the folder is before it is read: a change while it is read makes the next showing read it again.
   FAhead.Stamp = KeepRowsWhileFolderUnchanged ? ArchiveFolderStamp(FArcDir) : QByteArray();
   FAhead.Read = !KeptRowsHold(FAhead.Stamp);
-  if (!FAhead.Read) return;
+  if (!FAhead.Read) {
+    ListSoon();
+    return;
+  }
   ++FArchiveReads;
   FAhead.Folder = FArcDir;
   FAhead.IndexFolder = ShownIndexFolder();
-  FAhead.Entry = ReadArchiveIndex(FArcDir, ShownIndexFolder());
+  FAhead.Entry = -1;
+  if (!BeginArchiveIndex(FArcDir, ShownIndexFolder())) {
+    ListSoon();
+    return;
+  }
+  FAhead.Building = true;
+  FBuildClock.start();
+  FIndexPoll->start();
+}
+
+void TSelectFileFromArcForm::PollIndexAhead() {
+  int percent = 0;
+  if (FAhead.Building && ArchiveIndexBuilding(percent)) {
+    if (FillProgress->isHidden() && FBuildClock.elapsed() >= kProgressAfterMs) FillProgress->show();
+    FillProgress->setValue(percent);
+    return;
+  }
+  EndIndexAhead();
+  ListSoon();
+}
+
+void TSelectFileFromArcForm::EndIndexAhead() {
+  FIndexPoll->stop();
+  if (!FAhead.Building) return;
+  FAhead.Building = false;
+  FAhead.Entry = EndArchiveIndex();
+  FillProgress->hide();
 }
 
 QList<TPatientInfoItem> TSelectFileFromArcForm::ArchiveRows() {
+  // Rows asked for while the index is built ahead: its end is waited for.
+  EndIndexAhead();
   TAhead ahead = std::exchange(FAhead, TAhead{});
   // Read for another folder (the archive was switched meanwhile): read again.
   if (ahead.Folder != FArcDir || ahead.IndexFolder != ShownIndexFolder()) ahead.Read = false;

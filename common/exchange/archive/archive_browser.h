@@ -12,7 +12,10 @@
 // shown or when a caller first needs them (EnsureContents); listing the archive makes them too.
 //
 // An archive of tens of thousands of files is listed in time linear in their number, and the browser
-// shows its window before it reads the archive, saying so while it does.
+// shows its window before it reads the archive, saying so while it does. Shown modally, it answers while
+// the library builds the archive's index on a thread of its own (which takes a while when the index file
+// is missing: a new archive folder, or one whose index was removed), with the progress once that takes
+// more than a moment.
 #pragma once
 
 #include "exchange/archive/archive_list_view.h"
@@ -22,6 +25,7 @@
 #include "ui/deferred_contents.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -31,7 +35,9 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace pulvo {
@@ -118,6 +124,9 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   TArcListView* FList = nullptr;
   TArcListModel* FModel = nullptr;
   QLabel* FillLabel = nullptr;  // "Reading the archive...", shown while it is read
+  QProgressBar* FillProgress = nullptr;  // how far the index is built, once that takes more than a moment
+  // Shown modally: the library builds the index now and the window waits for it, answering.
+  bool IndexBuilding() const { return FAhead.Building; }
   QFrame* AltArcPanel = nullptr;
   QPushButton* SwitchButton = nullptr;
   QPushButton* OpenButton = nullptr;
@@ -158,9 +167,15 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   // gets them all.
   void ListPending() const;
   // The rows of the shown folder: those kept while the folder is unchanged, else read from the index
-  // (by ReadIndexAhead when it ran in an earlier turn of the event loop).
+  // (by the build begun ahead while the window answered).
   QList<TPatientInfoItem> ArchiveRows();
-  void ReadIndexAhead();
+  // Begins the library's build of the index ahead of the rows; its end is polled with the event loop, and
+  // the rows are made in a later turn of it.
+  void BeginIndexAhead();
+  void PollIndexAhead();
+  // Takes the entry of the build begun ahead, waiting for it when it still runs.
+  void EndIndexAhead();
+  void ListSoon();
   bool KeptRowsHold(const QByteArray& stamp) const;
   QString ShownIndexFolder() const;
 
@@ -179,10 +194,13 @@ class TSelectFileFromArcForm : public TDeferredContents<QDialog> {
   // The index read ahead of the rows: the folder's stamp before the read and the library's entry.
   struct TAhead {
     bool Read = false;
+    bool Building = false;  // begun, not yet ended
     QString Folder, IndexFolder;
     QByteArray Stamp;
     int16_t Entry = -1;
   } FAhead;
+  QTimer* FIndexPoll = nullptr;
+  QElapsedTimer FBuildClock;
   // The rows last read and what the folder was when they were read (KeepRowsWhileFolderUnchanged).
   struct TKeptRows {
     QString Folder, IndexFolder;

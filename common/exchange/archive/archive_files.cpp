@@ -86,6 +86,20 @@ int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder) {
   return GetArcIndex(ToLibPath(IncludeBackslash(folder)).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str());
 }
 
+bool BeginArchiveIndex(const QString& folder, const QString& indexFolder) {
+  return BeginArcIndex(ToLibPath(IncludeBackslash(folder)).c_str(), ToLibPath(IncludeBackslash(indexFolder)).c_str()) !=
+         SFX_FALSE;
+}
+
+bool ArchiveIndexBuilding(int& percent) {
+  uint8_t done = 0;
+  const bool running = ArcIndexInProgress(&done) != SFX_FALSE;
+  percent = done;
+  return running;
+}
+
+int16_t EndArchiveIndex() { return EndArcIndex(); }
+
 QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
                                          const std::function<bool(const QString& fileName)>& isNew) {
   QList<TPatientInfoItem> rows;
@@ -162,7 +176,7 @@ uint8_t ExportDataFile(const QString& dataFile, const QString& folder, int fileT
   }
   if (done != SFX_FALSE) return 0;
   const uint8_t state = GetCurrentWizardState();
-  return state == 0 ? SFX_DATA_STRUCTURE_ERROR : state;
+  return state == 0 ? static_cast<uint8_t>(SFX_DATA_STRUCTURE_ERROR) : state;
 }
 
 bool PackDataFile(const QString& file, QString& failure) {

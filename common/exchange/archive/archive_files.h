@@ -23,6 +23,13 @@ bool ReadArchiveRows(const QString& folder, const QString& indexFolder, bool onl
 // The same in two steps, so that a window can answer between them: the library reads the folder's index
 // (its entry; -1 when the folder cannot be read), and the rows are made from the entry.
 int16_t ReadArchiveIndex(const QString& folder, const QString& indexFolder);
+// ReadArchiveIndex in steps, so that a window answers while the library reads the files: the build begins
+// on a thread of the library (false when the folder is refused), is asked after (whether it still runs,
+// and how far it is in percent), and is ended (waiting for it when it still runs) with the entry as
+// ReadArchiveIndex answers it. A build left unended is ended by the next reading of an index.
+bool BeginArchiveIndex(const QString& folder, const QString& indexFolder);
+bool ArchiveIndexBuilding(int& percent);
+int16_t EndArchiveIndex();
 QList<TPatientInfoItem> ArchiveIndexRows(int16_t entry, const QString& folder, bool onlyArv,
                                          const std::function<bool(const QString& fileName)>& isNew);
 

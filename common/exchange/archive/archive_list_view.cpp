@@ -34,6 +34,10 @@ void TArcListView::keyPressEvent(QKeyEvent* event) {
   if (event->timestamp() != 0) FKeyTime = event->timestamp();
   QTreeView::keyPressEvent(event);
   FKeyTime.reset();
+  // Enter on a row activates it; the view passes the key on all the same, and the dialog would press its
+  // default button with it: the row's command would run twice (a refusal shown twice).
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && currentIndex().isValid()) event->accept();
 }
 
 void TArcListView::keyboardSearch(const QString& search) {

@@ -1,5 +1,5 @@
 // The archive browser's list with its type-ahead: typing a code (or a name, in the name column) selects
-// the first row that starts with what was typed.
+// the first row that starts with what was typed. Enter on a row activates it, once.
 //
 // Keys pressed within the keyboard interval of one another make one search text, by the times the keys
 // were pressed (the key events' own times), not by when the program got round to each: the first search

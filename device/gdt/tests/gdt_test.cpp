@@ -126,6 +126,52 @@ TEST(GdtRequest, FieldsOfARequestFile) {
   }
 }
 
+// A request whose lines run on without line ends (or with carriage returns alone) cannot be read: its
+// first line would hold the whole file, and a set type cut to its field's width would read "6302" with no
+// patient. Lines of wrong lengths or without a last line end are read as ever.
+TEST(GdtRequest, LinesRunOnWithoutLineEndsCannotBeRead) {
+  TBDTSentence request = TBDTSentence::Title("6302", "PULVO", "MEDXPRAX", "02.10");
+  request.AddField("3000", "123");
+  request.AddField("3101", "Mustermann");
+  const std::string written = request.AsText();  // lines ending in CR LF
+  const auto replaced = [&](const std::string& by) {
+    std::string text;
+    for (const std::string& line : Lines(written)) text += line + by;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool read;
+    const char* why;
+  } cases[] = {
+      {written, true, "as the writer writes it"},
+      {replaced("\n"), true, "line feeds alone"},
+      {written.substr(0, written.size() - 2), true, "no line end after the last line"},
+      {"0133000123456789012\r\n01380006302\r\n", true, "a line longer than it says, of digits"},
+      {"01380006302\r\n", true, "one line"},
+      {replaced(""), false, "no line ends at all"},
+      {replaced("\r"), false, "carriage returns alone"},
+      {"01380006302\r\n" + replaced(""), false, "run-on lines after a good one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TDataTransferTitle title;
+    TGDTPatData patient;
+    EXPECT_EQ(DecodeGDTText(c.text, title, patient), c.read);
+    if (c.read) {
+      EXPECT_EQ(title.setType, "6302");
+    }
+    TFolder dir;
+    std::ofstream(dir.File("req.gdt"), std::ios::binary) << c.text;
+    char setType[SFX_GDTTITLE_SETTYPE_SIZE] = "", rec[SFX_GDTTITLE_RECEIVERGDTID_SIZE] = "",
+         snd[SFX_GDTTITLE_SENDERGDTID_SIZE] = "", ver[SFX_GDTTITLE_VERSIONGDT_SIZE] = "";
+    char number[SFX_GDTPAT_NUMBER_SIZE] = "", first[SFX_GDTPAT_FIRSTNAME_SIZE] = "", sur[SFX_GDTPAT_SURNAME_SIZE] = "";
+    SfxDataTransferTitleLib t{setType, rec, snd, ver};
+    SfxGDTPatDataLib p{number, first, sur, 0, 0, 0, 0};
+    EXPECT_EQ(DoDecodeGDTInfoFile(dir.File("req.gdt").c_str(), &t, &p), c.read ? kGdtRead : kGdtReadError);
+  }
+}
+
 TEST(GdtRequest, DecodedIntoTheCallersRecords) {
   TFolder dir;
   char setType[SFX_GDTTITLE_SETTYPE_SIZE] = "", rec[SFX_GDTTITLE_RECEIVERGDTID_SIZE] = "",

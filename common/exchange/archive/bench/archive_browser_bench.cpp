@@ -4,7 +4,8 @@
 // the turns' ratios (browser / library; goal: at most 2 at the larger size) and the ratio of the browser's
 // medians at the two sizes (goal: at most 12 for 20000 against 2000 records, which a list built in linear
 // time keeps near 10). Shown modally, the time until its window is on the screen and the longest time the
-// window did not answer while it listed the archive are printed too, the time the comparison
+// window did not answer while it listed the archive are printed too (also shown without its index file,
+// which the library then builds anew from every file while the window answers), the time the comparison
 // program's browser takes to show the unchanged archive again (it keeps the rows it read), and the time
 // of the first type-ahead search after listing against the listing (it makes no row's texts but the
 // compared column's).
@@ -16,6 +17,7 @@
 // and names of their own through the library's public interface, and every record of the archive is one
 // of them with an identifier of its own.
 #include "exchange/archive/archive_browser.h"
+#include "exchange/archive/bench/bench_archive.h"
 #include "settings/bp_config.h"
 #include "util/codepage.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sfygox/sfygox.h>
@@ -41,73 +44,15 @@ namespace {
 
 constexpr int kBases = 50;  // records given an identifier and name through the library
 
-struct TOptions {
-  int Small = 2000;
-  int Large = 20000;
-  int Runs = 7;
-  QString Folder;
-};
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "archive_browser_benchmark: %s\n", what);
-  std::exit(1);
-}
+constexpr char kProgram[] = "archive_browser_benchmark";
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) Fail("a record cannot be read");
-  return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) Fail("a record cannot be written");
-}
-
-// A copy of the sample given the identifier and name through the library, as its bytes, with where the
-// identifier (length byte and 8 characters) stands in them (the file keeps it in more than one place).
-struct TBase {
-  QByteArray Bytes;
-  std::vector<qsizetype> IdAt;
-};
-
-TBase MakeBase(const QString& sample, const QString& work, int k) {
-  const QString path = work + QStringLiteral("/base.kvf");
-  QFile::remove(path);
-  if (!QFile::copy(sample, path)) Fail("the sample cannot be copied");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  char id[16], name[32];
-  std::snprintf(id, sizeof id, "Q%07d", k);
-  std::snprintf(name, sizeof name, "Patient %03d", k);
-  const int32_t h = OpenKVFFile(pulvo::ToLibPath(path).c_str());
-  if (h <= 0) Fail("the sample cannot be opened");
-  if (SetPatientId(h, id) == SFX_FALSE || SetPatientName(h, name) == SFX_FALSE || UpdateKVFFile(h) == SFX_FALSE)
-    Fail("the copy cannot be given its identifier");
-  FreeKVFFile(h);
-  TBase base{ReadAll(path), {}};
-  const QByteArray marker = QByteArray(1, '\x08') + id;
-  for (qsizetype at = base.Bytes.indexOf(marker); at >= 0; at = base.Bytes.indexOf(marker, at + 1))
-    base.IdAt.push_back(at + 1);
-  if (base.IdAt.empty()) Fail("the identifier is not found");
-  QFile::remove(path);
-  return base;
-}
+[[noreturn]] void Fail(const char* what) { pulvo::bench::Fail(kProgram, what); }
 
 // The folder of n records (kept when it holds them already).
-QString Archive(const QString& root, int n, const std::vector<TBase>& bases) {
-  const QString folder = root + QStringLiteral("/kvf%1/").arg(n);
-  QDir().mkpath(folder);
+QString Archive(const QString& root, int n, const std::vector<pulvo::bench::TRecordBase>& bases) {
   QDir().mkpath(root + QStringLiteral("/index%1").arg(n));
-  for (int i = 0; i < n; ++i) {
-    const QString path = folder + QStringLiteral("A%1.kvf").arg(i, 7, 10, QLatin1Char('0'));
-    if (QFile::exists(path)) continue;
-    const TBase& base = bases[static_cast<size_t>(i % kBases)];
-    QByteArray bytes = base.Bytes;
-    const QByteArray id = QByteArray::number(i).rightJustified(7, '0').prepend('B');
-    for (const qsizetype at : base.IdAt) bytes.replace(at, 8, id);
-    WriteAll(path, bytes);
-  }
-  return folder;
+  return pulvo::bench::WriteArchive(kProgram, root + QStringLiteral("/kvf%1/").arg(n), n, bases);
 }
 
 double Median(std::vector<double> v) {
@@ -117,12 +62,12 @@ double Median(std::vector<double> v) {
 
 struct TSide {
   std::vector<double> Library, Browser, Ratio, Kept;
-  double Shown = 0, LongestBlock = 0;
+  double Shown = 0, LongestBlock = 0, LongestBlockWithoutIndex = 0;
   std::vector<double> Search;  // the first type-ahead search of a freshly listed archive, by turn
   int Rows = 0;
 };
 
-TSide Measure(const QString& root, int n, const std::vector<TBase>& bases, int runs) {
+TSide Measure(const QString& root, int n, const std::vector<pulvo::bench::TRecordBase>& bases, int runs) {
   const QString folder = Archive(root, n, bases);
   const QString index = root + QStringLiteral("/index%1/").arg(n);
   pulvo::SystemOptions.ArcPath = folder;
@@ -170,27 +115,36 @@ TSide Measure(const QString& root, int n, const std::vector<TBase>& bases, int r
   }
 
   // Shown modally: when the window is first on the screen, and the longest gap between two turns of
-  // the event loop until the rows are listed.
-  QElapsedTimer since;
-  QElapsedTimer gap;
-  QTimer tick;
-  bool shown = false;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    if (!shown && browser.isVisible()) {
-      shown = true;
-      side.Shown = static_cast<double>(since.nsecsElapsed()) / 1e6;
-    }
-    side.LongestBlock = std::max(side.LongestBlock, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+  // the event loop until the rows are listed; with the index file present, and then without it (the
+  // library builds the index anew, reading every file, while the window answers).
+  const auto modal = [&](bool withoutIndexFile, double& shownAfter, double& longest) {
+    if (withoutIndexFile) QFile::remove(index + QStringLiteral("index6.kvx"));
+    const int reads = browser.ArchiveReads();
+    QElapsedTimer since;
+    QElapsedTimer gap;
+    QTimer tick;
+    bool shown = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (!shown && browser.isVisible()) {
+        shown = true;
+        shownAfter = static_cast<double>(since.nsecsElapsed()) / 1e6;
+      }
+      longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+      gap.start();
+      if (browser.ArchiveReads() > reads && !browser.IndexBuilding() && !browser.FillLabel->isVisible()) {
+        tick.stop();
+        browser.reject();
+      }
+    });
+    since.start();
     gap.start();
-    if (browser.ArchiveReads() > runs + 1) {
-      tick.stop();
-      browser.reject();
-    }
-  });
-  since.start();
-  gap.start();
-  tick.start(0);
-  browser.ShowModal();
+    tick.start(0);
+    browser.ShowModal();
+  };
+  modal(false, side.Shown, side.LongestBlock);
+  double shownWithout = 0;
+  modal(true, shownWithout, side.LongestBlockWithoutIndex);
+  if (!QFile::exists(index + QStringLiteral("index6.kvx"))) Fail("the index file was not written again");
   return side;
 }
 
@@ -198,29 +152,22 @@ TSide Measure(const QString& root, int n, const std::vector<TBase>& bases, int r
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  TOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strncmp(a, "--small=", 8) == 0) options.Small = std::max(1, std::atoi(a + 8));
-    else if (std::strncmp(a, "--large=", 8) == 0) options.Large = std::max(1, std::atoi(a + 8));
-    else if (std::strncmp(a, "--runs=", 7) == 0) options.Runs = std::max(1, std::atoi(a + 7));
-    else if (std::strncmp(a, "--folder=", 9) == 0) options.Folder = QString::fromLocal8Bit(a + 9);
-    else Fail("usage: archive_browser_benchmark [--small=N] [--large=N] [--runs=N] [--folder=DIR]");
-  }
+  const pulvo::bench::TOptions options = pulvo::bench::ReadOptions(kProgram, argc, argv, 7);
   QApplication app(argc, argv);
   QTemporaryDir temporary;
-  const QString root = options.Folder.isEmpty() ? temporary.path() : QDir(options.Folder).absolutePath();
-  QDir().mkpath(root);
-  std::vector<TBase> bases;
-  for (int k = 0; k < kBases; ++k) bases.push_back(MakeBase(QStringLiteral(PULVO_SAMPLE_DIR "/WCM00004.kvf"), root, k));
+  const QString root = pulvo::bench::ArchiveRoot(options, temporary);
+  const std::vector<pulvo::bench::TRecordBase> bases = pulvo::bench::MakeRecordBases(
+      kProgram, QStringLiteral(PULVO_SAMPLE_DIR "/WCM00004.kvf"), root, kBases,
+      [](int k) { return "Patient " + QByteArray::number(k).rightJustified(3, '0'); });
 
   const TSide small = Measure(root, options.Small, bases, options.Runs);
   const TSide large = Measure(root, options.Large, bases, options.Runs);
   for (const auto& [n, side] : {std::pair{options.Small, &small}, std::pair{options.Large, &large}}) {
     std::printf("%6d records (%d listed): library %.1f ms, browser %.1f ms, browser / library %.2f (median of %d turns)\n",
                 n, side->Rows, Median(side->Library), Median(side->Browser), Median(side->Ratio), options.Runs);
-    std::printf("        shown modally: window on the screen after %.1f ms, longest time without an answer %.1f ms\n",
-                side->Shown, side->LongestBlock);
+    std::printf("        shown modally: window on the screen after %.1f ms, longest time without an answer %.1f ms "
+                "(%.1f ms without its index file)\n",
+                side->Shown, side->LongestBlock, side->LongestBlockWithoutIndex);
     std::printf("        the comparison program's browser shown again over the unchanged archive: %.1f ms\n",
                 Median(side->Kept));
     std::printf("        the first type-ahead search (the last code) after listing: %.2f ms, against listing %.2f\n",

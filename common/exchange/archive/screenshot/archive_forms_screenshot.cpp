@@ -3,7 +3,8 @@
 //
 //   archive_forms_screenshot <folder of sample records> <picture.png>
 //
-// Writes <picture>-browser.png, <picture>-cd.png, <picture>-export.png, <picture>-options.png and
+// Writes <picture>-browser.png, <picture>-reading.png (the browser while the archive's index is built),
+// <picture>-cd.png, <picture>-export.png, <picture>-options.png and
 // <picture>-pack.png.
 #include "exchange/archive/archive_browser.h"
 #include "exchange/archive/cd_manager_form.h"
@@ -22,8 +23,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sfygox/sfygox.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +68,34 @@ int main(int argc, char* argv[]) {
   browser.SelectRow(QStringLiteral("NPK00003.kvf"));
   browser.show();
   Save(&browser, name("browser"));
+  browser.hide();
+
+  // Shown modally over an archive whose index is being built: the window says so and, once that takes
+  // more than a moment, shows how far the build is. The index file is a pipe, which holds the build where
+  // it opens the file until the pipe gets a writer (a reader of its own keeps the build's writing of the
+  // index file from waiting).
+  {
+    QTemporaryDir indexFolder;
+    const QByteArray pipe = QFile::encodeName(indexFolder.filePath(QStringLiteral("index6.kvx")));
+    ::mkfifo(pipe.constData(), 0600);
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int writer = -1;
+    pulvo::TSelectFileFromArcForm reading;
+    reading.IndexFolder = indexFolder.path();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (!reading.FillProgress->isVisible()) return;
+      tick.stop();
+      Save(&reading, name("reading"));
+      writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      reading.reject();
+    });
+    tick.start(10);
+    reading.ShowModal();
+    EndArcIndex();
+    ::close(writer);
+    ::close(reader);
+  }
 
   pulvo::TCDManagerForm cd;
   cd.EnsureContents();

@@ -1,13 +1,17 @@
 // The archive browser over a folder of sample files, with the real device library and its archive index.
 #include "archive_fixture.h"
 #include "exchange/archive/archive_browser.h"
+#include "exchange/archive/archive_files.h"
 #include "exchange/archive/archive_list_model.h"
 #include "exchange/archive/cd_manager_form.h"
 #include "exchange/archive/pack_form.h"
 #include "records/lib_records.h"
 
+#include "../../../../device/api/tests/public/held_index_file.h"
+
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -229,6 +233,46 @@ TEST_F(BrowserTest, OpeningChoosesTheFileAndExportAndPackReachTheirForms) {
   EXPECT_EQ(Browser->LastOpenedFile, Archive + "DIP00005.kvf");
 }
 
+// Enter on a damaged record refuses it once, as a double click does: the list's activation and the
+// dialog's default button are not both pressed.
+TEST_F(BrowserTest, EnterOnADamagedRecordRefusesItOnce) {
+  AddSamples({QStringLiteral("DIP00001.kvf")});
+  WriteFile(Archive + QStringLiteral("SPOILED.kvf"), "NOT A KVF FILE..");
+  Browser->FormShow();
+  Browser->show();
+  QApplication::setActiveWindow(Browser.get());
+  struct Case {
+    std::function<void()> press;
+    const char* why;
+  } cases[] = {
+      {[this] { QTest::keyClick(Browser->FList, Qt::Key_Return); }, "Return"},
+      {[this] { QTest::keyClick(Browser->FList, Qt::Key_Enter, Qt::KeypadModifier); }, "Enter of the keypad"},
+      {[this] {
+         // A double click as the window system reports it: a click, then a press that is a double click.
+         const QPoint at = Browser->FList->visualRect(Browser->FList->currentIndex()).center();
+         QTest::mouseClick(Browser->FList->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(Browser->FList->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseRelease(Browser->FList->viewport(), Qt::LeftButton, {}, at);
+       },
+       "a double click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Select(QStringLiteral("SPOILED"));
+    Boxes.Boxes.clear();
+    c.press();
+    ASSERT_EQ(Boxes.Boxes.size(), 1u) << Boxes.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(Boxes.Boxes[0].Text.startsWith(QStringLiteral("File reading error: "))) << Boxes.Boxes[0].Text.toStdString();
+    EXPECT_TRUE(Browser->isVisible()) << "the damaged record is not opened";
+  }
+  Select(QStringLiteral("DIP00001"));
+  Boxes.Boxes.clear();
+  QTest::keyClick(Browser->FList, Qt::Key_Return);
+  EXPECT_EQ(Browser->result(), QDialog::Accepted);
+  EXPECT_EQ(Browser->LastOpenedFile, Archive + "DIP00001.kvf");
+  EXPECT_TRUE(Boxes.Boxes.empty());
+}
+
 // The second showing, with the record chosen the first time open: the arrows move the selection from
 // that record's row, and Enter opens the row selected then.
 TEST_F(BrowserTest, TheArrowsMoveTheSelectionAndEnterOpensTheSelectedRow) {
@@ -310,7 +354,9 @@ TEST_F(BrowserTest, RecordsWithLongNamesAreListedWithTheirDetails) {
     for (const Case& c : cases) {
       const QString code = QString::fromLatin1(c.code);
       ASSERT_GE(RowOfCode(code), 0) << c.file;
-      if (c.name != nullptr) EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+      if (c.name != nullptr) {
+        EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+      }
       EXPECT_NE(Text(code, acDate), "?");
       EXPECT_GT(Text(code, acReadings).toInt(), 0);
       Select(code);
@@ -413,6 +459,73 @@ TEST_F(BrowserTest, TheWindowIsShownBeforeTheArchiveIsRead) {
   EXPECT_TRUE(seen.answeredBetween);
   EXPECT_EQ(seen.rows, 5);
   EXPECT_EQ(Browser->ArchiveReads(), 1);
+}
+
+// Shown modally over an archive whose index is being built (held where the library opens the index
+// file), the window answers: its timers run while the build does, and once the build takes more than a
+// moment the window shows how far it is. Released, the build ends and the rows are listed.
+TEST_F(BrowserTest, TheWindowAnswersWhileTheIndexIsBuilt) {
+  AddSamples();
+  HeldIndexFile held(QFile::encodeName(Path("index/index6.kvx")).toStdString());
+  struct Seen {
+    int turnsWhileBuilding = 0;
+    bool progressShown = false;
+    int progress = -1;
+    bool released = false;
+    int rows = -1;
+  } seen;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!Browser->isVisible()) return;
+    if (!seen.released) {
+      if (Browser->IndexBuilding() && Browser->FillLabel->isVisible()) ++seen.turnsWhileBuilding;
+      if (!Browser->FillProgress->isVisible()) return;
+      seen.progressShown = true;
+      seen.progress = Browser->FillProgress->value();
+      seen.released = true;
+      held.Release();
+      return;
+    }
+    if (Browser->FillLabel->isVisible()) return;
+    tick.stop();
+    seen.rows = Browser->RowCount();
+    Browser->reject();
+  });
+  tick.start(5);
+  // Never shown how far it is, or never listed: the test fails, it does not hang.
+  QTimer::singleShot(20000, Browser.get(), [&] {
+    held.Release();
+    Browser->reject();
+  });
+  EXPECT_EQ(Browser->ShowModal(), 2);
+  EXPECT_GT(seen.turnsWhileBuilding, 1) << "the window's timers ran while the index was built";
+  EXPECT_TRUE(seen.progressShown);
+  EXPECT_EQ(seen.progress, 0) << "held before it read a file";
+  EXPECT_EQ(seen.rows, 5);
+  EXPECT_FALSE(Browser->FillProgress->isVisible());
+  EXPECT_EQ(Browser->ArchiveReads(), 1);
+}
+
+// Closed while the index is built, the browser leaves the build to the library, and the next listing
+// (or any other reading of the archive) ends it before it reads the archive again.
+TEST_F(BrowserTest, ClosedWhileTheIndexIsBuiltItListsTheArchiveLater) {
+  AddSamples();
+  HeldIndexFile held(QFile::encodeName(Path("index/index6.kvx")).toStdString());
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!Browser->IndexBuilding()) return;
+    tick.stop();
+    Browser->reject();
+  });
+  tick.start(5);
+  QTimer::singleShot(20000, Browser.get(), [&] { Browser->reject(); });
+  EXPECT_EQ(Browser->ShowModal(), 2);
+  EXPECT_FALSE(Browser->IndexBuilding());
+  EXPECT_EQ(Browser->ArchiveReads(), 1);
+  held.Remove();
+  Browser->FormShow();
+  EXPECT_EQ(Browser->RowCount(), 5);
+  EXPECT_TRUE(QFileInfo(Path("index/index6.kvx")).isFile()) << "the index file written by the listing";
 }
 
 // Closed before it listed the archive (Esc at once), the browser reads nothing, then or later.

@@ -12,6 +12,18 @@
  * 31 (-1) when the folder is null or empty, cannot be read, or either folder is longer than 255 characters
  * (refused, not cut); status 0. Without an index folder (null or empty) the index is not stored. */
 SFX_API int16_t GetArcIndex(const char* folder, const char* indexFolder);
+/* GetArcIndex in steps, so that a window answers while the files are read: BeginArcIndex starts the build
+ * on a thread of the library and answers at once (31 (false) for the folders GetArcIndex refuses; status
+ * 0); the files open under a KVF handle are taken as their open exams hold them at this call, and the
+ * entries stay as they were until the build is ended. ArcIndexInProgress answers whether the build still
+ * runs, with how far it is in percent (percent may be null; status 0). EndArcIndex waits for the build
+ * (not at all once ArcIndexInProgress answered false) and answers its entry number as GetArcIndex does:
+ * 31 (-1) when the folder could not be read, or when no build was begun. A build begun and not ended is
+ * ended by the next BeginArcIndex or GetArcIndex. Handles are opened and freed on the caller's thread, as
+ * always; the build never looks at them. */
+SFX_API bool16 BeginArcIndex(const char* folder, const char* indexFolder);
+SFX_API bool16 ArcIndexInProgress(uint8_t* percent);
+SFX_API int16_t EndArcIndex(void);
 /* Number of files of an entry. 31 (0) for an entry that does not exist; for an entry of more than 32767
  * files, 32767 with status 39 (the files beyond cannot be numbered here: GetArcFileCount32 and the
  * exports below number them all); status 0. */

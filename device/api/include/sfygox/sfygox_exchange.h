@@ -10,7 +10,11 @@
  * section ("<<<Raw Process Files>>>"): an export replaces only those and gives its new files names that no
  * file in the folder has. */
 SFX_API bool16 ExportData(const SfxExportRec* rec);
-/* Reads a GDT request file: 0 read, 1 no such file, 2 read error. No status. */
+/* Reads a GDT request file: 0 read, 1 no such file, 2 read error (the file cannot be opened or read, or
+ * its lines run on without line ends, so that its fields cannot be told apart). No status. */
+#define SFX_GDT_READ 0
+#define SFX_GDT_NO_FILE 1
+#define SFX_GDT_READ_ERROR 2
 SFX_API int32_t DecodeGDTInfoFile(const char* path, SfxDataTransferTitleLib* title, SfxGDTPatDataLib* patient);
 /* Writes the GDT answer file (export folder + name) for the KVF file of the request.
  * 42 (a pointer, aFileName or ExportPath null, or a text empty after trimming); 31 a path that does not fit

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "caller.h"
+#include "held_index_file.h"
 
 namespace {
 
@@ -450,6 +453,68 @@ TEST(ExportArchive, UnreadableFilesNameTheirReasonAndStayUnchanged) {
   EXPECT_EQ(GetCurrentWizardState(), SFX_VALUE_OUT_OF_RANGE);
   EXPECT_EQ(GetArcFileState(n, 0, nullptr), SFX_FALSE);
   EXPECT_EQ(GetCurrentWizardState(), SFX_NULL_ARGUMENT);
+}
+
+std::string ListedName(int16_t n, const std::string& file) {
+  for (int32_t i = 0; i < GetArcFileCount32(n); ++i) {
+    ArcPatInfo info;
+    if (GetPatInfoFromArc32(n, i, &info.rec) == SFX_TRUE && file == info.fileName.data()) return info.patName.data();
+  }
+  return "(not listed)";
+}
+
+// Built in steps, the index leaves the caller free while it reads: the build is begun, runs (held here
+// where it opens its index file) while the caller frees a handle, and is ended with the entry. A file open
+// under a handle is listed as its open exam held it when the build began, changes not saved included.
+TEST(ExportArchive, ABuildInStepsLeavesTheCallerFreeAndTakesOpenFilesAsTheyWereAtItsBeginning) {
+  ArchiveDirs d;
+  const std::string openName = fs::path(d.files[1]).filename().string();
+  auto open = std::make_unique<OpenFile>(d.files[1]);
+  ASSERT_GT(open->h(), 0);
+  ASSERT_EQ(SetPatientName(open->h(), "Unsaved Name"), SFX_TRUE);
+  TempDir other;
+  const int16_t whole = GetArcIndex(d.Folder().c_str(), other.Path().c_str());
+  ASSERT_GE(whole, 0);
+  const std::string asOpen = ListedName(whole, openName);
+  ASSERT_NE(asOpen.find("Unsaved"), std::string::npos) << asOpen;
+
+  HeldIndexFile held(d.IndexFile());
+  ASSERT_EQ(BeginArcIndex(d.Folder().c_str(), d.IndexFolder().c_str()), SFX_TRUE);
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  uint8_t percent = 0xFF;
+  EXPECT_EQ(ArcIndexInProgress(&percent), SFX_TRUE) << "held where it opens its index file";
+  EXPECT_EQ(percent, 0);
+  EXPECT_EQ(GetArcFileCount(whole), 3) << "the other entries answer meanwhile";
+  open.reset();  // the handle is freed while the build runs
+
+  held.Release();
+  while (ArcIndexInProgress(&percent) == SFX_TRUE) std::this_thread::yield();
+  EXPECT_EQ(percent, 100);
+  const int16_t n = EndArcIndex();
+  ASSERT_GE(n, 0);
+  EXPECT_NE(n, whole) << "another pair of folders";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_OK);
+  ASSERT_EQ(GetArcFileCount(n), 3);
+  EXPECT_EQ(ListedName(n, openName), asOpen);
+  EXPECT_EQ(ArcIndexInProgress(nullptr), SFX_FALSE);
+
+  EXPECT_EQ(EndArcIndex(), -1) << "no build begun";
+  EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
+  const std::string tooLong(300, 'a');
+  const std::string missing = (d.archive.Path() / "missing").string();
+  struct Refused {
+    const char* folder;
+    const char* index;
+    const char* why;
+  } refused[] = {{nullptr, "", "no folder"}, {"", "", "an empty folder"}, {tooLong.c_str(), "", "a folder that does not fit"},
+                 {missing.c_str(), "", "a folder that is not there"}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.why);
+    const bool begun = BeginArcIndex(r.folder, r.index) == SFX_TRUE;
+    const int16_t entry = begun ? EndArcIndex() : int16_t{-1};
+    EXPECT_EQ(entry, -1);
+    EXPECT_EQ(GetCurrentWizardState(), SFX_FILE_NOT_FOUND);
+  }
 }
 
 }  // namespace
