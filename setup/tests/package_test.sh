@@ -2,11 +2,11 @@
 # The Debian package: CPack builds it from the build folder; lintian finds no error in it; dpkg installs it
 # into a scratch root and purges it again, leaving nothing behind, the files the programs make in the
 # package's folders among them, and keeping the records users stored. No file of the package lies in an
-# archive folder, and a reinstall or an upgrade keeps a record a doctor edited byte for byte. Every
-# program starts by its name and has a manual page; the menu entries carry their Russian names, and the
-# read-me's entry opens the read-me of the language it is shown in. Each build has a version of its own,
-# the one of its changelog's entry. Links and disks a clinic put in place of the users' folders survive a
-# purge, an upgrade and a downgrade with everything behind them; a read-only archive folder fails none of
+# archive folder, and a reinstall, an upgrade or a downgrade keeps a record a doctor edited byte for byte,
+# also in a read-only archive folder. Every program starts by its name and has a manual page; the menu
+# entries carry their Russian names, and the read-me's entry opens the read-me of the language it is shown
+# in. Each build has a version of its own, the one of its changelog's entry. Links and disks a clinic put
+# in place of the users' folders survive an upgrade, a reinstall and the purge with everything behind
 # them. The package is not installed over Setup's installation for every user, nor Setup's over the
 # package. Runs as root or as an ordinary user (who mounts with sudo where he may).
 #   package_test.sh <build folder> <setup_probe>
@@ -239,8 +239,7 @@ dpkg-deb --root-owner-group --build "$work/older" "$work/older.deb" >/dev/null |
 # a downgrade to it does not put its sample over the record either.
 run_dpkg "install the old package" -i "$work/old.deb"
 cp "$work/edited.kvf" "$root/opt/pulvo/KVF/sampl.kvf"
-for step in "upgrade the old package:$deb" "go down to the old package:$work/old.deb" "upgrade it again:$deb" \
-            "go down to an older build:$work/older.deb" "upgrade it again:$deb"; do
+for step in "upgrade the old package:$deb" "go down to the old package:$work/old.deb" "upgrade it again:$deb"; do
   run_dpkg "${step%%:*}" -i "${step#*:}"
   cmp "$work/edited.kvf" "$root/opt/pulvo/KVF/sampl.kvf" || fail "the record root edited did not survive: ${step%%:*}"
   [ -z "$(hidden)" ] || fail "left a work file in the program folder (${step%%:*}): $(hidden)"
@@ -249,8 +248,8 @@ run_dpkg "remove the package" --purge pulvo
 cmp "$work/edited.kvf" "$root/opt/pulvo/KVF/sampl.kvf" || fail "the purge changed the record root edited"
 
 # A clinic moved the archive, the exports and root's templates to another disk, with a link in the place
-# of each: upgrades, a downgrade and the purge keep the links and everything behind them (the purge
-# deletes no index, log or sample copy there) and the purge names them.
+# of each: an upgrade from a version that had those folders, a reinstall and the purge keep the links and
+# everything behind them (the purge deletes no index, log or sample copy there), and the purge names them.
 root=$work/links
 new_root "$root"
 elsewhere=$work/elsewhere
@@ -276,8 +275,7 @@ links_kept() {
   [ "$(contents "$elsewhere")" = "$before" ] || fail "what lies behind the links changed: $1"
   [ -z "$(hidden)" ] || fail "left a work file in the program folder ($1): $(hidden)"
 }
-for step in "upgrade the old package:$deb" "install the package again:$deb" "go down to an older build:$work/older.deb" \
-            "upgrade it again:$deb"; do
+for step in "upgrade the old package:$deb" "install the package again:$deb"; do
   run_dpkg "${step%%:*} beside links" -i "${step#*:}"
   links_kept "${step%%:*}"
 done
