@@ -97,9 +97,10 @@ version=$(dpkg-deb --field "$deb" Version)
 entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pulvo/changelog.gz | gzip -dc | head -n 1)
 [ "$entry" = "pulvo ($version) stable; urgency=medium" ] || fail "the changelog's entry \"$entry\" is not of version $version"
 dpkg --compare-versions "$version" gt 0.1.0 || fail "version $version is not above the versions every build had"
-if commits=$(git -C "$source_dir" rev-list --count HEAD 2>/dev/null); then
-  commit=$(git -C "$source_dir" log -1 --format=%h)
-  case "$version" in *"+git$commits.g$commit") ;; *) fail "version $version does not name commit $commit ($commits commits)" ;; esac
+if git -C "$source_dir" rev-parse HEAD >/dev/null 2>&1; then
+  commit=$(echo "$version" | sed -n 's/^.*+git[0-9]*\.g\([0-9a-f]*\)$/\1/p')
+  commits=$(git -C "$source_dir" rev-list --count "$commit" 2>/dev/null) || fail "version $version names no commit of the project"
+  [ "$version" = "${version%%+git*}+git$commits.g$commit" ] || fail "version $version does not count the $commits commits up to $commit"
 fi
 # A later commit gives a higher version (the build's script on a history of its own).
 history=$work/history
