@@ -87,7 +87,8 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
     string(REGEX REPLACE "^[^=]*=" "" file "${sample}")
     install(FILES ${file} DESTINATION ${PULVO_PROGRAM_FOLDER}/SAMPLES RENAME ${name} COMPONENT programdata)
   endforeach()
-  install(DIRECTORY DESTINATION ${PULVO_PROGRAM_FOLDER}/Templates COMPONENT programdata)
+  # The folder of root's conclusion templates is the users' like the archive (a clinic may put a link to a
+  # shared one in its place, which dpkg would take with a folder of the package): postinst makes it.
   install(FILES ${PULVO_ADAPTER_RULE} DESTINATION lib/udev/rules.d COMPONENT desktop)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/package-root/ DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT desktop)
 
@@ -136,7 +137,9 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
   add_custom_target(pulvo_medium ALL DEPENDS ${medium}/setup/kvinstw.kvz)
 
   # The package's documents: the copyright file, the changelog (compressed as Debian wants it, without a
-  # time stamp) and the notes for lintian on the program folder.
+  # time stamp) and the notes for lintian on the program folder. Each build carries a version of its own,
+  # the commit's: the build writes the changelog's entry with it whenever the commit changed, and CPack
+  # takes the package's version from that entry (PULVO_PACKAGE_VERSION_FILE), so that the two agree.
   set(doc ${CMAKE_BINARY_DIR}/package-doc)
   set(PULVO_PACKAGE_MAINTAINER_DEFAULT "Pulvo maintainers <maintainers@pulvo.invalid>")
   if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
@@ -144,16 +147,20 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
   endif()
   set(PULVO_PACKAGE_MAINTAINER "${PULVO_PACKAGE_MAINTAINER_DEFAULT}" CACHE STRING
       "Maintainer field of the Debian package: who builds and answers for it (Name <address>)")
-  file(READ ${PROJECT_SOURCE_DIR}/setup/package/changelog changelog)
-  string(REPLACE "@VERSION@" "${PROJECT_VERSION}" changelog "${changelog}")
-  string(REPLACE "@MAINTAINER@" "${PULVO_PACKAGE_MAINTAINER}" changelog "${changelog}")
-  file(CONFIGURE OUTPUT ${doc}/changelog CONTENT "${changelog}" @ONLY)
+  add_custom_target(pulvo_package_version ALL
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBASE_VERSION=${PROJECT_VERSION}
+            "-DMAINTAINER=${PULVO_PACKAGE_MAINTAINER}" -DCHANGELOG=${PROJECT_SOURCE_DIR}/setup/package/changelog
+            -DOUTPUT=${doc}/changelog -P ${PROJECT_SOURCE_DIR}/setup/package/package_version.cmake
+    BYPRODUCTS ${doc}/changelog
+    COMMENT "Writing the package's changelog entry with the version of this build"
+    VERBATIM)
   add_custom_command(
     OUTPUT ${doc}/changelog.gz
     COMMAND gzip -9nfk ${doc}/changelog
     DEPENDS ${doc}/changelog
     VERBATIM)
   add_custom_target(pulvo_package_doc ALL DEPENDS ${doc}/changelog.gz)
+  add_dependencies(pulvo_package_doc pulvo_package_version)
   install(FILES ${PROJECT_SOURCE_DIR}/setup/package/copyright ${doc}/changelog.gz
           DESTINATION usr/share/doc/pulvo COMPONENT desktop)
   install(FILES ${PROJECT_SOURCE_DIR}/setup/package/lintian-overrides DESTINATION usr/share/lintian/overrides
@@ -184,12 +191,13 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
   endforeach()
   set(PULVO_PACKAGE_CONFFILES /etc/xdg/menus/applications-merged/pulvo.menu)
   add_custom_command(
-    OUTPUT ${control}/preinst ${control}/postinst ${control}/postrm ${control}/conffiles
+    OUTPUT ${control}/preinst ${control}/postinst ${control}/prerm ${control}/postrm ${control}/conffiles
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/setup/package -DOUTPUT=${control}
             "-DSAMPLES=${package_samples}" "-DCONFFILES=${PULVO_PACKAGE_CONFFILES}"
             -P ${PROJECT_SOURCE_DIR}/setup/package/control_scripts.cmake
     DEPENDS samples ${sample_files} ${PROJECT_SOURCE_DIR}/setup/package/control_scripts.cmake
-            ${PROJECT_SOURCE_DIR}/setup/package/preinst ${PROJECT_SOURCE_DIR}/setup/package/postinst
+            ${PROJECT_SOURCE_DIR}/setup/package/functions.sh ${PROJECT_SOURCE_DIR}/setup/package/preinst
+            ${PROJECT_SOURCE_DIR}/setup/package/postinst ${PROJECT_SOURCE_DIR}/setup/package/prerm
             ${PROJECT_SOURCE_DIR}/setup/package/postrm
     COMMENT "Writing the package's maintainer scripts"
     VERBATIM)
@@ -198,7 +206,18 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
   # The Debian package: a system-wide installation into /opt/pulvo.
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME pulvo)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})  # until the project file below reads this build's
+  set(PULVO_PACKAGE_VERSION_FILE ${CMAKE_BINARY_DIR}/CPackPackageVersion.cmake)
+  file(WRITE ${PULVO_PACKAGE_VERSION_FILE}
+"# The package's version is the one of its changelog's entry, which the build wrote (setup/package/package_version.cmake).
+file(STRINGS \"${doc}/changelog\" pulvo_changelog_head LIMIT_COUNT 1)
+if(NOT pulvo_changelog_head MATCHES \"^pulvo \\\\(([^)]+)\\\\)\")
+  message(FATAL_ERROR \"${doc}/changelog names no version: build the project before packaging it\")
+endif()
+set(CPACK_PACKAGE_VERSION \"\${CMAKE_MATCH_1}\")
+set(CPACK_DEBIAN_PACKAGE_VERSION \"\${CMAKE_MATCH_1}\")
+")
+  set(CPACK_PROJECT_CONFIG_FILE ${PULVO_PACKAGE_VERSION_FILE})
   set(CPACK_PACKAGE_VENDOR "The Pulvo authors")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ambulatory blood-pressure monitoring for clinics")
   # The extended description below the summary, in lines of at most 80 characters.
@@ -221,7 +240,8 @@ inline constexpr const char* kInstallationPrograms[] = {${program_names}};
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PULVO_PACKAGE_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${control}/preinst ${control}/postinst ${control}/postrm ${control}/conffiles)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${control}/preinst ${control}/postinst ${control}/prerm ${control}/postrm
+      ${control}/conffiles)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

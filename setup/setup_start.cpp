@@ -1,5 +1,6 @@
 #include "setup_start.h"
 
+#include "debian_package.h"
 #include "install/machine_scope.h"
 #include "install/registrations.h"
 #include "install/running_programs.h"
@@ -40,6 +41,13 @@ bool TSetupStart::Start(const QStringList& arguments) {
   if (const std::optional<TRunningProcess> running = PulvoProgramRunning(processes_(), InstallationFolder(places))) {
     ShowMessageBox(RunningProgramMessage(*running), TranslateText("Error"), MB_ICONERROR);
     return false;
+  }
+  // Nor does one for every user go beside the suite's Debian package.
+  if (places.machine) {
+    if (const std::optional<QString> package = SuitePackageState()) {
+      ShowMessageBox(SuitePackageMessage(*package), TranslateText("Error"), MB_ICONERROR);
+      return false;
+    }
   }
   const TMachineScope scope = SetUseLocalMachine();
   machine_ = scope.machine;

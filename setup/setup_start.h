@@ -1,6 +1,7 @@
 // Setup's start-up: the installation language (from the command line or chosen in the language
 // window), the checks that may refuse the installation (the guest account, a program of the suite
-// running), whether the installation works for the whole machine, and the first window.
+// running, the suite's Debian package beside an installation for every user), whether the installation
+// works for the whole machine, and the first window.
 #pragma once
 
 #include "install/running_programs.h"

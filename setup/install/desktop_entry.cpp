@@ -2,6 +2,7 @@
 
 #include "util/atomic_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -111,7 +112,8 @@ bool WriteDesktopEntry(const QString& fileName, const TDesktopEntry& entry, bool
     text += QStringLiteral("Exec=") + EscapeValue(DesktopExecLine(entry.target, entry.arguments)) + u'\n';
     text += QStringLiteral("TryExec=") + EscapeValue(entry.target) + u'\n';
     // The program's folder is its working folder, as the shortcuts of the installation always had it.
-    text += QStringLiteral("Path=") + EscapeValue(QFileInfo(entry.target).absolutePath()) + u'\n';
+    const QString folder = entry.folder.isEmpty() ? QFileInfo(entry.target).absolutePath() : QDir::cleanPath(entry.folder);
+    text += QStringLiteral("Path=") + EscapeValue(folder) + u'\n';
     text += QStringLiteral("Terminal=false\n");
   }
   if (!entry.icon.isEmpty()) text += QStringLiteral("Icon=") + EscapeValue(entry.icon) + u'\n';

@@ -14,6 +14,7 @@ struct TDesktopEntry {
   QMap<QString, QString> localizedNames;  // language code -> the name a desktop in that language shows
   QString target;             // full path of the program, or of the document of a link
   QStringList arguments;      // after the program; a field code ("%f") is written as it is
+  QString folder;             // the program's working folder; empty: the program's own folder
   bool link = false;          // a link to a document (opened with its default application)
   QString icon;               // an icon name of the theme or a full path; may be empty
   QStringList mimeTypes;      // the file types the program opens

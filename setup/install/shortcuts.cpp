@@ -46,6 +46,13 @@ constexpr TShortcutRow kMenuRows[] = {
     {nullptr, N_("ReadMe"), true, false},
 };
 
+// Opens the first file argument, or the one given after the code of the language of messages (the pairs
+// of language code and file that follow it): sh -c <this> sh <file> [<code> <file>]...
+constexpr char kReadMeByLanguage[] =
+    "l=${LANGUAGE:-${LC_ALL:-${LC_MESSAGES:-$LANG}}}; l=${l%%:*}; f=$1; shift; "
+    "while [ $# -ge 2 ]; do case $l in \"$1\"|\"$1\"_*|\"$1\".*|\"$1\"@*) f=$2;; esac; shift 2; done; "
+    "exec xdg-open \"$f\"";
+
 QString RowName(const TShortcutRow& row) {
   return row.translated ? TranslateText(row.name) : QString::fromUtf8(row.name);
 }
@@ -160,6 +167,21 @@ bool Present(const TShortcutRequest& request, const QString& file) {
   return request.programs.isEmpty() ? QFileInfo::exists(request.programFolder + file) : request.programs.contains(file);
 }
 
+// The read-me files of the entry's other languages (code -> file name) where they differ from the current
+// language's one and are present.
+QMap<QString, QString> OtherReadMeFiles(const TShortcutRequest& request, const QString& readme) {
+  QMap<QString, QString> files;
+  if (request.nameLanguages.isEmpty()) return files;
+  const QString current = CurrentLanguage();
+  for (const QString& code : request.nameLanguages) {
+    UseLanguage(code);
+    const QString file = TranslateText("readme_enu.txt");
+    if (file != readme && Present(request, file)) files[code] = file;
+  }
+  UseLanguage(current);
+  return files;
+}
+
 TDesktopEntry ProgramEntry(const TShortcutRequest& request, const QString& program, const QString& name) {
   TDesktopEntry entry;
   entry.name = name;
@@ -187,10 +209,23 @@ bool WriteMenuEntries(const QString& menuFolder, const TShortcutRequest& request
       const QString readme = TranslateText("readme_enu.txt");
       if (!Present(request, readme)) continue;
       entry.name = RowName(row);
-      entry.target = request.programFolder + readme;
-      entry.link = true;
       entry.icon = QStringLiteral("text-x-generic");
       id = QStringLiteral("readme");
+      const QMap<QString, QString> others = OtherReadMeFiles(request, readme);
+      if (others.isEmpty()) {
+        entry.target = request.programFolder + readme;
+        entry.link = true;
+      } else {
+        // A link opens one document whatever the desktop's language, and the key of its document has no
+        // translations: an entry named in several languages opens the read-me of the language in which
+        // the desktop shows its name (the first of LANGUAGE, else the locale of messages).
+        entry.target = QStringLiteral("/bin/sh");
+        entry.folder = request.programFolder;
+        entry.arguments = {QStringLiteral("-c"), QLatin1String(kReadMeByLanguage), QStringLiteral("sh"),
+                           request.programFolder + readme};
+        for (auto it = others.begin(); it != others.end(); ++it)
+          entry.arguments << it.key() << request.programFolder + it.value();
+      }
     }
     entry.localizedNames = RowNames(row, request.nameLanguages);
     entry.noDisplay = !request.startMenu;

@@ -46,6 +46,7 @@ struct TShortcutRequest {
   QStringList programs;
   // The languages whose names the menu folder's entries carry besides their name in the current language
   // (Name[code], for a desktop in that language): the package's, which serve every user in his language.
+  // The read-me entry then opens the read-me of the language in which the desktop shows it.
   QStringList nameLanguages;
 };
 

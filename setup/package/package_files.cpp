@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
   request.icon = iconInFolder;
   request.startMenu = true;
   request.fileTypes = SuiteFileTypes(viewer);
-  request.programs = programs + QStringList{QStringLiteral("readme_enu.txt")};
+  request.programs = programs + QStringList{QStringLiteral("readme_enu.txt"), QStringLiteral("readme.txt")};
   for (const QString& code : QDir(catalogues).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
     if (QFileInfo::exists(catalogues + u'/' + code + QStringLiteral("/LC_MESSAGES/Pulvo.mo"))) request.nameLanguages << code;
   ok = CreateShortcuts(places, request, TLinkCorrection{}) && ok;
