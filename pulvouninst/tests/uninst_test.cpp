@@ -31,6 +31,7 @@ class UninstTest : public InstallSandbox {
     r.machine = machine;
     r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
     r.places = TInstallPlaces::ForScope(machine);
+    r.processes = OwnProcesses;
     ASSERT_TRUE(QDir().mkpath(Prog()));
     ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
     boxes_.clear();

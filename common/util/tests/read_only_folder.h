@@ -56,7 +56,8 @@ class UnwritableFile {
   }
   ~UnwritableFile() {
     rights_.reset();
-    if (chowned_) (void)::chown(file_.constData(), 0, 0);
+    // Back to root, who made it; a failure leaves a file of nobody in a temporary folder.
+    if (chowned_ && ::chown(file_.constData(), 0, 0) != 0) chowned_ = false;
     ::chmod(file_.constData(), 0644);
   }
   UnwritableFile(const UnwritableFile&) = delete;
