@@ -786,6 +786,41 @@ void SetCorrCellChecked(TValue a, TValue b, bool value) {
   ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
 }
 
+namespace {
+
+// Whether the file is missing or can be read.
+bool MissingOrReadable(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return true;
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly);
+}
+
+}  // namespace
+
+std::optional<TRecordFolders> RecordFoldersOf(const TUserSettingsPlaces& places) {
+  const QString folder = IncludeBackslash(places.programFolder);
+  const QString own = folder + QStringLiteral("pulvo.ini");
+  if (!MissingOrReadable(own) || !MissingOrReadable(places.userStore)) return std::nullopt;
+  TBPIni ini;
+  ini.SetUserStoreFileName(places.userStore);
+  ini.SetIniFileName(own);
+  if (IsSameFolder(places.installation, folder))
+    ini.SetInstallationOwner(true);
+  else
+    ini.SetMachineIniFileName(IncludeBackslash(places.installation) + QStringLiteral("pulvo.ini"));
+  // As his programs' start reads it: whether the settings file is in use, from the common root.
+  ini.SetCommonSettings(true);
+  ini.SetSynchWithIniFile(ini.genGetProfileBool(QStringLiteral("IniSinch"), kSystem, true));
+  TRecordFolders folders;
+  folders.archive = ini.genGetProfileString(QStringLiteral("ArcPath"), QStringLiteral("ARCHIVE"),
+                                            folder + QStringLiteral("KVF"));
+  ini.SetCommonSettings(false);
+  folders.exports = ini.genGetProfileString(QStringLiteral("ExportPath"), QStringLiteral("EXPORT"),
+                                            folder + QStringLiteral("EXPORT"));
+  return folders;
+}
+
 void ResetAllSettings() {
   IniSinch = true;
   SystemOptions = {};

@@ -88,6 +88,9 @@ class TBPIni {
   void SetIniOnly(bool value) { FIniOnly = value; }
   void SetRegistryKey(KeyScope root) { FRegistryKey = root; }
   void SetRegistryPath(const QString& path) { FRegistryPath = path; }
+  // The user's key store of another account (the uninstaller reads its users' settings); by default the
+  // running user's.
+  void SetUserStoreFileName(const QString& fileName) { FStores[0] = KeyStore(fileName); }
   // Puts the installation's settings file beneath this store's own (an empty name: nothing beneath).
   // A file that cannot be read holds nothing.
   void SetMachineIniFileName(const QString& name);

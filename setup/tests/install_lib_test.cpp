@@ -340,6 +340,48 @@ TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
   EXPECT_FALSE(PulvoProgramRunning(own, Path("other"))) << "another installation's folder";
 }
 
+class FileTypesTest : public InstallSandbox {};
+
+// The removal takes the suite's defaults out of the user's list of default programs; a list that held
+// nothing else goes rather than stay with its headers alone, a link to one stays a link.
+TEST_F(FileTypesTest, AListOfDefaultProgramsLeftWithItsHeadersAloneGoes) {
+  const TInstallPlaces places = TInstallPlaces::ForScope(false);
+  const QString list = places.configDir + QStringLiteral("mimeapps.list");
+  const QByteArray ours = "application/x-pulvo-kvf=pulvo-pulvoview.desktop\n";
+  const struct {
+    QByteArray before;
+    std::optional<QByteArray> after;  // none: removed
+    const char* why;
+  } cases[] = {
+      {"[Default Applications]\n" + ours, std::nullopt, "the suite's default alone"},
+      {"[Default Applications]\n" + ours + "\n[Added Associations]\napplication/x-pulvo-arv=pulvo-arvelo.desktop;\n",
+       std::nullopt, "the suite's entries in two groups"},
+      {"[Default Applications]\ntext/plain=gedit.desktop\n" + ours, QByteArray("[Default Applications]\ntext/plain=gedit.desktop\n"),
+       "the user's own default stays"},
+      {"# kept by hand\n[Default Applications]\n" + ours, QByteArray("# kept by hand\n[Default Applications]\n"),
+       "a comment is the user's"},
+      {"[Default Applications]\n", QByteArray("[Default Applications]\n"), "a list the suite never wrote is not touched"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(WriteFile(list, c.before));
+    EXPECT_TRUE(DeleteFileTypes(places));
+    EXPECT_EQ(QFileInfo::exists(list), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(ReadFile(list), *c.after);
+    }
+  }
+
+  // A list kept elsewhere and linked: written through, the link stays.
+  const QString kept = Path("dotfiles/mimeapps.list");
+  ASSERT_TRUE(WriteFile(kept, "[Default Applications]\n" + ours));
+  QFile::remove(list);
+  ASSERT_TRUE(QFile::link(kept, list));
+  EXPECT_TRUE(DeleteFileTypes(places));
+  EXPECT_TRUE(QFileInfo(list).isSymLink());
+  EXPECT_EQ(ReadFile(kept), QByteArray("[Default Applications]\n"));
+}
+
 class PlacesTest : public InstallSandbox {};
 
 TEST_F(PlacesTest, PutsEachScopeWhereItsBaseFoldersSay) {
