@@ -17,8 +17,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -38,6 +42,13 @@ TFrmMain::TFrmMain(const QString& progDir, TProcessSnapshot processes, QWidget* 
                      this);
   Line3 = new QLabel(this);
   Line3->hide();
+  // A clinic's users may be many: their folders scroll rather than stretch the window past the screen.
+  UserFolders = new QPlainTextEdit(this);
+  UserFolders->setReadOnly(true);
+  UserFolders->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  const int margins = 2 * (UserFolders->frameWidth() + static_cast<int>(UserFolders->document()->documentMargin()));
+  UserFolders->setMaximumHeight(UserFolders->fontMetrics().lineSpacing() * 6 + margins);
+  UserFolders->hide();
   for (QLabel* line : {Line1, Line2, Line3}) {
     line->setWordWrap(true);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -58,6 +69,7 @@ TFrmMain::TFrmMain(const QString& progDir, TProcessSnapshot processes, QWidget* 
   layout->addWidget(Line1);
   layout->addSpacing(8);
   layout->addWidget(Line2);
+  layout->addWidget(UserFolders);
   layout->addWidget(Line3);
   layout->addStretch(1);
   layout->addWidget(CBAdapterRule);
@@ -82,7 +94,7 @@ void TFrmMain::FormCreate() {
       BtnNext->isEnabled() ? PulvoProgramRunning(processes_(), ProgDir, ::getpid()) : std::nullopt;
   if (running) {
     BtnNext->setEnabled(false);
-    ShowMessageBox(RunningProgramMessage(*running), TranslateText("Pulvo Uninstall"), MB_OK);
+    ShowMessageBox(RunningProgramMessage(*running), TranslateText("Pulvo Uninstall"), MB_ICONERROR);
     Terminated = true;
   }
   ExpDir = true;
@@ -100,19 +112,30 @@ void TFrmMain::BtnNextClick() {
   request.places = places_;
   request.createdFolders = CreatedFolders_;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Read before the removal, which deletes the installation's settings file and the machine's store.
+  const QStringList ownerFolders = OwnerRecordFolders(ProgDir);
+  const QStringList userFolders = places_.machine ? UsersRecordFolders(ProgDir, Accounts()) : QStringList();
   const TRemovalOutcome outcome = RunRemoval(request);
   QApplication::restoreOverrideCursor();
   ExpDir = outcome.expDirKept;
   Removed = true;
 
   Line1->setText(TranslateText("Pulvo removed successfully."));
+  // The program folder, and the folders the settings chose elsewhere.
   QString kept = TranslateText("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:") +
                  u'\n' + ProgDir;
+  for (const QString& folder : ownerFolders) kept += u'\n' + folder;
   // In an installation for every user the users may not write the program folder: each keeps his archive
-  // and exports in his own program folder (ProgramFolder), which is where his records are.
-  if (places_.machine)
+  // and exports in his own program folder (ProgramFolder), or where his settings say.
+  if (!userFolders.isEmpty()) {
+    kept += u'\n' + TranslateText("Each user's own KVF-files and exported files are in the folders his settings name; "
+                                  "he may have chosen others as well:");
+    UserFolders->setPlainText(userFolders.join(u'\n'));
+    UserFolders->show();
+  } else if (places_.machine) {
     kept += u'\n' + TranslateText("Each user's own KVF-files and exported files are in the folder %1 of his home folder.")
                         .arg(QStringLiteral("~/.local/share/pulvo"));
+  }
   Line2->setText(kept);
   // The text names the button as it reads.
   Line3->setText(TranslateText("Press \"Done\" to exit."));
@@ -121,6 +144,8 @@ void TFrmMain::BtnNextClick() {
   BtnNext->hide();
   BtnCancel->setText(TranslateText("Done"));
   BtnCancel->setFocus();
+  // Tall enough for what it says now (the users' folders among it).
+  resize(width(), std::max(height(), sizeHint().height()));
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

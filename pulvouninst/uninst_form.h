@@ -4,6 +4,7 @@
 
 #include "install/install_places.h"
 #include "install/running_programs.h"
+#include "record_folders.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace pulvo {
@@ -35,10 +37,14 @@ class TFrmMain : public QWidget {
   bool Removed = false;
   // The uninstaller's own file, removed when the window closes after the removal.
   QString UninstallerFile;
+  // Where the accounts whose settings name their records are looked up.
+  TUserAccountList Accounts = SystemUserAccounts;
 
   QLabel* Line1;
   QLabel* Line2;
   QLabel* Line3;
+  // After the removal of an installation for every user: the folders each user's settings name.
+  QPlainTextEdit* UserFolders;
   QCheckBox* CBAdapterRule;
   QPushButton* BtnNext;
   QPushButton* BtnCancel;

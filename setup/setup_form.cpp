@@ -256,6 +256,7 @@ void TForm1::Button2Click() {
   request.places = places_;
   request.selectComponents = SelectComponents;
   request.processEvents = [] { QApplication::processEvents(); };
+  request.processes = context_.processes;
   const TInstallOutcome outcome = RunInstallation(std::move(request));
 
   PulvoStatInstalled = outcome.pulvoStatInstalled;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "install/install_places.h"
+#include "install/running_programs.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct TSetupContext {
   bool machine = false;             // the machine-wide settings are in use
   bool helpWarningsAsErrors = false;
   QStringList fileList;             // the program files of the archive
+  TProcessSnapshot processes = RunningProcesses;  // where the running programs are looked up
 };
 
 class TForm1 : public QWidget {

@@ -73,6 +73,7 @@ void TSetupStart::OpenInstallWindow(const QString& language) {
   context.machine = machine_;
   context.helpWarningsAsErrors = helpWarningsAsErrors_;
   context.fileList = ProgramFileList();
+  context.processes = processes_;
   installWindow_ = std::make_unique<TForm1>(context);
   installWindow_->show();
 }

@@ -10,6 +10,7 @@
 #include "util/folders.h"
 #include "util/language.h"
 #include "util/library_texts.h"
+#include "util/program_files.h"
 
 #include <QFileInfo>
 
@@ -524,10 +525,10 @@ void Write(Store& store, Root root, const char* section, void (*visit)(Writer&, 
   Section(store, root, section, visit, record);
 }
 
-// The user's own settings file, over the machine's, as an earlier version wrote it; nothing when there is
-// none or it has been sorted out.
+// The user's own settings file, over the machine's, or the installation's file of its owner, as an
+// earlier version wrote it; nothing when there is none or it has been sorted out.
 std::unique_ptr<IniFile> OwnFileOfEarlierVersion() {
-  if (MachineSettingsFileName().isEmpty()) return nullptr;
+  if (MachineSettingsFileName().isEmpty() && !ProgramFolderIsInstallation()) return nullptr;
   const QString file = SettingsFileName();
   if (!QFileInfo::exists(file)) return nullptr;
   std::unique_ptr<IniFile> own = IniFile::Open(file);
@@ -535,8 +536,25 @@ std::unique_ptr<IniFile> OwnFileOfEarlierVersion() {
   return own;
 }
 
-// What an earlier version's start-up wrote back into a user's own settings file (SaveAllSettings and
-// SaveInterfaceSettings), sorted out once (Forgetter).
+// Whether the language an earlier version's settings file holds may have been written back from the
+// session: Setup writes the language it was given into the installation's file (and its install record
+// beside it), which is the administrator's choice, never a written-back default.
+bool LanguageMayBeWrittenBack() {
+  return !ProgramFolderIsInstallation() || !QFileInfo::exists(ProgramFolder() + QLatin1String(kInstallLogName));
+}
+
+// The installation owner's start of an earlier version wrote the session's language into the machine's
+// store as well as into the installation's file: it goes from there with the file's.
+void ForgetWrittenBackLanguageOfMachine(const QString& language) {
+  if (!ProgramFolderIsInstallation()) return;
+  KeyStore machine = KeyStore::ForScope(KeyScope::LocalMachine);
+  const QString key = QStringLiteral("SOFTWARE\\PULVO\\") + kSystem;
+  if (machine.Read(key, QStringLiteral("Language")) == KeyValue::Text(language) && machine.CanWrite())
+    machine.DeleteValue(key, QStringLiteral("Language"));
+}
+
+// What an earlier version's start-up wrote back into a user's own settings file, or into the installation's
+// file of its owner (SaveAllSettings and SaveInterfaceSettings), sorted out once (Forgetter).
 void ForgetWrittenBackDefaults() {
   TSettingsBatch batch;
   const std::unique_ptr<IniFile> own = OwnFileOfEarlierVersion();
@@ -545,10 +563,13 @@ void ForgetWrittenBackDefaults() {
     Forgetter io(*own, QLatin1String(section));
     visit(io, record);
   };
-  {
+  if (LanguageMayBeWrittenBack()) {
+    const QString def = DefaultLanguageCode();
     Forgetter io(*own, kSystem);
     QString language;
-    io.Str("Language", language, DefaultLanguageCode());
+    const bool held = own->Read(kSystem, QStringLiteral("Language")).has_value();
+    io.Str("Language", language, def);
+    if (held && !own->Read(kSystem, QStringLiteral("Language"))) ForgetWrittenBackLanguageOfMachine(def);
   }
   forget("SYSTEM", VisitSystemCommon<Forgetter>, TSystemOptionsRec());
   forget("TRENDSOPT", VisitTrends<Forgetter>, TTrendsOptions());
@@ -574,6 +595,7 @@ std::unique_ptr<TBPIni> CreateProgramBPIni() {
   auto ini = CreateBPIni();
   ini->SetIniFileName(SettingsFileName());
   ini->SetMachineIniFileName(MachineSettingsFileName());
+  ini->SetInstallationOwner(ProgramFolderIsInstallation());
   return ini;
 }
 
@@ -591,10 +613,10 @@ void LoadLanguageSettings() {
   store.ini().SetSynchWithIniFile(IniSinch);
   const QString def = DefaultLanguageCode();
   LanguageCode = store.ini().genGetProfileString(QStringLiteral("Language"), kSystem, def);
-  // An earlier version wrote the default language back into the user's own file: the machine's counts,
-  // as it will once LoadAllSettings has sorted the file out (the language is read before, and a refused
-  // start writes nothing).
-  if (LanguageCode == def && OwnFileOfEarlierVersion())
+  // An earlier version wrote the default language back into the user's own file (or the installation's):
+  // the machine's counts, as it will once LoadAllSettings has sorted the file out (the language is read
+  // before, and a refused start writes nothing).
+  if (LanguageCode == def && LanguageMayBeWrittenBack() && OwnFileOfEarlierVersion())
     LanguageCode = store.ini().MachineProfileString(QStringLiteral("Language"), kSystem).value_or(def);
 }
 
@@ -762,6 +784,41 @@ void SetCorrCellChecked(TValue a, TValue b, bool value) {
   TSettingsBatch batch;
   TBPIni ini;
   ini.genSetProfileBool(CorrCellKey(a, b), QStringLiteral("REPORT"), value);
+}
+
+namespace {
+
+// Whether the file is missing or can be read.
+bool MissingOrReadable(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return true;
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly);
+}
+
+}  // namespace
+
+std::optional<TRecordFolders> RecordFoldersOf(const TUserSettingsPlaces& places) {
+  const QString folder = IncludeBackslash(places.programFolder);
+  const QString own = folder + QStringLiteral("pulvo.ini");
+  if (!MissingOrReadable(own) || !MissingOrReadable(places.userStore)) return std::nullopt;
+  TBPIni ini;
+  ini.SetUserStoreFileName(places.userStore);
+  ini.SetIniFileName(own);
+  if (IsSameFolder(places.installation, folder))
+    ini.SetInstallationOwner(true);
+  else
+    ini.SetMachineIniFileName(IncludeBackslash(places.installation) + QStringLiteral("pulvo.ini"));
+  // As his programs' start reads it: whether the settings file is in use, from the common root.
+  ini.SetCommonSettings(true);
+  ini.SetSynchWithIniFile(ini.genGetProfileBool(QStringLiteral("IniSinch"), kSystem, true));
+  TRecordFolders folders;
+  folders.archive = ini.genGetProfileString(QStringLiteral("ArcPath"), QStringLiteral("ARCHIVE"),
+                                            folder + QStringLiteral("KVF"));
+  ini.SetCommonSettings(false);
+  folders.exports = ini.genGetProfileString(QStringLiteral("ExportPath"), QStringLiteral("EXPORT"),
+                                            folder + QStringLiteral("EXPORT"));
+  return folders;
 }
 
 void ResetAllSettings() {

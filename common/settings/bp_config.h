@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace pulvo {
 
@@ -74,6 +75,22 @@ QString CorrCellValueName(TValue valueKind);
 // the settings file.
 bool GetCorrCellChecked(TValue a, TValue b);
 void SetCorrCellChecked(TValue a, TValue b, bool value);
+
+// Where a user's settings lie, for a program that reads another account's (the uninstaller, as root).
+struct TUserSettingsPlaces {
+  QString installation;   // the installation's folder
+  QString programFolder;  // his program folder (the installation's own for its owner)
+  QString userStore;      // his key store file
+};
+// The folders of a user's records as his settings name them: his archive ([ARCHIVE] ArcPath) and his
+// export folder ([EXPORT] ExportPath), read as his programs read them, his own settings over the
+// installation's settings file and the machine's store; the defaults in his program folder. Nothing when
+// his settings file or his key store exists but cannot be read.
+struct TRecordFolders {
+  QString archive;
+  QString exports;
+};
+std::optional<TRecordFolders> RecordFoldersOf(const TUserSettingsPlaces& places);
 
 // Every global back to the defaults of an empty store (as when the program starts).
 void ResetAllSettings();

@@ -174,7 +174,7 @@ std::optional<typename Kind::Type> TBPIni::Get(const QString& name, const QStrin
     // With the settings file in use the key stores are not read, except the machine's beneath a user's
     // own file.
     if (auto own = FromFile<Kind>(FRegIni.get(), section, name)) return own;
-    return FOverMachine ? Beneath<Kind>(name, section) : std::nullopt;
+    return ReadsBeneathFile() ? Beneath<Kind>(name, section) : std::nullopt;
   }
   if (FOverMachine) {
     if (auto own = FromStore<Kind>(Store(KeyScope::CurrentUser), KeyPath(section), name)) return own;
@@ -203,12 +203,12 @@ QString TBPIni::genGetProfileString(const QString& name, const QString& section,
 }
 
 std::optional<QString> TBPIni::MachineProfileString(const QString& name, const QString& section) const {
-  return FOverMachine ? Beneath<StringKind>(name, section) : std::nullopt;
+  return KeepsOwnOverMachine() ? Beneath<StringKind>(name, section) : std::nullopt;
 }
 
 bool TBPIni::WriteFile(const QString& name, const QString& section, const QString& text) {
   if (!UsesFile()) return false;
-  if (FOverMachine && FRegIni->Empty()) MarkOwnSettingsOnly(*FRegIni);
+  if (KeepsOwnOverMachine() && FRegIni->Empty()) MarkOwnSettingsOnly(*FRegIni);
   FRegIni->Write(section, name, text);
   if (!FRegIni->Flush()) throw SettingsFileError(FIniFileName);
   return FIniOnly;
@@ -236,6 +236,8 @@ bool TBPIni::RemoveOwn(const QString& name, const QString& section) {
     if (!FRegIni->Flush()) throw SettingsFileError(FIniFileName);
     if (FIniOnly) return true;
   }
+  // What the owner set back to the machine's value is the machine store's value already: that store stays.
+  if (FInstallationOwner && FRegistryKey == KeyScope::LocalMachine && !UserKeepsMachineValues()) return true;
   KeyStore own = Store(KeyScope::CurrentUser);
   return own.DeleteValue(KeyPath(section), name);
 }
@@ -243,6 +245,16 @@ bool TBPIni::RemoveOwn(const QString& name, const QString& section) {
 template <class Kind>
 bool TBPIni::Set(const QString& name, const QString& section, const typename Kind::Type& value,
                  const std::optional<typename Kind::Type>& unset) {
+  if (FInstallationOwner) {
+    // As it reads (the start-up writes every setting back): no change of his, nothing is written.
+    std::optional<typename Kind::Type> now = Get<Kind>(name, section);
+    if (!now) now = unset;
+    if (now && *now == value) return true;
+    // Set back to what lies beneath the file: the file's own value goes.
+    std::optional<typename Kind::Type> beneath = UsesFile() ? Beneath<Kind>(name, section) : std::nullopt;
+    if (!beneath && UsesFile()) beneath = unset;
+    if (beneath && *beneath == value) return RemoveOwn(name, section);
+  }
   if (FOverMachine) {
     // What the user did not change from what lies beneath is not his own setting.
     std::optional<typename Kind::Type> beneath = Beneath<Kind>(name, section);

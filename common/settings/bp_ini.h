@@ -33,6 +33,17 @@
 // holds his own settings only ([SYSTEM] OwnSettingsOnly=1); one without it was written by an earlier
 // version and is sorted out before it is written (bp_config.h).
 //
+// The installation's owner (root of an installation for every user, or the user whose folder the
+// installation is) keeps his settings in the installation's settings file itself (SetInstallationOwner).
+// He too reads the machine's key store beneath that file, as his users do, and his store writes only
+// what he changed: a write that leaves the key as it reads (the start-up writes every setting back) is
+// no change and writes nothing, in the file or in a key store, so that neither a default nor a language
+// taken from his session reaches the installation's file and the machine's store, where it would hide
+// from every user what the administrator set in the machine's store. A changed value goes, as the
+// synchronisation says, into the file and into the key store of the chosen scope; one set back to what
+// the machine's store (or, where it holds nothing, the default) gives goes from the file. The file
+// carries the same note as a user's ([SYSTEM] OwnSettingsOnly=1).
+//
 // A store lives for one group of reads or writes (CreateBPIni ... destroyed); outside a settings batch
 // nothing is cached between stores. Inside one (settings_batch.h) the stores share the files' copies in
 // memory and the writes reach the files at the batch's end. Stores are used on the user-interface thread
@@ -77,11 +88,18 @@ class TBPIni {
   void SetIniOnly(bool value) { FIniOnly = value; }
   void SetRegistryKey(KeyScope root) { FRegistryKey = root; }
   void SetRegistryPath(const QString& path) { FRegistryPath = path; }
+  // The user's key store of another account (the uninstaller reads its users' settings); by default the
+  // running user's.
+  void SetUserStoreFileName(const QString& fileName) { FStores[0] = KeyStore(fileName); }
   // Puts the installation's settings file beneath this store's own (an empty name: nothing beneath).
   // A file that cannot be read holds nothing.
   void SetMachineIniFileName(const QString& name);
-  // The store keeps its user's own settings over the machine's (the installation's file is beneath).
-  bool KeepsOwnOverMachine() const { return FOverMachine; }
+  // The settings file is the installation's own and this store its owner's: the machine's key store lies
+  // beneath the file, and a write that leaves a key as it reads writes nothing.
+  void SetInstallationOwner(bool value) { FInstallationOwner = value; }
+  // The store keeps its user's own settings over the machine's (the installation's file is beneath, or,
+  // for the installation's owner, the machine's key store).
+  bool KeepsOwnOverMachine() const { return FOverMachine || FInstallationOwner; }
 
   const QString& IniFileName() const { return FIniFileName; }
   bool SynchWithIniFile() const { return FSynchWithIniFile; }
@@ -129,8 +147,11 @@ class TBPIni {
   // The file part of a write; true when the write ends there.
   bool WriteFile(const QString& name, const QString& section, const QString& text);
   bool WriteRegistry(const QString& name, const QString& section, const KeyValue& value);
-  // Takes the key out of the user's own places.
+  // Takes the key out of the user's own places (for the installation's owner: out of the file, and out of
+  // his own key store where the key lives there, never out of the machine's).
   bool RemoveOwn(const QString& name, const QString& section);
+  // The machine's places lie beneath what the settings file holds.
+  bool ReadsBeneathFile() const { return FOverMachine || FInstallationOwner; }
 
   QString FIniFileName;
   bool FSynchWithIniFile = false;
@@ -144,6 +165,7 @@ class TBPIni {
   QString FMachineIniFileName;
   std::unique_ptr<IniFile> FMachineIni;  // the installation's settings file, only read
   bool FOverMachine = false;
+  bool FInstallationOwner = false;
 };
 
 // The note in a user's own settings file that it holds his own settings only: what an earlier version

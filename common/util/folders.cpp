@@ -100,17 +100,20 @@ QString MachineProgramFolder() {
   return ExeDir();
 }
 
+bool IsSameFolder(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath();
+  const QString cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && !cb.isEmpty() ? ca == cb : QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+bool ProgramFolderIsInstallation() {
+  const QString machine = MachineProgramFolder();
+  return !machine.isEmpty() && IsSameFolder(machine, ProgramFolder());
+}
+
 QString MachineSettingsFileName() {
   const QString machine = MachineProgramFolder();
-  if (machine.isEmpty()) return QString();
-  // The same folder under another name (a link to it) is the same installation.
-  const auto same = [](const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && !cb.isEmpty() ? ca == cb : QDir::cleanPath(a) == QDir::cleanPath(b);
-  };
-  const QString own = ProgramFolder();
-  if (same(machine, own)) return QString();
+  if (machine.isEmpty() || IsSameFolder(machine, ProgramFolder())) return QString();
   return machine + QStringLiteral("pulvo.ini");
 }
 

@@ -44,6 +44,12 @@ QString SettingsFileName();
 // PULVO_MACHINE_PROGRAM_DIR when set; else none when PULVO_PROGRAM_DIR names the program folder (a run
 // that chose its folder stands on its own); else ExeDir.
 QString MachineProgramFolder();
+// Whether two paths name the same folder, also under another name (a link to it).
+bool IsSameFolder(const QString& a, const QString& b);
+// Whether the program folder is the installation's own (MachineProgramFolder): the process is the
+// installation's owner (root of an installation for every user, or the user whose folder the installation
+// is), whose programs keep their settings in the installation's settings file.
+bool ProgramFolderIsInstallation();
 // The installation's settings file as it lies beneath the user's own: the pulvo.ini of
 // MachineProgramFolder when that is not the program folder (a user of an installation for every user,
 // which he may not write, keeps his own settings in a program folder of his own). Empty when the user's

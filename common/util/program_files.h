@@ -8,6 +8,11 @@
 
 namespace pulvo {
 
+// The install record that Setup writes into the program folder of every installation it makes, and that
+// its uninstaller requires (setup/install/install_record.h): an installation without one was not made by
+// Setup (the Debian package's, or a copy unpacked by hand).
+inline constexpr char kInstallLogName[] = "install.log";
+
 // The texts of the printed patient diary in each language.
 inline constexpr char kDiaryTextFile[] = "PDiary.txt";
 // The template of the DICOM objects, in the folder of the DICOM tools.

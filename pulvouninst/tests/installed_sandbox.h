@@ -16,6 +16,7 @@ class InstalledSandbox : public InstallSandbox {
     r.fileList = BaseFileList();
     r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
     r.places = TInstallPlaces::ForScope(false);
+    r.processes = OwnProcesses;
     if (!QDir().mkpath(r.destDir)) return ::testing::AssertionFailure() << "cannot make " << r.destDir.toStdString();
     if (!RunInstallation(r).ok) return ::testing::AssertionFailure() << boxes_.join(u'\n').toStdString();
     return ::testing::AssertionSuccess();

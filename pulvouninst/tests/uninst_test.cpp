@@ -4,7 +4,9 @@
 #include "install/machine_scope.h"
 #include "install/registrations.h"
 #include "install_sandbox.h"
+#include "../../common/util/tests/read_only_folder.h"
 #include "installation.h"
+#include "record_folders.h"
 #include "removal.h"
 #include "settings/key_store.h"
 #include "uninst_form.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace pulvo {
@@ -31,6 +34,7 @@ class UninstTest : public InstallSandbox {
     r.machine = machine;
     r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
     r.places = TInstallPlaces::ForScope(machine);
+    r.processes = OwnProcesses;
     ASSERT_TRUE(QDir().mkpath(Prog()));
     ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
     boxes_.clear();
@@ -102,10 +106,9 @@ TEST_F(UninstTest, LeavesNothingOfAnInstallationTheUserDidNotAddTo) {
   QDirIterator it(Path("home"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) left << it.next();
-  // The user's default programs are his own file; the removal takes the suite's out of it. His settings
-  // store held only what the installation wrote and goes with its folder.
+  // His list of default programs held the suite's alone and goes; his settings store held only what the
+  // installation wrote and goes with its folder.
   left.removeAll(Path("home/.config"));
-  left.removeAll(Path("home/.config/mimeapps.list"));
   EXPECT_EQ(left, QStringList{Path("home/Desktop")}) << "the desktop folder was there before";
   // The archive and the export folder stay, as the user's: empty here.
   EXPECT_EQ(QDir(Prog()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -169,12 +172,14 @@ TEST_F(UninstTest, RefusesWithoutRecordAndWhileAProgramRuns) {
     QFile::remove(Prog(program));  // the program started in its place
     RunningProgram running(Path("prog"), QLatin1String(program));
     boxes_.clear();
+    boxFlags_.clear();
     TFrmMain form(Path("prog"), OwnProcesses);
     EXPECT_TRUE(form.Terminated) << program;
     EXPECT_FALSE(form.BtnNext->isEnabled()) << program;
     EXPECT_TRUE(SaidSomething(QStringLiteral("Pulvo Uninstall: Exit all Pulvo applications.\nStill running: ") +
                               Prog(program) + QStringLiteral(" (process %1, ").arg(running.pid())))
         << boxes_.join(u'\n').toStdString();
+    EXPECT_EQ(boxFlags_, QList<unsigned>{MB_ICONERROR}) << "a refusal, with the error icon as Setup's";
   }
   EXPECT_TRUE(QFileInfo::exists(Prog("pulvowin"))) << "nothing removed";
   ASSERT_TRUE(QFile::remove(Prog("install.log")));
@@ -221,18 +226,115 @@ TEST_F(UninstTest, RemovesTheMachinesRuleWhenAskedAndTellsTheNextInstallation) {
   Install(true);
   TFrmMain form(Path("prog"), OwnProcesses);
   form.UninstallerFile = Prog("pulvouninst");
+  form.Accounts = [] { return QList<TUserAccount>{}; };
   ASSERT_TRUE(form.CBAdapterRule->isChecked()) << "ticked at first";
   form.BtnNextClick();
-  // The users of an installation for every user keep their records in their own folders: the last
-  // message names those too, not only the program folder.
+  // No user has used the installation yet: the last message says where each user's records would be.
   EXPECT_EQ(form.Line2->text(),
             QStringLiteral("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:\n") +
                 Path("prog") +
                 QStringLiteral("\nEach user's own KVF-files and exported files are in the folder ~/.local/share/pulvo of his "
                                "home folder."));
+  EXPECT_TRUE(form.UserFolders->isHidden());
   EXPECT_FALSE(QFileInfo::exists(rule));
   EXPECT_EQ(KeyStore::ForScope(KeyScope::LocalMachine).Read(QStringLiteral("Software\\PULVOUNINST"), QStringLiteral("FTDIUNINST")),
             KeyValue::Integer(1));
+}
+
+// The users of an installation for every user keep their records where their settings say: in their own
+// program folders, or in a folder one chose. The last message names the folders each user's settings
+// name, read before the removal takes the installation's settings, and that a user may have chosen others.
+TEST_F(UninstTest, TheLastMessageNamesTheFoldersTheUsersSettingsName) {
+  Install(true);
+  const auto programFolder = [this](const char* user) {
+    return Path(QStringLiteral("users/%1/.local/share/pulvo").arg(QLatin1String(user)));
+  };
+  ASSERT_TRUE(QDir().mkpath(programFolder("anna")));
+  ASSERT_TRUE(WriteFile(programFolder("doctor") + QStringLiteral("/pulvo.ini"),
+                        "[ARCHIVE]\nArcPath=" + Path("users/doctor/records").toUtf8() + "\n"));
+  static QList<TUserAccount> accounts;
+  accounts = {{QStringLiteral("anna"), Path("users/anna"), 60001},
+              {QStringLiteral("carl"), Path("users/carl"), 60002},  // has never used the programs
+              {QStringLiteral("doctor"), Path("users/doctor"), 60003},
+              {QStringLiteral("daemon"), QStringLiteral("/nonexistent"), 60004}};
+  ASSERT_TRUE(QDir().mkpath(Path("users/carl")));
+
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.CBAdapterRule->setChecked(false);
+  form.Accounts = [] { return accounts; };
+  form.BtnNextClick();
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(u'\n').toStdString();
+  EXPECT_EQ(form.Line2->text(),
+            QStringLiteral("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:\n") +
+                Path("prog") +
+                QStringLiteral("\nEach user's own KVF-files and exported files are in the folders his settings name; he "
+                               "may have chosen others as well:"));
+  EXPECT_FALSE(form.UserFolders->isHidden());
+  EXPECT_EQ(form.UserFolders->toPlainText(),
+            QStringLiteral("anna: ") + programFolder("anna") + QStringLiteral("/KVF, ") + programFolder("anna") +
+                QStringLiteral("/EXPORT\ndoctor: ") + Path("users/doctor/records") + QStringLiteral(", ") +
+                programFolder("doctor") + QStringLiteral("/EXPORT"));
+  form.close();
+}
+
+// An installation of the user's own: the archive he chose outside the program folder is named beside it.
+TEST_F(UninstTest, TheLastMessageNamesTheArchiveTheOwnerChose) {
+  Install(false);
+  ASSERT_TRUE(WriteFile(Prog("pulvo.ini"), "[SYSTEM]\nLanguage=en\n[ARCHIVE]\nArcPath=" + Path("records").toUtf8() + "\n"));
+  TFrmMain form(Path("prog"), OwnProcesses);
+  form.UninstallerFile = Prog("pulvouninst");
+  form.BtnNextClick();
+  EXPECT_EQ(form.Line2->text(),
+            QStringLiteral("All \"Archive\" KVF-files (ABPM test files) and exported files you can find in folder:\n") +
+                Path("prog") + u'\n' + Path("records"));
+  EXPECT_TRUE(form.UserFolders->isHidden());
+  form.close();
+}
+
+// Each user's line, from his settings as his programs read them; one whose settings cannot be read is
+// named with that, not taken as having none.
+TEST_F(UninstTest, EachUsersFoldersAreReadFromHisSettings) {
+  Install(true);
+  const QString shared = Path("srv/KVF");
+  const struct {
+    const char* user;
+    QByteArray ownFile;   // his pulvo.ini; none when empty
+    bool unreadable;      // his settings file may not be read
+    QString line;         // what the message says of him; none when empty
+    const char* why;
+  } cases[] = {
+      {"anna", "[HL7]\nHL7RemotePort=2600\n", false,
+       QStringLiteral("anna: %1/KVF, %1/EXPORT").arg(Path("users/anna/.local/share/pulvo")), "the defaults of his folder"},
+      {"boris", "[EXPORT]\nExportPath=" + Path("exports/boris").toUtf8() + "\n", false,
+       QStringLiteral("boris: %1/KVF, %2").arg(Path("users/boris/.local/share/pulvo"), Path("exports/boris")),
+       "an export folder of his own"},
+      {"eve", "[ARCHIVE]\nArcPath=/secret\n", true, QStringLiteral("eve: his settings cannot be read"),
+       "settings root may not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString home = Path(QStringLiteral("users/") + QLatin1String(c.user));
+    const QString own = home + QStringLiteral("/.local/share/pulvo/pulvo.ini");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local/share/pulvo")));
+    if (!c.ownFile.isEmpty()) {
+      ASSERT_TRUE(WriteFile(own, c.ownFile));
+    }
+    if (c.unreadable) ::chmod(QFile::encodeName(own).constData(), 0);
+    QStringList lines;
+    {
+      LoweredFileRights rights;
+      lines = UsersRecordFolders(Prog(), {{QLatin1String(c.user), home, 60001}});
+    }
+    if (c.unreadable) ::chmod(QFile::encodeName(own).constData(), 0644);
+    EXPECT_EQ(lines, QStringList{c.line});
+  }
+  // The administrator's shared archive in the machine's store is where a user who chose none keeps his.
+  KeyStore machine = KeyStore::ForScope(KeyScope::LocalMachine);
+  ASSERT_TRUE(machine.Write(QStringLiteral("SOFTWARE\\PULVO\\ARCHIVE"), QStringLiteral("ArcPath"), KeyValue::Text(shared)));
+  ASSERT_TRUE(WriteFile(Prog("pulvo.ini"), "[SYSTEM]\nLanguage=en\n"));
+  EXPECT_EQ(UsersRecordFolders(Prog(), {{QStringLiteral("anna"), Path("users/anna"), 60001}}),
+            QStringList{QStringLiteral("anna: %1, %2/EXPORT").arg(shared, Path("users/anna/.local/share/pulvo"))});
 }
 
 }  // namespace

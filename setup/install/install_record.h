@@ -10,13 +10,13 @@
 // link is listed as an entry of its own and never followed.
 #pragma once
 
+#include "util/program_files.h"  // kInstallLogName
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace pulvo {
-
-inline constexpr char kInstallLogName[] = "install.log";
 
 // Appends the lines of the folder's entries (folder ending in "/" or not) and of everything below them.
 void ListInstalledFiles(const QString& folder, QStringList& list);

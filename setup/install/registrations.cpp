@@ -169,11 +169,20 @@ bool WithoutSuiteDefaults(QString& text) {
   return changed;
 }
 
+// A list of default programs that holds nothing but its group headers and blank lines.
+bool HoldsNothingButHeaders(const QString& text) {
+  for (const QString& raw : text.split(u'\n')) {
+    const QString line = raw.trimmed();
+    if (!line.isEmpty() && !(line.startsWith(u'[') && line.endsWith(u']'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DeleteFileTypes(const TInstallPlaces& places) {
   bool ok = true;
-  for (const QString ext : {QStringLiteral("kvf"), QStringLiteral("arv")}) {
+  for (const QString& ext : {QStringLiteral("kvf"), QStringLiteral("arv")}) {
     ok = RemoveFileIfPresent(places.mimeDir + QStringLiteral("packages/pulvo-") + ext + QStringLiteral(".xml")) && ok;
     ok = RemoveFileIfPresent(places.iconsDir + QStringLiteral("scalable/mimetypes/application-") + MimeSubtypeName(ext) +
                          QStringLiteral(".svg")) &&
@@ -185,7 +194,14 @@ bool DeleteFileTypes(const TInstallPlaces& places) {
     if (!file.open(QIODevice::ReadOnly)) continue;
     QString text = QString::fromUtf8(file.readAll());
     file.close();
-    if (WithoutSuiteDefaults(text)) ok = WriteFileAtomically(list, text.toUtf8()) && ok;
+    if (!WithoutSuiteDefaults(text)) continue;
+    // A list the suite's defaults alone filled goes rather than stay with its headers; a link to one (a
+    // user's kept configuration) stays and the list it names is written.
+    const QFileInfo info(list);
+    if (!info.isSymLink() && HoldsNothingButHeaders(text))
+      ok = QFile::remove(list) && ok;
+    else
+      ok = WriteFileAtomically(info.isSymLink() ? info.canonicalFilePath() : list, text.toUtf8()) && ok;
   }
   return ok;
 }

@@ -45,7 +45,8 @@ bool RegisterFileType(const TInstallPlaces& places, const QString& extension, co
 
 // Removes what RegisterFileType wrote for the suite's file types ("kvf", "arv"): their MIME packages and
 // icons, and the defaults of the user's lists of default programs (mimeapps.list of the configuration and
-// of the entries' folder) that name the suite's types or entries. False when a file could not be removed
+// of the entries' folder) that name the suite's types or entries; a list left with nothing but its group
+// headers is removed (a link to one is written through and stays). False when a file could not be removed
 // or rewritten.
 bool DeleteFileTypes(const TInstallPlaces& places);
 

@@ -2,8 +2,9 @@
 // medium into a temporary home folder and remove the installation again.
 //   install_screenshot <medium's setup folder> <picture folder>
 // Writes setup-language.png, setup-language-ru.png, setup-settings.png, setup-settings-ru.png, setup-progress.png,
-// setup-components.png, setup-success.png, setup-update.png, setup-failure.png, uninst.png and
-// uninst-done.png. Message boxes
+// setup-components.png, setup-success.png, setup-update.png, setup-failure.png, uninst.png,
+// uninst-done.png and, of an installation for every user, uninst-done-users-en.png and
+// uninst-done-users-ru.png. Message boxes
 // are answered Yes and printed instead of shown.
 #include "ext_options_form.h"
 #include "language_form.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -116,5 +118,38 @@ int main(int argc, char* argv[]) {
     uninstaller.BtnNextClick();
     Save(uninstaller, pictures, "uninst-done.png");
   }
+  // An installation for every user whose users keep their records where their settings say: the last
+  // message names their folders.
+  qputenv("PULVO_MACHINE_CONFIG_DIR", root + "/system/etc/pulvo");
+  qputenv("XDG_DATA_DIRS", root + "/system/share");
+  qputenv("XDG_CONFIG_DIRS", root + "/system/xdg");
+  qputenv("PULVO_UDEV_RULES_DIR", root + "/system/udev");
+  static QList<TUserAccount> users;
+  for (const char* name : {"anna", "boris", "doctor"}) {
+    const QString own = home.path() + QStringLiteral("/users/%1/.local/share/pulvo/").arg(QLatin1String(name));
+    QDir().mkpath(own);
+    users.append({QLatin1String(name), home.path() + QStringLiteral("/users/") + QLatin1String(name), 60000});
+  }
+  QFile chosen(home.path() + QStringLiteral("/users/doctor/.local/share/pulvo/pulvo.ini"));
+  if (chosen.open(QIODevice::WriteOnly)) chosen.write("[ARCHIVE]\nArcPath=/home/doctor/records\n");
+  chosen.close();
+  for (const char* language : {"en", "ru"}) {
+    UseLanguage(QLatin1String(language));
+    const QString machine = home.path() + QStringLiteral("/opt-%1/").arg(QLatin1String(language));
+    TSetupContext everyone = context;
+    everyone.machine = true;
+    everyone.language = QLatin1String(language);
+    TForm1 form(everyone);
+    form.FolderEdit->setText(machine);
+    form.SelectComponents = [](TExtComponentArr&) { return true; };
+    form.Button2Click();
+    form.hide();
+    TFrmMain uninstaller(machine);
+    uninstaller.UninstallerFile = machine + QStringLiteral("pulvouninst");
+    uninstaller.Accounts = [] { return users; };
+    uninstaller.BtnNextClick();
+    Save(uninstaller, pictures, qPrintable(QStringLiteral("uninst-done-users-%1.png").arg(QLatin1String(language))));
+  }
+  UseLanguage(QStringLiteral("en"));
   return 0;
 }

@@ -2,8 +2,15 @@
 // and the places of the two scopes.
 #include "install/desktop_entry.h"
 #include "install/install_record.h"
+#include "install/registrations.h"
 #include "install_sandbox.h"
+#include "../../common/util/tests/read_only_folder.h"
 
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace pulvo {
 namespace {
@@ -38,7 +45,9 @@ TEST_F(InstallRecordTest, ListsWhatTheFolderHoldsButTheArchiveAndTheExports) {
 
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString parent = QFileInfo(lines[i]).path();
-    if (parent != prog) EXPECT_LT(lines.indexOf(parent), i) << "a folder comes before its contents: " << lines[i].toStdString();
+    if (parent != prog) {
+      EXPECT_LT(lines.indexOf(parent), i) << "a folder comes before its contents: " << lines[i].toStdString();
+    }
   }
   // The entries of a folder follow in the order the file system lists them, as "ls -U" shows it.
   QStringList top;
@@ -110,7 +119,8 @@ TEST_F(DesktopEntryTest, StartsAnyProgramPathAndReadsItBack) {
 // Setup and the uninstaller ask one question of one list: does a program of this installation run? Any
 // program the installation holds counts (PulvoArc and ArvGenerator among them), wherever it was started
 // from and by whom, and only those of its program folder: a program of the same name of another
-// installation, or one whose file cannot be read (another user's, for anyone but root), does not.
+// installation does not. One whose program file cannot be told (another user's, started by its bare name,
+// for anyone but root) may be the installation's: it is not taken as absent.
 TEST(RunningPrograms, AProgramOfTheInstallationBlocksSetupAndTheUninstallerAlike) {
   const pid_t self = 100;
   // A process of the installation /opt/pulvo, unless another folder is given.
@@ -135,21 +145,187 @@ TEST(RunningPrograms, AProgramOfTheInstallationBlocksSetupAndTheUninstallerAlike
       {{run(3, "pulvowin2")}, 0, "a name that only begins alike"},
       {{run(4, "pulvoarc", "/home/ann/.local/opt/pulvo/")}, 0, "another installation's program"},
       {{run(4, "pulvowin", "/opt/pulvo-old/")}, 0, "an older copy in another folder"},
-      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString(), QStringLiteral("ann")}}, 0,
-       "another user's program, whose file cannot be read"},
+      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString(), QStringLiteral("ann")}}, 5,
+       "another user's program, whose file cannot be told"},
+      {{TRunningProcess{5, QString(), 1, QString(), QStringLiteral("ann")}}, 5, "a process nothing of which can be read"},
+      {{TRunningProcess{5, QStringLiteral("bash"), 1, QString(), QStringLiteral("ann")}}, 0,
+       "another user's program of another name"},
+      {{TRunningProcess{5, QStringLiteral("pulvowin"), 1, QString(), QStringLiteral("ann")}, run(6, "pulvoarc")}, 6,
+       "a program known to run comes before one that may"},
   };
   for (const auto& c : cases) {
     const std::optional<TRunningProcess> running = PulvoProgramRunning(c.processes, QStringLiteral("/opt/pulvo/"), self);
     EXPECT_EQ(running ? running->pid : 0, c.blocking) << c.why;
   }
 
-  // The refusal names the program, its process and who runs it.
+  // The refusal names the program, its process and who runs it, and says where it cannot tell.
   UseLanguage(QStringLiteral("en"));
   EXPECT_EQ(RunningProgramMessage(run(4711, "pulvoarc")),
             QStringLiteral("Exit all Pulvo applications.\nStill running: /opt/pulvo/pulvoarc (process 4711, user clinician)."));
+  EXPECT_EQ(RunningProgramMessage(TRunningProcess{4711, QStringLiteral("pulvoarc"), 1, QString(), QStringLiteral("ann")}),
+            QStringLiteral("Exit all Pulvo applications.\nStill running: pulvoarc (process 4711, user ann), whose program "
+                           "file cannot be read: it may be a program of this installation."));
+  EXPECT_EQ(RunningProgramMessage(TRunningProcess{4711, QString(), 1, QString(), QStringLiteral("ann")}),
+            QStringLiteral("Exit all Pulvo applications.\nProcess 4711 of user ann cannot be read: it may be a program of "
+                           "this installation."));
 }
 
 class RunningProgramTest : public InstallSandbox {};
+
+// The snapshot over a process table made by the test (a folder per process, as /proc has it): a process
+// whose program link cannot be read is named by its command line, and one of which nothing can be read
+// for lack of rights is still listed.
+TEST_F(RunningProgramTest, AProcessWhoseProgramLinkCannotBeReadIsJudgedByItsCommandLine) {
+  const QString prog = Path("prog");
+  ASSERT_TRUE(WriteFile(prog + QStringLiteral("/pulvoarc"), "program"));
+  ASSERT_TRUE(QDir().mkpath(Path("bin")));
+  ASSERT_TRUE(QFile::link(prog + QStringLiteral("/pulvoarc"), Path("bin/pulvoarc")));
+  struct Process {
+    const char* pid;
+    const char* exe;          // the program link's target below the sandbox; none when null
+    QByteArray commandLine;   // none when empty
+    const char* cwd;          // the working folder link's target below the sandbox; none when null
+    const char* comm;
+    char state;
+    bool listed;
+    QString file;             // as the snapshot tells it
+    QString program;
+    const char* why;
+  };
+  const Process cases[] = {
+      {"101", "prog/pulvoarc", {}, nullptr, "pulvoarc", 'S', true, prog + QStringLiteral("/pulvoarc"), "pulvoarc",
+       "the program link, as for one's own process"},
+      {"102", nullptr, (prog + QStringLiteral("/pulvoarc")).toUtf8() + QByteArray("\0-x\0", 4), nullptr, "pulvoarc", 'S', true,
+       prog + QStringLiteral("/pulvoarc"), "pulvoarc", "another user's, started by its path"},
+      {"103", nullptr, QByteArray("./pulvoarc\0", 11), "prog", "pulvoarc", 'S', true, prog + QStringLiteral("/pulvoarc"),
+       "pulvoarc", "started in its folder: the working folder resolves it"},
+      {"104", nullptr, QByteArray("./pulvoarc\0", 11), nullptr, "pulvoarc", 'S', true, QString(), "pulvoarc",
+       "a working folder that cannot be read either: its name only"},
+      {"105", nullptr, QByteArray("pulvoarc\0", 9), nullptr, "pulvoarc", 'R', true, QString(), "pulvoarc",
+       "started by its bare name along a search path"},
+      {"106", nullptr, Path("bin/pulvoarc").toUtf8() + QByteArray("\0", 1), nullptr, "pulvoarc", 'S', true,
+       prog + QStringLiteral("/pulvoarc"), "pulvoarc", "started through a launcher link: the link is followed"},
+      {"107", nullptr, {}, nullptr, "pulvoarc", 'Z', false, QString(), QString(), "a zombie has ended"},
+      {"108", nullptr, {}, nullptr, nullptr, 'S', false, QString(), QString(), "a process that ended while it was read"},
+  };
+  const QString table = Path("proc");
+  for (const Process& c : cases) {
+    const QString folder = table + u'/' + QLatin1String(c.pid);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (c.exe) {
+      ASSERT_TRUE(QFile::link(Path(c.exe), folder + QStringLiteral("/exe")));
+    }
+    if (c.cwd) {
+      ASSERT_TRUE(QFile::link(Path(c.cwd), folder + QStringLiteral("/cwd")));
+    }
+    if (!c.commandLine.isEmpty()) {
+      ASSERT_TRUE(WriteFile(folder + QStringLiteral("/cmdline"), c.commandLine));
+    }
+    if (c.comm) {
+      ASSERT_TRUE(WriteFile(folder + QStringLiteral("/comm"), QByteArray(c.comm) + '\n'));
+      ASSERT_TRUE(WriteFile(folder + QStringLiteral("/stat"),
+                            QByteArray(c.pid) + " (" + c.comm + ") " + c.state + " 1 " + c.pid + " 0"));
+    }
+  }
+  // One whose folder the rights close, as another user's under a /proc that hides them.
+  const QString hidden = table + QStringLiteral("/109");
+  ASSERT_TRUE(QDir().mkpath(hidden));
+  ASSERT_TRUE(WriteFile(hidden + QStringLiteral("/comm"), "pulvoarc\n"));
+  ::chmod(QFile::encodeName(hidden).constData(), 0);
+  QList<TRunningProcess> snapshot;
+  {
+    LoweredFileRights rights;
+    snapshot = RunningProcessesIn(table);
+  }
+  ::chmod(QFile::encodeName(hidden).constData(), 0755);
+
+  const auto find = [&snapshot](pid_t pid) -> const TRunningProcess* {
+    for (const TRunningProcess& p : snapshot)
+      if (p.pid == pid) return &p;
+    return nullptr;
+  };
+  for (const Process& c : cases) {
+    SCOPED_TRACE(c.why);
+    const TRunningProcess* p = find(QByteArray(c.pid).toInt());
+    ASSERT_EQ(p != nullptr, c.listed);
+    if (!p) continue;
+    EXPECT_EQ(p->file, c.file);
+    EXPECT_EQ(p->program, c.program);
+    EXPECT_EQ(p->parent, 1);
+    EXPECT_FALSE(p->user.isEmpty());
+  }
+  const TRunningProcess* closed = find(109);
+  ASSERT_TRUE(closed) << "nothing of it can be read, but it runs";
+  EXPECT_TRUE(closed->program.isEmpty());
+  EXPECT_TRUE(closed->file.isEmpty());
+
+  // Each process alone before the check of the installation "prog": the one whose program is told to lie
+  // elsewhere lets it go, one that cannot be told stops it.
+  const struct {
+    pid_t pid;
+    const char* folder;
+    bool stops;
+  } checks[] = {{101, "prog", true}, {102, "prog", true}, {102, "bin", false}, {103, "prog", true}, {104, "bin", true},
+                {105, "bin", true}, {106, "prog", true}, {106, "bin", false}, {109, "bin", true}};
+  for (const auto& check : checks) {
+    const TRunningProcess* p = find(check.pid);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(PulvoProgramRunning({*p}, Path(check.folder)).has_value(), check.stops) << check.pid << " " << check.folder;
+  }
+}
+
+// The snapshot as an ordinary user takes it, of a program of the installation that another user runs:
+// its program link is closed to him, its command line is not. Root plays both: the program runs as the
+// user nobody, and the test's thread sets aside root's powers to look into other users' processes and past
+// permissions.
+TEST_F(RunningProgramTest, AnotherUsersProgramOfTheInstallationStopsTheCheck) {
+  if (::geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs root";
+  const QString prog = Path("prog");
+  ASSERT_TRUE(QDir().mkpath(prog));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), prog + QStringLiteral("/pulvoarc")));
+  // The user nobody reaches the program through the sandbox's folders.
+  for (const QString& folder : {dir_.path(), prog}) ::chmod(QFile::encodeName(folder).constData(), 0755);
+  const struct {
+    const char* program;  // as it is started, from the program folder as working folder
+    const char* why;
+    bool told;            // its file is told by the command line
+  } cases[] = {{nullptr, "started by its path", true}, {"./pulvoarc", "started in its folder by a relative path", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    QProcess other;
+    other.setWorkingDirectory(prog);
+    other.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(127);
+    });
+    other.start(c.program ? QString::fromLatin1(c.program) : prog + QStringLiteral("/pulvoarc"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    // Seen with root's powers first: the program runs (its exec is done) under nobody.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (OwnProcesses().isEmpty() || OwnProcesses().first().program != QLatin1String("pulvoarc")) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program did not start";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QList<TRunningProcess> own;
+    {
+      LoweredFileRights ordinary(1u << CAP_SYS_PTRACE);
+      ASSERT_TRUE(ordinary.Bound());
+      own = OwnProcesses();
+    }
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(own[0].pid, other.processId());
+    EXPECT_EQ(own[0].program, QStringLiteral("pulvoarc"));
+    EXPECT_EQ(own[0].file, c.told ? prog + QStringLiteral("/pulvoarc") : QString());
+    const std::optional<TRunningProcess> running = PulvoProgramRunning(own, prog);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->pid, other.processId());
+    EXPECT_TRUE(RunningProgramMessage(*running).contains(QStringLiteral("user nobody")))
+        << RunningProgramMessage(*running).toStdString();
+    EXPECT_EQ(PulvoProgramRunning(own, Path("elsewhere")).has_value(), !c.told)
+        << "only a program that cannot be told may be another installation's";
+    other.kill();
+    other.waitForFinished();
+  }
+}
 
 TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
   EXPECT_FALSE(PulvoProgramRunning(OwnProcesses(), Path("bin")));
@@ -162,6 +338,48 @@ TEST_F(RunningProgramTest, FindsAProgramThatRunsUnderItsFileName) {
   EXPECT_TRUE(PulvoProgramRunning(own, Path("bin")));
   EXPECT_TRUE(PulvoProgramRunning(own, Path("bin/../bin/"))) << "the same folder, otherwise written";
   EXPECT_FALSE(PulvoProgramRunning(own, Path("other"))) << "another installation's folder";
+}
+
+class FileTypesTest : public InstallSandbox {};
+
+// The removal takes the suite's defaults out of the user's list of default programs; a list that held
+// nothing else goes rather than stay with its headers alone, a link to one stays a link.
+TEST_F(FileTypesTest, AListOfDefaultProgramsLeftWithItsHeadersAloneGoes) {
+  const TInstallPlaces places = TInstallPlaces::ForScope(false);
+  const QString list = places.configDir + QStringLiteral("mimeapps.list");
+  const QByteArray ours = "application/x-pulvo-kvf=pulvo-pulvoview.desktop\n";
+  const struct {
+    QByteArray before;
+    std::optional<QByteArray> after;  // none: removed
+    const char* why;
+  } cases[] = {
+      {"[Default Applications]\n" + ours, std::nullopt, "the suite's default alone"},
+      {"[Default Applications]\n" + ours + "\n[Added Associations]\napplication/x-pulvo-arv=pulvo-arvelo.desktop;\n",
+       std::nullopt, "the suite's entries in two groups"},
+      {"[Default Applications]\ntext/plain=gedit.desktop\n" + ours, QByteArray("[Default Applications]\ntext/plain=gedit.desktop\n"),
+       "the user's own default stays"},
+      {"# kept by hand\n[Default Applications]\n" + ours, QByteArray("# kept by hand\n[Default Applications]\n"),
+       "a comment is the user's"},
+      {"[Default Applications]\n", QByteArray("[Default Applications]\n"), "a list the suite never wrote is not touched"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_TRUE(WriteFile(list, c.before));
+    EXPECT_TRUE(DeleteFileTypes(places));
+    EXPECT_EQ(QFileInfo::exists(list), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(ReadFile(list), *c.after);
+    }
+  }
+
+  // A list kept elsewhere and linked: written through, the link stays.
+  const QString kept = Path("dotfiles/mimeapps.list");
+  ASSERT_TRUE(WriteFile(kept, "[Default Applications]\n" + ours));
+  QFile::remove(list);
+  ASSERT_TRUE(QFile::link(kept, list));
+  EXPECT_TRUE(DeleteFileTypes(places));
+  EXPECT_TRUE(QFileInfo(list).isSymLink());
+  EXPECT_EQ(ReadFile(kept), QByteArray("[Default Applications]\n"));
 }
 
 class PlacesTest : public InstallSandbox {};

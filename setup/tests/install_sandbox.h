@@ -63,6 +63,7 @@ class InstallSandbox : public ::testing::Test {
     DropHeldSettingsDocuments();
     previousBoxes_ = SetMessageBoxHandler([this](QWidget*, const QString& text, const QString& caption, unsigned flags) {
       boxes_ << caption + QStringLiteral(": ") + text;
+      boxFlags_ << flags;
       if ((flags & 0x0F) == 0) return IDOK;
       return answers_.isEmpty() ? IDYES : answers_.takeFirst();
     });
@@ -205,6 +206,7 @@ class InstallSandbox : public ::testing::Test {
   // What the message boxes said ("caption: text"), and the answers the questions get in turn (Yes when
   // none is left).
   QStringList boxes_;
+  QList<unsigned> boxFlags_;  // the flags of each box, in turn
   QList<int> answers_;
 
   bool SaidSomething(const QString& part) const {

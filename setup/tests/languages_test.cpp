@@ -40,6 +40,7 @@ TEST_F(SetupLanguagesTest, TheWindowsSayTheEditionInTheLanguagesOrderAndCutNoTex
     context.setupDir = setup;
     context.language = QLatin1String(c.language);
     context.fileList = BaseFileList();
+    context.processes = OwnProcesses;
     TForm1 form(context);
     form.show();
     EXPECT_EQ(form.TitleLabel->text(), QString::fromUtf8(c.title));
@@ -86,6 +87,7 @@ TEST_F(SetupLanguagesTest, TheReadMeAndUninstallEntriesAreNamedInTheLanguage) {
     r.fileList = BaseFileList();
     r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
     r.places = TInstallPlaces::ForScope(false);
+    r.processes = OwnProcesses;
     ASSERT_TRUE(QDir().mkpath(prog));
     ASSERT_TRUE(RunInstallation(r).ok) << boxes_.join(u'\n').toStdString();
     const QByteArray readme = ReadFile(r.places.menuFolderDir + QStringLiteral("readme.desktop"));

@@ -47,6 +47,7 @@ class SetupTest : public InstallSandbox {
     r.copyAdditionalExamples = true;
     r.versionText = QStringLiteral("0.1.0.0 w2025-01-01");
     r.places = TInstallPlaces::ForScope(machine);
+    r.processes = OwnProcesses;
     r.selectComponents = [this](TExtComponentArr& rows) {
       ++componentDialogs_;
       for (TExtComponentRec& row : rows)
@@ -364,7 +365,9 @@ TEST_F(SetupTest, InstallsTheAdaptersRuleAsTheMachineAndTheUninstallerSay) {
   };
   for (const auto& c : cases) {
     QFile::remove(rule);
-    if (!c.installed.isEmpty()) ASSERT_TRUE(WriteFile(rule, c.installed));
+    if (!c.installed.isEmpty()) {
+      ASSERT_TRUE(WriteFile(rule, c.installed));
+    }
     KeyStore machine = KeyStore::ForScope(KeyScope::LocalMachine);
     if (c.removedByUninstaller)
       machine.Write(QStringLiteral("Software\\PULVOUNINST\\"), QStringLiteral("FTDIUNINST"), KeyValue::Integer(1));
@@ -530,9 +533,10 @@ TEST_F(SetupTest, DesktopIconsGoIntoTheXdgDesktopFolderMadeWhenMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     boxes_.clear();
-    if (c.desktopDir)
+    if (c.desktopDir) {
       ASSERT_TRUE(WriteFile(Path("home/.config/user-dirs.dirs"),
                             QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(QString::fromUtf8(c.desktopDir)).toUtf8()));
+    }
     const TInstallOutcome outcome = RunInstallation(Request(setup, QStringLiteral("en"), false));
     ASSERT_TRUE(outcome.ok) << boxes_.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(Path(QString::fromUtf8(c.folder)) + QStringLiteral("/Pulvowin.desktop")));
@@ -563,6 +567,7 @@ TEST_F(BuiltMediumTest, SetupInstallsTheBuildsProgramsThatRunFromTheProgramFolde
   TSetupContext context;
   context.setupDir = setup;
   context.fileList = ProgramFileList();
+  context.processes = OwnProcesses;
   TForm1 form(context);
   EXPECT_EQ(form.Pages->currentWidget(), form.SettingsPage);
   EXPECT_EQ(form.FolderEdit->text(), Path("home/.local/opt/pulvo/")) << "a user's program folder is proposed";

@@ -34,6 +34,7 @@ class SetupFitTest : public InstallSandbox, public ::testing::WithParamInterface
     context.setupDir = setup;
     context.language = Language();
     context.fileList = BaseFileList();
+    context.processes = OwnProcesses;
     return context;
   }
   // The installation window as it stands, on its page.

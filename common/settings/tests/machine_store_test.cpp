@@ -6,6 +6,9 @@
 #include "settings/bp_ini.h"
 #include "util/language.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <utility>
 
 namespace pulvo {
@@ -133,8 +136,10 @@ class MachineSettingsTest : public SettingsFailuresSandbox {
   }
 
   // What Setup writes for every user: the language, the port and the archive, into the installation's
-  // settings file and the machine's store.
+  // settings file and the machine's store, and its install record beside the file.
   void SetupWrites(const QString& language) const {
+    QFile record(Path("program/install.log"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
     TBPIni ini;
     ini.SetIniFileName(Path("program/pulvo.ini"));
     ini.SetSynchWithIniFile(true);
@@ -142,6 +147,51 @@ class MachineSettingsTest : public SettingsFailuresSandbox {
     ini.genSetProfileString(QStringLiteral("Language"), QStringLiteral("SYSTEM"), language);
     ini.genSetProfileInt(QStringLiteral("ComPort"), QStringLiteral("SYSTEM"), 1);
     ini.genSetProfileString(QStringLiteral("ArcPath"), QStringLiteral("ARCHIVE"), Program() + QStringLiteral("KVF/"));
+  }
+  // The HIS link and a device option the administrator put into the machine's store by hand, where the
+  // programs of every user read them.
+  void AdministratorWritesTheMachinesStore() const {
+    KeyStore machine = MachineStore();
+    ASSERT_TRUE(machine.Write(Key("HL7"), QStringLiteral("HL7RemoteHost"), KeyValue::Text(QStringLiteral("his.clinic"))));
+    ASSERT_TRUE(machine.Write(Key("HL7"), QStringLiteral("HL7RemotePort"), KeyValue::Integer(2575)));
+    ASSERT_TRUE(machine.Write(Key("SYSTEM"), QStringLiteral("AutoSearchUSB"), KeyValue::Integer(1)));
+  }
+  // A fresh installation as Setup (its settings file in the language given, its install record) or the
+  // package (neither) leaves it, and the administrator's store written by hand.
+  void FreshInstallation(bool bySetup, const QString& language) const {
+    QFile::remove(Path("program/pulvo.ini"));
+    QFile::remove(Path("program/install.log"));
+    QFile::remove(MachineStore().fileName());
+    DropHeldSettingsDocuments();
+    if (bySetup) SetupWrites(language);
+    AdministratorWritesTheMachinesStore();
+  }
+  // What the programs see of the administrator's store.
+  static void ExpectTheMachinesStoreSeen() {
+    EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+    EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+    EXPECT_TRUE(SystemOptions.AutoSearchUSB);
+  }
+  // The values of a settings file or a key store, each as "[section] line", without the bookkeeping the
+  // programs keep there (the day's exam counter, the note that a file holds its owner's settings only).
+  static QStringList Values(const QString& file) {
+    QStringList values;
+    QString section;
+    for (const QString& raw : QString::fromUtf8(OnDisk(file)).split(u'\n')) {
+      const QString line = raw.trimmed();
+      if (line.isEmpty() || line.startsWith(u';')) continue;
+      if (line.startsWith(u'[')) {
+        section = line;
+        continue;
+      }
+      const QString name = line.section(u'=', 0, 0).remove(u'"');
+      if (name == QLatin1String("LastDate") || name == QLatin1String("ExamCount") ||
+          name == QLatin1String("ErrorNumber") || name == QLatin1String("OwnSettingsOnly"))
+        continue;
+      values << section + u' ' + line;
+    }
+    values.sort();
+    return values;
   }
   // The HIS link the administrator sets in his User settings.
   void AdministratorSetsTheHisLink(const QString& host, uint16_t port) const {
@@ -253,6 +303,173 @@ TEST_F(MachineSettingsTest, AUsersOwnChangeWinsForHimAlone) {
   StartAsUser("anna");
   EXPECT_EQ(SystemOptions.COMPort, 5);
   EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+}
+
+// The two ways an installation for every user is made.
+const struct {
+  bool bySetup;
+  const char* why;
+} kInstallations[] = {
+    {true, "Setup's installation: its settings file holds the language, the port and the archive"},
+    {false, "the package's installation: no settings file"},
+};
+
+// The administrator's programs work in the installation's folder and read its settings file; beneath it
+// he sees the machine's store as every user does, and his start (which writes every setting back) writes
+// into the file and the store only what he changed: no default hides from the users what the store says,
+// and nothing he set in the store by hand is set back.
+TEST_F(MachineSettingsTest, TheAdministratorsStartKeepsTheMachinesSettingsForEveryUser) {
+  for (const auto& c : kInstallations) {
+    SCOPED_TRACE(c.why);
+    FreshInstallation(c.bySetup, QStringLiteral("en"));
+    const QStringList installation = Values(Path("program/pulvo.ini"));
+    const QStringList machine = Values(MachineStore().fileName());
+
+    AsAdministrator();
+    Start();
+    ExpectTheMachinesStoreSeen();
+    SaveAllSettings();  // "Apply" of a settings dialog in which he changed nothing
+    EXPECT_EQ(Values(Path("program/pulvo.ini")), installation);
+    EXPECT_EQ(Values(MachineStore().fileName()), machine);
+
+    AsAdministrator();
+    Start();
+    ExpectTheMachinesStoreSeen();
+    StartAsUser("boris");
+    ExpectTheMachinesStoreSeen();
+  }
+  EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+}
+
+// What he changes himself reaches his users, and setting it back to the machine's value gives them the
+// machine's value again.
+TEST_F(MachineSettingsTest, WhatTheAdministratorChangesHimselfReachesHisUsers) {
+  SetupWrites(QStringLiteral("en"));
+  AdministratorWritesTheMachinesStore();
+  AsAdministrator();
+  Start();
+  HL7Settings.HL7RemotePort = 2600;
+  SystemOptions.AutoSearchUSB = false;
+  SaveAllSettings();
+  EXPECT_EQ(IniFile::Open(Path("program/pulvo.ini"))->Read(QStringLiteral("HL7"), QStringLiteral("HL7RemotePort")),
+            QStringLiteral("2600"));
+  StartAsUser("boris");
+  EXPECT_EQ(HL7Settings.HL7RemotePort, 2600);
+  EXPECT_FALSE(SystemOptions.AutoSearchUSB);
+  EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+
+  AsAdministrator();
+  Start();
+  HL7Settings.HL7RemotePort = 2575;
+  SaveHL7Settings();
+  EXPECT_FALSE(IniFile::Open(Path("program/pulvo.ini"))->Read(QStringLiteral("HL7"), QStringLiteral("HL7RemotePort")))
+      << "the machine's value again: the file's own goes";
+  StartAsUser("boris");
+  EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+  EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+}
+
+// The administrator's start of an earlier version wrote every setting into the installation's file (and
+// the common ones into the machine's store), its defaults and his session's language among them, which
+// hid the machine's store from every user. His next start sorts the file out once: the defaults go, what
+// he set stays, and Setup's language is the administrator's choice, not a default.
+TEST_F(MachineSettingsTest, AnInstallationFileAnEarlierAdministratorsStartFilledIsSortedOutOnce) {
+  for (const auto& c : kInstallations) {
+    SCOPED_TRACE(c.why);
+    FreshInstallation(c.bySetup, DefaultLanguageCode());
+    // The earlier version: his programs read the installation's file alone and wrote every setting back.
+    qunsetenv("PULVO_MACHINE_PROGRAM_DIR");
+    AsAdministrator();
+    Start();
+    SystemOptions.COMPort = 4;  // what he set himself
+    SaveSystemSettings();
+    qputenv("PULVO_MACHINE_PROGRAM_DIR", QFile::encodeName(Path("program")));
+    ASSERT_EQ(IniFile::Open(Path("program/pulvo.ini"))->Read(QStringLiteral("HL7"), QStringLiteral("HL7RemoteHost")),
+              QString());
+    StartAsUser("boris");
+    ASSERT_EQ(HL7Settings.HL7RemoteHost, QString()) << "the fault: the written-back default hides the link";
+
+    // (The device option he had set by hand in the store, the earlier start set back there for good.)
+    AsAdministrator();
+    Start();
+    EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+    EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+    EXPECT_EQ(SystemOptions.COMPort, 4);
+    auto installation = IniFile::Open(Path("program/pulvo.ini"));
+    EXPECT_FALSE(installation->Read(QStringLiteral("HL7"), QStringLiteral("HL7RemotePort")));
+    EXPECT_FALSE(installation->Read(QStringLiteral("INTERFACE"), QStringLiteral("tiNUM")));
+    EXPECT_EQ(installation->Read(QStringLiteral("SYSTEM"), QStringLiteral("ComPort")), QStringLiteral("4"));
+    const std::optional<QString> language = installation->Read(QStringLiteral("SYSTEM"), QStringLiteral("Language"));
+    const std::optional<KeyValue> machineLanguage = MachineStore().Read(Key("SYSTEM"), QStringLiteral("Language"));
+    if (c.bySetup) {
+      EXPECT_EQ(language, DefaultLanguageCode()) << "Setup's language is the administrator's choice";
+      EXPECT_EQ(machineLanguage, KeyValue::Text(DefaultLanguageCode()));
+    } else {
+      EXPECT_FALSE(language) << "his session's language is no setting of the machine";
+      EXPECT_FALSE(machineLanguage);
+    }
+    StartAsUser("boris");
+    EXPECT_EQ(HL7Settings.HL7RemoteHost, QStringLiteral("his.clinic"));
+    EXPECT_EQ(HL7Settings.HL7RemotePort, 2575);
+    EXPECT_EQ(SystemOptions.COMPort, 4);
+
+    // Sorted out once: what he sets later to a default stays his setting.
+    AsAdministrator();
+    Start();
+    HL7Settings.HL7RemoteHost.clear();
+    SaveHL7Settings();
+    AsAdministrator();
+    Start();
+    EXPECT_EQ(HL7Settings.HL7RemoteHost, QString());
+  }
+  EXPECT_TRUE(Failures.isEmpty()) << Failures.join(u'\n').toStdString();
+}
+
+// The administrator's programs in a session of another language (a process of its own, whose folder is
+// the installation, with the catalogue of that language beside it): the session's language is his
+// programs' language, and no setting of the machine.
+TEST_F(MachineSettingsTest, AnAdministratorsStartInARussianSessionWritesNoLanguage) {
+  const QString installation = Path("installation");
+  ASSERT_TRUE(QDir().mkpath(installation + QStringLiteral("/LOCALE/ru/LC_MESSAGES")));
+  const QString probe = installation + QStringLiteral("/settings_start_probe");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PULVO_SETTINGS_START_PROBE), probe));
+  AdministratorWritesTheMachinesStore();
+
+  // A start of the probe in the installation's folder: as its owner, or as a user of it.
+  const auto start = [&](const char* locale, const QString& programFolder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LC_NUMERIC", "LC_TIME", "PULVO_PROGRAM_DIR",
+                             "PULVO_MACHINE_PROGRAM_DIR"})
+      environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QLatin1String(locale));
+    environment.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    if (!programFolder.isEmpty()) {
+      environment.insert(QStringLiteral("PULVO_PROGRAM_DIR"), programFolder);
+      environment.insert(QStringLiteral("PULVO_MACHINE_PROGRAM_DIR"), installation);
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(probe, {});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  };
+
+  AsAdministrator();
+  const QStringList seen = start("ru_RU.UTF-8", QString());
+  EXPECT_TRUE(seen.contains(QStringLiteral("Language=ru"))) << "his session's language: " << seen.join(u' ').toStdString();
+  EXPECT_TRUE(seen.contains(QStringLiteral("HL7RemoteHost=his.clinic"))) << seen.join(u' ').toStdString();
+  auto file = IniFile::Open(installation + QStringLiteral("/pulvo.ini"));
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->Read(QStringLiteral("SYSTEM"), QStringLiteral("Language")));
+  EXPECT_FALSE(file->Read(QStringLiteral("HL7"), QStringLiteral("HL7RemoteHost")));
+  EXPECT_FALSE(MachineStore().Read(Key("SYSTEM"), QStringLiteral("Language")));
+
+  AsUser("boris");
+  const QStringList users = start("en_US.UTF-8", Path("boris/.local/share/pulvo"));
+  EXPECT_TRUE(users.contains(QStringLiteral("Language=en"))) << users.join(u' ').toStdString();
+  EXPECT_TRUE(users.contains(QStringLiteral("HL7RemoteHost=his.clinic"))) << users.join(u' ').toStdString();
+  EXPECT_TRUE(users.contains(QStringLiteral("HL7RemotePort=2575"))) << users.join(u' ').toStdString();
 }
 
 }  // namespace
