@@ -173,7 +173,7 @@ bool WithoutSuiteDefaults(QString& text) {
 
 bool DeleteFileTypes(const TInstallPlaces& places) {
   bool ok = true;
-  for (const QString ext : {QStringLiteral("kvf"), QStringLiteral("arv")}) {
+  for (const QString& ext : {QStringLiteral("kvf"), QStringLiteral("arv")}) {
     ok = RemoveFileIfPresent(places.mimeDir + QStringLiteral("packages/pulvo-") + ext + QStringLiteral(".xml")) && ok;
     ok = RemoveFileIfPresent(places.iconsDir + QStringLiteral("scalable/mimetypes/application-") + MimeSubtypeName(ext) +
                          QStringLiteral(".svg")) &&

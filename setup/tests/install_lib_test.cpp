@@ -38,7 +38,9 @@ TEST_F(InstallRecordTest, ListsWhatTheFolderHoldsButTheArchiveAndTheExports) {
 
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString parent = QFileInfo(lines[i]).path();
-    if (parent != prog) EXPECT_LT(lines.indexOf(parent), i) << "a folder comes before its contents: " << lines[i].toStdString();
+    if (parent != prog) {
+      EXPECT_LT(lines.indexOf(parent), i) << "a folder comes before its contents: " << lines[i].toStdString();
+    }
   }
   // The entries of a folder follow in the order the file system lists them, as "ls -U" shows it.
   QStringList top;

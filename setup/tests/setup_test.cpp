@@ -364,7 +364,9 @@ TEST_F(SetupTest, InstallsTheAdaptersRuleAsTheMachineAndTheUninstallerSay) {
   };
   for (const auto& c : cases) {
     QFile::remove(rule);
-    if (!c.installed.isEmpty()) ASSERT_TRUE(WriteFile(rule, c.installed));
+    if (!c.installed.isEmpty()) {
+      ASSERT_TRUE(WriteFile(rule, c.installed));
+    }
     KeyStore machine = KeyStore::ForScope(KeyScope::LocalMachine);
     if (c.removedByUninstaller)
       machine.Write(QStringLiteral("Software\\PULVOUNINST\\"), QStringLiteral("FTDIUNINST"), KeyValue::Integer(1));
@@ -530,9 +532,10 @@ TEST_F(SetupTest, DesktopIconsGoIntoTheXdgDesktopFolderMadeWhenMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     boxes_.clear();
-    if (c.desktopDir)
+    if (c.desktopDir) {
       ASSERT_TRUE(WriteFile(Path("home/.config/user-dirs.dirs"),
                             QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(QString::fromUtf8(c.desktopDir)).toUtf8()));
+    }
     const TInstallOutcome outcome = RunInstallation(Request(setup, QStringLiteral("en"), false));
     ASSERT_TRUE(outcome.ok) << boxes_.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(Path(QString::fromUtf8(c.folder)) + QStringLiteral("/Pulvowin.desktop")));

@@ -86,7 +86,9 @@ TEST_F(MeasListTest, AnAnkleRowHasNoPulseWaveValues) {
     const bool pressure = kind == viSYS || kind == viDIA || kind == viMBP || kind == viPP || kind == viHRT;
     const TTableCellContent ankle = content_.Cell(3, c);
     EXPECT_EQ(ankle.Valid, pressure) << columns.Item(c).GetCaption().toStdString();
-    if (!pressure) EXPECT_EQ(ankle.ResultStr, QStringLiteral(" ---")) << columns.Item(c).GetCaption().toStdString();
+    if (!pressure) {
+      EXPECT_EQ(ankle.ResultStr, QStringLiteral(" ---")) << columns.Item(c).GetCaption().toStdString();
+    }
   }
   for (TValue kind : {viPWVao, viRWTT, viAIx}) {
     const int c = columns.ValueColumnIndex(kind);

@@ -123,7 +123,9 @@ TEST_F(SideFileTest, ADamagedFileIsRefusedWithNothingRead) {
     bool damaged = false;
     EXPECT_EQ(ReadArvSideFile(file, read, &error, &damaged), !c.damaged) << c.why;
     EXPECT_EQ(damaged, c.damaged) << c.why;
-    if (c.damaged) EXPECT_TRUE(read.Entries.empty()) << c.why;
+    if (c.damaged) {
+      EXPECT_TRUE(read.Entries.empty()) << c.why;
+    }
   }
   // A file of garbage is written anew, without its garbage.
   const QString file = Path("rewritten.arv");

@@ -310,7 +310,9 @@ TEST_F(BrowserTest, RecordsWithLongNamesAreListedWithTheirDetails) {
     for (const Case& c : cases) {
       const QString code = QString::fromLatin1(c.code);
       ASSERT_GE(RowOfCode(code), 0) << c.file;
-      if (c.name != nullptr) EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+      if (c.name != nullptr) {
+        EXPECT_EQ(Text(code, acName), QString::fromLatin1(c.name));
+      }
       EXPECT_NE(Text(code, acDate), "?");
       EXPECT_GT(Text(code, acReadings).toInt(), 0);
       Select(code);
