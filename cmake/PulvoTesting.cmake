@@ -3,10 +3,15 @@
 # "Suite.CaseA:Suite.CaseB") run alone: they measure time on a wire and must not compete with the rest.
 include(GoogleTest)
 
+# Every test program gets the printers of Qt's values before its own code, so that a compared QString shows
+# as its text in a failure message (common/testing/qt_printers.h; nothing in a test program without Qt).
+set(PULVO_TEST_PRINTERS "${PROJECT_SOURCE_DIR}/common/testing/qt_printers.h")
+
 function(pulvo_add_test name)
   cmake_parse_arguments(T "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   pulvo_defaults(${name})
+  target_compile_options(${name} PRIVATE "SHELL:-include ${PULVO_TEST_PRINTERS}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(T_SERIAL)

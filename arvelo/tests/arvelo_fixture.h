@@ -21,10 +21,6 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace pulvo::testing {
 
 inline QApplication& App() {

@@ -279,6 +279,7 @@ void SetComPortRoots(const std::string& sysfsRoot, const std::string& devRoot) {
   map.devRoot = devRoot;
   map.scanned = false;
   map.cachedPresent.reset();
+  SetUucpDeviceFolder(devRoot);  // the ports' locks are named by their paths in that folder
 }
 
 }  // namespace sfygox

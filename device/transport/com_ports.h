@@ -65,7 +65,8 @@ void SetComPortOverride(int port, const std::string& path);
 void ClearComPortOverrides();
 
 // Where the device tree and the device nodes are looked for ("/sys" and "/dev"); tests point them at a
-// tree of their own. Ports served by the Bluetooth (rfcomm) and infrared (ircomm) drivers are left out.
+// tree of their own. Ports served by the Bluetooth (rfcomm) and infrared (ircomm) drivers are left out. The
+// lock files of the ports below the device nodes' folder are named by their paths there.
 void SetComPortRoots(const std::string& sysfsRoot, const std::string& devRoot);
 
 }  // namespace sfygox

@@ -133,12 +133,14 @@ void TComm::Close() {
     ::tcsetattr(fd_, TCSANOW, &savedTermios_);
     savedValid_ = false;
   }
+  // The lock goes while the port is still ours: once the descriptor is closed, the device (a pseudo-
+  // terminal's number above all) may be handed to another opener at once, who must not meet our lock.
+  ReleaseUucpLock(lockPath_);
+  lockPath_.clear();
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // the result of the close is ignored
   fd_ = -1;
   lineLost_ = false;
-  ReleaseUucpLock(lockPath_);
-  lockPath_.clear();
 }
 
 void TComm::UpdateCommTimeouts() {

@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +20,7 @@ constexpr char kPrefix[] = "LCK..";
 struct LockFolder {
   std::mutex mutex;
   std::string path = "/var/lock";
+  std::string devices = "/dev";
 };
 
 LockFolder& Folder() {
@@ -25,19 +28,34 @@ LockFolder& Folder() {
   return f;
 }
 
-// The names a lock of the device may have: its path below /dev with the slashes turned into underscores
-// (the name this library writes: LCK..ttyUSB0, LCK..pts_3), and the device's own name (LCK..3).
+std::string DeviceFolder() {
+  std::lock_guard guard(Folder().mutex);
+  return Folder().devices;
+}
+
+// The names a lock of the device may have. A device below /dev (or the folder a test has put in its
+// place) is named by its path there with the slashes turned into underscores (the name this library writes:
+// LCK..ttyUSB0, LCK..pts_3), as terminal programs name nested devices, and some name it by its own name
+// alone (LCK..3). A port anywhere else (a node or a link in a folder of its own) is named by its whole path
+// (LCK.._tmp_a_port): the base name alone would make two ports of one name in two folders refuse each other.
 std::vector<std::string> LockNames(const std::string& devicePath) {
-  std::vector<std::string> names;
-  if (devicePath.rfind("/dev/", 0) == 0) {
-    std::string rest = devicePath.substr(5);
-    for (char& c : rest)
+  const auto underscored = [](std::string path) {
+    for (char& c : path)
       if (c == '/') c = '_';
-    names.push_back(kPrefix + rest);
-  }
-  const std::size_t slash = devicePath.find_last_of('/');
-  const std::string own = kPrefix + devicePath.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (names.empty() || names.front() != own) names.push_back(own);
+    return path;
+  };
+  std::error_code ec;
+  std::string whole = std::filesystem::absolute(devicePath, ec).lexically_normal().string();
+  if (ec) whole = devicePath;
+  const auto below = [&whole](std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return whole.size() > folder.size() && whole.compare(0, folder.size(), folder) == 0 ? folder.size() : 0;
+  };
+  const std::size_t inside = std::max(below("/dev"), below(DeviceFolder()));
+  if (inside == 0) return {kPrefix + underscored(whole)};
+  std::vector<std::string> names{kPrefix + underscored(whole.substr(inside))};
+  const std::string own = kPrefix + whole.substr(whole.find_last_of('/') + 1);
+  if (names.front() != own) names.push_back(own);
   return names;
 }
 
@@ -68,6 +86,11 @@ bool Alive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM
 void SetUucpLockFolder(const std::string& folder) {
   std::lock_guard guard(Folder().mutex);
   Folder().path = folder;
+}
+
+void SetUucpDeviceFolder(const std::string& folder) {
+  std::lock_guard guard(Folder().mutex);
+  Folder().devices = folder;
 }
 
 std::string UucpLockFolder() {

@@ -12,6 +12,10 @@ namespace sfygox {
 void SetUucpLockFolder(const std::string& folder);
 std::string UucpLockFolder();
 
+// The folder a test puts in the place of /dev: a device below /dev or below that folder is locked by its
+// path there, a port anywhere else by its whole path.
+void SetUucpDeviceFolder(const std::string& folder);
+
 // Whether a live process other than a stale one holds the device's lock (this process counts as live).
 bool UucpLockHeld(const std::string& devicePath);
 

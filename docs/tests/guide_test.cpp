@@ -103,9 +103,10 @@ TEST(UserGuide, TellsHowEveryProgramStarts) {
     ASSERT_FALSE(text.isEmpty()) << guide.file;
     for (const auto& program : programs) {
       EXPECT_TRUE(text.contains(QLatin1String(program.command))) << guide.file << ": the command " << program.command;
-      if (program.menuEntry)
+      if (program.menuEntry) {
         EXPECT_TRUE(text.contains(pulvo::TranslateText(program.menuEntry)))
             << guide.file << ": the menu entry " << pulvo::TranslateText(program.menuEntry).toStdString();
+      }
     }
   }
   pulvo::UseLanguage(QStringLiteral("en"));

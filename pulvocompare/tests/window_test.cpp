@@ -226,7 +226,9 @@ TEST_F(WindowTest, AFailedOpenLeavesNothingOfThePreviousRecord) {
     EXPECT_FALSE(Dialog->ButCompare->isEnabled()) << c.why;
     EXPECT_FALSE(Main->ActReport->isEnabled()) << c.why;
     EXPECT_EQ(Dialog->ButOpen1->isEnabled(), c.slot == 1) << c.why << ": the older file needs the newer one";
-    if (c.slot == 1) EXPECT_EQ(Dialog->Values[1][0]->text(), "B.kvf") << "the newer record stays";
+    if (c.slot == 1) {
+      EXPECT_EQ(Dialog->Values[1][0]->text(), "B.kvf") << "the newer record stays";
+    }
   }
   // Opened again soundly, the pair compares.
   Dialog->ClearExamData();

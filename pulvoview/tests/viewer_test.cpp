@@ -258,8 +258,9 @@ TEST_F(ViewerTest, EveryPageOfTheExaminationWindowHasItsContent) {
   for (int id = TExamForm::epTrends; id <= TExamForm::epRegressions; ++id) {
     const auto sheet = static_cast<TExamForm::TExamPageId>(id);
     ASSERT_NE(exam->Sheet(sheet), nullptr) << id << ": a record with raw records has every sheet";
-    if (qobject_cast<TRawRecordPage*>(exam->Sheet(sheet)) == nullptr)
+    if (qobject_cast<TRawRecordPage*>(exam->Sheet(sheet)) == nullptr) {
       EXPECT_NE(exam->HostedPage(sheet), nullptr) << id << ": the sheet stays blank";
+    }
   }
   auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
   auto* analysis = qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis));

@@ -248,7 +248,7 @@ void TEditMeasForm::FillForm(int32_t h, int measIdx) {
         SetLook(field, TLook::Absent);
       }
     }
-    const int quality = rec._Quality < kMeasQualityCount ? rec._Quality : mq_Error;
+    const int quality = rec._Quality < kMeasQualityCount ? int{rec._Quality} : int{mq_Error};
     QEdit->setText(TranslateText(MeasQualityNames[quality]));
   }
 

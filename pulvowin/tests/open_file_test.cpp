@@ -99,7 +99,9 @@ TEST_F(OpenFileTest, FailedOpensGiveTheirMessages) {
     Lib.OpenFailures[file] = c.state;
     Boxes.Boxes.clear();
     const int holder = c.held ? ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC) : -1;
-    if (c.held) ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
     const bool opened = OpenAndWait(file);
     if (holder >= 0) ::close(holder);
     ASSERT_TRUE(opened);

@@ -179,7 +179,7 @@ TEST_F(StartupTest, TheStartWritesEachSettingsFileOnceAndAnUnchangedOneNotAtAll)
   // The next start on the same day finds every key as it would write it: no file is replaced.
   startup = std::make_unique<TStartup>(NotingServices(false));
   ASSERT_TRUE(startup->Start());
-  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Inode(files[i]), inodes[i]) << files[i].toStdString();
+  for (size_t i = 0; i < inodes.size(); ++i) EXPECT_EQ(Inode(files[i]), inodes[i]) << files[i].toStdString();
   EXPECT_TRUE(Boxes.Boxes.empty());
 }
 

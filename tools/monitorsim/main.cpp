@@ -1,13 +1,5 @@
 // monitorsim: a simulated monitor on a pseudo-terminal. Prints the device path, then serves until
 // interrupted. Point the library's COM port map at the path (SFYGOX_COM_PORTS="n=<path>").
-//
-//   monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] [--record N] [--hours H]
-//              [--measure MS] [--bad-crc QUARTER]
-//
-// With --record the memory holds the simulator's recording N (0..4), laid out as the model keeps it (--hours
-// shortens or lengthens it); otherwise it holds a pattern of --memory bytes. --measure sets how long an
-// online measurement takes. --bad-crc (table-driven models) sends the 512-byte memory quarter QUARTER with
-// the same wrong CRC every time it is read, as a monitor does whose memory holds a damaged block.
 #include <signal.h>
 
 #include <cstdio>
@@ -21,41 +13,43 @@
 #include "sim_protocol.h"
 #include "sim_recording.h"
 #include "tabled_monitor.h"
+#include "tool_command.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] [--record N]\n"
+    "                  [--hours H] [--measure MS] [--bad-crc QUARTER]\n"
+    "       monitorsim --help\n"
+    "Serves a simulated monitor on a pseudo-terminal until interrupted; prints the terminal's path first.\n"
+    "  --model     the monitor's model byte (3 unless given)\n"
+    "  --pace      bytes paced to this baud rate (0 as fast as they go; the line's own rate unless given)\n"
+    "  --memory    the size of the memory pattern held without --record\n"
+    "  --lock      the monitor's lock byte\n"
+    "  --record    the memory holds the simulator's recording N (0..4), laid out as the model keeps it\n"
+    "  --hours     the recording shortened or lengthened to H hours\n"
+    "  --measure   how long an online measurement takes\n"
+    "  --bad-crc   (models 3 to 5) the 512-byte memory quarter QUARTER is sent with the same wrong CRC every\n"
+    "              time it is read, as a monitor does whose memory holds a damaged block\n";
+
+constexpr pulvo::tools::ToolOption kOptions[] = {{"--model"},  {"--pace"},  {"--memory"},  {"--lock"},
+                                                 {"--record"}, {"--hours"}, {"--measure"}, {"--bad-crc"}};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int model = 3;
-  int pace = -1;
-  long memory = 64 * 2048;
-  int lock = -1;
-  int record = -1;
-  int hours = 0;
-  int measureMs = 2000;
-  int badCrcQuarter = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--model") == 0)
-      model = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--pace") == 0)
-      pace = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--memory") == 0)
-      memory = std::atol(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--lock") == 0)
-      lock = static_cast<int>(std::strtol(argv[i + 1], nullptr, 0));
-    else if (std::strcmp(argv[i], "--record") == 0)
-      record = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--hours") == 0)
-      hours = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--measure") == 0)
-      measureMs = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--bad-crc") == 0)
-      badCrcQuarter = std::atoi(argv[i + 1]);
-    else {
-      std::fprintf(stderr,
-                   "usage: monitorsim [--model 0|2|3|4|5] [--pace BAUD] [--memory BYTES] [--lock BYTE] "
-                   "[--record N] [--hours H] [--measure MS] [--bad-crc QUARTER]\n");
-      return 2;
-    }
-  }
-  if (model != 0 && (model < 2 || model > 5)) {
+  pulvo::tools::ToolCommand command(argc, argv, kOptions);
+  const int model = static_cast<int>(command.Number("--model", 3, 0, 5));
+  const int pace = static_cast<int>(command.Number("--pace", -1, 0, 4000000));
+  const long memory = command.Number("--memory", 64 * 2048, 0, 64L << 20);
+  const int lock = static_cast<int>(command.Number("--lock", -1, 0, 255));
+  const int record = static_cast<int>(command.Number("--record", -1, 0, monitorsim::kRecordCount - 1));
+  const int hours = static_cast<int>(command.Number("--hours", 0, 0, 24 * 10));
+  const int measureMs = static_cast<int>(command.Number("--measure", 2000, 0, 3600000));
+  const int badCrcQuarter = static_cast<int>(command.Number("--bad-crc", -1, 0, 1 << 20));
+  command.ExpectOperands(0, 0, "");
+  if (const auto exit = command.HelpOrRefusal(kUsage)) return *exit;
+  if (model == 1) {
     std::fprintf(stderr, "monitorsim: model byte must be 0, 2, 3, 4 or 5\n");
     return 2;
   }
@@ -72,13 +66,13 @@ int main(int argc, char** argv) {
     monitor = std::make_unique<monitorsim::ClassicMonitor>(static_cast<uint8_t>(model));
   else
     monitor = std::make_unique<monitorsim::TabledMonitor>(static_cast<uint8_t>(model));
-  if (record >= 0 && record < monitorsim::kRecordCount) {
+  if (record >= 0) {
     monitorsim::ImageOptions options;
     options.model = static_cast<uint8_t>(model);
     monitor->LoadImage(
         monitorsim::BuildMemoryImage(monitorsim::GenerateRecording(record, options.model, hours), options));
   } else {
-    monitor->FillMemoryPattern(static_cast<std::size_t>(memory > 0 ? memory : 0), 1);
+    monitor->FillMemoryPattern(static_cast<std::size_t>(memory), 1);
   }
   if (lock >= 0) monitor->SetLockByte(static_cast<uint8_t>(lock));
   monitor->SetMeasurementMs(measureMs);

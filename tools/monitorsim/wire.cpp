@@ -65,12 +65,14 @@ Wire::Wire() {
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
-Wire::~Wire() { HangUp(); }
+Wire::~Wire() {
+  HangUp();
+  if (slave_ >= 0) ::close(slave_);
+}
 
 void Wire::HangUp() {
-  if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);
-  slave_ = master_ = -1;
+  master_ = -1;
 }
 
 std::optional<uint8_t> Wire::Read(int timeoutMs) {

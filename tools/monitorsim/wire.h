@@ -50,14 +50,16 @@ class Wire {
   void RequestStop() { stop_ = true; }
   bool Stopping() const { return stop_; }
 
-  // The line goes away, as when the USB serial adapter is pulled: both ends of the pseudo-terminal that
-  // the simulator holds are closed, so the library's port is hung up and its device name vanishes. Only
-  // once the monitor has stopped serving.
+  // The line goes away, as when the USB serial adapter is pulled: the master side is closed, so the
+  // library's port is hung up and its device name vanishes. Only once the monitor has stopped serving. The
+  // simulator's own (hung-up) slave stays open until the wire is destroyed: while it does, the terminal's
+  // number is not given to another pseudo-terminal, so that a library that opens the vanished name again
+  // finds nothing there rather than a terminal another program has just made.
   void HangUp();
 
  private:
   int master_ = -1;
-  int slave_ = -1;  // kept open so that the line survives the library's close
+  int slave_ = -1;  // kept open so that the line survives the library's close, and its number reserved
   std::string path_;
   std::vector<uint8_t> pending_;
   std::size_t pendingPos_ = 0;

@@ -214,9 +214,12 @@ TEST(SpinEditTest, UpAndDownKeysStepAsTheButtonsDo) {
     QTest::keyClick(w.spin->Editor(), c.key);
     EXPECT_EQ(w.Shown(), c.after) << c.why;
     EXPECT_EQ(w.spin->IsEmpty(), *c.after == '\0') << c.why;
-    if (QString::fromLatin1(c.after) != QString::fromLatin1(c.typed ? c.typed : c.before))
+    if (QString::fromLatin1(c.after) != QString::fromLatin1(c.typed ? c.typed : c.before)) {
       EXPECT_GT(changes, 0) << c.why << ": a step is a change the form hears of";
-    if (c.readOnly) EXPECT_EQ(changes, 0) << c.why;
+    }
+    if (c.readOnly) {
+      EXPECT_EQ(changes, 0) << c.why;
+    }
     EXPECT_TRUE(w.spin->Focused()) << c.why;
   }
 }

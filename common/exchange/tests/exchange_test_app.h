@@ -8,14 +8,6 @@
 #include <QWidget>
 #include <QStringList>
 
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-// QStrings and their lists in test messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']'; }
-QT_END_NAMESPACE
-
 namespace pulvo::test {
 
 inline QApplication& App() {

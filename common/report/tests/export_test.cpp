@@ -202,8 +202,9 @@ TEST_F(ExportTest, TheModuleSetsFoldersAndNamesOnEveryFilterAndRenamesTheXmlEndi
     EXPECT_FALSE(module_.ExportHTML->Export(*report_)) << "cancelled";
     EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(c.expected + QStringLiteral("/x")).absolutePath()) << c.why;
     EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("00012345.html")) << c.why;
-    if (c.expected.startsWith(ProgramFolder()))
+    if (c.expected.startsWith(ProgramFolder())) {
       EXPECT_TRUE(QFileInfo(QFileInfo(proposed).absolutePath()).isDir()) << c.why << ": the dialog starts in it, made when missing";
+    }
   }
   // Without a name the dialog starts in the export folder all the same.
   module_.SetDefaultPathForExport(QString());

@@ -57,10 +57,11 @@ TEST_F(KeyStoreTest, DeletesAKeyWithTheKeysBelowIt) {
 TEST_F(KeyStoreTest, LeavesNeitherALockFileNorAnEmptyStore) {
   KeyStore machine = MachineStore();
   const QString lock = machine.fileName() + QStringLiteral(".lock");
-  ASSERT_TRUE(machine.Write(QStringLiteral("Software\PulvoTEST"), QStringLiteral("CheckAccess"), KeyValue::Text("Done")));
+  ASSERT_TRUE(machine.Write(QStringLiteral("Software\\PulvoTEST"), QStringLiteral("CheckAccess"), KeyValue::Text("Done")));
+  EXPECT_TRUE(machine.KeyExists(QStringLiteral("SOFTWARE\\PULVOTEST"))) << "the probe is the key PulvoTEST below Software";
   EXPECT_TRUE(QFileInfo::exists(machine.fileName()));
   EXPECT_FALSE(QFileInfo::exists(lock));
-  ASSERT_TRUE(machine.DeleteKey(QStringLiteral("Software\PulvoTEST")));
+  ASSERT_TRUE(machine.DeleteKey(QStringLiteral("Software\\PulvoTEST")));
   EXPECT_FALSE(QFileInfo::exists(machine.fileName())) << "the probe taken back leaves no store";
 
   // An earlier version's lock file goes with the next write, and with the store's last key.

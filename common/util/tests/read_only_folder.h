@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "../../../device/util/tests/without_file_privileges.h"
 
@@ -56,8 +57,8 @@ class UnwritableFile {
   }
   ~UnwritableFile() {
     rights_.reset();
-    // A file that cannot be given back to root stays nobody's; its temporary folder goes all the same.
-    [[maybe_unused]] const int given = chowned_ ? ::chown(file_.constData(), 0, 0) : 0;
+    if (chowned_ && ::chown(file_.constData(), 0, 0) != 0)
+      ADD_FAILURE() << "the file could not be given back to root: " << file_.constData();
     ::chmod(file_.constData(), 0644);
   }
   UnwritableFile(const UnwritableFile&) = delete;

@@ -49,9 +49,10 @@ TEST(ReadingValuesTest, AColumnOfValuesAnswersAsTheRowsOneByOne) {
         for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
           const bool valid = IsValueValid(*exam, ctx, kind, row);
           ASSERT_EQ(cells[static_cast<std::size_t>(row)].valid, valid) << "kind " << kind << " row " << row;
-          if (valid)
+          if (valid) {
             ASSERT_EQ(cells[static_cast<std::size_t>(row)].value, GetCorrectedValue(*exam, ctx, kind, row))
                 << "kind " << kind << " row " << row;
+          }
         }
       }
     }

@@ -37,7 +37,9 @@ TEST(TextLines, LineEndsAndTheEndOfTheFile) {
       if (got.size() == 2) endAfterSecond = r.AtEnd();
     }
     EXPECT_EQ(got, c.lines) << c.why;
-    if (c.lines.size() >= 2) EXPECT_EQ(endAfterSecond, c.endAfterSecond) << c.why;
+    if (c.lines.size() >= 2) {
+      EXPECT_EQ(endAfterSecond, c.endAfterSecond) << c.why;
+    }
   }
 }
 
@@ -56,7 +58,9 @@ TEST(TextLines, IntegerLines) {
   for (const Case& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(ReadIntegerLine(c.line, v), c.ok) << c.line;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.line;
+    }
   }
 }
 

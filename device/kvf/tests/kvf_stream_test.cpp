@@ -62,7 +62,9 @@ TEST(KVFStreamReads, SmallReadsSeeWhatWasWrittenAndWhereTheFileEnds) {
     const uint32_t v = s->ReadU32();
     const bool held = static_cast<size_t>(c.at) + 4 <= model.size();
     EXPECT_EQ(s->Ok(), held) << c.why;
-    if (held) EXPECT_EQ(v, GetU32(std::span<const uint8_t>(model), static_cast<size_t>(c.at))) << c.why;
+    if (held) {
+      EXPECT_EQ(v, GetU32(std::span<const uint8_t>(model), static_cast<size_t>(c.at))) << c.why;
+    }
     s->ClearError();
   }
 }

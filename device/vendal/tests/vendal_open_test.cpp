@@ -83,7 +83,9 @@ TEST_F(VendalOpen, CardChecksDecideWhetherTheCardOpens) {
     std::unique_ptr<TVendal> m = OpenCard(card, kOpenReading, state);
     EXPECT_EQ(m != nullptr, c.opens);
     EXPECT_EQ(state, c.state);
-    if (m) EXPECT_EQ(m->ValidInfoCount(), static_cast<int32_t>(c.checks.size()));
+    if (m) {
+      EXPECT_EQ(m->ValidInfoCount(), static_cast<int32_t>(c.checks.size()));
+    }
     m.reset();
     EXPECT_EQ(sdk_.liveHandles(), 0) << "every handle goes back to the SDK";
   }

@@ -83,6 +83,3 @@ class RecordTest : public SettingsSandbox {
 };
 
 }  // namespace pulvo::test
-
-// Texts in the tests' messages as text, not as arrays of characters.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

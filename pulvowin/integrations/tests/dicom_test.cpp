@@ -337,8 +337,9 @@ TEST_F(DicomTest, APacsThatNeverAnswersIsNamedSo) {
     EXPECT_FALSE(sender.SendDICOM_Object()) << mode;
     EXPECT_EQ(sender.LastError(), QStringLiteral("The PACS did not answer")) << mode;
     EXPECT_LT(clock.elapsed(), 30000) << mode;
-    if (QLatin1String(mode) == QLatin1String("accept"))
+    if (QLatin1String(mode) == QLatin1String("accept")) {
       EXPECT_GT(peer.NextObject()[u"request"].toInt(), 0) << "the association was accepted and the store sent";
+    }
   }
 }
 
@@ -382,7 +383,9 @@ TEST_F(DicomTest, EveryValueFitsItsElementOrNoObjectIsMade) {
     ASSERT_TRUE(object.CreateDICOM_Object()) << object.LastError().toStdString();
     EXPECT_EQ(Attribute(object.DCM_FileName, QStringLiteral("0010,0020")), QString(64, u'7'));
     EXPECT_EQ(Attribute(object.DCM_FileName, QStringLiteral("0010,0010")), name);
-    if (name.front() == u'Z') EXPECT_EQ(ValidatorErrors(object.DCM_FileName), QStringList());
+    if (name.front() == u'Z') {
+      EXPECT_EQ(ValidatorErrors(object.DCM_FileName), QStringList());
+    }
   }
 
   // The data-file object: an identifier of the information system too long for the study ID.

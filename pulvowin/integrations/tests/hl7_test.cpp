@@ -435,7 +435,9 @@ TEST_F(Hl7Test, JudgesTheAnswerByItsAcknowledgementOfThisMessage) {
     EXPECT_EQ(Link.SendStatus, c.status) << c.why;
     EXPECT_EQ(Link.SendStatusError, QString::fromUtf8(c.error)) << c.why;
     EXPECT_TRUE(peer.Received().startsWith("\x0bMSH|")) << c.why;
-    if (c.status == ssOK) EXPECT_TRUE(answer.startsWith(QStringLiteral("MSH|^~\\&|HIS"))) << c.why;
+    if (c.status == ssOK) {
+      EXPECT_TRUE(answer.startsWith(QStringLiteral("MSH|^~\\&|HIS"))) << c.why;
+    }
   }
 }
 

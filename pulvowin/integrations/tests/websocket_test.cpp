@@ -239,11 +239,11 @@ TEST(WebSocketAccess, WithoutATokenOnlyTheOwnUserOnTheLoopbackGetsIn) {
   const QList<std::pair<QByteArray, QByteArray>> none;
   const uid_t me = 1000;
   EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, false, me, me)) << "off the loopback";
-  EXPECT_TRUE(WebSockPeerAllowed({QStringLiteral("t")}, "/?token=t", none, false, std::nullopt, me)) << "the token";
+  EXPECT_TRUE(WebSockPeerAllowed({QStringLiteral("t"), {}}, "/?token=t", none, false, std::nullopt, me)) << "the token";
   EXPECT_TRUE(WebSockPeerAllowed({}, "/", none, true, me, me)) << "a program of the own user";
   EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, true, 1001, me)) << "another user's program";
   EXPECT_FALSE(WebSockPeerAllowed({}, "/", none, true, std::nullopt, me)) << "a peer whose user is unknown";
-  EXPECT_FALSE(WebSockPeerAllowed({QStringLiteral("t")}, "/", none, true, me, me)) << "with a token set, it is needed";
+  EXPECT_FALSE(WebSockPeerAllowed({QStringLiteral("t"), {}}, "/", none, true, me, me)) << "with a token set, it is needed";
 }
 
 TEST_F(ServerTest, OversizedFramesEndTheConnection) {

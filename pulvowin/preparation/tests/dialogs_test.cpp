@@ -501,7 +501,9 @@ TEST_F(TestMeasTest, ReadingNumbersKeepTheirOrder) {
   // The monitor's values of reading 5 stand beside its number and went into the record.
   TMeasRecLib rec;
   ASSERT_NE(GetMeasRec(Exam->handle(), MeasNum2Idx(Exam->handle(), 5), &rec), SFX_FALSE);
-  if (rec._ERR == eiOK) EXPECT_EQ(Form.Slots[0].MonSYSEdit->text(), QString::number(rec._SYS));
+  if (rec._ERR == eiOK) {
+    EXPECT_EQ(Form.Slots[0].MonSYSEdit->text(), QString::number(rec._SYS));
+  }
   SfxTestMeasRecord stored{};
   ASSERT_NE(GetTestMeas(Exam->handle(), 1, &stored), SFX_FALSE);
   EXPECT_EQ(stored.MonSYS, Form.Slots[0].MonSYSEdit->text().toInt());

@@ -76,10 +76,12 @@ TEST_F(SimplePagesTest, TheStatisticsTableHas37LinesWithTheValuesInTheirCells) {
   const int32_t h = Open("oneday.kvf");
   EXPECT_EQ(lines.at(23).at(3), QString::number(GetParamBoundValue(h, piAvgMean, viSYS, taDAY, 4)));
   for (const TPreparedItem& item : Printed.Pages.front().Items) {
-    if (item.Name == QStringLiteral("Pg15Cell3") && item.Text == QStringLiteral("Time"))
+    if (item.Name == QStringLiteral("Pg15Cell3") && item.Text == QStringLiteral("Time")) {
       EXPECT_NEAR(item.Rect.width(), 106.71, 0.01) << "every line starts from the default widths";
-    if (item.Name == QStringLiteral("Pg15Cell3") && item.Text == QStringLiteral("Average DIA"))
+    }
+    if (item.Name == QStringLiteral("Pg15Cell3") && item.Text == QStringLiteral("Average DIA")) {
       EXPECT_NEAR(item.Rect.width(), 213, 0.01);
+    }
   }
 }
 

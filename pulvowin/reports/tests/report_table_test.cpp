@@ -100,7 +100,9 @@ TEST_F(TablePageTest, ColumnsFollowTheRecordAndTheOptionsAndChooseTheOrientation
     const std::vector<TPreparedPage> pages = TablePages(c.record, c.viewBad);
     ASSERT_FALSE(pages.empty()) << c.why;
     const QStringList headers = Headers(pages.front());
-    if (!c.headers.isEmpty()) EXPECT_EQ(headers, c.headers) << c.why;
+    if (!c.headers.isEmpty()) {
+      EXPECT_EQ(headers, c.headers) << c.why;
+    }
     EXPECT_GE(headers.size(), c.atLeast) << c.why;
     for (const TPreparedPage& page : pages) EXPECT_EQ(page.Layout.orientation(), c.orientation) << c.why;
     // The headers print again on every page.

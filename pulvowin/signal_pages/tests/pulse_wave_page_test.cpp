@@ -36,9 +36,10 @@ TEST(PulseWavePage, OnlyReadingsOfGoodEnoughQualityShowTheirPulseWaves) {
     EXPECT_EQ(page.Chart_Arm->Series[0].Count() > 0, c.waves) << "quality " << int(c.quality);
     EXPECT_EQ(page.Chart_Aorta->Series[0].Count() > 0, c.waves) << "quality " << int(c.quality);
     // Empty charts say why instead of showing bare axes.
-    if (!c.waves)
+    if (!c.waves) {
       EXPECT_EQ(page.Chart_Arm->EmptyText, QStringLiteral("No pulse wave: the reading is not reliable."))
           << "quality " << int(c.quality);
+    }
   }
   // A row without a raw record (an event or a failed reading) shows none either.
   const int event = [&] {

@@ -333,7 +333,9 @@ TEST_F(SignalPanelTest, TheReducedDrawingCoversThePixelsOfEverySample) {
     panel->SetAxisRange(TPlotAxisId::Left, panel->MRect.MinY, panel->MRect.MaxY);
     TPlotChart* chart = panel->Chart;
     const QRect r = chart->ChartRect();
-    if (c.to == 0) ASSERT_GT(panel->NumOfSamples(), 2 * r.width()) << "more samples than columns";
+    if (c.to == 0) {
+      ASSERT_GT(panel->NumOfSamples(), 2 * r.width()) << "more samples than columns";
+    }
     const QImage drawn = Grab(panel);
 
     QImage reference(chart->size(), QImage::Format_RGB32);
@@ -396,7 +398,9 @@ TEST(SignalPanelTools, EveryToolStaysOnTheStripOfALowPanel) {
           << c.height << " px: tool " << i << " at " << tool->y() << "+" << tool->height() << " on a strip of "
           << strip->height();
       EXPECT_GE(tool->height(), 18) << c.height << " px: tool " << i;
-      if (c.designPlaces) EXPECT_EQ(tool->geometry(), QRect(3, 21 + 24 * i, 22, 22)) << c.height << " px: tool " << i;
+      if (c.designPlaces) {
+        EXPECT_EQ(tool->geometry(), QRect(3, 21 + 24 * i, 22, 22)) << c.height << " px: tool " << i;
+      }
       ++i;
     }
   }

@@ -130,7 +130,9 @@ TEST(KeptFiles, AWrittenRecordKeepsItsModeAndOwner) {
       TempDir dir;
       const std::string rec = dir.Copy(kSamples / kWithEcgAndTones, "rec.kvf");
       ASSERT_EQ(::chmod(rec.c_str(), mode), 0);
-      if (root) ASSERT_EQ(::chown(rec.c_str(), 4242, 4243), 0);
+      if (root) {
+        ASSERT_EQ(::chown(rec.c_str(), 4242, 4243), 0);
+      }
       const struct stat before = StatusOf(rec);
       const Outcome o = w.run(rec);
       EXPECT_TRUE(o.ok);
@@ -215,7 +217,9 @@ TEST(KeptFiles, ARecordWithTwoNamesIsRefusedAndBothKeepIt) {
     const Outcome o = w.run(rec);
     EXPECT_FALSE(o.ok) << "a new file would leave the other name with the old record";
     EXPECT_EQ(o.status, SFX_FILE_SAVE_ERROR);
-    if (std::string(w.name) != "pack") EXPECT_TRUE(o.changed) << "what is to be saved is still to be saved";
+    if (std::string(w.name) != "pack") {
+      EXPECT_TRUE(o.changed) << "what is to be saved is still to be saved";
+    }
     EXPECT_EQ(StatusOf(rec).st_nlink, 2u);
     EXPECT_EQ(StatusOf(rec).st_ino, StatusOf(twin).st_ino) << "both names stay on one file";
     EXPECT_EQ(ReadBytes(rec), before);
@@ -240,7 +244,9 @@ TEST(KeptFiles, ARecordThatIsALinkHasTheFileItNamesWritten) {
     EXPECT_NE(ReadBytes(real), before) << "the record it names is the one written";
     EXPECT_EQ(NamesIn(dir.Path() / "view"), std::set<std::string>{"rec.kvf"});
     EXPECT_EQ(NamesIn(dir.Path() / "real"), std::set<std::string>{"rec.kvf"});
-    if (std::string(w.name) == "save") EXPECT_EQ(PatientNameIn(real), "PETROV");
+    if (std::string(w.name) == "save") {
+      EXPECT_EQ(PatientNameIn(real), "PETROV");
+    }
   }
 }
 
@@ -447,7 +453,9 @@ TEST(KeptFiles, OfTwoImportsOfOneFileAtOnceOneWritesTheRecordAndTheOtherIsTold33
     EXPECT_EQ(results, (std::multiset<int>{0, 33})) << "one writes the record, the other finds it there";
     const std::set<std::string> names = NamesIn(arcPath);
     EXPECT_EQ(names.size(), 1u) << "the record and nothing else";
-    if (names.size() == 1) EXPECT_EQ(fs::path(*names.begin()).extension(), ".kvf");
+    if (names.size() == 1) {
+      EXPECT_EQ(fs::path(*names.begin()).extension(), ".kvf");
+    }
   }
 }
 
