@@ -23,9 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace pulvo::test {
 namespace {
 
