@@ -63,6 +63,16 @@ TMemoObject* Memo(TObjectList& objects, const QString& name, const QString& text
   return memo;
 }
 
+// The title of a page's header: which two records are compared and whose they are, a line each. A line
+// stays whole ("Test 1." never goes to a line of its own); one longer than the box in a language with
+// longer words takes a smaller font instead. Its parts are short (identifiers, dates, a 16-character
+// name), so the font never shrinks far.
+void HeaderTitle(TReportBand& header, const QString& name) {
+  TMemoObject* title = Memo(header.Objects, name, QStringLiteral("[PatLogo]"), {0, 0, kBodyWidth * 0.62, 92}, 12, true);
+  title->WordWrap = false;
+  title->ShrinkToFit = true;
+}
+
 void PageFooter(TReportPage& page) {
   TReportBand* footer = page.AddBand(TBandKind::PageFooter, page.Name + QStringLiteral("Footer"), 22);
   Memo(footer->Objects, QStringLiteral("PageNo") + page.Name, QStringLiteral("[Page#]"), {0, 2, 60, 18}, 11);
@@ -126,7 +136,7 @@ void TFrmReport::BuildTemplate() {
   TReportPage* page1 = FTemplate->AddPage(QStringLiteral("Page1"));
   page1->MarginsMm = margins;
   TReportBand* header1 = page1->AddBand(TBandKind::PageHeader, QStringLiteral("Page1Header"), 96);
-  Memo(header1->Objects, QStringLiteral("PatLogo1"), QStringLiteral("[PatLogo]"), {0, 0, kBodyWidth * 0.62, 92}, 12, true);
+  HeaderTitle(*header1, QStringLiteral("PatLogo1"));
   Memo(header1->Objects, QStringLiteral("Institute1"), QStringLiteral("[Institute]"),
        {kBodyWidth * 0.64, 0, kBodyWidth * 0.36, 36}, 12, true)->HAlign = THAlign::Right;
   Memo(header1->Objects, QStringLiteral("Addr1"), QStringLiteral("[vrAddr1]"), {kBodyWidth * 0.64, 38, kBodyWidth * 0.36, 18},
@@ -151,7 +161,7 @@ void TFrmReport::BuildTemplate() {
   TReportPage* page2 = FTemplate->AddPage(QStringLiteral("Page2"));
   page2->MarginsMm = margins;
   TReportBand* header2 = page2->AddBand(TBandKind::PageHeader, QStringLiteral("Page2Header"), 96);
-  Memo(header2->Objects, QStringLiteral("PatLogo2"), QStringLiteral("[PatLogo]"), {0, 0, kBodyWidth * 0.62, 92}, 12, true);
+  HeaderTitle(*header2, QStringLiteral("PatLogo2"));
   Memo(header2->Objects, QStringLiteral("Institute2"), QStringLiteral("[Institute]"),
        {kBodyWidth * 0.64, 0, kBodyWidth * 0.36, 36}, 12, true)->HAlign = THAlign::Right;
   PageFooter(*page2);

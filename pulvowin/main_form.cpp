@@ -47,6 +47,7 @@
 #include "ui/progress_form.h"
 #include "ui/scroll_man.h"
 #include "ui/system_settings_form.h"
+#include "ui/window_shortcuts.h"
 #include "util/codepage.h"
 #include "util/exam_id.h"
 #include "util/folders.h"
@@ -250,6 +251,12 @@ void TMainForm::CreateActions() {
   // The examination window's "Signals" answers F4 while the keyboard is in it; two actions on one key
   // would leave the key to neither, so the menu's action takes it only from the main window itself.
   TSOAct->setShortcutContext(Qt::WidgetShortcut);
+  // The menu's keys are the window's wherever the keyboard is: the patient's name field, which has the
+  // keyboard as a record opens, would otherwise keep Ctrl+E (Export) as its end of line.
+  QList<QAction*> windowKeys;
+  for (QAction* action : actions())
+    if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut) windowKeys << action;
+  KeepShortcutsOverTextFields(this, windowKeys);
   ViewResume->setCheckable(true);
   actViewHorizontal->setCheckable(true);
   actViewVertical->setCheckable(true);

@@ -3,12 +3,12 @@
 #include "report/frx_form.h"
 #include "ui/ext_interface.h"
 #include "ui/message_box.h"
+#include "ui/window_shortcuts.h"
 #include "util/translate.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -140,7 +140,7 @@ void TReportPreviewForm::BuildContents() {
   for (QWidget* w : {static_cast<QWidget*>(TBToolbar1), static_cast<QWidget*>(StatusBar1)}) w->installEventFilter(this);
   // The page number and zoom fields keep the window's keys: a line edit takes Ctrl+E (end of line) for
   // itself, and the page field has the focus whenever the preview is clicked.
-  for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox2->lineEdit())}) w->installEventFilter(this);
+  KeepShortcutsOverTextFields(this, {PrintAction, FindAction, ExportAction});
   BuildExportMenu();
   UpdateNavigation();
 }
@@ -254,16 +254,6 @@ void TReportPreviewForm::showEvent(QShowEvent* event) {
 void TReportPreviewForm::wheelEvent(QWheelEvent* event) { Preview->ScrollByWheel(event); }
 
 bool TReportPreviewForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (const QAction* a : {PrintAction, FindAction, ExportAction})
-      if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
-        // Not taken by the field: the window's shortcut runs.
-        event->ignore();
-        return true;
-      }
-  }
   if (event->type() == QEvent::Wheel) {
     Preview->ScrollByWheel(static_cast<QWheelEvent*>(event));
     return true;

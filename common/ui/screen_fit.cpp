@@ -15,7 +15,7 @@ QRect FitIntoWorkArea(const QRect& frame, const QRect& work) {
   return fitted;
 }
 
-QRect FitIntoScreen(const QRect& frame) {
+QRect WorkAreaOf(const QRect& frame) {
   const QScreen* best = nullptr;
   qint64 bestArea = 0;
   for (const QScreen* screen : QGuiApplication::screens()) {
@@ -27,8 +27,10 @@ QRect FitIntoScreen(const QRect& frame) {
     }
   }
   if (best == nullptr) best = QGuiApplication::primaryScreen();
-  return best != nullptr ? FitIntoWorkArea(frame, best->availableGeometry()) : frame;
+  return best != nullptr ? best->availableGeometry() : QRect();
 }
+
+QRect FitIntoScreen(const QRect& frame) { return FitIntoWorkArea(frame, WorkAreaOf(frame)); }
 
 QSize FirstWindowSize(const QSize& design) {
   const QScreen* screen = QGuiApplication::primaryScreen();

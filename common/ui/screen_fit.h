@@ -11,8 +11,11 @@ namespace pulvo {
 // The rectangle moved into `work` (shrunk to it where wider or higher), unchanged when inside already.
 QRect FitIntoWorkArea(const QRect& frame, const QRect& work);
 
-// The same for the work area (the screen without its panels) of the screen that holds most of the frame,
-// else of the primary screen.
+// The work area (the screen without its panels) of the screen that holds most of the frame, else of the
+// primary screen; empty without a screen.
+QRect WorkAreaOf(const QRect& frame);
+
+// FitIntoWorkArea for the work area of the frame's screen (WorkAreaOf).
 QRect FitIntoScreen(const QRect& frame);
 
 // The height a desktop takes from a window beside its client area before the window is framed: its title

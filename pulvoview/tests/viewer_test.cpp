@@ -20,6 +20,7 @@
 #include "ui/nav_panel_button.h"
 #include "controls/bp_spin_edit.h"
 #include "util/translate.h"
+#include "name_field_keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -205,6 +206,21 @@ TEST_F(ViewerTest, HasNoMonitorArchiveOrImportActionsAndOpensThroughItsDialog) {
   EXPECT_TRUE(Main->isVisible());
   Main->FileOpenKVF->trigger();
   EXPECT_EQ(asked.last(), Archive);
+}
+
+// The viewer's menu keys are the window's as the main program's are: the patient's name field leaves
+// Ctrl+E to "Export..." although it claims the key as its end of line (as a line edit does under the X11
+// key scheme).
+TEST_F(ViewerTest, CtrlEExportsWhileTheNameFieldHasTheKeyboard) {
+  Start({});
+  ASSERT_TRUE(ShowAndLoad());
+  Main->ChooseKvfFile = [file = AddExam(QStringLiteral("A0003.kvf"))](const QString&) { return file; };
+  QSignalSpy done(Main, &TMainForm::OpenFileCompleted);
+  Main->FileOpenKVF->trigger();
+  ASSERT_TRUE(!done.isEmpty() || done.wait(5000));
+  const NameFieldCtrlE pressed = PressCtrlEInNameField(*Main);
+  EXPECT_EQ(pressed.Exports, 1) << "Ctrl+E runs \"Export...\"";
+  EXPECT_TRUE(pressed.CursorKept) << "the field did not take the key";
 }
 
 TEST_F(ViewerTest, EmbeddedOnAFileLocksTheIdentityAndClosingTheFileEndsIt) {

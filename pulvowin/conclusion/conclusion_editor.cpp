@@ -8,6 +8,7 @@
 #include "ui/ext_interface.h"
 #include "ui/message_box.h"
 #include "ui/rtf_document.h"
+#include "ui/screen_fit.h"
 #include "util/codepage.h"
 #include "util/folders.h"
 #include "util/translate.h"
@@ -22,20 +23,23 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace pulvo {
 namespace {
@@ -80,6 +84,20 @@ class TOwnKeys : public QObject {
  private:
   QList<QAction*> FActions;
 };
+
+// The frame the window system has put around the window; none before it was shown.
+QMargins FrameOf(const QWidget& window) {
+  const QRect outer = window.frameGeometry(), inner = window.geometry();
+  return QMargins(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+                  std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+}
+
+// The frame of the floating editor as last seen on the screen: each record makes an editor of its own,
+// which is not framed before it shows.
+QMargins& SeenFrame() {
+  static QMargins frame;
+  return frame;
+}
 
 }  // namespace
 
@@ -184,7 +202,48 @@ void TConclusionEditor::ShowContextMenu(const QPoint& position) {
 }
 
 void TConclusionEditor::NoteFloatingPlace() {
-  if (isFloating() && isVisible() && !isMinimized()) FFloatingPlace = geometry();
+  if (!isFloating() || !isVisible() || isMinimized()) return;
+  FFloatingPlace = geometry();
+  if (const QMargins frame = FrameOf(*this); !frame.isNull()) SeenFrame() = frame;
+}
+
+// ---- Placement of the floating editor -------------------------------------------------------------------
+
+QRect TConclusionEditor::ComeBackPlace(const QRect& place, const QMargins& frame, const QRect& menu,
+                                       const QRect& work) {
+  QRect shown = FitIntoWorkArea(place, work);
+  if (!menu.isEmpty() && shown.marginsAdded(frame).intersects(menu)) {
+    // Its title bar under the menu, so that the menu stays within reach; lower than the work area it
+    // is shortened rather than pushed back over the menu.
+    shown.moveTop(menu.bottom() + 1 + frame.top());
+    if (!work.isEmpty() && shown.bottom() > work.bottom()) shown.setBottom(work.bottom());
+  }
+  return shown;
+}
+
+QRect TConclusionEditor::PlaceToShow() const {
+  // Its frame as the window system drew it; before any editor was seen, a title bar of the style's height.
+  QMargins frame = FrameOf(*this);
+  if (frame.isNull()) frame = SeenFrame();
+  if (frame.isNull()) frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  // The menu bar of the main window that holds the editor's dock area.
+  QRect menu;
+  const QWidget* holder = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (const auto* main = qobject_cast<const QMainWindow*>(holder)) {
+    if (const QWidget* bar = main->menuWidget(); bar != nullptr && bar->isVisible())
+      menu = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  }
+  return ComeBackPlace(FFloatingPlace, frame, menu, WorkAreaOf(FFloatingPlace));
+}
+
+void TConclusionEditor::SetFloatingPlace(const QRect& place) {
+  FFloatingPlace = place;
+  if (isFloating() && !place.isEmpty()) setGeometry(PlaceToShow());
+}
+
+void TConclusionEditor::SetShown(bool shown) {
+  if (shown && isFloating() && !FFloatingPlace.isEmpty()) setGeometry(PlaceToShow());
+  setVisible(shown);
 }
 
 void TConclusionEditor::moveEvent(QMoveEvent* event) {

@@ -47,10 +47,20 @@ class TConclusionEditor : public TDeferredContents<QDockWidget> {
 
   void SetOnChangeResumeText(std::function<void()> handler) { FOnChangeResumeText = std::move(handler); }
 
-  // Where the editor last stood on the screen while it floated and was shown (empty before): the place
-  // to remember. A hidden window's own geometry is no such place: the window system may report a hidden
-  // window at 0,0.
+  // Where the editor last stood on the screen while it floated and was shown, or was put by
+  // SetFloatingPlace (empty before): the place to remember. A hidden window's own geometry is no such
+  // place: the window system may report a hidden window at 0,0.
   QRect FloatingPlace() const { return FFloatingPlace; }
+  // Puts the floating editor at the place (its client area on the screen, as FloatingPlace gives it).
+  void SetFloatingPlace(const QRect& place);
+  // Shows or hides the editor. Shown floating it comes back to its place: inside the screen's work area
+  // and never over the menu bar of the window that holds it. Hidden, the window may have been moved by
+  // the window system (an unmapped window reported at 0,0); that is no place of the user's.
+  void SetShown(bool shown);
+  // Where the editor shows for its place (its client area): the place moved into the screen's work
+  // area, and below the menu (screen coordinates) where its frame would cover the menu. `frame` is the
+  // window frame around the client area, `work` the work area of the screen.
+  static QRect ComeBackPlace(const QRect& place, const QMargins& frame, const QRect& menu, const QRect& work);
 
   // Enforces the limits (warning, then the surplus cut off) and refreshes the status bar.
   void UpdateTextStatus();
@@ -102,6 +112,8 @@ class TConclusionEditor : public TDeferredContents<QDockWidget> {
 
  private:
   void NoteFloatingPlace();
+  // Where the editor shows for FloatingPlace on this screen, beside its owner's menu.
+  QRect PlaceToShow() const;
   void ConclTextChange();
   void CreateActions();
   void ShowContextMenu(const QPoint& position);

@@ -18,7 +18,6 @@
 #include "records/lib_records.h"
 #include "settings/bp_config.h"
 #include "ui/message_box.h"
-#include "ui/screen_fit.h"
 #include "ui/scroll_man.h"
 #include "ui/scrolled_page.h"
 #include "ui/styled_tabs.h"
@@ -596,16 +595,16 @@ void TExamForm::PlaceConclusionEditor() {
       const QRect desktop = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
       QRect frame(QPoint(), QSize(editor->sizeHint().width(), std::max(240, editor->sizeHint().height())));
       frame.moveCenter(desktop.center());
-      editor->setGeometry(frame);
+      editor->SetFloatingPlace(frame);
     } else {
-      // Never off the screen: a remembered place the screen no longer holds is moved into its work area.
-      editor->setGeometry(FitIntoScreen(QRect(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
-                                              std::max(100, s.ResumeFormHeight))));
+      // The editor keeps it within the screen and out of the menu (an older store's 0,0).
+      editor->SetFloatingPlace(QRect(s.ResumeFormLeft, s.ResumeFormTop, std::max(100, s.ResumeFormWidth),
+                                     std::max(100, s.ResumeFormHeight)));
     }
   } else if (s.ResumeFormHeight > 0) {
     DockHost->resizeDocks({editor}, {s.ResumeFormHeight}, Qt::Vertical);
   }
-  editor->setVisible(s.ResumeFormVisible);
+  editor->SetShown(s.ResumeFormVisible);
 }
 
 void TExamForm::StoreConclusionPlacement() {
@@ -640,7 +639,7 @@ void TExamForm::ViewThisResume(bool view) {
   TConclusionEditor* editor = ConclusionEditor();
   if (editor == nullptr) return;
   QWidget* page = MainPageControl->currentWidget();
-  editor->setVisible(view);
+  editor->SetShown(view);
   MainPageControl->setCurrentWidget(page);
   RefreshStatusHint();
 }
@@ -687,6 +686,9 @@ void TExamForm::MainPageControlChange() {
       DomeActionList->SetAllEnabled(true);
     }
     Readings->FocusTable();
+  } else if (page == AnalysysSheet) {
+    // The sheets' tabs take the keyboard: the page keys scroll the sheet shown.
+    if (QWidget* analysis = HostedPage(epAnalysis)) analysis->setFocus();
   } else if (page == CorrSheet) {
     MainPageControl->setFocus();
   }

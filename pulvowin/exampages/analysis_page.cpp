@@ -26,11 +26,13 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sfygox/sfygox.h>
@@ -358,6 +360,14 @@ TAnalysisPage::TAnalysisPage(int32_t fileHandle, QWidget* parent) : QWidget(pare
 
   for (int i = 0; i < AnalysisPage->count(); ++i)
     for (QTabWidget* inner : AnalysisPage->widget(i)->findChildren<QTabWidget*>()) inner->setCurrentIndex(0);
+  // The keyboard stays with the page and its tabs, so that the page keys scroll the sheet shown: the
+  // charts show and take no keys (a chart with the keyboard would swallow Page Down for a scroll of its
+  // own that it does not have).
+  for (QChartView* view : findChildren<QChartView*>()) {
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
+  }
+  setFocusProxy(AnalysisPage);
   ApplyTrendsOptions(UserOptions.Trends);
   FillAnalysisPages();
 }
@@ -468,6 +478,19 @@ void TAnalysisPage::FitLoadCharts() {
   SYSLoadChart->setGeometry(0, 0, width, third);
   DIALoadChart->setGeometry(0, third, width, third);
   HRTLoadChart->setGeometry(0, 2 * third, width, GraphPanel2->height() - 2 * third);
+}
+
+QScrollArea* TAnalysisPage::SheetScroll(QWidget* sheet) const {
+  return sheet != nullptr ? sheet->findChild<QScrollArea*>(sheet->objectName() + QStringLiteral("Scroll"),
+                                                          Qt::FindDirectChildrenOnly)
+                          : nullptr;
+}
+
+void TAnalysisPage::keyPressEvent(QKeyEvent* event) {
+  // The keys the tabs leave (the keyboard on the sheets' tabs) scroll the sheet shown.
+  if (QScrollArea* area = SheetScroll(AnalysisPage->currentWidget()); area != nullptr && ScrollByPageKey(*area, *event))
+    return;
+  QWidget::keyPressEvent(event);
 }
 
 bool TAnalysisPage::eventFilter(QObject* watched, QEvent* event) {

@@ -20,7 +20,9 @@
 
 class QChartView;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 
 namespace pulvo {
@@ -45,6 +47,8 @@ class TAnalysisPage : public QWidget {
 
   // A sheet's tab is shown.
   bool SheetShown(QWidget* sheet) const;
+  // The scroll area of a sheet with charts; none for a sheet that does not scroll.
+  QScrollArea* SheetScroll(QWidget* sheet) const;
   // The table shown in a grid, by the grid's name ("Table11" ...).
   const TTextGrid& TableOf(const QString& name) const;
   TBPGrid* Grid(const QString& name) const;
@@ -90,6 +94,7 @@ class TAnalysisPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* AddSheet(const char* name, const char* caption);

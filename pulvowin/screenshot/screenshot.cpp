@@ -9,7 +9,9 @@
 // 22-second window, <picture>-curve.png, <picture>-pulse.png, and the oscillometric curve of every reading
 // that has a raw record, <picture>-curve-<row>.png), <picture>-conclusion.png (the table beside
 // the charts, the conclusion editor docked), <picture>-conclusion-load.png (the pressure loads beside the
-// docked editor), the reading and event dialogs (<picture>-reading.png,
+// docked editor) and <picture>-conclusion-load-end.png (the same after Ctrl+End),
+// <picture>-conclusion-floating.png (the whole screen with the editor floating, shown again from a place
+// stored at 0,0), the reading and event dialogs (<picture>-reading.png,
 // <picture>-event.png), the interpretation wizard (<picture>-wizard-step1.png, <picture>-wizard.png), the
 // analysis parameters when the record has no aorta length (<picture>-analysis-parameters.png) and
 // the settings dialogs (<picture>-options.png, <picture>-options-analysis.png, <picture>-options-<n>.png
@@ -45,6 +47,8 @@
 #include <QProgressBar>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <cstdio>
@@ -145,11 +149,34 @@ int main(int argc, char* argv[]) {
   Save(main, stem + QStringLiteral("-conclusion.png"));
   // The pressure loads beside the docked editor: the sheet scrolls, its charts keep their plots.
   if (auto* analysis = qobject_cast<pulvo::TAnalysisPage*>(exam->HostedPage(pulvo::TExamForm::epAnalysis))) {
+    // The window has the keyboard, as when the user works in it (a virtual display activates nothing).
+    QApplication::setActiveWindow(main);
     exam->MainPageControl->setCurrentWidget(exam->AnalysysSheet);
     analysis->AnalysisPage->setCurrentWidget(analysis->TabSheet2);
     Save(main, stem + QStringLiteral("-conclusion-load.png"));
+    // Ctrl+End, pressed wherever the change of page left the keyboard, brings the sheet's bottom into view.
+    if (QWidget* keyboard = QApplication::focusWidget()) {
+      QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+      QCoreApplication::sendEvent(keyboard, &end);
+    }
+    Save(main, stem + QStringLiteral("-conclusion-load-end.png"));
     exam->MainPageControl->setCurrentWidget(exam->ExamSheet);
   }
+
+  // The editor floating, its place stored at 0,0 by an older version: shown with F5 it stands below the
+  // main window's menu, not over the menu, the tool bar and the page tabs. The whole screen is pictured.
+  editor->setFloating(true);
+  editor->SetFloatingPlace(QRect(QPoint(0, 0), QSize(editor->width(), 320)));
+  main->ViewResume->setChecked(false);
+  main->ViewResumeExecute();
+  main->ViewResume->setChecked(true);
+  main->ViewResumeExecute();
+  QCoreApplication::processEvents();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QString path = stem + QStringLiteral("-conclusion-floating.png");
+    std::fprintf(stderr, "%s %s\n", screen->grabWindow(0).save(path) ? "saved" : "could not save", qPrintable(path));
+  }
+  editor->setFloating(false);
 
   // The reading and event dialogs on the record's first reading and first event, and the wizard.
   const int32_t h = exam->GetFileHandle();

@@ -10,8 +10,14 @@
 #include "examination/readings_table.h"
 #include "integrations/bpconnect.h"
 #include "integrations/micard.h"
+#include "name_field_keys.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenu>
@@ -41,6 +47,30 @@ class MainFormTest : public ProgramTest {
   TExamForm* OpenSample(const FakeExam& exam = {}) {
     EXPECT_TRUE(OpenAndWait(AddExam(QStringLiteral("A.KVF"), exam)));
     return Main->ExamForm();
+  }
+
+  // F5: the conclusion editor shown or hidden.
+  void ViewResume(bool shown) {
+    Main->ViewResume->setChecked(shown);
+    Main->ViewResumeExecute();
+    QCoreApplication::processEvents();
+  }
+
+  // A record opened in the shown window, its conclusion editor floated, shown and put by the user on the
+  // screen, clear of the menu; answers the place (empty when the record did not open).
+  QRect OpenWithEditorPlaced() {
+    Main->show();
+    TExamForm* form = OpenSample();
+    if (form == nullptr) return QRect();
+    ViewResume(true);
+    TConclusionEditor* editor = form->ConclusionEditor();
+    editor->setFloating(true);
+    editor->show();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed(work.topLeft() + QPoint(std::min(449, work.width() - editor->width()), 368), editor->size());
+    editor->setGeometry(placed);
+    QCoreApplication::processEvents();
+    return placed;
   }
 };
 
@@ -138,26 +168,16 @@ TEST_F(MainFormTest, TheExamActionsFollowTheOpenExamAndItsPages) {
 // The floating conclusion editor's place is kept when the record is closed from the main window, and the
 // next record shows it there again.
 TEST_F(MainFormTest, TheFloatingEditorsPlaceOutlivesTheRecord) {
-  Main->show();
-  TExamForm* form = OpenSample();
-  ASSERT_NE(form, nullptr);
-  Main->ViewResume->setChecked(true);
-  Main->ViewResumeExecute();
-  TConclusionEditor* editor = form->ConclusionEditor();
-  editor->setFloating(true);
-  editor->show();
-  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect placed(work.topLeft() + QPoint(std::min(449, work.width() - editor->width()), 368), editor->size());
-  editor->setGeometry(placed);
-  QCoreApplication::processEvents();
+  const QRect placed = OpenWithEditorPlaced();
+  ASSERT_FALSE(placed.isEmpty());
   Main->FileCloseAct->trigger();
   ASSERT_EQ(Main->ExamForm(), nullptr);
   EXPECT_TRUE(InterfaceSettings.ResumeFormFloat);
   EXPECT_TRUE(InterfaceSettings.ResumeFormVisible) << "shown when the record was closed";
   EXPECT_EQ(QPoint(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop), placed.topLeft());
-  form = OpenSample();
+  TExamForm* form = OpenSample();
   ASSERT_NE(form, nullptr);
-  editor = form->ConclusionEditor();
+  TConclusionEditor* editor = form->ConclusionEditor();
   EXPECT_EQ(editor->geometry().topLeft(), placed.topLeft());
   EXPECT_TRUE(editor->isVisible());
 
@@ -169,6 +189,82 @@ TEST_F(MainFormTest, TheFloatingEditorsPlaceOutlivesTheRecord) {
   Main->FileCloseAct->trigger();
   EXPECT_FALSE(InterfaceSettings.ResumeFormVisible);
   EXPECT_EQ(QPoint(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop), placed.topLeft());
+}
+
+// Hidden with F5 and shown again, the floating editor comes back where it stood: also when the window
+// system has moved the unmapped window to 0,0 meanwhile, and after the record was closed and opened
+// again. A stored place over the main window's menu (an older store's 0,0) brings it back below the menu.
+TEST_F(MainFormTest, TheFloatingEditorComesBackWhereItStoodAndNeverOverTheMenu) {
+  const QRect placed = OpenWithEditorPlaced();
+  ASSERT_FALSE(placed.isEmpty());
+  TConclusionEditor* editor = Main->ExamForm()->ConclusionEditor();
+  ASSERT_EQ(editor->geometry(), placed);
+
+  ViewResume(false);
+  editor->move(0, 0);  // the window system's report on the unmapped window
+  ViewResume(true);
+  EXPECT_EQ(editor->geometry().topLeft(), placed.topLeft()) << "shown again";
+
+  ViewResume(false);
+  Main->FileCloseAct->trigger();
+  ASSERT_EQ(Main->ExamForm(), nullptr);
+  TExamForm* form = OpenSample();
+  ASSERT_NE(form, nullptr);
+  editor = form->ConclusionEditor();
+  ASSERT_FALSE(editor->isVisible());
+  editor->move(0, 0);
+  ViewResume(true);
+  EXPECT_EQ(editor->geometry().topLeft(), placed.topLeft()) << "shown again in the record opened again";
+  ViewResume(false);
+  Main->FileCloseAct->trigger();
+  EXPECT_EQ(QPoint(InterfaceSettings.ResumeFormLeft, InterfaceSettings.ResumeFormTop), placed.topLeft());
+
+  InterfaceSettings.ResumeFormLeft = 0;
+  InterfaceSettings.ResumeFormTop = 0;
+  form = OpenSample();
+  ASSERT_NE(form, nullptr);
+  editor = form->ConclusionEditor();
+  ViewResume(true);
+  const QWidget* menu = Main->menuWidget();
+  ASSERT_NE(menu, nullptr);
+  const QRect bar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+  ASSERT_GT(bar.height(), 0);
+  EXPECT_FALSE(editor->frameGeometry().intersects(bar))
+      << "the editor at " << editor->frameGeometry().top() << ", the menu down to " << bar.bottom();
+  EXPECT_EQ(editor->frameGeometry().top(), bar.bottom() + 1) << "just below the menu";
+}
+
+// Where the floating editor comes back for its place: inside the work area, and below the menu where its
+// frame would cover the menu; a place clear of the menu stays as it is.
+TEST(ConclusionEditorPlace, InsideTheWorkAreaAndBelowTheMenu) {
+  const QRect work(0, 0, 1600, 960);
+  const QRect menu(0, 0, 1600, 25);
+  const QMargins frame(4, 28, 4, 4);
+  const struct {
+    QRect place;
+    QRect expected;
+    const char* why;
+  } cases[] = {
+      {{600, 400, 720, 300}, {600, 400, 720, 300}, "clear of the menu: kept"},
+      {{0, 0, 720, 300}, {0, 53, 720, 300}, "0,0: the title bar below the menu"},
+      {{300, 40, 720, 300}, {300, 53, 720, 300}, "the title bar over the menu: moved down"},
+      {{1500, 500, 720, 300}, {880, 500, 720, 300}, "off the right edge: moved in"},
+      {{0, 0, 720, 940}, {0, 53, 720, 907}, "as high as the screen: shortened below the menu"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TConclusionEditor::ComeBackPlace(c.place, frame, menu, work), c.expected) << c.why;
+  EXPECT_EQ(TConclusionEditor::ComeBackPlace({-50, 10, 720, 300}, frame, QRect(), work), QRect(0, 10, 720, 300))
+      << "no menu: only the work area";
+}
+
+// The menu's keys are the window's wherever the keyboard is: the patient's name field, which has the
+// keyboard as a record opens, leaves Ctrl+E to "Export..." although it claims the key as its end of line
+// (as a line edit does under the X11 key scheme).
+TEST_F(MainFormTest, CtrlEExportsWhileTheNameFieldHasTheKeyboard) {
+  Main->show();
+  ASSERT_NE(OpenSample(), nullptr);
+  const NameFieldCtrlE pressed = PressCtrlEInNameField(*Main);
+  EXPECT_EQ(pressed.Exports, 1) << "Ctrl+E runs \"Export...\"";
+  EXPECT_TRUE(pressed.CursorKept) << "the field did not take the key";
 }
 
 TEST_F(MainFormTest, F4RunsThroughTheGraphPagesWhereverTheKeyboardIs) {

@@ -20,11 +20,13 @@
 #include "util/translate.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace pulvo::test {
@@ -171,6 +173,57 @@ TEST_F(WindowFitTest, WithTheEditorDockedPagesScrollAndChartsKeepTheirHeight) {
   auto* trends = qobject_cast<TTrendsPage*>(exam->HostedPage(TExamForm::epTrends));
   ASSERT_NE(trends, nullptr);
   EXPECT_GT(ExpectReadableTrends(exam), 4);
+}
+
+// On "Analysis" at 1280x800 the page keys scroll the sheet shown, wherever the user left the keyboard:
+// where the change of page put it, or on a chart he clicked. Page Down and Page Up go a page, Ctrl+End
+// and Ctrl+Home to the bottom and the top (the wheel was the only way to the lower load charts).
+TEST_F(WindowFitTest, ThePageKeysScrollTheAnalysisSheets) {
+  TExamForm* exam = Open("DIP00001.kvf");
+  ASSERT_NE(exam, nullptr);
+  QApplication::setActiveWindow(Main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+  auto* analysis = qobject_cast<TAnalysisPage*>(exam->HostedPage(TExamForm::epAnalysis));
+  ASSERT_NE(analysis, nullptr);
+  enum TWhere { kPageDown, kTop, kBottom };
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    TWhere Expected;
+    const char* Why;
+  } steps[] = {
+      {Qt::Key_PageDown, Qt::NoModifier, kPageDown, "Page Down: a page"},
+      {Qt::Key_PageUp, Qt::NoModifier, kTop, "Page Up: a page back, to the top"},
+      {Qt::Key_End, Qt::ControlModifier, kBottom, "Ctrl+End: the bottom"},
+      {Qt::Key_Home, Qt::ControlModifier, kTop, "Ctrl+Home: the top"},
+  };
+  const struct {
+    bool ClickChart;
+    const char* Why;
+  } keyboards[] = {{false, "the keyboard where the change of page put it"}, {true, "after a click on a load chart"}};
+  for (const auto& keyboard : keyboards) {
+    SCOPED_TRACE(keyboard.Why);
+    // The record opens on the patient's page, the name field with the keyboard; the user then opens the
+    // analysis and its pressure loads.
+    exam->MainPageControl->setCurrentWidget(exam->PatDataSheet);
+    Settle();
+    exam->MainPageControl->setCurrentWidget(exam->AnalysysSheet);
+    analysis->AnalysisPage->setCurrentWidget(analysis->TabSheet2);
+    Settle();
+    QScrollBar* bar = analysis->SheetScroll(analysis->TabSheet2)->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the pressure loads are higher than the window leaves them";
+    bar->setValue(0);
+    if (keyboard.ClickChart) QTest::mouseClick(analysis->SYSLoadChart->viewport(), Qt::LeftButton, {}, QPoint(40, 20));
+    for (const auto& step : steps) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr) << step.Why;
+      QTest::keyClick(focus, step.Key, step.Modifiers);
+      const int expected = step.Expected == kTop ? 0 : step.Expected == kBottom ? bar->maximum()
+                                                                                 : std::min(bar->pageStep(), bar->maximum());
+      EXPECT_EQ(bar->value(), expected) << step.Why << "; the keyboard on " << focus->metaObject()->className() << ' '
+                                        << focus->objectName().toStdString();
+    }
+  }
 }
 
 // The screens a doctor works on, the window as large as each leaves it (less a desktop panel and the

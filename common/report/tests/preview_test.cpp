@@ -4,6 +4,7 @@
 #include "sample_report.h"
 #include "test_app.h"
 #include "ui/message_box.h"
+#include "ui/tests/key_claim.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -130,10 +131,11 @@ TEST_F(PreviewTest, CtrlEOpensTheExportMenuAndWordExportsThroughTheDocxFilter) {
   };
   // The page number field has the focus (it takes it whenever the preview is clicked); Ctrl+E is still
   // the window's export key, not the field's end of line (the X11 key scheme binds it; under X11 the
-  // field took the key).
+  // field took the key). The field claims it here as it does under X11.
   form_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   form_->Edit2->setFocus();
+  new test::KeyClaim(form_->Edit2, QKeySequence(QStringLiteral("Ctrl+E")));
   QTest::keyClick(form_->Edit2, Qt::Key_E, Qt::ControlModifier);
   EXPECT_TRUE(form_->ReportExportMenu->isVisible());
   EXPECT_EQ(form_->ReportExportMenu->pos(), form_->ExportMenuPosition());
