@@ -118,6 +118,13 @@ QString WriteFailureText(const QString& path, const QString& reason) {
       .arg(QDir::toNativeSeparators(path), refusal.isEmpty() ? reason : refusal);
 }
 
+QString SaveFailureText(const QString& path, uint8_t state) {
+  const QString refusal = WriteRefusalReason(path);
+  const QString file = QDir::toNativeSeparators(path);
+  return TranslateText(DeviceResultText(state)) + u'\n' +
+         (refusal.isEmpty() ? file : TranslateText("Cannot write the file %1: %2").arg(file, refusal));
+}
+
 QString ReadOnlyFileNotice() {
   return TranslateText("This file cannot be written: it is open for reading only, and changes to it cannot be saved.");
 }

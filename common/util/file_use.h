@@ -53,4 +53,9 @@ QString WriteRefusalReason(const QString& path);
 // of its state).
 QString WriteFailureText(const QString& path, const QString& reason);
 
+// The message for a data file the device library could not write, translated: the library's text of its
+// state, then "Cannot write the file <path>: <why>" when something keeps the file from being written
+// (WriteRefusalReason), else the file's path alone, as an open's failure names it.
+QString SaveFailureText(const QString& path, uint8_t state);
+
 }  // namespace pulvo

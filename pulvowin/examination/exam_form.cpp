@@ -441,7 +441,8 @@ bool TExamForm::SaveExam() {
   lib.UpdateKVFFile(FFileHandle);
   const uint8_t state = lib.GetCurrentWizardState();
   if (state != 0) {
-    ShowErrorBox(TranslateText(DeviceResultText(state)));
+    // The edits stay in the window; the box says which file could not be written and why.
+    ShowErrorBox(SaveFailureText(FFileName, state));
     return false;
   }
   if (copied) SetModified(false);

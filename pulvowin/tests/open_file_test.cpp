@@ -1,6 +1,7 @@
 // The open-file worker: the examination window and the caption of a file that opens, the messages of
 // one that does not, the checks after opening, and the MIS link's request to show a file.
 #include "program_fixture.h"
+#include "../../common/util/tests/read_only_folder.h"
 
 #include "open_file_thread.h"
 #include "controls/bp_grid.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -303,6 +306,40 @@ TEST_F(OpenFileTest, TheAortaLengthEnteredAfterTheWarningIsKeptBySaving) {
   exam->SetModified(true);
   ASSERT_TRUE(exam->SaveExam());
   EXPECT_EQ(GetAortaLen(exam->GetFileHandle()), 55) << "saving the window keeps the length entered";
+  Main->FileCloseAct->trigger();
+}
+
+TEST_F(OpenFileTest, ASaveThatCannotBeWrittenNamesTheFileAndWhyAndKeepsTheEdits) {
+  const QString copy = CopySample("DIP00001.kvf");
+  ASSERT_FALSE(copy.isEmpty()) << "the build writes the sample archive";
+  ASSERT_TRUE(OpenAndWait(copy));
+  TExamForm* exam = Main->ExamForm();
+  ASSERT_NE(exam, nullptr);
+  const QByteArray before = [&] {
+    QFile f(copy);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  exam->SetModified(true);
+  Boxes.Boxes.clear();
+  {
+    // The folder is another user's: the record is his, but no file can be made beside it.
+    ReadOnlyFolder locked(Archive);
+    EXPECT_FALSE(exam->SaveExam());
+  }
+  const QString folder = QDir::toNativeSeparators(QDir::cleanPath(Archive));
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes.Boxes[0].Text.endsWith(
+      QStringLiteral("\nCannot write the file %1: no file can be created in its folder %2 (%3)")
+          .arg(QDir::toNativeSeparators(copy), folder, QString::fromLocal8Bit(std::strerror(EACCES)))))
+      << Boxes.Boxes[0].Text.toStdString();
+  EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONERROR);
+  EXPECT_TRUE(exam->HasChanges()) << "the edits stay";
+  QFile after(copy);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before) << "the record is as it was";
+  // Once the folder may be written again, the same window saves.
+  Boxes.Boxes.clear();
+  EXPECT_TRUE(exam->SaveExam()) << Boxes.Texts().join(u'|').toStdString();
   Main->FileCloseAct->trigger();
 }
 
