@@ -1,11 +1,12 @@
 // The web-socket layer and the information-system link: the frame gate; our server with the "ws"
 // package's client and Python's websockets client (handshake, masked and fragmented frames, keep-alive
 // pings, refused peers and users), with raw frames of a hostile client (each breach of RFC 6455 closed
-// with its code), a flood of half-sent requests and a "ws" client that floods pings and never reads; our
-// client with the "ws" package's server; and the link's flows through the main window: a service request
-// leads to the programming command on the user-interface thread, a received DICOM file is opened, a read
-// record is sent back as DICOM, every request is answered with what became of it, and the log window
-// repeats only the start of what a peer sent.
+// with its code), a flood of half-sent requests and clients of the test's own that flood pings far
+// quicker than the decoder and never read (what the server holds for them stays within their bounds); our
+// client with the "ws" package's server; and the link's flows through the main window: a
+// service request leads to the programming command on the user-interface thread, a received DICOM file is
+// opened, a read record is sent back as DICOM, every request is answered with what became of it, and the
+// log window repeats only the start of what a peer sent and lays a stream of requests out in batches.
 #include "outside_peer.h"
 #include "program_fixture.h"
 
@@ -824,10 +825,14 @@ TEST_F(LinkTest, TheLogWindowRepeatsOnlyTheStartOfARequestAndKeepsItsLastLines) 
       << "the event's start, marked as cut";
   EXPECT_LT(window->Memo1->toPlainText().size(), 10000);
 
-  // The window itself keeps its last lines, each cut.
-  for (int i = 0; i < kMaxLogLines + 10; ++i) window->Log(QStringLiteral("line ") + QString::number(i));
+  // The window itself keeps its last lines, each cut; here they come in batches that it shows whole.
+  for (int i = 0; i < kMaxLogLines + 10; ++i) {
+    window->Log(QStringLiteral("line ") + QString::number(i));
+    if ((i + 1) % kLogBatchLines == 0) window->ShowWaitingLines();
+  }
   window->Log(QString(3 * kMaxLogLineChars, u'x') + QString(kMaxLogLineLines * 2, u'\n'));
   window->Log(QString(kMaxLogLineLines * 2, u'\n') + QStringLiteral("lost"));
+  window->ShowWaitingLines();
   EXPECT_EQ(window->Memo1->blockCount(), kMaxLogLines);
   const QStringList lines = window->Memo1->toPlainText().split(u'\n');
   qsizetype longest = 0;
@@ -835,6 +840,45 @@ TEST_F(LinkTest, TheLogWindowRepeatsOnlyTheStartOfARequestAndKeepsItsLastLines) 
   EXPECT_EQ(longest, kMaxLogLineChars + 1) << "a cut line ends in an ellipsis";
   EXPECT_FALSE(lines.contains(QStringLiteral("lost")));
   EXPECT_EQ(lines.last(), QStringLiteral("\u2026"));
+}
+
+// A peer's stream of a million small requests froze the program's window for 58 s: each one's log line
+// was laid out in the log window as it came. Here the window is busy while a stream comes, as it is when
+// the stream outpaces it: the lines that piled up meanwhile cost it one batch.
+TEST_F(LinkTest, AStreamOfRequestsIsLoggedInBatchesThatCountWhatTheyLeaveOut) {
+  REQUIRE_PEER("ws_stream.js");
+  Link->SetEnabled(true);
+  TBPConnectMonitorForm* window = Forms().BPConnectMonitorForm;
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();
+  window->ShowWaitingLines();
+  window->EnsureContents();
+  const int before = window->Memo1->blockCount();
+  int received = 0;
+  Link->SetOnEventLog([&](const QString& line) {
+    received += line.startsWith(QStringLiteral("Receive Message: ")) ? 1 : 0;
+    Main->BPConnectDoEvent(line);
+  });
+  constexpr int kRequests = 5000;
+  TOutsidePeer stream(QStringLiteral("ws_stream.js"),
+                      {QStringLiteral("ws://127.0.0.1:") + QString::number(Link->Server.Port) + u'/',
+                       QString::number(kRequests), QStringLiteral("{\"event\":\"x\"}")});
+  // The user-interface thread does nothing else until every request has been answered (on the server's
+  // thread, each after its log line was queued).
+  ASSERT_TRUE(stream.Process().waitForFinished(-1));
+  EXPECT_EQ(stream.NextObject(), (QJsonObject{{"answered", kRequests}, {"last", "{\"error_code\": 0}"}}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(received, kRequests) << "every request's line reached the window";
+  window->ShowWaitingLines();
+  const QStringList lines = window->Memo1->toPlainText().split(u'\n').mid(before);
+  ASSERT_EQ(lines.size(), kLogBatchLines + 1) << "one batch was laid out, not a line per request";
+  const QString leftOut = QStringLiteral("Lines not shown: ");
+  ASSERT_TRUE(lines[0].startsWith(leftOut)) << lines[0].toStdString();
+  EXPECT_GE(lines[0].mid(leftOut.size()).toInt(), kRequests - kLogBatchLines) << "and it says how many it left out";
+  const QStringList shown = lines.mid(1);
+  EXPECT_EQ(shown.filter(QStringLiteral("Receive Message: x [VIVOVI]")).size() + shown.filter(QStringLiteral("ServerTCP ")).size(),
+            kLogBatchLines)
+      << "the newest lines: the last requests', and the connection's own";
 }
 
 TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
