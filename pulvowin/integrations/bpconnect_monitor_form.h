@@ -1,5 +1,6 @@
 // "BPConnect Monitor": the log window of the information-system link; every log line of the link is
-// appended to its memo (Log). Its widgets are made when it is first shown or logged to. The window keeps
+// appended to its memo (Log). Its widgets are made when it is first shown or lays out its first lines,
+// whichever comes first. The window keeps
 // the last kMaxLogLines lines, each cut to kMaxLogLineChars characters and kMaxLogLineLines lines: a
 // peer's megabytes repeated in a line would keep the window laying out text for minutes.
 //
@@ -35,7 +36,7 @@ class TBPConnectMonitorForm : public TDeferredContents<QDialog> {
   // Lays out the waiting batch now rather than when its time comes.
   void ShowWaitingLines();
 
-  // The widgets, made on first show or by Log.
+  // The widgets, made on first show or with the first lines laid out.
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* Button1 = nullptr;
 
