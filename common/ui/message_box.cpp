@@ -69,8 +69,10 @@ class TScreenMessageBox : public QMessageBox {
   }
 };
 
-int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                   const QString& details) {
   TScreenMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  if (!details.isEmpty()) box.setDetailedText(details);
   struct Button {
     QMessageBox::StandardButton button;
     const char* caption;
@@ -99,17 +101,20 @@ int RealMessageBox(QWidget* owner, const QString& text, const QString& caption, 
 
 }  // namespace
 
-int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                  const QString& details) {
   if (Handler()) return Handler()(owner, text, caption, flags);
-  return RealMessageBox(owner, text, caption, flags);
+  return RealMessageBox(owner, text, caption, flags, details);
 }
 
-int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) {
+int ShowMessageBox(const QString& text, const QString& caption, unsigned flags, const QString& details) {
   QWidget* owner = QApplication::activeWindow();
-  return AppMessageBox(owner, text, caption, flags);
+  return AppMessageBox(owner, text, caption, flags, details);
 }
 
-void ShowErrorBox(const QString& text) { ShowMessageBox(text, TranslateText("Error"), MB_ICONERROR); }
+void ShowErrorBox(const QString& text, const QString& details) {
+  ShowMessageBox(text, TranslateText("Error"), MB_ICONERROR, details);
+}
 void ShowWarningBox(const QString& text) { ShowMessageBox(text, TranslateText("Warning"), MB_ICONWARNING); }
 void ShowInformationBox(const QString& text) {
   ShowMessageBox(text, TranslateText("Information"), MB_ICONINFORMATION);

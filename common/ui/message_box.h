@@ -28,20 +28,24 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
-// The box, owned by the application's active window (or the main window).
-int ShowMessageBox(const QString& text, const QString& caption, unsigned flags);
+// The box, owned by the application's active window (or the main window). Details, when given, are the
+// whole of what the text can only begin (a peer's reason of a megabyte): the box keeps them folded below
+// its text until the user asks for them, in a field of their own that scrolls.
+int ShowMessageBox(const QString& text, const QString& caption, unsigned flags, const QString& details = {});
 // The same with the given owner window.
-int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
+int AppMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+                  const QString& details = {});
 
 // The three plain boxes with their translated captions "Error", "Warning" and "Information".
-void ShowErrorBox(const QString& text);
+void ShowErrorBox(const QString& text, const QString& details = {});
 void ShowWarningBox(const QString& text);
 void ShowInformationBox(const QString& text);
 
 // Widens a laid-out box so that the window manager need not cut its caption short.
 void KeepTitleWhole(QMessageBox& box);
 
-// What shows a box. Tests put a recorder here that notes the texts and answers the questions.
+// What shows a box. Tests put a recorder here that notes the texts and answers the questions; a box's
+// details only the real box shows.
 using MessageBoxHandler =
     std::function<int(QWidget* owner, const QString& text, const QString& caption, unsigned flags)>;
 // Installs a handler (an empty one restores the real box) and returns the previous one.

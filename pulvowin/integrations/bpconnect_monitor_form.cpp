@@ -14,6 +14,9 @@ TBPConnectMonitorForm::TBPConnectMonitorForm(QWidget* parent) : TDeferredContent
   setObjectName(QStringLiteral("BPConnectMonitorForm"));
   setWindowTitle(TranslateText("BPConnect Monitor"));
   resize(560, 420);
+  FBatchTimer.setSingleShot(true);
+  FBatchTimer.setInterval(kLogBatchMs);
+  connect(&FBatchTimer, &QTimer::timeout, this, &TBPConnectMonitorForm::ShowWaitingLines);
 }
 
 void TBPConnectMonitorForm::BuildContents() {
@@ -33,8 +36,22 @@ void TBPConnectMonitorForm::BuildContents() {
 }
 
 void TBPConnectMonitorForm::Log(const QString& message) {
+  if (FWaiting.size() >= kLogBatchLines) {
+    FWaiting.removeFirst();
+    ++FLeftOut;
+  }
+  FWaiting << TextStart(message, kMaxLogLineChars, kMaxLogLineLines);
+  if (!FBatchTimer.isActive()) FBatchTimer.start();
+}
+
+void TBPConnectMonitorForm::ShowWaitingLines() {
+  FBatchTimer.stop();
+  if (FWaiting.isEmpty()) return;
   EnsureContents();
-  Memo1->appendPlainText(TextStart(message, kMaxLogLineChars, kMaxLogLineLines));
+  if (FLeftOut > 0) FWaiting.prepend(TranslateText("Lines not shown: %1").arg(FLeftOut));
+  Memo1->appendPlainText(FWaiting.join(u'\n'));
+  FWaiting.clear();
+  FLeftOut = 0;
 }
 
 }  // namespace pulvo

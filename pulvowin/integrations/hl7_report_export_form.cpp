@@ -149,10 +149,11 @@ void THL7ReportExportForm::ShowSendError() const {
     return ShowErrorBox(TranslateText("Sending report error"));
   qWarning().noquote() << "The HL7 peer rejected the message:" << link->SendStatusError;
   const QString reason = TranslateText(link->SendStatusError);
-  QString text = TranslateText("Error:") + u' ' + TextStart(reason, kMaxShownReasonChars, kMaxShownReasonLines);
-  if (TextCut(reason, kMaxShownReasonChars, kMaxShownReasonLines))
-    text += QStringLiteral("\n\n") + TranslateText("The whole reason is in the program's log.");
-  ShowErrorBox(text);
+  const QString text = TranslateText("Error:") + u' ' + TextStart(reason, kMaxShownReasonChars, kMaxShownReasonLines);
+  if (!TextCut(reason, kMaxShownReasonChars, kMaxShownReasonLines)) return ShowErrorBox(text);
+  // A program started from the menu has nowhere to write a log its user could find: the box itself keeps
+  // the whole reason, folded until the user asks for it.
+  ShowErrorBox(text + QStringLiteral("\n\n") + TranslateText("The whole reason is in the details below."), reason);
 }
 
 bool THL7ReportExportForm::AddNewPatient(const QString& id) {

@@ -23,8 +23,9 @@ class THL7ReportExportForm : public QDialog {
  public:
   explicit THL7ReportExportForm(QWidget* parent = nullptr);
 
-  // The most of a peer's rejection reason the error box shows: a reason of a megabyte would make a box
-  // taller than any screen and keep the window laying out text for seconds. The whole goes to the log.
+  // The most of a peer's rejection reason the error box shows as its text: a reason of a megabyte would
+  // make a box taller than any screen and keep the window laying out text for seconds. The whole is in the
+  // box's details.
   static constexpr qsizetype kMaxShownReasonChars = 400;
   static constexpr qsizetype kMaxShownReasonLines = 8;
 
@@ -67,7 +68,7 @@ class THL7ReportExportForm : public QDialog {
   // The patient keys of the open file for an HL7 request (name, sex).
   void AddPatientKeys(QJsonObject& request) const;
   // The error box of a failed send; a peer's rejection shows the readable start of its reason, and the
-  // whole reason goes to the program's log.
+  // whole reason in the box's details.
   void ShowSendError() const;
 };
 

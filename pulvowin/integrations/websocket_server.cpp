@@ -53,6 +53,14 @@ bool WebSockPeerAllowed(const TWebSockAccess& access, const QByteArray& target,
 
 namespace {
 
+// The longest request head a peer may send; its socket's quarter of the peer's bound holds it whole.
+constexpr qint64 kMaxRequestHead = 16384;
+static_assert(kMinPeerBytes / 4 > kMaxRequestHead);
+// The system's send buffer of a peer's socket (which the system doubles). Left to itself the system grows
+// it to megabytes for a peer that does not read, out of the server's count; kept small, what waits for a
+// peer waits where the bound sees it, whatever the machine's network settings.
+constexpr int kSystemSendBuffer = 64 * 1024;
+
 // Whether an upgrade request is one RFC 6455 (section 4.2.1) lets a server take: GET over HTTP/1.1, the
 // upgrade to "websocket", a key of 16 bytes in base64 and version 13.
 bool ValidUpgrade(const QList<QByteArray>& requestLine, const std::function<QByteArray(const char*)>& header) {
@@ -71,6 +79,15 @@ bool ValidUpgrade(const QList<QByteArray>& requestLine, const std::function<QByt
 // Until its request head is whole the connection reads it (without taking it off the socket) and decides.
 // A peer let in is joined to Qt WebSockets through a socket pair: every byte the peer sends passes the
 // frame gate on its way in, every byte Qt sends goes out as it is.
+//
+// What the connection holds for its peer stays within the peer's bound: a quarter of it in the peer's
+// socket (Qt reads no further from the system while that much waits), a quarter on its way through the
+// socket pair (the peer's socket is read on only as that drains, so a peer cannot send faster than Qt
+// decodes), half waiting to be sent to the peer. Nothing more of what a peer sends goes on to Qt while a
+// quarter waits to be sent to it, so that a peer is answered no faster than it takes its answers; one
+// that takes nothing of them within the close time-out, or lets more than half wait, is cut off. Beyond
+// the count are the system's small buffers of the sockets and what Qt's decoder holds of an unfinished
+// frame or message, which MaxBufferedBytes bounds for all connections together.
 
 class TWebSockConnection : public QObject {
  public:
@@ -80,7 +97,11 @@ class TWebSockConnection : public QObject {
   bool Established() const { return FWebSocket != nullptr; }
   bool Closing() const { return FClosed; }
   qint64 Pending() const { return FGate.Pending(); }
-  qint64 Unsent() const { return FSocket->bytesToWrite(); }
+  // What the connection holds for its peer: what the peer sent that has not reached Qt's decoder yet (in
+  // the peer's socket and on its way through the socket pair), and what waits to be sent to the peer.
+  qint64 Held() const {
+    return FSocket->bytesAvailable() + (FRelay ? FRelay->bytesToWrite() : 0) + FSocket->bytesToWrite();
+  }
   // Ends the connection at once.
   void Abort();
 
@@ -92,7 +113,15 @@ class TWebSockConnection : public QObject {
   void ReceiveRequest();
   void Refuse(const QByteArray& status, const QString& why);
   bool JoinProtocol();
+  // Moves what the peer sent on towards Qt's decoder, as much as its quarter on the way there takes,
+  // unless a quarter waits to be sent to the peer.
+  void Pump();
+  // The peer took some of what waits for it.
+  void Taken();
+  void CutOff(qint64 unsent);
   void Relay(const QByteArray& bytes);
+  // Sends on what Qt wrote for the peer; a peer that lets more than its half wait is cut off.
+  void SendOn();
   void Fail(quint16 code, const QString& why);
   // Ends the connection once the peer has taken what is still to be sent, or cuts it off when it does not
   // within the close time-out.
@@ -103,10 +132,12 @@ class TWebSockConnection : public QObject {
   TBPWebSockServer& FOwner;
   TWebSockListener& FListener;
   bool FLoopback;
+  qint64 FQuarter;  // of the peer's bound
   bool FClosed = false;
   bool FJoined = false;
   QTimer FHandshakeTimer;
   QTimer FCloseTimer;
+  QTimer FTakeTimer;  // runs while a quarter waits to be sent to the peer
   TFrameGate FGate;
   QLocalSocket* FRelay = nullptr;               // our end of the socket pair
   QPointer<QTcpSocket> FInner;                  // Qt's end
@@ -147,18 +178,18 @@ class TWebSockListener : public QObject {
     for (const TWebSockConnection* c : FConnections) total += c->Pending();
     return total;
   }
-  // The bytes waiting to be sent to all peers.
-  qint64 Unsent() const {
+  // The bytes held for all peers.
+  qint64 Held() const {
     qint64 total = 0;
-    for (const TWebSockConnection* c : FConnections) total += c->Unsent();
+    for (const TWebSockConnection* c : FConnections) total += c->Held();
     return total;
   }
-  // Notes a socket object of a connection, to be counted while it lives.
-  void Track(QObject* object) { FSocketObjects << QPointer<QObject>(object); }
-  int SocketObjects() {
-    FSocketObjects.removeAll(QPointer<QObject>());
-    return static_cast<int>(FSocketObjects.size());
+  // Counts a socket object of a connection while it lives; nothing of it is kept.
+  void Track(QObject* object) {
+    ++FSocketObjects;
+    connect(object, &QObject::destroyed, this, [this] { --FSocketObjects; });
   }
+  int SocketObjects() const { return FSocketObjects; }
   void Gone(TWebSockConnection* connection) {
     FConnections.removeOne(connection);
     {
@@ -197,7 +228,7 @@ class TWebSockListener : public QObject {
   QTcpServer* FServer = nullptr;
   bool FLoopback = true;
   QList<TWebSockConnection*> FConnections;  // in the order they came
-  QList<QPointer<QObject>> FSocketObjects;
+  int FSocketObjects = 0;
   mutable QMutex FMutex;
   int FCount = 0;
 };
@@ -205,10 +236,13 @@ class TWebSockListener : public QObject {
 TWebSockConnection::TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& owner, TWebSockListener& listener,
                                        bool loopback)
     : QObject(&listener), FSocket(socket), FOwner(owner), FListener(listener), FLoopback(loopback),
-      FGate(owner.MaxFrameSize, owner.MaxMessageSize) {
+      FQuarter(std::max(owner.MaxPeerBytes, kMinPeerBytes) / 4), FGate(owner.MaxFrameSize, owner.MaxMessageSize) {
   socket->setParent(this);
+  socket->setReadBufferSize(FQuarter);
+  socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSystemSendBuffer);
   listener.Track(socket);
   connect(socket, &QTcpSocket::readyRead, this, &TWebSockConnection::Receive);
+  connect(socket, &QTcpSocket::bytesWritten, this, &TWebSockConnection::Taken);
   connect(socket, &QTcpSocket::disconnected, this, [this] {
     FClosed = true;
     if (FRelay) FRelay->abort();
@@ -228,6 +262,9 @@ TWebSockConnection::TWebSockConnection(QTcpSocket* socket, TBPWebSockServer& own
     Log(QStringLiteral("ServerTCP Peer did not take the last bytes in time"));
     FSocket->abort();
   });
+  FTakeTimer.setSingleShot(true);
+  FTakeTimer.setInterval(owner.CloseTimeoutMs);
+  connect(&FTakeTimer, &QTimer::timeout, this, [this] { CutOff(FSocket->bytesToWrite()); });
 }
 
 TWebSockConnection::~TWebSockConnection() {
@@ -252,7 +289,29 @@ void TWebSockConnection::Receive() {
     return;
   }
   if (!FJoined) ReceiveRequest();
-  if (FJoined && !FClosed) Relay(FSocket->readAll());
+  if (FJoined && !FClosed) Pump();
+}
+
+void TWebSockConnection::Pump() {
+  if (FSocket->bytesToWrite() > FQuarter) return;
+  const qint64 room = std::min(FQuarter - FRelay->bytesToWrite(), FSocket->bytesAvailable());
+  if (room > 0) Relay(FSocket->read(room));
+}
+
+void TWebSockConnection::Taken() {
+  if (FClosed || !FJoined) return;
+  if (FSocket->bytesToWrite() > FQuarter) {
+    FTakeTimer.start();
+    return;
+  }
+  FTakeTimer.stop();
+  Pump();
+}
+
+void TWebSockConnection::CutOff(qint64 unsent) {
+  Log(QStringLiteral("ServerTCP Closing a connection (the peer does not read: %1 bytes unsent)").arg(unsent));
+  // A peer that does not read would not take a close frame either.
+  Abort();
 }
 
 void TWebSockConnection::ReceiveRequest() {
@@ -260,7 +319,7 @@ void TWebSockConnection::ReceiveRequest() {
   const qsizetype end = buffered.indexOf("\r\n\r\n");
   if (end < 0) {
     // A request head has a few hundred bytes; a peer that keeps sending without ending one is cut off.
-    if (buffered.size() > 16384) Refuse("431 Request Header Fields Too Large", QStringLiteral("request head too long"));
+    if (buffered.size() > kMaxRequestHead) Refuse("431 Request Header Fields Too Large", QStringLiteral("request head too long"));
     return;
   }
   const QByteArray head = buffered.left(end);
@@ -310,6 +369,7 @@ void TWebSockConnection::Refuse(const QByteArray& status, const QString& why) {
 
 void TWebSockConnection::CloseGently() {
   FClosed = true;
+  FTakeTimer.stop();  // the close time-out takes over
   FSocket->disconnectFromHost();
   if (FSocket->state() != QAbstractSocket::UnconnectedState) FCloseTimer.start(FOwner.CloseTimeoutMs);
 }
@@ -332,15 +392,10 @@ bool TWebSockConnection::JoinProtocol() {
   FListener.Track(FProtocol.get());
   FProtocol->setHandshakeTimeout(FOwner.HandshakeTimeoutMs);
   connect(FProtocol.get(), &QWebSocketServer::newConnection, this, &TWebSockConnection::Upgraded);
-  connect(FRelay, &QLocalSocket::readyRead, this, [this] {
-    if (FClosed) return;
-    FSocket->write(FRelay->readAll());
-    if (FSocket->bytesToWrite() > FOwner.MaxUnsentBytes) {
-      Log(QStringLiteral("ServerTCP Closing a connection (the peer does not read: %1 bytes unsent)")
-              .arg(FSocket->bytesToWrite()));
-      // A peer that does not read would not take a close frame either.
-      Abort();
-    }
+  connect(FRelay, &QLocalSocket::readyRead, this, &TWebSockConnection::SendOn);
+  // The bytes on their way to Qt went on: as many more may follow.
+  connect(FRelay, &QLocalSocket::bytesWritten, this, [this] {
+    if (!FClosed) Pump();
   });
   // Qt ended the connection (a close handshake, a protocol error it found): the peer's goes too, once
   // Qt's last bytes are out.
@@ -355,6 +410,14 @@ bool TWebSockConnection::JoinProtocol() {
   const qsizetype head = FSocket->peek(FSocket->bytesAvailable()).indexOf("\r\n\r\n") + 4;
   FRelay->write(FSocket->read(head));
   return true;
+}
+
+void TWebSockConnection::SendOn() {
+  if (FClosed) return;
+  const qint64 unsent = FSocket->bytesToWrite() + FRelay->bytesAvailable();
+  if (unsent > 2 * FQuarter) return CutOff(unsent);
+  FSocket->write(FRelay->readAll());
+  if (unsent > FQuarter && !FTakeTimer.isActive()) FTakeTimer.start();
 }
 
 void TWebSockConnection::Relay(const QByteArray& bytes) {
@@ -441,18 +504,28 @@ bool TBPWebSockServer::SetActive(bool active) {
 
 int TBPWebSockServer::ConnectionCount() const { return FListener ? FListener->Count() : 0; }
 
-qint64 TBPWebSockServer::UnsentBytes() const {
-  qint64 unsent = 0;
-  if (FListener)
-    QMetaObject::invokeMethod(FListener, [&] { unsent = FListener->Unsent(); }, Qt::BlockingQueuedConnection);
-  return unsent;
+namespace {
+
+// What the listener answers on the server's thread, where its connections live (nothing without one).
+template <typename Query>
+auto AskListener(TWebSockListener* listener, Query query) {
+  decltype(query(*listener)) answer{};
+  if (listener) QMetaObject::invokeMethod(listener, [&] { answer = query(*listener); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+}  // namespace
+
+qint64 TBPWebSockServer::BufferedBytes() const {
+  return AskListener(FListener, [](const TWebSockListener& l) { return l.Buffered(); });
+}
+
+qint64 TBPWebSockServer::HeldBytes() const {
+  return AskListener(FListener, [](const TWebSockListener& l) { return l.Held(); });
 }
 
 int TBPWebSockServer::SocketObjects() const {
-  int count = 0;
-  if (FListener)
-    QMetaObject::invokeMethod(FListener, [&] { count = FListener->SocketObjects(); }, Qt::BlockingQueuedConnection);
-  return count;
+  return AskListener(FListener, [](const TWebSockListener& l) { return l.SocketObjects(); });
 }
 
 }  // namespace pulvo

@@ -15,10 +15,13 @@
 // wait for theirs (a new one pushes out the oldest, so that a peer whose request comes whole gets in
 // however many others hold half a request), at most MaxConnections are upgraded; frames and messages above
 // their limits, and bytes of unfinished messages of all connections together above MaxBufferedBytes, end
-// their connection with close code 1009. What waits to be sent to a peer is bounded too: a peer that does
-// not read what it is sent (the answers and pongs of its own requests) past MaxUnsentBytes is cut off, and
-// a connection being closed gives its peer CloseTimeoutMs to take the last bytes before it is cut off. A
-// connection's sockets and their buffers go as soon as it has ended.
+// their connection with close code 1009. What the server holds for one peer is bounded in both directions
+// by MaxPeerBytes: what the peer sends is read on only as fast as Qt decodes it and the peer takes the
+// answers (past its share the peer's socket is not read, and TCP holds the peer back), and a peer that
+// does not read what it is sent (the answers and pongs of its own requests) is cut off when it lets its
+// share fill up or takes nothing of it for CloseTimeoutMs; a connection being closed gives its peer
+// CloseTimeoutMs to take the last bytes before it is cut off. So any number of peers costs at most their
+// number times MaxPeerBytes, and a connection's sockets and their buffers go as soon as it has ended.
 #pragma once
 
 #include "integrations/websocket_frame.h"
@@ -34,9 +37,12 @@ class QThread;
 
 namespace pulvo {
 
-// The most bytes that may wait to be sent to one peer. Answers and pongs are small, so a peer that lets
-// this much pile up does not read at all; holding more would let it fill the memory with its pings.
-inline constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
+// The most bytes the server holds for one peer, both directions together: a quarter for its socket's
+// buffer of what it sent, a quarter for those bytes on their way to Qt's decoder, half for what waits to be
+// sent to it. Answers and pongs are small, so a peer that lets that half fill up does not read at all.
+inline constexpr qint64 kMaxPeerBytes = 4 * 1024 * 1024;
+// The least a peer's bound can be: its socket's quarter holds a whole request head.
+inline constexpr qint64 kMinPeerBytes = 128 * 1024;
 
 struct TWebSockAccess {
   QString Token;        // empty: no token
@@ -80,7 +86,7 @@ class TBPWebSockServer {
   qint64 MaxFrameSize = 64 * 1024 * 1024;
   qint64 MaxMessageSize = 64 * 1024 * 1024;
   qint64 MaxBufferedBytes = 160 * 1024 * 1024;
-  qint64 MaxUnsentBytes = kMaxUnsentBytes;
+  qint64 MaxPeerBytes = kMaxPeerBytes;  // kMinPeerBytes at the least
   int HandshakeTimeoutMs = 10000;
   int CloseTimeoutMs = 5000;
   int MaxPendingHandshakes = 32;
@@ -93,10 +99,14 @@ class TBPWebSockServer {
   void ResetErrState() { ErrorState = 0; }
   // The number of peers connected now (of every state).
   int ConnectionCount() const;
-  // The bytes waiting now to be sent to all peers.
-  qint64 UnsentBytes() const;
+  // The bytes of unfinished messages all peers hold now (see MaxBufferedBytes).
+  qint64 BufferedBytes() const;
+  // The bytes the server holds now for all peers: what they sent that is not yet decoded, and what waits
+  // to be sent to them.
+  qint64 HeldBytes() const;
   // The socket objects of the connections alive now (the peer's socket, the pair that joins it to Qt's
-  // protocol, Qt's web socket and server): none once every connection has ended.
+  // protocol, Qt's web socket and server), counted as they are made and destroyed: none once every
+  // connection has ended.
   int SocketObjects() const;
 
  private:

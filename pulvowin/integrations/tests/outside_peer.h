@@ -2,7 +2,7 @@
 // packages, so the tests need no network: web-socket clients and servers on the "ws" package under node
 // (node-ws) and a client on Python's websockets package (python3-websockets), an HL7 MLLP server on
 // Python's hl7 package (python3-hl7), a DICOM reader on pydicom (python3-pydicom); hostile peers of the
-// test's own in plain Python (dicom_silent_peer.py, hl7_flood.py). A test whose peer's interpreter
+// test's own in plain Python (dicom_silent_peer.py, hl7_flood.py, ws_ping_flood.py). A test whose peer's interpreter
 // or package is missing is skipped with the reason; under CI (CI=true) that is a failure instead.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The report export dialog on records of the sample archive, opened by the device library: the report PDF
 // inside an HL7 ORU^R01 to the outside MLLP peer (and a rejected registration that stops the export, its
-// reason shown by a readable start in a box that fits the screen and logged whole), and
+// reason shown by a readable start in a box that fits the screen, and whole in the box's details), and
 // the report as a DICOM object sent to storescp under a typed identifier that cannot leave the export
 // folder.
 #include "frame_fixture.h"
@@ -146,8 +146,9 @@ class LogRecorder {
 };
 
 // A peer's reason of 900,000 characters made an error box of 500 x 32,767 pixels, its OK off the screen,
-// that kept the window laying out text for seconds.
-TEST_F(ReportExportTest, AHugeRejectionReasonIsShownByItsStartAndLoggedWhole) {
+// that kept the window laying out text for seconds. The box then sent the user to "the program's log",
+// which a program started from the menu does not have: the whole reason is in the box's details.
+TEST_F(ReportExportTest, AHugeRejectionReasonIsShownByItsStartAndWholeInTheBoxsDetails) {
   REQUIRE_PEER("hl7_peer.py");
   const QString reason = QStringLiteral("Patient HIS-4711 is not known to this system. ").repeated(20000).left(900000);
   QFile file(Path("reason.txt"));
@@ -165,13 +166,14 @@ TEST_F(ReportExportTest, AHugeRejectionReasonIsShownByItsStartAndLoggedWhole) {
 
   // The real box, read and closed by the driver.
   const MessageBoxHandler recorder = SetMessageBoxHandler({});
-  QString shown;
+  QString shown, details;
   QRect frame, ok, work;
   ModalDriver driver(
       [&](ModalDriver& d) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return false;
         shown = box->text();
+        details = box->detailedText();
         frame = box->frameGeometry();
         ok = QRect(box->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0)), box->button(QMessageBox::Ok)->size());
         work = box->screen()->availableGeometry();
@@ -185,12 +187,13 @@ TEST_F(ReportExportTest, AHugeRejectionReasonIsShownByItsStartAndLoggedWhole) {
   EXPECT_EQ(peer.NextObject()[u"type"].toString(), QStringLiteral("ADT"));
 
   EXPECT_EQ(shown, QStringLiteral("Error: ") + reason.left(THL7ReportExportForm::kMaxShownReasonChars) +
-                       QStringLiteral("\u2026\n\nThe whole reason is in the program's log."))
+                       QStringLiteral("\u2026\n\nThe whole reason is in the details below."))
       << "the reason's readable start, marked as cut: " << shown.left(600).toStdString();
   EXPECT_TRUE(work.contains(frame)) << frame.width() << " x " << frame.height() << " px on a screen of " << work.width()
                                     << " x " << work.height();
   EXPECT_TRUE(frame.contains(ok)) << "the OK button is on the box";
-  EXPECT_EQ(log.Lines.filter(reason).size(), 1) << "the log holds the whole reason";
+  EXPECT_EQ(details, reason) << "the box's details hold the whole reason";
+  EXPECT_EQ(log.Lines.filter(reason).size(), 1) << "and so does standard error, for a program run from a terminal";
 }
 
 TEST_F(ReportExportTest, TheReportGoesToTheDicomPeerAsAnObjectInTheExportFolder) {

@@ -1,11 +1,12 @@
 // The web-socket layer and the information-system link: the frame gate; our server with the "ws"
 // package's client and Python's websockets client (handshake, masked and fragmented frames, keep-alive
 // pings, refused peers and users), with raw frames of a hostile client (each breach of RFC 6455 closed
-// with its code), a flood of half-sent requests and a "ws" client that floods pings and never reads; our
-// client with the "ws" package's server; and the link's flows through the main window: a service request
-// leads to the programming command on the user-interface thread, a received DICOM file is opened, a read
-// record is sent back as DICOM, every request is answered with what became of it, and the log window
-// repeats only the start of what a peer sent.
+// with its code), a flood of half-sent requests and clients of the test's own that flood pings far
+// quicker than the decoder and never read (what the server holds for them stays within their bounds); our
+// client with the "ws" package's server; and the link's flows through the main window: a
+// service request leads to the programming command on the user-interface thread, a received DICOM file is
+// opened, a read record is sent back as DICOM, every request is answered with what became of it, and the
+// log window repeats only the start of what a peer sent and lays a stream of requests out in batches.
 #include "outside_peer.h"
 #include "program_fixture.h"
 
@@ -492,13 +493,18 @@ TEST_F(ServerTest, TheBytesOfUnfinishedMessagesAreBoundedInTotal) {
   Server.MaxMessageSize = 4 * 1024 * 1024;
   Server.MaxBufferedBytes = 8 * 1024 * 1024;
   ASSERT_TRUE(Server.SetActive(true));
-  // Three peers each send all but the last byte of a 3 MiB frame: the third passes the bound.
+  // Three peers each send all but the last byte of a 3 MiB frame, one after the other has been taken
+  // whole: the third passes the bound.
   std::vector<std::unique_ptr<RawClient>> clients;
-  const QByteArray frame = Frame(2, QByteArray(3 * 1024 * 1024, 'z'));
+  const qint64 payload = 3 * 1024 * 1024;
+  const QByteArray frame = Frame(2, QByteArray(payload, 'z'));
   for (int i = 0; i < 3; ++i) {
     clients.push_back(std::make_unique<RawClient>(static_cast<quint16>(Server.Port)));
     ASSERT_TRUE(clients.back()->Upgrade().startsWith("HTTP/1.1 101"));
     clients.back()->Write(frame.chopped(1));
+    if (i < 2) {
+      ASSERT_TRUE(Eventually([&] { return Server.BufferedBytes() == (i + 1) * (payload - 1); }, 10000)) << i;
+    }
   }
   EXPECT_EQ(clients[2]->CloseCode(), 1009) << "the connection that passed the bound ends";
   // The first two finish their messages and are answered.
@@ -510,47 +516,78 @@ TEST_F(ServerTest, TheBytesOfUnfinishedMessagesAreBoundedInTotal) {
   EXPECT_EQ(Types, (QList<TPackDataType>{pdtBIN, pdtBIN}));
 }
 
-// The "ws" package's client floods the bytes of pings and never reads their pongs, then (when lastMessage is
-// not 0) sends a text message of that size; while it runs, the bytes waiting for it are sampled. Its last
-// line (what it sent, or that the server ended the connection) and the most bytes that waited; with a last
-// message, once the server has ended the connection.
-std::pair<QJsonObject, qint64> Flood(TBPWebSockServer& server, const QString& url, qint64 bytes, int lastMessage = 0) {
-  TOutsidePeer flood(QStringLiteral("ws_flood.js"), {url, QString::number(bytes), QString::number(lastMessage)});
-  qint64 most = 0;
-  const auto sample = [&] {
-    most = std::max(most, server.UnsentBytes());
-    return server.ConnectionCount() == 0;
-  };
-  const QDeadlineTimer deadline(120000);
-  while (!deadline.hasExpired()) {
-    sample();
-    const QJsonObject line = flood.NextObject(20);
-    if (line.contains(u"sent") && lastMessage > 0) {
-      if (!Eventually(sample, 30000)) ADD_FAILURE() << "the connection stayed after the server closed it";
-      return {line, most};
-    }
-    if (line.contains(u"sent") || line.contains(u"closed")) return {line, most};
-    if (flood.Process().state() == QProcess::NotRunning) break;
-  }
-  ADD_FAILURE() << "the flood did not end: " << flood.ErrorText().toStdString();
-  return {QJsonObject(), most};
+// The resident memory of this process as the kernel counts it.
+qint64 ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
+// What became of peers that flooded the server: each one's last line (what it sent, or that the server
+// ended its connection), the most bytes the server held for them all and the most this process's resident
+// memory grew while they ran.
+struct TFlood {
+  QList<QJsonObject> Ends;
+  qint64 Held = 0;
+  qint64 Grown = 0;
+};
+
+// Runs peers that flood the bytes of pings and never read their pongs, then (when lastMessage is not 0)
+// send a text message of that size, while what the server holds is sampled; each ends when it has sent
+// them all or the server has ended its connection, however long a loaded machine takes for that. With a
+// last message, it returns once the server has ended every connection.
+TFlood Flood(TBPWebSockServer& server, const QString& target, qint64 bytes, int peers = 1, int lastMessage = 0) {
+  const qint64 before = ResidentBytes();
+  std::vector<std::unique_ptr<TOutsidePeer>> floods;
+  for (int i = 0; i < peers; ++i)
+    floods.push_back(std::make_unique<TOutsidePeer>(
+        QStringLiteral("ws_ping_flood.py"), QStringList{QStringLiteral("127.0.0.1"), QString::number(server.Port), target,
+                                                         QString::number(bytes), QString::number(lastMessage)}));
+  TFlood result;
+  result.Ends.resize(peers);
+  const auto sample = [&] {
+    result.Held = std::max(result.Held, server.HeldBytes());
+    result.Grown = std::max(result.Grown, ResidentBytes() - before);
+    return server.ConnectionCount() == 0;
+  };
+  int ended = 0;
+  while (ended < peers) {
+    sample();
+    for (int i = 0; i < peers; ++i) {
+      if (!result.Ends[i].isEmpty()) continue;
+      const QJsonObject line = floods[static_cast<size_t>(i)]->NextObject(10);
+      if (line.contains(u"sent") || line.contains(u"closed")) {
+        result.Ends[i] = line;
+        ++ended;
+      } else if (line.isEmpty() && floods[static_cast<size_t>(i)]->Process().state() == QProcess::NotRunning) {
+        ADD_FAILURE() << "a flooding peer ended without a word: " << floods[static_cast<size_t>(i)]->ErrorText().toStdString();
+        return result;
+      }
+    }
+  }
+  if (lastMessage > 0 && !Eventually(sample, 30000)) ADD_FAILURE() << "a connection stayed after the server closed it";
+  return result;
+}
+
+// The peers that flood are the test's own: a client of the "ws" package, paused, still read its socket at
+// times, taking every pong, so that whether it was cut off was left to chance.
 TEST_F(ServerTest, APeerThatDoesNotReadIsCutOffAtTheBoundAndLeavesNoSocketBehind) {
-  REQUIRE_PEER("ws_flood.js");
+  REQUIRE_PEER("ws_ping_flood.py");
   QStringList log;
   Server.OnEventLog = [&](const QString& line) {
     std::lock_guard lock(Mutex);
     log << line;
   };
+  Server.CloseTimeoutMs = 1000;
   ASSERT_TRUE(Server.SetActive(true));
-  // Pongs of 64 MiB of pings would wait, beyond what the system's buffers take.
-  const qint64 flood = 64 * 1024 * 1024;
-  const auto [end, most] = Flood(Server, Url(), flood);
-  EXPECT_TRUE(end.contains(u"closed")) << "the server cut the peer off";
-  EXPECT_LT(end[u"closed"].toDouble(), static_cast<double>(flood)) << "before it had sent its flood";
-  EXPECT_LE(most, kMaxUnsentBytes) << "what waited for the peer stayed within the bound";
-  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }))
+  // Pongs of 16 MiB of pings would wait, far beyond the bound: the peer is cut off at a few megabytes,
+  // when half the bound waits for it or once it has taken nothing of a quarter for the close time-out.
+  const qint64 flood = 16 * 1024 * 1024;
+  const TFlood cut = Flood(Server, QStringLiteral("/"), flood);
+  EXPECT_TRUE(cut.Ends[0].contains(u"closed")) << "the server cut the peer off";
+  EXPECT_LT(cut.Ends[0][u"closed"].toDouble(), static_cast<double>(flood)) << "before it had sent its flood";
+  EXPECT_LE(cut.Held, kMaxPeerBytes) << "what the server held for the peer stayed within the bound";
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }, 30000))
       << "the connection's sockets, with their buffers, are gone";
   {
     std::lock_guard lock(Mutex);
@@ -561,14 +598,39 @@ TEST_F(ServerTest, APeerThatDoesNotReadIsCutOffAtTheBoundAndLeavesNoSocketBehind
   // wait: the peer is given the close time-out to take them, then cut off.
   Server.SetActive(false);
   Server.Port = 0;
-  Server.MaxUnsentBytes = 64 * 1024 * 1024;
+  // The pongs of 2 MiB of pings, less the little the system's buffers take, wait within a quarter of a
+  // bound of 16 MiB.
+  Server.MaxPeerBytes = 16 * 1024 * 1024;
   Server.MaxFrameSize = Server.MaxMessageSize = 1000;
+  ASSERT_TRUE(Server.SetActive(true));
+  const TFlood closing = Flood(Server, QStringLiteral("/"), 2 * 1024 * 1024, 1, 2000);
+  EXPECT_TRUE(closing.Ends[0].contains(u"sent"));
+  EXPECT_GT(closing.Held, 0) << "pongs waited for the peer when the connection was closed";
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }, 30000));
+}
+
+// Sixteen token holders that pinged and never read took the program to 7.2 GiB: what the server read from
+// them waited for the decoder without bound. Peers that write their pings far quicker than any decoder
+// takes them, and read nothing.
+TEST_F(ServerTest, PeersThatPingAndDoNotReadNeverHoldMoreThanTheirNumberTimesTheBound) {
+  REQUIRE_PEER("ws_ping_flood.py");
+  constexpr int kPeers = 6;
+  Server.Access.Token = QStringLiteral("s3cret");
+  Server.MaxPeerBytes = 256 * 1024;
   Server.CloseTimeoutMs = 1000;
   ASSERT_TRUE(Server.SetActive(true));
-  const auto [closing, waited] = Flood(Server, Url(), 32 * 1024 * 1024, 2000);
-  EXPECT_TRUE(closing.contains(u"sent"));
-  EXPECT_GT(waited, 0) << "pongs waited for the peer when the connection was closed";
-  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }));
+  const qint64 flood = 64 * 1024 * 1024;
+  const TFlood cut = Flood(Server, QStringLiteral("/?token=s3cret"), flood, kPeers);
+  for (const QJsonObject& end : cut.Ends) {
+    EXPECT_TRUE(end.contains(u"closed")) << "every peer was cut off";
+    EXPECT_LT(end[u"closed"].toDouble(), static_cast<double>(flood));
+  }
+  EXPECT_LE(cut.Held, kPeers * Server.MaxPeerBytes) << "the server's own count";
+  std::printf("held at most %lld bytes for %d peers; resident memory grew by at most %lld bytes\n",
+              static_cast<long long>(cut.Held), kPeers, static_cast<long long>(cut.Grown));
+  // The kernel's count as well, with room for what Qt and the test's own peers' pipes take.
+  EXPECT_LE(cut.Grown, kPeers * Server.MaxPeerBytes + 64 * 1024 * 1024) << "the process's resident memory";
+  EXPECT_TRUE(Eventually([&] { return Server.ConnectionCount() == 0 && Server.SocketObjects() == 0; }, 30000));
 }
 
 // ---- Our client, the "ws" package's server ----------------------------------------------------------------
@@ -763,10 +825,14 @@ TEST_F(LinkTest, TheLogWindowRepeatsOnlyTheStartOfARequestAndKeepsItsLastLines) 
       << "the event's start, marked as cut";
   EXPECT_LT(window->Memo1->toPlainText().size(), 10000);
 
-  // The window itself keeps its last lines, each cut.
-  for (int i = 0; i < kMaxLogLines + 10; ++i) window->Log(QStringLiteral("line ") + QString::number(i));
+  // The window itself keeps its last lines, each cut; here they come in batches that it shows whole.
+  for (int i = 0; i < kMaxLogLines + 10; ++i) {
+    window->Log(QStringLiteral("line ") + QString::number(i));
+    if ((i + 1) % kLogBatchLines == 0) window->ShowWaitingLines();
+  }
   window->Log(QString(3 * kMaxLogLineChars, u'x') + QString(kMaxLogLineLines * 2, u'\n'));
   window->Log(QString(kMaxLogLineLines * 2, u'\n') + QStringLiteral("lost"));
+  window->ShowWaitingLines();
   EXPECT_EQ(window->Memo1->blockCount(), kMaxLogLines);
   const QStringList lines = window->Memo1->toPlainText().split(u'\n');
   qsizetype longest = 0;
@@ -774,6 +840,45 @@ TEST_F(LinkTest, TheLogWindowRepeatsOnlyTheStartOfARequestAndKeepsItsLastLines) 
   EXPECT_EQ(longest, kMaxLogLineChars + 1) << "a cut line ends in an ellipsis";
   EXPECT_FALSE(lines.contains(QStringLiteral("lost")));
   EXPECT_EQ(lines.last(), QStringLiteral("\u2026"));
+}
+
+// A peer's stream of a million small requests froze the program's window for 58 s: each one's log line
+// was laid out in the log window as it came. Here the window is busy while a stream comes, as it is when
+// the stream outpaces it: the lines that piled up meanwhile cost it one batch.
+TEST_F(LinkTest, AStreamOfRequestsIsLoggedInBatchesThatCountWhatTheyLeaveOut) {
+  REQUIRE_PEER("ws_stream.js");
+  Link->SetEnabled(true);
+  TBPConnectMonitorForm* window = Forms().BPConnectMonitorForm;
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();
+  window->ShowWaitingLines();
+  window->EnsureContents();
+  const int before = window->Memo1->blockCount();
+  int received = 0;
+  Link->SetOnEventLog([&](const QString& line) {
+    received += line.startsWith(QStringLiteral("Receive Message: ")) ? 1 : 0;
+    Main->BPConnectDoEvent(line);
+  });
+  constexpr int kRequests = 5000;
+  TOutsidePeer stream(QStringLiteral("ws_stream.js"),
+                      {QStringLiteral("ws://127.0.0.1:") + QString::number(Link->Server.Port) + u'/',
+                       QString::number(kRequests), QStringLiteral("{\"event\":\"x\"}")});
+  // The user-interface thread does nothing else until every request has been answered (on the server's
+  // thread, each after its log line was queued).
+  ASSERT_TRUE(stream.Process().waitForFinished(-1));
+  EXPECT_EQ(stream.NextObject(), (QJsonObject{{"answered", kRequests}, {"last", "{\"error_code\": 0}"}}));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(received, kRequests) << "every request's line reached the window";
+  window->ShowWaitingLines();
+  const QStringList lines = window->Memo1->toPlainText().split(u'\n').mid(before);
+  ASSERT_EQ(lines.size(), kLogBatchLines + 1) << "one batch was laid out, not a line per request";
+  const QString leftOut = QStringLiteral("Lines not shown: ");
+  ASSERT_TRUE(lines[0].startsWith(leftOut)) << lines[0].toStdString();
+  EXPECT_GE(lines[0].mid(leftOut.size()).toInt(), kRequests - kLogBatchLines) << "and it says how many it left out";
+  const QStringList shown = lines.mid(1);
+  EXPECT_EQ(shown.filter(QStringLiteral("Receive Message: x [VIVOVI]")).size() + shown.filter(QStringLiteral("ServerTCP ")).size(),
+            kLogBatchLines)
+      << "the newest lines: the last requests', and the connection's own";
 }
 
 TEST_F(LinkTest, AReceivedDicomFileIsOpenedForViewing) {
