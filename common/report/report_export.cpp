@@ -1,6 +1,7 @@
 #include "report/report_export.h"
 
 #include "ui/message_box.h"
+#include "util/atomic_file.h"
 #include "util/translate.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -106,12 +106,10 @@ void TReportExportFilter::StepProgress(int page, int pages) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = TranslateText("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return false;
-  }
-  return true;
+  QString reason;
+  if (pulvo::WriteFileAtomically(path, bytes, &reason)) return true;
+  error = TranslateText("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(path), reason);
+  return false;
 }
 
 TStagedFile::TStagedFile(const QString& target) : FTarget(target) {

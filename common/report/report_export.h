@@ -75,7 +75,8 @@ class TReportExportFilter : public QObject {
 // extension added ("name" and "name.2024" give "name.docx" and "name.2024.docx").
 QString WithFormatExtension(const QString& path, const QString& extension);
 
-// Writes bytes to a file atomically (a file beside it, synced, then renamed over it).
+// Writes bytes to a file atomically as every program writes a user's file (util/atomic_file.h): a file
+// beside it, synced, then renamed over it; the file keeps what it was. The error names the file and why.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString& error);
 
 // A temporary file beside a target for writers that want a path of their own (libzip,

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,37 +24,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The file a path stands for: the path itself, or for a symbolic link the file it names (when it names one).
-std::string Resolved(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;  // a link to nothing stands for itself
-  std::string r = real;
-  ::free(real);
-  return r;
-}
-
-// A name beside the first choice that nothing holds now: the first choice with a random ending.
-std::string UniqueName(const std::string& base) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name;
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    unsigned char r[6] = {};
-    if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
-      const auto t = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock()) ^
-                     (static_cast<unsigned long>(attempt) * 2654435761ul);
-      for (std::size_t i = 0; i < sizeof r; ++i) r[i] = static_cast<unsigned char>(t >> (i * 5));
-    }
-    name = base + ".";
-    for (unsigned char c : r) name += kLetters[c % (sizeof kLetters - 1)];
-    // A name that cannot even be looked at (a folder that may not be searched) fails when it is created.
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return name;
-  }
-  return name;
-}
 
 // Removes a work file nobody writes: a regular file with one name, not a link (nothing is followed), whose
 // lock can be had, still under that name once locked.
@@ -92,9 +59,9 @@ std::string TempFileOf(const std::string& target) {
   return temp;
 }
 
-void RemoveStaleTempFile(const std::string& target) { RemoveIfStale(TempFileOf(Resolved(target))); }
+void RemoveStaleTempFile(const std::string& target) { RemoveIfStale(TempFileOf(ResolvedPath(target))); }
 
-TFileReplacement::TFileReplacement(const std::string& target) : target_(Resolved(target)) {
+TFileReplacement::TFileReplacement(const std::string& target) : target_(ResolvedPath(target)) {
   // A link that names nothing is no file to take attributes from (a rename replaces the link itself).
   existed_ = ::lstat(target_.c_str(), &old_) == 0 && !S_ISLNK(old_.st_mode);
   // Only a regular file is replaced, and only one with a single name: the others would keep the old content.

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "util/atomic_file.h"
+#include "util/atomic_replace.h"
 #include "util/json_text.h"
 
 namespace sfygox {

@@ -1,10 +1,13 @@
 #include "util/file_attributes.h"
 
+#include <stdlib.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -94,6 +97,35 @@ bool CopyFileAttributes(const std::string& from, const struct stat& fromStatus, 
   }
   // The mode last: a change of owner clears the set-id bits, and an access control list sets the group bits.
   return ::fchmod(to, fromStatus.st_mode & 07777) == 0;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;  // a link to nothing stands for itself
+  std::string r = real;
+  ::free(real);
+  return r;
+}
+
+std::string UniqueName(const std::string& base) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    unsigned char r[6] = {};
+    if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+      const auto t = static_cast<unsigned long>(::getpid()) ^ static_cast<unsigned long>(::clock()) ^
+                     (static_cast<unsigned long>(attempt) * 2654435761ul);
+      for (std::size_t i = 0; i < sizeof r; ++i) r[i] = static_cast<unsigned char>(t >> (i * 5));
+    }
+    name = base + ".";
+    for (unsigned char c : r) name += kLetters[c % (sizeof kLetters - 1)];
+    // A name that cannot even be looked at (a folder that may not be searched) fails when it is created.
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return name;
+  }
+  return name;
 }
 
 }  // namespace sfygox

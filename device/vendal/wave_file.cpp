@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "kvf/byte_order.h"
-#include "util/atomic_file.h"
+#include "util/atomic_replace.h"
 
 namespace sfygox {
 namespace {

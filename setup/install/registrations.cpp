@@ -196,12 +196,11 @@ bool DeleteFileTypes(const TInstallPlaces& places) {
     file.close();
     if (!WithoutSuiteDefaults(text)) continue;
     // A list the suite's defaults alone filled goes rather than stay with its headers; a link to one (a
-    // user's kept configuration) stays and the list it names is written.
-    const QFileInfo info(list);
-    if (!info.isSymLink() && HoldsNothingButHeaders(text))
+    // user's kept configuration) stays, and the writer writes the list it names.
+    if (!QFileInfo(list).isSymLink() && HoldsNothingButHeaders(text))
       ok = QFile::remove(list) && ok;
     else
-      ok = WriteFileAtomically(info.isSymLink() ? info.canonicalFilePath() : list, text.toUtf8()) && ok;
+      ok = WriteFileAtomically(list, text.toUtf8()) && ok;
   }
   return ok;
 }

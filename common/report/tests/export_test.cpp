@@ -19,6 +19,11 @@
 #include <QTextDocumentFragment>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace pulvo::report {
 namespace {
@@ -290,6 +295,51 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoHalfFile) {
   RunTool(QStringLiteral("unzip"), {QStringLiteral("-t"), ods}, &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("old.ods*")}, QDir::Files), QStringList{QStringLiteral("old.ods")});
+}
+
+// An export written again over the user's file leaves it what it was: a link stays a link and the file it
+// names is written, keeping its mode and its extended attributes.
+TEST_F(ExportTest, AnExportOverAKeptFileLeavesItWhatItWas) {
+  constexpr const char* kAttribute = "user.pulvo.note";
+  constexpr char kNote[] = "ward 3";
+  const QString kept = dir_.filePath(QStringLiteral("kept"));
+  ASSERT_TRUE(QDir().mkpath(kept));
+  struct Case {
+    TReportExportFilter* filter;
+    const char* name;
+  };
+  const Case cases[] = {
+      {module_.ExportHTML, "r.html"},
+      {module_.ExportRTF, "r.rtf"},
+      {module_.ExportODT, "r.odt"},
+      {module_.ExportXML, "r.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = kept + u'/' + QLatin1String(c.name);
+    const QString link = dir_.filePath(QLatin1String(c.name));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("previous export");
+    old.close();
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    if (::setxattr(path.constData(), kAttribute, kNote, sizeof kNote, 0) != 0) {
+      if (errno == ENOTSUP) GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
+      FAIL() << std::strerror(errno);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("kept/") + QLatin1String(c.name), link));
+
+    Export(*c.filter, QLatin1String(c.name));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_GT(QFileInfo(file).size(), qint64(sizeof "previous export")) << "the file it names is the export";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    char value[64] = {};
+    EXPECT_EQ(::getxattr(path.constData(), kAttribute, value, sizeof value), static_cast<ssize_t>(sizeof kNote));
+    EXPECT_STREQ(value, kNote) << "the attribute stays";
+  }
 }
 
 TEST_F(ExportTest, WithoutTheOfficeModuleTheOfficeFormatsFailNamingItAndWriteNothing) {
